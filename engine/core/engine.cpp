@@ -1,0 +1,217 @@
+#include "engine/core/engine.h"
+
+#include "engine/core/log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace slate {
+
+namespace fs = std::filesystem;
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)), routines_(clock_) {
+    random_.seed(config_.seed);
+    if (config_.fixedDt > 0) clock_.setFixedStep(config_.fixedDt);
+    persistent_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
+    persistent_->live_ = true;
+    if (!config_.dataDir.empty()) {
+        std::error_code ec;
+        fs::create_directories(config_.dataDir, ec);
+        if (ec) log::error("Cannot create the data folder " + config_.dataDir.string() + ": " + ec.message());
+        prefs_.load((config_.dataDir / "prefs.json").string());
+    }
+}
+
+Engine::~Engine() {
+    // Scenes go before services, so components can still reach services in their hooks.
+    if (scene_) {
+        for (auto& s : services_) s->sceneUnloading(*this, *scene_);
+        scene_.reset();
+    }
+    persistent_.reset();
+    services_.clear();
+}
+
+bool Engine::loadSceneList() {
+    fs::path p = config_.contentDir / "scenes" / "scenes.json";
+    std::ifstream in(p);
+    if (!in) {
+        log::error("Scene list " + p.string() + " is missing.");
+        return false;
+    }
+    try {
+        nlohmann::json doc = nlohmann::json::parse(in);
+        sceneList_.clear();
+        for (auto& n : doc.at("scenes")) sceneList_.push_back(n.get<std::string>());
+    } catch (const std::exception& e) {
+        log::error("Scene list " + p.string() + " is malformed: " + e.what());
+        return false;
+    }
+    return true;
+}
+
+void Engine::loadScene(const std::string& name) { pendingLoad_ = LoadRequest{name}; }
+
+void Engine::loadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(sceneList_.size())) {
+        log::error(log::format("Cannot load scene at list position {0}: the scene list has {1} scenes.", buildIndex,
+                               static_cast<int>(sceneList_.size())));
+        return;
+    }
+    pendingLoad_ = LoadRequest{sceneList_[buildIndex]};
+}
+
+void Engine::reloadScene() {
+    if (scene_) pendingLoad_ = LoadRequest{scene_->name()};
+}
+
+bool Engine::loadSceneNow(const std::string& name) {
+    pendingLoad_.reset();
+    return performLoad(name, -1);
+}
+
+std::string Engine::activeSceneName() const { return scene_ ? scene_->name() : std::string(); }
+
+int Engine::activeSceneIndex() const { return scene_ ? scene_->buildIndex() : -1; }
+
+bool Engine::performLoad(const std::string& name, int) {
+    int index = -1;
+    for (size_t i = 0; i < sceneList_.size(); ++i)
+        if (sceneList_[i] == name) index = static_cast<int>(i);
+    fs::path file = config_.contentDir / "scenes" / (name + ".json");
+    std::ifstream in(file, std::ios::binary);
+    if (!in || (index < 0 && !sceneList_.empty() && !fs::exists(file))) {
+        log::error("Scene '" + name + "' could not be loaded: there is no such scene (" + file.string() + ").");
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::vector<std::string> errors;
+    auto next = buildScene(*this, name, index, ss.str(), file.string(), errors);
+    if (!next) {
+        for (auto& e : errors) log::error(e);
+        log::error("Scene '" + name + "' could not be loaded; staying on the current scene.");
+        return false;
+    }
+    if (scene_) {
+        for (auto& s : services_) s->sceneUnloading(*this, *scene_);
+        scene_.reset();
+    }
+    scene_ = std::move(next);
+    scene_->live_ = true;
+    auto roots = scene_->roots();
+    std::vector<Handle<GameObject>> handles(roots.begin(), roots.end());
+    for (auto& h : handles)
+        if (GameObject* r = h.get(); r && r->activeSelf() && !r->isDestroying()) r->propagateActivation(true);
+    log::info("Scene loaded: " + name);
+    for (auto& s : services_) s->sceneLoaded(*this, *scene_);
+    return true;
+}
+
+void Engine::dontDestroyOnLoad(GameObject* obj) {
+    if (!obj) return;
+    while (obj->transform().parent()) obj = obj->transform().parent();
+    if (&obj->scene() == persistent_.get()) {
+        obj->survives_ = true;
+        return;
+    }
+    Scene& from = obj->scene();
+    std::vector<GameObject*> sub;
+    from.collectSubtree(obj, sub);
+    for (auto* o : sub) {
+        o->survives_ = true;
+        persistent_->adopt(from.take(o));
+    }
+    persistent_->roots_.push_back(obj);
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+    if (scene_)
+        if (auto* o = scene_->findWithTag(tag)) return o;
+    return persistent_->findWithTag(tag);
+}
+
+GameObject* Engine::find(std::string_view path) const {
+    if (scene_)
+        if (auto* o = scene_->find(path)) return o;
+    return persistent_->find(path);
+}
+
+void Engine::runStarts() {
+    auto batch = std::move(pendingStart_);
+    pendingStart_.clear();
+    for (auto& h : batch) {
+        Component* c = h.get();
+        if (!c || c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->start();
+    }
+}
+
+namespace {
+void collectTickable(GameObject* o, std::vector<Handle<Component>>& out) {
+    if (!o->activeSelf() || o->isDestroying()) return;
+    for (auto& c : o->components())
+        if (!c->isDestroyed() && c->enabled()) out.emplace_back(c.get());
+    for (auto* ch : o->transform().children()) collectTickable(ch, out);
+}
+} // namespace
+
+void Engine::tickAll(bool late) {
+    std::vector<Handle<Component>> list;
+    list.reserve(256);
+    for (auto* r : persistent_->roots()) collectTickable(r, list);
+    if (scene_)
+        for (auto* r : scene_->roots()) collectTickable(r, list);
+    for (auto& h : list) {
+        Component* c = h.get();
+        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+        if (late) c->lateUpdate();
+        else c->update();
+    }
+}
+
+void Engine::step(double realDelta) {
+    clock_.advance(realDelta);
+    tasks_.drain();
+    for (auto& s : services_) s->beginFrame(*this);
+    runStarts();
+    tickAll(false);
+    routines_.resumeUpdate();
+    tickAll(true);
+    for (auto& s : services_) s->afterUpdate(*this);
+    for (auto& s : services_) s->render(*this);
+    routines_.resumeEndOfFrame();
+    if (scene_) scene_->sweepDestroyed();
+    persistent_->sweepDestroyed();
+    for (auto& s : services_) s->endFrame(*this);
+    if (pendingLoad_) {
+        auto req = *pendingLoad_;
+        pendingLoad_.reset();
+        performLoad(req.name, -1);
+    }
+}
+
+void Engine::openURL(const std::string& url) {
+    if (urlOpener) {
+        urlOpener(url);
+        return;
+    }
+    if (config_.headless) {
+        log::info("Opening web address: " + url);
+        return;
+    }
+    // No shell: the address is passed as one argument.
+    pid_t pid = 0;
+    char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0)
+        log::error("Could not open the web address: xdg-open is not available.");
+}
+
+} // namespace slate

@@ -1,0 +1,142 @@
+#pragma once
+// The runtime: clock, random numbers, preferences, services, the active scene and the
+// frame loop. One thread runs it all; other threads hand completions to tasks().
+#include "engine/core/clock.h"
+#include "engine/core/prefs.h"
+#include "engine/core/random.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
+#include "engine/core/task_queue.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace slate {
+
+class Engine;
+
+// A platform service (renderer, physics, audio, ...) with hooks at fixed points of the frame.
+class Service {
+  public:
+    virtual ~Service() = default;
+    virtual void beginFrame(Engine&) {}   // before frame ticks: input events, physics overlaps
+    virtual void afterUpdate(Engine&) {}  // after ticks and routines: tweens, layout
+    virtual void render(Engine&) {}
+    virtual void endFrame(Engine&) {}
+    virtual void sceneUnloading(Engine&, Scene&) {}
+    virtual void sceneLoaded(Engine&, Scene&) {}
+};
+
+struct EngineConfig {
+    std::filesystem::path contentDir;   // holds scenes/, pictures/, ...
+    std::filesystem::path dataDir;      // persistent data folder
+    std::optional<uint64_t> seed;
+    double fixedDt = 0;                 // > 0: fixed step
+    bool headless = false;
+};
+
+class Engine {
+  public:
+    explicit Engine(EngineConfig config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    const EngineConfig& config() const { return config_; }
+    Clock& clock() { return clock_; }
+    Random& random() { return random_; }
+    Prefs& prefs() { return prefs_; }
+    TaskQueue& tasks() { return tasks_; }
+    RoutineScheduler& routines() { return routines_; }
+    const std::filesystem::path& contentDir() const { return config_.contentDir; }
+    const std::filesystem::path& dataDir() const { return config_.dataDir; }
+    std::filesystem::path contentPath(const std::string& relative) const { return config_.contentDir / relative; }
+
+    // Services
+    template <class T> T* get() const {
+        auto it = serviceByType_.find(typeid(T));
+        if (it != serviceByType_.end()) return static_cast<T*>(it->second);
+        for (auto& s : services_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    template <class T> T* add(std::unique_ptr<T> s) {
+        T* raw = s.get();
+        serviceByType_[typeid(T)] = raw;
+        services_.push_back(std::move(s));
+        return raw;
+    }
+
+    // Scenes. Requests take effect between frames (at the end of the current one).
+    bool loadSceneList(); // scenes/scenes.json: {"scenes": ["Start", ...]}
+    const std::vector<std::string>& sceneList() const { return sceneList_; }
+    void loadScene(const std::string& name);
+    void loadScene(int buildIndex);
+    void reloadScene();
+    // Loads at once (outside a frame: start-up and tests). Returns false if it failed.
+    bool loadSceneNow(const std::string& name);
+    bool hasPendingLoad() const { return pendingLoad_.has_value(); }
+    Scene* activeScene() const { return scene_.get(); }
+    std::string activeSceneName() const;
+    int activeSceneIndex() const;
+    Scene& persistentScene() { return *persistent_; }
+    // Moves an object (a root) out of the scene so it survives scene loads.
+    void dontDestroyOnLoad(GameObject* obj);
+
+    // Lookups over the active scene and the surviving objects.
+    template <class T> T* findObjectOfType(bool includeInactive = false) const {
+        if (scene_)
+            if (auto* t = scene_->findObjectOfType<T>(includeInactive)) return t;
+        return persistent_->findObjectOfType<T>(includeInactive);
+    }
+    GameObject* findWithTag(std::string_view tag) const;
+    GameObject* find(std::string_view path) const;
+
+    // One frame: tasks, services, starts, ticks, routines, render, destroy sweep, load.
+    void step(double realDelta);
+    // Hooks for the platform loop.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    // Opens a web address in the system browser (only logged when headless).
+    void openURL(const std::string& url);
+    std::function<void(const std::string&)> urlOpener; // replaced by tests
+
+    // Called by objects and scenes; not for components.
+    void scheduleStart(Component* c) { pendingStart_.push_back(Handle<Component>(c)); }
+
+  private:
+    bool performLoad(const std::string& name, int index);
+    void runStarts();
+    void tickAll(bool late);
+
+    EngineConfig config_;
+    Clock clock_;
+    Random random_;
+    Prefs prefs_;
+    TaskQueue tasks_;
+    RoutineScheduler routines_;
+    std::vector<std::unique_ptr<Service>> services_;
+    std::map<std::type_index, Service*> serviceByType_;
+    std::vector<std::string> sceneList_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<Scene> persistent_;
+    struct LoadRequest {
+        std::string name;
+    };
+    std::optional<LoadRequest> pendingLoad_;
+    std::vector<Handle<Component>> pendingStart_;
+    bool quitRequested_ = false;
+};
+
+// Builds a scene from the text of a scene file. Errors (with file line/column for bad
+// JSON) go to `errors`; on any error nothing is returned.
+std::unique_ptr<Scene> buildScene(Engine& engine, const std::string& name, int buildIndex,
+                                  const std::string& text, const std::string& fileLabel,
+                                  std::vector<std::string>& errors);
+
+} // namespace slate

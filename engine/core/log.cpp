@@ -1,0 +1,176 @@
+#include "engine/core/log.h"
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+namespace slate::log {
+namespace {
+
+struct State {
+    std::mutex mutex;
+    std::shared_ptr<spdlog::logger> console;
+    std::shared_ptr<spdlog::logger> file;
+    bool stderrEnabled = true;
+    std::vector<Capture*> captures;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+spdlog::level::level_enum toSpd(Level l) {
+    switch (l) {
+    case Level::Info: return spdlog::level::info;
+    case Level::Warning: return spdlog::level::warn;
+    case Level::Error: return spdlog::level::err;
+    }
+    return spdlog::level::info;
+}
+
+} // namespace
+
+void write(Level level, std::string_view message) {
+    auto& s = state();
+    std::vector<Capture*> captures;
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.stderrEnabled) {
+            if (!s.console) {
+                s.console = spdlog::stderr_color_mt("slate");
+                s.console->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
+            }
+            s.console->log(toSpd(level), "{}", message);
+        }
+        if (s.file) {
+            s.file->log(toSpd(level), "{}", message);
+            s.file->flush();
+        }
+        captures = s.captures;
+    }
+    for (auto* c : captures) c->push(level, message);
+}
+
+void setFile(const std::string& path) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.file) {
+        spdlog::drop("slate-file");
+        s.file.reset();
+    }
+    if (path.empty()) return;
+    try {
+        s.file = spdlog::basic_logger_mt("slate-file", path);
+        s.file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+    } catch (const spdlog::spdlog_ex& e) {
+        std::fprintf(stderr, "cannot open log file %s: %s\n", path.c_str(), e.what());
+    }
+}
+
+void setStderr(bool enabled) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.stderrEnabled = enabled;
+}
+
+namespace detail {
+
+std::string toText(float v) { return toText(static_cast<double>(v)); }
+
+std::string toText(double v) {
+    // Shortest text that reads back as the same value, like "0.5" or "2".
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+std::string formatImpl(std::string_view fmt, const std::vector<std::string>& args) {
+    std::string out;
+    out.reserve(fmt.size() + 16);
+    for (size_t i = 0; i < fmt.size(); ++i) {
+        if (fmt[i] == '{') {
+            size_t close = fmt.find('}', i + 1);
+            if (close != std::string_view::npos && close > i + 1) {
+                auto digits = fmt.substr(i + 1, close - i - 1);
+                size_t index = 0;
+                auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+                if (ec == std::errc() && p == digits.data() + digits.size() && index < args.size()) {
+                    out += args[index];
+                    i = close;
+                    continue;
+                }
+            }
+        }
+        out += fmt[i];
+    }
+    return out;
+}
+
+} // namespace detail
+
+Capture::Capture() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.captures.push_back(this);
+}
+
+Capture::~Capture() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.captures.erase(std::remove(s.captures.begin(), s.captures.end(), this), s.captures.end());
+}
+
+void Capture::push(Level level, std::string_view text) {
+    std::lock_guard lock(mutex_);
+    lines_.push_back({level, std::string(text)});
+}
+
+std::vector<Line> Capture::lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+}
+
+bool Capture::contains(std::string_view text) const { return indexOf(text) >= 0; }
+
+bool Capture::contains(Level level, std::string_view text) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const Line& l) { return l.level == level && l.text == text; });
+}
+
+bool Capture::containsSubstring(std::string_view part) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const Line& l) { return l.text.find(part) != std::string::npos; });
+}
+
+int Capture::count(std::string_view text) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const Line& l) { return l.text == text; }));
+}
+
+int Capture::countLevel(Level level) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const Line& l) { return l.level == level; }));
+}
+
+void Capture::clear() {
+    std::lock_guard lock(mutex_);
+    lines_.clear();
+}
+
+int Capture::indexOf(std::string_view text, int from) const {
+    std::lock_guard lock(mutex_);
+    for (int i = std::max(0, from); i < static_cast<int>(lines_.size()); ++i)
+        if (lines_[i].text == text) return i;
+    return -1;
+}
+
+} // namespace slate::log

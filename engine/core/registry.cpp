@@ -1,0 +1,181 @@
+#include "engine/core/registry.h"
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+
+#include <charconv>
+
+namespace slate {
+
+Registry& Registry::instance() {
+    static Registry r;
+    return r;
+}
+
+const TypeInfo* Registry::find(const std::string& name) const {
+    auto it = types_.find(name);
+    return it == types_.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* Registry::find(std::type_index type) const {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> Registry::names() const {
+    std::vector<std::string> out;
+    for (auto& [n, _] : types_) out.push_back(n);
+    return out;
+}
+
+GameObject* LoadContext::resolveObject(const std::string& path) const {
+    if (path.empty()) return nullptr;
+    if (path.rfind("./", 0) == 0 || path == ".") return owner ? owner->transform().find(path) : nullptr;
+    if (path.rfind("../", 0) == 0) return owner ? owner->transform().find(path) : nullptr;
+    if (path.rfind("~/", 0) == 0 || path == "~") {
+        GameObject* base = root ? root : owner;
+        return base ? base->transform().find(path.substr(std::min<size_t>(2, path.size()))) : nullptr;
+    }
+    return scene ? scene->find(path) : nullptr;
+}
+
+namespace {
+bool hexByte(std::string_view s, float& out) {
+    int v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
+    if (ec != std::errc() || p != s.data() + s.size()) return false;
+    out = v / 255.f;
+    return true;
+}
+} // namespace
+
+bool FieldCodec<Color>::read(const json& j, Color& v, LoadContext&, std::string& err) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        if (!s.empty() && s[0] == '#') s = s.substr(1);
+        if (s.size() != 6 && s.size() != 8) {
+            err = "expected a colour like \"#RRGGBB\" or \"#RRGGBBAA\"";
+            return false;
+        }
+        Color c;
+        if (!hexByte(s.substr(0, 2), c.r) || !hexByte(s.substr(2, 2), c.g) || !hexByte(s.substr(4, 2), c.b) ||
+            (s.size() == 8 && !hexByte(s.substr(6, 2), c.a))) {
+            err = "bad hex digits in colour";
+            return false;
+        }
+        v = c;
+        return true;
+    }
+    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+        for (auto& e : j)
+            if (!e.is_number()) {
+                err = "colour channels must be numbers";
+                return false;
+            }
+        v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.f};
+        return true;
+    }
+    err = "expected a colour";
+    return false;
+}
+
+bool FieldCodec<GameObject*>::read(const json& j, GameObject*& v, LoadContext& ctx, std::string& err) {
+    v = nullptr;
+    if (j.is_null()) return true;
+    if (!j.is_string()) {
+        err = "expected an object path";
+        return false;
+    }
+    std::string path = j.get<std::string>();
+    LoadContext* c = &ctx;
+    std::string loc = ctx.location;
+    GameObject* owner = ctx.owner;
+    ctx.deferred.push_back([c, path, &v, loc, owner] {
+        LoadContext local;
+        local.scene = c->scene;
+        local.owner = owner;
+        local.root = c->root;
+        v = local.resolveObject(path);
+        if (!v) c->errors.push_back(loc + ": no object at path '" + path + "'");
+    });
+    return true;
+}
+
+bool FieldCodec<Template>::read(const json& j, Template& v, LoadContext& ctx, std::string& err) {
+    v = {};
+    if (j.is_null()) return true;
+    if (!j.is_string()) {
+        err = "expected a template name";
+        return false;
+    }
+    v.name = j.get<std::string>();
+    v.design = ctx.scene ? ctx.scene->templateDesign(v.name) : nullptr;
+    if (!v.design) {
+        err = "no template named '" + v.name + "'";
+        return false;
+    }
+    return true;
+}
+
+bool FieldCodec<Binding>::read(const json& j, Binding& v, LoadContext& ctx, std::string& err) {
+    if (!j.is_object() || !j.contains("method") || !j["method"].is_string()) {
+        err = "expected {\"target\", \"component\", \"method\", \"arg\"}";
+        return false;
+    }
+    v.target = j.value("target", std::string("."));
+    v.component = j.value("component", std::string());
+    v.method = j["method"].get<std::string>();
+    v.arg = j.contains("arg") ? j["arg"] : json();
+    Binding* b = &v;
+    LoadContext* c = &ctx;
+    std::string loc = ctx.location;
+    GameObject* owner = ctx.owner;
+    ctx.deferred.push_back([b, c, loc, owner] {
+        LoadContext local;
+        local.scene = c->scene;
+        local.owner = owner;
+        local.root = c->root;
+        GameObject* target = local.resolveObject(b->target);
+        if (!target) {
+            c->errors.push_back(loc + ": binding target '" + b->target + "' not found");
+            return;
+        }
+        Component* comp = nullptr;
+        if (b->component.empty()) {
+            for (auto& cp : target->components()) {
+                const TypeInfo* ti = cp->typeInfo();
+                if (ti && ti->methods.count(b->method)) {
+                    comp = cp.get();
+                    break;
+                }
+            }
+        } else {
+            comp = target->componentByTypeName(b->component);
+        }
+        if (!comp) {
+            c->errors.push_back(loc + ": binding target '" + b->target + "' has no component " +
+                                (b->component.empty() ? "with method " + b->method : b->component));
+            return;
+        }
+        const TypeInfo* ti = comp->typeInfo();
+        auto m = ti ? ti->methods.find(b->method) : decltype(ti->methods.end()){};
+        if (!ti || m == ti->methods.end()) {
+            c->errors.push_back(loc + ": component " + comp->typeName() + " has no bindable method '" + b->method + "'");
+            return;
+        }
+        std::string e = m->second.bind(*comp, b->arg, b->call_);
+        if (!e.empty()) {
+            c->errors.push_back(loc + ": " + b->method + ": " + e);
+            return;
+        }
+        b->targetAlive_ = comp->lifetime();
+    });
+    return true;
+}
+
+void Binding::invoke() const {
+    if (!call_ || targetAlive_.expired()) return;
+    call_();
+}
+
+} // namespace slate

@@ -1,0 +1,328 @@
+#pragma once
+// Name -> factory registry with a field table per component type, so scene files can
+// create components and set their settings by name. A component declares:
+//
+//   static void reflect(slate::TypeBuilder<MyComp>& t) {
+//       t.field("speed", &MyComp::speed);
+//       t.method("GoNext", &MyComp::GoNext);        // bindable from buttons
+//   }
+//   SLATE_COMPONENT(MyComp)                          // in its .cpp
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/math.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+namespace slate {
+
+using json = nlohmann::json;
+
+// Collects deferred reference resolutions and errors while a scene or template is built.
+class LoadContext {
+  public:
+    Scene* scene = nullptr;
+    GameObject* owner = nullptr;   // object whose component is being read
+    GameObject* root = nullptr;    // root of the template copy being built (or null)
+    std::string location;          // "object path / component" for error texts
+    std::vector<std::string> errors;
+    std::vector<std::function<void()>> deferred; // run after every object exists
+
+    void fail(const std::string& message) { errors.push_back(location + ": " + message); }
+    // Resolves a path written in a scene file: "./A/B" from the owner, "../X" from its
+    // parent, "~/A" from the template copy's root, anything else from the scene root.
+    GameObject* resolveObject(const std::string& path) const;
+};
+
+// Reads one setting from JSON. Specialise for new field types.
+template <class T, class Enable = void> struct FieldCodec; // undefined: unsupported type
+
+template <> struct FieldCodec<int> {
+    static bool read(const json& j, int& v, LoadContext&, std::string& err) {
+        if (!j.is_number_integer() && !(j.is_number_float() && j.get<double>() == static_cast<int>(j.get<double>()))) {
+            err = "expected an integer";
+            return false;
+        }
+        v = j.get<int>();
+        return true;
+    }
+};
+template <> struct FieldCodec<float> {
+    static bool read(const json& j, float& v, LoadContext&, std::string& err) {
+        if (!j.is_number()) {
+            err = "expected a number";
+            return false;
+        }
+        v = j.get<float>();
+        return true;
+    }
+};
+template <> struct FieldCodec<bool> {
+    static bool read(const json& j, bool& v, LoadContext&, std::string& err) {
+        if (!j.is_boolean()) {
+            err = "expected true or false";
+            return false;
+        }
+        v = j.get<bool>();
+        return true;
+    }
+};
+template <> struct FieldCodec<std::string> {
+    static bool read(const json& j, std::string& v, LoadContext&, std::string& err) {
+        if (!j.is_string()) {
+            err = "expected a string";
+            return false;
+        }
+        v = j.get<std::string>();
+        return true;
+    }
+};
+template <> struct FieldCodec<Vec2> {
+    static bool read(const json& j, Vec2& v, LoadContext&, std::string& err) {
+        if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
+            err = "expected [x, y]";
+            return false;
+        }
+        v = {j[0].get<float>(), j[1].get<float>()};
+        return true;
+    }
+};
+template <> struct FieldCodec<Vec3> {
+    static bool read(const json& j, Vec3& v, LoadContext&, std::string& err) {
+        if (!j.is_array() || (j.size() != 2 && j.size() != 3)) {
+            err = "expected [x, y] or [x, y, z]";
+            return false;
+        }
+        for (auto& e : j)
+            if (!e.is_number()) {
+                err = "expected numbers";
+                return false;
+            }
+        v = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.f};
+        return true;
+    }
+};
+// Colours: "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] with channels in 0..1.
+template <> struct FieldCodec<Color> {
+    static bool read(const json& j, Color& v, LoadContext&, std::string& err);
+};
+template <class T> struct FieldCodec<std::vector<T>> {
+    static bool read(const json& j, std::vector<T>& v, LoadContext& ctx, std::string& err) {
+        if (!j.is_array()) {
+            err = "expected an array";
+            return false;
+        }
+        v.clear();
+        v.resize(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            if (!FieldCodec<T>::read(j[i], v[i], ctx, err)) {
+                err = "element " + std::to_string(i) + ": " + err;
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+// Object references by path. Resolved once the whole scene (or template copy) exists.
+template <> struct FieldCodec<GameObject*> {
+    static bool read(const json& j, GameObject*& v, LoadContext& ctx, std::string& err);
+};
+template <> struct FieldCodec<Handle<GameObject>> {
+    static bool read(const json& j, Handle<GameObject>& v, LoadContext& ctx, std::string& err) {
+        // Resolve into a temporary, then store the handle once it is known.
+        auto holder = std::make_shared<GameObject*>(nullptr);
+        if (!FieldCodec<GameObject*>::read(j, *holder, ctx, err)) return false;
+        ctx.deferred.push_back([holder, &v] { v = *holder; });
+        return true;
+    }
+};
+// Component references: a path to the object, first component of the field's type on it.
+template <class T>
+struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static bool read(const json& j, T*& v, LoadContext& ctx, std::string& err) {
+        v = nullptr;
+        if (j.is_null()) return true;
+        if (!j.is_string()) {
+            err = "expected an object path";
+            return false;
+        }
+        std::string path = j.get<std::string>();
+        LoadContext* c = &ctx;
+        std::string loc = ctx.location;
+        GameObject* owner = ctx.owner;
+        ctx.deferred.push_back([c, path, &v, loc, owner] {
+            LoadContext local = *c;
+            local.owner = owner;
+            local.root = c->root;
+            GameObject* o = local.resolveObject(path);
+            if (!o) {
+                c->errors.push_back(loc + ": no object at path '" + path + "'");
+                return;
+            }
+            v = o->getComponent<T>();
+            if (!v) c->errors.push_back(loc + ": object '" + path + "' has no component of the needed type");
+        });
+        return true;
+    }
+};
+template <class T>
+struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static bool read(const json& j, Handle<T>& v, LoadContext& ctx, std::string& err) {
+        auto holder = std::make_shared<T*>(nullptr);
+        if (!FieldCodec<T*>::read(j, *holder, ctx, err)) return false;
+        ctx.deferred.push_back([holder, &v] { v = *holder; });
+        return true;
+    }
+};
+
+// A stored object design of the scene file ("templates" section), copied on demand.
+struct Template {
+    std::string name;
+    const json* design = nullptr;
+    explicit operator bool() const { return design != nullptr; }
+};
+template <> struct FieldCodec<Template> {
+    static bool read(const json& j, Template& v, LoadContext& ctx, std::string& err);
+};
+
+// A button-to-method binding: {"target": "path", "component": "Type", "method": "Name", "arg": ...}.
+class Binding {
+  public:
+    std::string target, component, method;
+    json arg;
+    // Calls the bound method if its component is still alive.
+    void invoke() const;
+    bool resolved() const { return static_cast<bool>(call_); }
+
+  private:
+    friend struct FieldCodec<Binding>;
+    std::function<void()> call_;
+    std::weak_ptr<void> targetAlive_;
+};
+template <> struct FieldCodec<Binding> {
+    static bool read(const json& j, Binding& v, LoadContext& ctx, std::string& err);
+};
+
+struct FieldInfo {
+    std::string name;
+    std::function<bool(Component&, const json&, LoadContext&, std::string&)> read;
+};
+struct MethodInfo {
+    std::string name;
+    // Converts the binding's argument; returns an error text when it does not fit.
+    std::function<std::string(Component&, const json& arg, std::function<void()>& out)> bind;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> factory;
+    std::map<std::string, FieldInfo> fields;
+    std::map<std::string, MethodInfo> methods;
+};
+
+namespace detail {
+template <class A> bool convertArg(const json& j, A& out) {
+    using D = std::decay_t<A>;
+    try {
+        if constexpr (std::is_same_v<D, int>) {
+            if (!j.is_number()) return false;
+            out = j.get<int>();
+        } else if constexpr (std::is_same_v<D, float>) {
+            if (!j.is_number()) return false;
+            out = j.get<float>();
+        } else if constexpr (std::is_same_v<D, bool>) {
+            if (!j.is_boolean()) return false;
+            out = j.get<bool>();
+        } else if constexpr (std::is_same_v<D, std::string>) {
+            if (!j.is_string()) return false;
+            out = j.get<std::string>();
+        } else {
+            static_assert(sizeof(D) == 0, "unsupported bound argument type");
+        }
+    } catch (const json::exception&) {
+        return false;
+    }
+    return true;
+}
+} // namespace detail
+
+template <class T> class TypeBuilder {
+  public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class F> TypeBuilder& field(const std::string& name, F T::*member) {
+        info_.fields[name] = FieldInfo{name, [member](Component& c, const json& j, LoadContext& ctx, std::string& err) {
+                                           return FieldCodec<F>::read(j, static_cast<T&>(c).*member, ctx, err);
+                                       }};
+        return *this;
+    }
+    TypeBuilder& method(const std::string& name, void (T::*fn)()) {
+        info_.methods[name] = MethodInfo{name, [fn](Component& c, const json&, std::function<void()>& out) {
+                                             T* self = &static_cast<T&>(c);
+                                             out = [self, fn] { (self->*fn)(); };
+                                             return std::string();
+                                         }};
+        return *this;
+    }
+    template <class A> TypeBuilder& method(const std::string& name, void (T::*fn)(A)) {
+        info_.methods[name] = MethodInfo{name, [fn](Component& c, const json& arg, std::function<void()>& out) {
+                                             std::decay_t<A> value{};
+                                             if (!detail::convertArg(arg, value))
+                                                 return std::string("argument does not fit the method");
+                                             T* self = &static_cast<T&>(c);
+                                             out = [self, fn, value] { (self->*fn)(value); };
+                                             return std::string();
+                                         }};
+        return *this;
+    }
+
+  private:
+    TypeInfo& info_;
+};
+
+class Registry {
+  public:
+    static Registry& instance();
+
+    template <class T> bool add(const std::string& name) {
+        auto info = std::make_unique<TypeInfo>();
+        info->name = name;
+        info->type = typeid(T);
+        info->factory = [] { return std::make_unique<T>(); };
+        if constexpr (requires(TypeBuilder<T>& b) { T::reflect(b); }) {
+            TypeBuilder<T> b(*info);
+            T::reflect(b);
+        }
+        byType_[info->type] = info.get();
+        types_[name] = std::move(info);
+        return true;
+    }
+    const TypeInfo* find(const std::string& name) const;
+    const TypeInfo* find(std::type_index type) const;
+    std::vector<std::string> names() const;
+
+  private:
+    std::map<std::string, std::unique_ptr<TypeInfo>> types_;
+    std::map<std::type_index, TypeInfo*> byType_;
+};
+
+} // namespace slate
+
+#define SLATE_CONCAT_INNER(a, b) a##b
+#define SLATE_CONCAT(a, b) SLATE_CONCAT_INNER(a, b)
+// Registers a component type under a scene-file name (works for namespaced types too).
+#define SLATE_COMPONENT_NAMED(T, NAME)                                                                       \
+    namespace {                                                                                              \
+    [[maybe_unused]] const bool SLATE_CONCAT(slate_registered_, __LINE__) =                                  \
+        ::slate::Registry::instance().add<T>(NAME);                                                          \
+    }
+#define SLATE_COMPONENT(T) SLATE_COMPONENT_NAMED(T, #T)

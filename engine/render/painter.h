@@ -1,0 +1,75 @@
+#pragma once
+// The drawing surface the renderer hands to drawables each frame. Coordinates are screen
+// pixels, origin at the top-left, y down (like a screenshot). Pictures are content paths
+// relative to the content folder ("pictures/bg_sky.png"); they are loaded on first use and
+// cached, so objects that are never drawn never cost texture memory.
+#include "engine/core/math.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace slate::render {
+
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Middle, Bottom };
+
+struct TextStyle {
+    std::string font = "fonts/Andika-Bold.ttf"; // content path; Devanagari needs a Devanagari font
+    float size = 32;                            // pixels
+    Color color = Color::black();
+    HAlign halign = HAlign::Center;
+    VAlign valign = VAlign::Middle;
+    bool wrap = false;                          // wrap words to the box width
+    bool devanagari = false;                    // shape as Devanagari (else chosen from the text)
+    float outlineWidth = 0;                     // pixels, drawn under the text
+    Color outlineColor = Color::black();
+    Vec2 shadowOffset{0, 0};                    // pixels; zero = no shadow
+    Color shadowColor{0, 0, 0, 0.35f};
+};
+
+// A shape that hides parts of masked pictures (the tracing stamps): a picture's alpha, placed
+// as a quad on screen. A picture-less mask is a filled ellipse inside the quad.
+struct MaskShape {
+    std::string picture; // optional
+    std::array<Vec2, 4> corners; // top-left, top-right, bottom-right, bottom-left
+};
+
+class Painter {
+  public:
+    virtual ~Painter() = default;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+
+    // Solid fills.
+    virtual void clear(Color c) = 0;
+    virtual void fillRect(Rect r, Color c) = 0;
+    virtual void fillRoundRect(Rect r, float radius, Color c) = 0;
+    virtual void strokeRoundRect(Rect r, float radius, float width, Color c) = 0;
+    virtual void fillCircle(Vec2 center, float radius, Color c) = 0;
+    // A polyline with round joins, width in pixels.
+    virtual void drawLine(const std::vector<Vec2>& points, float width, Color c) = 0;
+
+    // Pictures. `src` in picture pixels (w == 0: whole picture).
+    virtual void drawImage(const std::string& picture, Rect src, Rect dst, Color tint) = 0;
+    // Any quad (rotated / flipped): corners top-left, top-right, bottom-right, bottom-left.
+    virtual void drawImageQuad(const std::string& picture, Rect src, const std::array<Vec2, 4>& corners,
+                               Color tint) = 0;
+    // Nine-slice: `border` = left, top, right, bottom in picture pixels; drawn at `scale`.
+    virtual void drawImageSliced(const std::string& picture, Rect border, Rect dst, Color tint, float scale) = 0;
+    // A picture drawn only outside the given masks.
+    virtual void drawImageQuadMasked(const std::string& picture, Rect src, const std::array<Vec2, 4>& corners,
+                                     Color tint, const std::vector<MaskShape>& masks, bool visibleInside) = 0;
+    // Natural size of a picture in pixels ({0,0} if it cannot be loaded).
+    virtual Vec2 imageSize(const std::string& picture) = 0;
+
+    // Text inside a box.
+    virtual void drawText(const std::string& utf8, const TextStyle& style, Rect box) = 0;
+    virtual Vec2 measureText(const std::string& utf8, const TextStyle& style, float wrapWidth = 0) = 0;
+
+    // Clipping (scroll views): nested clips intersect.
+    virtual void pushClip(Rect r) = 0;
+    virtual void popClip() = 0;
+};
+
+} // namespace slate::render

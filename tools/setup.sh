@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Shared set-up for ./run and ./test: packages, then configure and build one preset.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+preset="${1:-dev}"
+"$here/tools/install-deps.sh"
+cd "$here"
+if [ ! -f "build/$preset/build.ninja" ]; then
+  cmake --preset "$preset" >/dev/null
+fi
+jobs="${SLATE_JOBS:-$(nproc)}"
+cmake --build --preset "$preset" -j "$jobs"
