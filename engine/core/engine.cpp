@@ -76,6 +76,17 @@ bool Engine::loadSceneNow(const std::string& name) {
     return performLoad(name, -1);
 }
 
+Scene& Engine::loadEmptyScene(const std::string& name) {
+    if (scene_) {
+        for (auto& s : services_) s->sceneUnloading(*this, *scene_);
+        scene_.reset();
+    }
+    scene_ = std::make_unique<Scene>(*this, name, -1);
+    scene_->live_ = true;
+    for (auto& s : services_) s->sceneLoaded(*this, *scene_);
+    return *scene_;
+}
+
 std::string Engine::activeSceneName() const { return scene_ ? scene_->name() : std::string(); }
 
 int Engine::activeSceneIndex() const { return scene_ ? scene_->buildIndex() : -1; }

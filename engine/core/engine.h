@@ -80,6 +80,8 @@ class Engine {
     void reloadScene();
     // Loads at once (outside a frame: start-up and tests). Returns false if it failed.
     bool loadSceneNow(const std::string& name);
+    // Replaces the active scene with an empty live one (tests, tools).
+    Scene& loadEmptyScene(const std::string& name = "Test");
     bool hasPendingLoad() const { return pendingLoad_.has_value(); }
     Scene* activeScene() const { return scene_.get(); }
     std::string activeSceneName() const;
