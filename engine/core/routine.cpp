@@ -145,7 +145,7 @@ void RoutineScheduler::resumeUpdate() {
         if (t.finished || t.stopped) continue;
         bool ready = false;
         switch (t.wait) {
-        case WaitKind::Seconds: ready = clock_.time() + 1e-9 >= t.resumeAt; break;
+        case WaitKind::Seconds: ready = clock_.time() + 1e-5 >= t.resumeAt; break;
         case WaitKind::NextFrame: ready = clock_.frameCount() > t.frameReady; break;
         case WaitKind::Until: ready = !t.until || t.until(); break;
         default: break;
