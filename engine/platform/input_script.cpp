@@ -1,0 +1,204 @@
+#include "engine/platform/input_script.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace slate::platform {
+namespace {
+
+bool parseFloat(const std::string& s, float& out) {
+    if (s.empty()) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+bool parseInt(const std::string& s, int& out) {
+    if (s.empty()) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    std::string w;
+    while (in >> w) out.push_back(w);
+    return out;
+}
+
+// Reads "X Y" or "w X Y" starting at words[i]; advances i.
+bool readPoint(const std::vector<std::string>& w, size_t& i, bool& world, Vec2& p) {
+    world = false;
+    if (i < w.size() && w[i] == "w") {
+        world = true;
+        ++i;
+    }
+    if (i + 2 > w.size()) return false;
+    if (!parseFloat(w[i], p.x) || !parseFloat(w[i + 1], p.y)) return false;
+    i += 2;
+    return true;
+}
+
+// Unescapes a double-quoted text: \" and \\ and \n.
+bool readQuoted(const std::string& line, size_t from, std::string& out) {
+    size_t q = line.find('"', from);
+    if (q == std::string::npos) return false;
+    out.clear();
+    for (size_t i = q + 1; i < line.size(); ++i) {
+        char c = line[i];
+        if (c == '\\' && i + 1 < line.size()) {
+            char n = line[++i];
+            out += n == 'n' ? '\n' : n;
+        } else if (c == '"') {
+            for (size_t k = i + 1; k < line.size(); ++k)
+                if (!std::isspace(static_cast<unsigned char>(line[k]))) return false;
+            return true;
+        } else {
+            out += c;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+ParsedScript parseInputScript(const std::string& text) {
+    ParsedScript result;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    auto fail = [&](const std::string& why) {
+        result.error = "line " + std::to_string(lineNo) + ": " + why + " (\"" + raw + "\")";
+        result.steps.clear();
+        return result;
+    };
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        std::string line = raw;
+        if (line.find('"') == std::string::npos) {
+            size_t hash = line.find('#');
+            if (hash != std::string::npos) line = line.substr(0, hash);
+        }
+        auto w = words(line);
+        if (w.empty()) continue;
+        ScriptStep s;
+        s.line = lineNo;
+        const std::string& cmd = w[0];
+        size_t i = 1;
+        if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "tap") {
+            s.kind = cmd == "down" ? ScriptStep::Kind::Down
+                     : cmd == "move" ? ScriptStep::Kind::Move
+                     : cmd == "up"   ? ScriptStep::Kind::Up
+                                     : ScriptStep::Kind::Tap;
+            if (!readPoint(w, i, s.world, s.a)) return fail("expected X Y (or w X Y) after " + cmd);
+        } else if (cmd == "drag") {
+            s.kind = ScriptStep::Kind::Drag;
+            bool world2 = false;
+            if (!readPoint(w, i, s.world, s.a)) return fail("expected X1 Y1 X2 Y2 STEPS after drag");
+            if (i < w.size() && w[i] == "w") return fail("write w once, before the first point");
+            if (!readPoint(w, i, world2, s.b)) return fail("expected X1 Y1 X2 Y2 STEPS after drag");
+            if (i >= w.size() || !parseInt(w[i], s.count) || s.count < 1) return fail("STEPS must be a whole number >= 1");
+            ++i;
+        } else if (cmd == "key") {
+            s.kind = ScriptStep::Kind::Key;
+            if (w.size() < 2) return fail("expected escape or space after key");
+            if (w[1] == "escape") s.key = Key::Escape;
+            else if (w[1] == "space") s.key = Key::Space;
+            else if (w[1] == "backspace") s.key = Key::Backspace;
+            else if (w[1] == "return") s.key = Key::Return;
+            else return fail("unknown key '" + w[1] + "'");
+            i = 2;
+        } else if (cmd == "text") {
+            s.kind = ScriptStep::Kind::Text;
+            if (!readQuoted(raw, raw.find("text") + 4, s.text)) return fail("expected a double-quoted text");
+            i = w.size();
+        } else if (cmd == "wait") {
+            s.kind = ScriptStep::Kind::Wait;
+            if (w.size() < 2 || !parseInt(w[1], s.count) || s.count < 0) return fail("wait needs a whole number of frames");
+            i = 2;
+        } else if (cmd == "screenshot") {
+            s.kind = ScriptStep::Kind::Screenshot;
+            if (w.size() < 2) return fail("screenshot needs a file name");
+            s.text = w[1];
+            i = 2;
+        } else if (cmd == "quit") {
+            s.kind = ScriptStep::Kind::Quit;
+        } else {
+            return fail("unknown step '" + cmd + "'");
+        }
+        if (i < w.size()) return fail("unexpected '" + w[i] + "'");
+        result.steps.push_back(std::move(s));
+    }
+    return result;
+}
+
+Vec2 ScriptPlayer::toInput(Vec2 p, bool world) const {
+    Vec2 px = world && hooks_.worldToScreen ? hooks_.worldToScreen(p) : p;
+    int h = hooks_.screenHeight ? hooks_.screenHeight() : 0;
+    return {px.x, static_cast<float>(h) - px.y};
+}
+
+bool ScriptPlayer::beforeFrame(Input& input) {
+    if (quit_) return false;
+    if (waitLeft_ > 0) {
+        --waitLeft_;
+        return true;
+    }
+    while (index_ < steps_.size()) {
+        const ScriptStep& s = steps_[index_];
+        using K = ScriptStep::Kind;
+        switch (s.kind) {
+        case K::Screenshot:
+            if (hooks_.screenshot) hooks_.screenshot(s.text);
+            ++index_;
+            continue; // takes no frame
+        case K::Quit:
+            quit_ = true;
+            ++index_;
+            return false;
+        case K::Wait:
+            ++index_;
+            if (s.count == 0) continue;
+            waitLeft_ = s.count - 1;
+            return true;
+        case K::Down: input.mouseButtonDown(toInput(s.a, s.world)); ++index_; return true;
+        case K::Move: input.mouseMove(toInput(s.a, s.world)); ++index_; return true;
+        case K::Up: input.mouseButtonUp(toInput(s.a, s.world)); ++index_; return true;
+        case K::Key: input.keyDown(s.key); ++index_; return true;
+        case K::Text: input.text(s.text); ++index_; return true;
+        case K::Tap:
+            if (phase_ == 0) {
+                input.mouseButtonDown(toInput(s.a, s.world));
+                phase_ = 1;
+            } else {
+                input.mouseButtonUp(toInput(s.a, s.world));
+                phase_ = 0;
+                ++index_;
+            }
+            return true;
+        case K::Drag: {
+            // Frame 0: down at the start; frames 1..count: moves; frame count+1: up at the end.
+            if (phase_ == 0) {
+                input.mouseButtonDown(toInput(s.a, s.world));
+            } else if (phase_ <= s.count) {
+                float t = static_cast<float>(phase_) / static_cast<float>(s.count);
+                Vec2 p{lerp(s.a.x, s.b.x, t), lerp(s.a.y, s.b.y, t)};
+                input.mouseMove(toInput(p, s.world));
+            } else {
+                input.mouseButtonUp(toInput(s.b, s.world));
+                phase_ = 0;
+                ++index_;
+                return true;
+            }
+            ++phase_;
+            return true;
+        }
+        }
+    }
+    return true;
+}
+
+} // namespace slate::platform
