@@ -1,0 +1,80 @@
+#!/usr/bin/python3
+"""Spoken clips: letter names, numbers 0-100 and short praise lines.
+
+Recipe: espeak-ng (en-us+f3, a friendly female voice) -> sox trims the silence
+at both ends, resamples to 22.05 kHz mono, normalises to -1 dBFS and puts 5 ms
+fades on both ends so no clip starts or stops with a click -> Vorbis.
+
+Usage: tools/audio/gen_voice.py [--only letters|numbers|praise]
+"""
+import argparse
+import os
+import string
+
+import audiolib as A
+
+VOICE = ["-v", "en-us+f3", "-s", "130", "-p", "55", "-a", "120"]
+# Praise is said a little faster and higher so it sounds pleased, not read out.
+PRAISE_VOICE = ["-v", "en-us+f3", "-s", "145", "-p", "68", "-a", "120"]
+
+PRAISE = {
+    "well_done": "Well done!",
+    "great_job": "Great job!",
+    "super": "Super!",
+    "you_did_it": "You did it!",
+    "excellent": "Excellent!",
+    "wonderful": "Wonderful!",
+}
+
+# Trimming threshold: low enough to keep soft onsets ("f" of "four", "h" of
+# "hundred") and the natural decay of the last vowel.
+TRIM = ["silence", "1", "0.005", "0.15%", "reverse", "silence", "1", "0.005", "0.15%", "reverse"]
+FADE_MS = "0.005"
+
+
+def speak(text, dst, voice=VOICE):
+    with A.tmpdir() as tmp:
+        raw = os.path.join(tmp, "raw.wav")
+        trimmed = os.path.join(tmp, "trim.wav")
+        A.run(["espeak-ng"] + voice + ["-w", raw, text])
+        A.run(["sox", raw, "-c", "1", "-r", A.SAMPLE_RATE, trimmed] + TRIM)
+        if A.duration(trimmed) < 0.05:
+            raise SystemExit("clip for %r came out empty after trimming" % text)
+        # fade needs a known length, so it runs on the trimmed file.
+        A.to_ogg(trimmed, dst, effects=["norm", "-1", "fade", "t", FADE_MS, "-0", FADE_MS])
+
+
+def letters():
+    for up in string.ascii_uppercase:
+        speak(up, os.path.join(A.AUDIO_OUT, "voice", "capital", up + ".ogg"))
+        lo = up.lower()
+        # espeak reads a lone letter by its name whatever the case, so both
+        # sets say "ay", "bee", ... ; the small set still gets its own files
+        # because the app looks clips up by the letter it shows.
+        speak(lo, os.path.join(A.AUDIO_OUT, "voice", "small", lo + ".ogg"))
+
+
+def numbers():
+    for n in range(101):
+        speak(str(n), os.path.join(A.AUDIO_OUT, "voice", "numbers", "%d.ogg" % n))
+
+
+def praise():
+    for name, text in PRAISE.items():
+        speak(text, os.path.join(A.AUDIO_OUT, "voice", "praise", name + ".ogg"), PRAISE_VOICE)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--only", choices=["letters", "numbers", "praise"])
+    args = ap.parse_args()
+    A.need("espeak-ng", "sox", "soxi")
+    jobs = {"letters": letters, "numbers": numbers, "praise": praise}
+    for name, fn in jobs.items():
+        if args.only in (None, name):
+            fn()
+            print("voice: %s done" % name)
+
+
+if __name__ == "__main__":
+    main()
