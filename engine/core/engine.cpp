@@ -26,6 +26,30 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), routines_(cloc
         if (ec) log::error("Cannot create the data folder " + config_.dataDir.string() + ": " + ec.message());
         prefs_.load((config_.dataDir / "prefs.json").string());
     }
+    if (!config_.contentDir.empty()) loadSettings(config_.contentDir / "settings.json");
+    if (!config_.dataDir.empty()) loadSettings(config_.dataDir / "settings.json");
+}
+
+void Engine::loadSettings(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return;
+    std::ifstream in(file);
+    try {
+        nlohmann::json doc = nlohmann::json::parse(in);
+        if (!doc.is_object()) throw std::runtime_error("not an object");
+        for (auto& [k, v] : doc.items()) {
+            if (!k.empty() && k[0] == '_') continue; // comments
+            if (v.is_string()) settings_[k] = v.get<std::string>();
+            else if (v.is_number() || v.is_boolean()) settings_[k] = v.dump();
+        }
+    } catch (const std::exception& e) {
+        log::error("Settings file " + file.string() + " is malformed and was ignored: " + e.what());
+    }
+}
+
+std::string Engine::setting(const std::string& name, const std::string& fallback) const {
+    auto it = settings_.find(name);
+    return it == settings_.end() ? fallback : it->second;
 }
 
 Engine::~Engine() {

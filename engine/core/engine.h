@@ -9,6 +9,7 @@
 #include "engine/core/task_queue.h"
 
 #include <filesystem>
+#include <map>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,6 +54,11 @@ class Engine {
     Prefs& prefs() { return prefs_; }
     TaskQueue& tasks() { return tasks_; }
     RoutineScheduler& routines() { return routines_; }
+    // Operator-supplied values (web addresses, endpoints, keys): content/settings.json, overridden
+    // by settings.json in the data folder. Scene files use them as "${name}" in string settings.
+    const std::map<std::string, std::string>& settings() const { return settings_; }
+    std::string setting(const std::string& name, const std::string& fallback = "") const;
+    void setSetting(const std::string& name, const std::string& value) { settings_[name] = value; }
     const std::filesystem::path& contentDir() const { return config_.contentDir; }
     const std::filesystem::path& dataDir() const { return config_.dataDir; }
     std::filesystem::path contentPath(const std::string& relative) const { return config_.contentDir / relative; }
@@ -125,6 +131,8 @@ class Engine {
     std::vector<std::unique_ptr<Service>> services_;
     std::map<std::type_index, Service*> serviceByType_;
     std::vector<std::string> sceneList_;
+    std::map<std::string, std::string> settings_;
+    void loadSettings(const std::filesystem::path& file);
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<Scene> persistent_;
     struct LoadRequest {

@@ -1,5 +1,6 @@
 #include "engine/core/registry.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 
@@ -48,6 +49,26 @@ bool hexByte(std::string_view s, float& out) {
     return true;
 }
 } // namespace
+
+bool FieldCodec<std::string>::read(const json& j, std::string& v, LoadContext& ctx, std::string& err) {
+    if (!j.is_string()) {
+        err = "expected a string";
+        return false;
+    }
+    v = j.get<std::string>();
+    if (v.size() > 3 && v.rfind("${", 0) == 0 && v.back() == '}' && ctx.scene) {
+        std::string key = v.substr(2, v.size() - 3);
+        auto& settings = ctx.scene->engine().settings();
+        auto it = settings.find(key);
+        if (it == settings.end()) {
+            log::warn("Setting '" + key + "' is not in settings.json; " + ctx.location + " gets an empty value.");
+            v.clear();
+        } else {
+            v = it->second;
+        }
+    }
+    return true;
+}
 
 bool FieldCodec<Color>::read(const json& j, Color& v, LoadContext&, std::string& err) {
     if (j.is_string()) {

@@ -74,15 +74,9 @@ template <> struct FieldCodec<bool> {
         return true;
     }
 };
+// Strings: "${name}" is replaced by the operator setting `name` (see Engine::settings()).
 template <> struct FieldCodec<std::string> {
-    static bool read(const json& j, std::string& v, LoadContext&, std::string& err) {
-        if (!j.is_string()) {
-            err = "expected a string";
-            return false;
-        }
-        v = j.get<std::string>();
-        return true;
-    }
+    static bool read(const json& j, std::string& v, LoadContext& ctx, std::string& err);
 };
 template <> struct FieldCodec<Vec2> {
     static bool read(const json& j, Vec2& v, LoadContext&, std::string& err) {

@@ -84,13 +84,12 @@ TEST_F(PrefsTest, AFailedSaveKeepsTheOldFileWhole) {
     p.load(file.string());
     p.setInt("A", 1);
     ASSERT_TRUE(p.save());
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    // A folder where the temporary file would go makes the write fail, even for root.
+    fs::create_directory(dir / "prefs.json.tmp");
     p.setInt("A", 2);
     log::Capture logs;
     EXPECT_FALSE(p.save());
     EXPECT_TRUE(logs.containsSubstring("Could not save preferences"));
-    fs::permissions(dir, fs::perms::owner_all);
     Prefs q;
     q.load(file.string());
     EXPECT_EQ(q.getInt("A"), 1);
