@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-sil-andika fonts-noto-core fonts-lohit-deva fonts-noto-color-emoji
   xvfb xauth nodejs npm curl
+  python3-pil hershey-fonts-data
 )
 
 missing=()

@@ -61,6 +61,7 @@ def draw_item(draw, item, frame, ox, oy, ppu, label_font, num_font, group):
     draw.rectangle([x0, y0, x1, y1], outline=(225, 225, 225))
     draw.text((x0 + 4, y0 + 2), item["name"], fill=(90, 90, 90), font=label_font)
     strokes = item["strokes"]
+    starts = []
     for n, stroke in enumerate(strokes):
         colour = COLOURS[n % len(COLOURS)]
         pts = [px(p) for p in stroke]
@@ -77,9 +78,9 @@ def draw_item(draw, item, frame, ox, oy, ppu, label_font, num_font, group):
         # Arrow a little way along, showing the direction.
         for frac in (min(0.9, total * 0.5), total * 0.6):
             (ax, ay), (hx, hy) = point_at(stroke, frac)
-            tip = px((ax + hx * 0.22, ay + hy * 0.22))
-            l = px((ax - hy * 0.14, ay + hx * 0.14))
-            r = px((ax + hy * 0.14, ay - hx * 0.14))
+            tip = px((ax + hx * 0.3, ay + hy * 0.3))
+            l = px((ax - hy * 0.2, ay + hx * 0.2))
+            r = px((ax + hy * 0.2, ay - hx * 0.2))
             draw.polygon([tip, l, r], fill=colour)
         # A bar across the end.
         (ex, ey), (hx, hy) = point_at(stroke, total)
@@ -87,7 +88,11 @@ def draw_item(draw, item, frame, ox, oy, ppu, label_font, num_font, group):
         s = pts[0]
         r = 0.13 * ppu
         draw.ellipse([s[0] - r, s[1] - r, s[0] + r, s[1] + r], fill=START, outline=(255, 255, 255))
-        draw.text((s[0] + r + 1, s[1] - r - 10), str(n + 1), fill=colour, font=num_font)
+        # Numbers of strokes that start at the same place are stacked downwards.
+        shared = sum(1 for q in starts if math.dist(q, stroke[0]) < 0.35)
+        starts.append(stroke[0])
+        lx = min(s[0] + r + 1, x1 - num_font.size * 0.7)  # keep labels of edge strokes inside the cell
+        draw.text((lx, s[1] - r - 10 + shared * num_font.size), str(n + 1), fill=colour, font=num_font)
 
 
 def sheet(items, frame, cols, cell_ppu, group):
@@ -102,9 +107,6 @@ def sheet(items, frame, cols, cell_ppu, group):
     for k, item in enumerate(items):
         ox = (k % cols) * cw + 8
         oy = (k // cols) * ch + 8
-        if group == "small":
-            # Baseline and x-height of the shared small-letter scale, from 'x'.
-            pass
         draw_item(draw, item, frame, ox, oy, cell_ppu, label_font, num_font, group)
     return img
 

@@ -24,14 +24,14 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import check_strokes  # noqa: E402
 import glyphs  # noqa: E402
-from geometry import bbox, resample, transform  # noqa: E402
+from geometry import bbox, length, resample, transform  # noqa: E402
 
 FRAME = check_strokes.FRAME
 PIXELS_PER_UNIT = 160
 STEP = 0.2           # spacing of the points along a stroke, world units
 DOT_HALF = 0.06      # a dot is a short downward tap 0.12 long
 SCALE = 0.5          # design units (capitals 10 tall) to world units
-DIGIT_GAP = 1.6      # design units between the digits of a number
+DIGIT_GAP = 0.85     # world units between the digits of a number (the bodies are 0.7 wide)
 
 
 class GlyphError(Exception):
@@ -43,14 +43,23 @@ def snap(v):
     return round(v * PIXELS_PER_UNIT) / PIXELS_PER_UNIT
 
 
-def to_world(strokes, scale):
-    """Scaled and densely sampled strokes, not yet centred (dots kept as centres)."""
+def to_world(strokes, scale, where):
+    """Scaled and densely sampled strokes, not yet centred (dots kept as centres).
+
+    A drawn stroke that comes out shorter than a real stroke would be
+    indistinguishable from a dot in the data, so it is refused here, while the
+    design still knows which is which.
+    """
     out = []
-    for kind, data in strokes:
+    for n, (kind, data) in enumerate(strokes, 1):
         if kind == "dot":
             out.append(("dot", (data[0] * scale, data[1] * scale)))
-        else:
-            out.append(("path", resample(transform(data, scale), STEP)))
+            continue
+        pts = resample(transform(data, scale), STEP)
+        if length(pts) < check_strokes.MIN_STROKE_LENGTH:
+            raise GlyphError(f"{where} stroke {n}: drawn stroke only {length(pts):.3f} long "
+                             f"(at least {check_strokes.MIN_STROKE_LENGTH}); use a dot for a tap")
+        out.append(("path", pts))
     return out
 
 
@@ -102,14 +111,11 @@ def number_items(digit_designs):
     width = {d: b[2] - b[0] for d, b in boxes.items()}
     frame_w = FRAME["xmax"] - FRAME["xmin"]
 
-    def layout_width(text):
-        return sum(width[c] for c in text) + DIGIT_GAP * (len(text) - 1)
-
     texts = [str(n) for n in range(101)]
     scale_for = {}
     for count in {len(t) for t in texts}:
-        widest = max(layout_width(t) for t in texts if len(t) == count)
-        scale_for[count] = min(SCALE, frame_w * 0.995 / widest)
+        widest = max(sum(width[c] for c in t) for t in texts if len(t) == count)
+        scale_for[count] = min(SCALE, (frame_w * 0.995 - DIGIT_GAP * (count - 1)) / widest)
 
     # Each digit is sampled once per size, then placed; numbers only translate it.
     sampled = {}
@@ -121,10 +127,10 @@ def number_items(digit_designs):
         for c in text:
             key = (c, scale)
             if key not in sampled:
-                sampled[key] = to_world(digit_designs[c], scale)
+                sampled[key] = to_world(digit_designs[c], scale, f"numbers {text} (digit {c})")
             left = boxes[c][0] * scale
             world += shifted(sampled[key], snap(x - left), 0.0)
-            x += (width[c] + DIGIT_GAP) * scale
+            x += width[c] * scale + DIGIT_GAP
         items.append((text, centred(world)))
     return items, scale_for
 
@@ -139,7 +145,7 @@ def build():
         for name in names:
             if name not in designs:
                 raise GlyphError(f"{group} {name}: no design")
-            out[group].append((name, centred(to_world(designs[name], SCALE))))
+            out[group].append((name, centred(to_world(designs[name], SCALE, f"{group} {name}"))))
     numbers, scales = number_items(digits)
     out["numbers"] = numbers
     return out, scales
@@ -173,7 +179,7 @@ def main(argv):
     try:
         items, scales = build()
     except (GlyphError, FileNotFoundError, KeyError) as e:
-        print(f"gen_strokes: {e}", file=sys.stderr)
+        print(f"gen_strokes: refused: {e}; nothing written", file=sys.stderr)
         return 1
     doc = document(items)
     errors = check_strokes.check_document(doc)

@@ -1,0 +1,353 @@
+#!/usr/bin/python3
+"""Renders the tracing pictures from content/tracing/strokes.json.
+
+Usage: render_pictures.py [strokes.json]
+
+Writes content/tracing/pictures/ and the manifest content/tracing/pictures.json:
+- a guide sprite per stroke: rounded grey-blue dashes along the stroke, a
+  green start dot and an arrow just after it pointing the way to go (a dot
+  stroke gets a tap target instead);
+- a fill sprite per item: the letter's thick rounded body in pure white on
+  transparent, tinted by the game;
+- the hand guide (the pointing-up emoji of Noto Color Emoji, tilted, with the
+  fingertip at the picture's centre), the mask stamp (white disc) and the
+  pointer (faint disc).
+
+Each picture is trimmed to its content plus a small margin. The manifest gives
+its path relative to content/ and the world rectangle it covers:
+cx, cy (centre) and w, h (size), at pixelsPerUnit pixels per world unit.
+Numbers repeat the same digit at the same size, so guide sprites that would
+come out identical are written once and shared.
+"""
+
+import json
+import math
+import os
+import shutil
+import sys
+
+from PIL import Image, ImageChops, ImageDraw, ImageFont
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+CONTENT = os.path.join(ROOT, "content")
+OUT_DIR = os.path.join(CONTENT, "tracing", "pictures")
+MANIFEST = os.path.join(CONTENT, "tracing", "pictures.json")
+EMOJI_FONT = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"
+HAND_TEXT = "\u261D\uFE0F"  # index pointing up
+
+SS = 4  # supersampling factor for smooth edges
+
+# Look of the guide (world units and RGB).
+GUIDE_WIDTH = 0.30
+GUIDE_RIM = 0.03          # white rim that keeps the dashes visible on any fill colour
+DASH = 0.20               # straight middle of a dash; the round ends add the width
+GAP = 0.20                # clear space between two dashes
+START_RADIUS = 0.24
+ARROW_LEN = 0.42
+ARROW_HALF = 0.24
+GUIDE_COLOUR = (112, 148, 204)
+START_COLOUR = (64, 186, 84)
+ARROW_COLOUR = (58, 98, 168)
+RIM_COLOUR = (255, 255, 255)
+FILL_WIDTH = 0.7
+MARGIN_PX = 3
+
+HAND_HEIGHT = 1.8         # world units
+STAMP_DIAMETER = 1.0
+POINTER_DIAMETER = 0.6
+
+DOT_THRESHOLD = 0.3
+
+
+# ---------------------------------------------------------------- geometry helpers
+
+def seg_len(a, b):
+    return math.hypot(b[0] - a[0], b[1] - a[1])
+
+
+def cumulative(pts):
+    acc = [0.0]
+    for i in range(len(pts) - 1):
+        acc.append(acc[-1] + seg_len(pts[i], pts[i + 1]))
+    return acc
+
+
+def at_length(pts, acc, s):
+    s = max(0.0, min(acc[-1], s))
+    for i in range(len(pts) - 1):
+        if acc[i + 1] >= s:
+            span = acc[i + 1] - acc[i]
+            t = 0.0 if span == 0 else (s - acc[i]) / span
+            a, b = pts[i], pts[i + 1]
+            return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
+    return pts[-1]
+
+
+def sub_path(pts, acc, s0, s1):
+    """The part of the polyline between arc lengths s0 and s1."""
+    out = [at_length(pts, acc, s0)]
+    for i, a in enumerate(acc):
+        if s0 < a < s1:
+            out.append(pts[i])
+    out.append(at_length(pts, acc, s1))
+    return out
+
+
+def is_dot(stroke):
+    return len(stroke) == 2 and seg_len(stroke[0], stroke[1]) < DOT_THRESHOLD
+
+
+class Canvas:
+    """A world rectangle snapped to the pixel grid, drawn in supersampled masks."""
+
+    def __init__(self, x0, y0, x1, y1, ppu):
+        self.ppu = ppu
+        self.px0 = math.floor(x0 * ppu) - MARGIN_PX
+        self.py0 = math.floor(y0 * ppu) - MARGIN_PX
+        self.px1 = math.ceil(x1 * ppu) + MARGIN_PX
+        self.py1 = math.ceil(y1 * ppu) + MARGIN_PX
+        self.w = self.px1 - self.px0
+        self.h = self.py1 - self.py0
+
+    def rect(self):
+        ppu = self.ppu
+        return {"cx": round((self.px0 + self.px1) / 2 / ppu, 5), "cy": round((self.py0 + self.py1) / 2 / ppu, 5),
+                "w": round(self.w / ppu, 5), "h": round(self.h / ppu, 5)}
+
+    def mask(self):
+        return Image.new("L", (self.w * SS, self.h * SS), 0)
+
+    def to_px(self, p):
+        return ((p[0] * self.ppu - self.px0) * SS, (self.py1 - p[1] * self.ppu) * SS)
+
+    def scale(self, world_len):
+        return world_len * self.ppu * SS
+
+    def disc(self, draw, p, r):
+        x, y = self.to_px(p)
+        rr = self.scale(r)
+        draw.ellipse([x - rr, y - rr, x + rr, y + rr], fill=255)
+
+    def polyline(self, draw, pts, width):
+        """A thick line with round caps and joins."""
+        q = [self.to_px(p) for p in pts]
+        w = max(1, int(round(self.scale(width))))
+        r = self.scale(width) / 2
+        for a, b in zip(q, q[1:]):
+            draw.line([a, b], fill=255, width=w)
+        for x, y in q:
+            draw.ellipse([x - r, y - r, x + r, y + r], fill=255)
+
+    def polygon(self, draw, pts):
+        draw.polygon([self.to_px(p) for p in pts], fill=255)
+
+    def compose(self, layers, base=(255, 255, 255)):
+        """Solid colour layers (colour, supersampled mask) stacked bottom to top."""
+        img = Image.new("RGBA", (self.w, self.h), base + (0,))
+        for colour, m in layers:
+            small = m.resize((self.w, self.h), Image.Resampling.BOX)
+            layer = Image.new("RGBA", (self.w, self.h), colour + (0,))
+            layer.putalpha(small)
+            img = Image.alpha_composite(img, layer)
+        return img
+
+
+def save_png(img, rel):
+    path = os.path.join(CONTENT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    img.save(path, optimize=True)
+    return rel
+
+
+# ---------------------------------------------------------------- sprites
+
+def guide_extent(stroke):
+    pad = max(GUIDE_WIDTH / 2 + GUIDE_RIM, START_RADIUS + GUIDE_RIM, ARROW_HALF + GUIDE_RIM)
+    xs = [p[0] for p in stroke]
+    ys = [p[1] for p in stroke]
+    return min(xs) - pad, min(ys) - pad, max(xs) + pad, max(ys) + pad
+
+
+def arrow_triangle(pts, acc):
+    """Arrow just past the start dot, along the stroke's local heading."""
+    total = acc[-1]
+    centre_s = min(START_RADIUS + 0.5, total * 0.45)
+    a = at_length(pts, acc, centre_s - 0.15)
+    b = at_length(pts, acc, centre_s + 0.15)
+    d = seg_len(a, b) or 1.0
+    hx, hy = (b[0] - a[0]) / d, (b[1] - a[1]) / d
+    c = at_length(pts, acc, centre_s)
+    tip = (c[0] + hx * ARROW_LEN * 0.55, c[1] + hy * ARROW_LEN * 0.55)
+    back = (c[0] - hx * ARROW_LEN * 0.45, c[1] - hy * ARROW_LEN * 0.45)
+    left = (back[0] - hy * ARROW_HALF, back[1] + hx * ARROW_HALF)
+    right = (back[0] + hy * ARROW_HALF, back[1] - hx * ARROW_HALF)
+    return [tip, left, right]
+
+
+def grow(tri, by):
+    """The triangle pushed outwards by `by` (for the white rim around the arrow)."""
+    cx = sum(p[0] for p in tri) / 3
+    cy = sum(p[1] for p in tri) / 3
+    out = []
+    for x, y in tri:
+        d = math.hypot(x - cx, y - cy) or 1.0
+        k = (d + by * 2) / d
+        out.append((cx + (x - cx) * k, cy + (y - cy) * k))
+    return out
+
+
+def render_guide(stroke, ppu):
+    cv = Canvas(*guide_extent(stroke), ppu)
+    rim, dashes, start, arrow = cv.mask(), cv.mask(), cv.mask(), cv.mask()
+    drim, ddash, dstart, darrow = (ImageDraw.Draw(m) for m in (rim, dashes, start, arrow))
+    if is_dot(stroke):
+        c = ((stroke[0][0] + stroke[1][0]) / 2, (stroke[0][1] + stroke[1][1]) / 2)
+        cv.disc(drim, c, START_RADIUS + 0.06 + GUIDE_RIM)
+        cv.disc(ddash, c, START_RADIUS + 0.06)
+        cv.disc(dstart, c, START_RADIUS - 0.06)
+        layers = [(RIM_COLOUR, rim), (GUIDE_COLOUR, dashes), (START_COLOUR, start)]
+        return cv, cv.compose(layers)
+    acc = cumulative(stroke)
+    total = acc[-1]
+    # Dashes spread evenly so that both ends of the stroke carry one.
+    period = DASH + GUIDE_WIDTH + 2 * GUIDE_RIM + GAP
+    count = max(1, int(round(total / period))) + 1
+    for k in range(count):
+        c = total * k / (count - 1)
+        part = sub_path(stroke, acc, max(0.0, c - DASH / 2), min(total, c + DASH / 2))
+        cv.polyline(drim, part, GUIDE_WIDTH + 2 * GUIDE_RIM)
+        cv.polyline(ddash, part, GUIDE_WIDTH)
+    tri = arrow_triangle(stroke, acc)
+    cv.polygon(drim, grow(tri, GUIDE_RIM))
+    cv.polygon(darrow, tri)
+    cv.disc(drim, stroke[0], START_RADIUS + GUIDE_RIM)
+    cv.disc(dstart, stroke[0], START_RADIUS)
+    layers = [(RIM_COLOUR, rim), (GUIDE_COLOUR, dashes), (ARROW_COLOUR, arrow), (START_COLOUR, start)]
+    return cv, cv.compose(layers)
+
+
+def render_fill(strokes, ppu):
+    pad = FILL_WIDTH / 2
+    xs = [p[0] for s in strokes for p in s]
+    ys = [p[1] for s in strokes for p in s]
+    cv = Canvas(min(xs) - pad, min(ys) - pad, max(xs) + pad, max(ys) + pad, ppu)
+    body = cv.mask()
+    d = ImageDraw.Draw(body)
+    for s in strokes:
+        if is_dot(s):
+            c = ((s[0][0] + s[1][0]) / 2, (s[0][1] + s[1][1]) / 2)
+            cv.disc(d, c, FILL_WIDTH / 2)
+        else:
+            cv.polyline(d, s, FILL_WIDTH)
+    return cv, cv.compose([((255, 255, 255), body)])
+
+
+# ---------------------------------------------------------------- extras
+
+def render_hand(ppu):
+    font = ImageFont.truetype(EMOJI_FONT, 109)
+    raw = Image.new("RGBA", (220, 220), (0, 0, 0, 0))
+    ImageDraw.Draw(raw).text((40, 40), HAND_TEXT, font=font, embedded_color=True)
+    raw = raw.crop(raw.getbbox())
+    # The face's bitmaps are small; enlarge before turning so the edges stay clean.
+    raw = raw.resize((raw.size[0] * 2, raw.size[1] * 2), Image.Resampling.LANCZOS)
+    # Tilt the finger a little to the left, as a right hand held below the stroke points.
+    raw = raw.rotate(18, resample=Image.Resampling.BICUBIC, expand=True)
+    alpha = raw.getchannel("A")
+    w, h = raw.size
+    # Fingertip: the middle of the topmost solid run of pixels.
+    tip = None
+    for y in range(h):
+        xs = [x for x in range(w) if alpha.getpixel((x, y)) > 128]
+        if xs:
+            tip = ((xs[0] + xs[-1]) / 2.0, y + 6.0)
+            break
+    # Pad so that the fingertip sits at the centre: the picture's pivot is the fingertip.
+    half_w = int(math.ceil(max(tip[0], w - tip[0]))) + 1
+    half_h = int(math.ceil(max(tip[1], h - tip[1]))) + 1
+    out = Image.new("RGBA", (2 * half_w, 2 * half_h), (0, 0, 0, 0))
+    out.alpha_composite(raw, (int(round(half_w - tip[0])), int(round(half_h - tip[1]))))
+    unit = HAND_HEIGHT / h  # world units per picture pixel
+    rel = save_png(out, "tracing/pictures/hand.png")
+    return {"png": rel, "cx": 0.0, "cy": 0.0, "w": round(out.size[0] * unit, 4), "h": round(out.size[1] * unit, 4),
+            "pivot": "fingertip at the centre"}
+
+
+def render_disc(rel, diameter, ppu, fill_alpha, rim_alpha=None, rim=0.0):
+    """A white disc; with a rim, the rim is more opaque than the inside."""
+    r = diameter / 2
+    cv = Canvas(-r, -r, r, r, ppu)
+    full, inner = cv.mask(), cv.mask()
+    cv.disc(ImageDraw.Draw(full), (0, 0), r)
+    cv.disc(ImageDraw.Draw(inner), (0, 0), r - rim)
+    if rim_alpha is None:
+        alpha = full.point(lambda v: v * fill_alpha // 255)
+    else:
+        outer = full.point(lambda v: v * rim_alpha // 255)
+        cut = inner.point(lambda v: v * (rim_alpha - fill_alpha) // 255)
+        alpha = ImageChops.subtract(outer, cut)
+    img = cv.compose([((255, 255, 255), alpha)])
+    save_png(img, rel)
+    rect = cv.rect()
+    rect["png"] = rel
+    return rect
+
+
+# ---------------------------------------------------------------- main
+
+def main(argv):
+    path = argv[0] if argv else os.path.join(CONTENT, "tracing", "strokes.json")
+    with open(path, encoding="utf-8") as f:
+        doc = json.load(f)
+    ppu = doc["pixelsPerUnit"]
+    if os.path.isdir(OUT_DIR):
+        shutil.rmtree(OUT_DIR)
+    manifest = {"version": 1, "pixelsPerUnit": ppu}
+    manifest["hand"] = render_hand(ppu)
+    manifest["maskStamp"] = render_disc("tracing/pictures/mask_stamp.png", STAMP_DIAMETER, ppu, 255)
+    manifest["pointer"] = render_disc("tracing/pictures/pointer.png", POINTER_DIAMETER, ppu, 70, rim_alpha=150,
+                                      rim=0.05)
+    shared = {}  # (size, point count) -> [(relative points, rel path)]
+    written = reused = 0
+    items_out = {}
+    for group, entries in doc["items"].items():
+        items_out[group] = []
+        for e in entries:
+            name = e["name"]
+            cv, img = render_fill(e["strokes"], ppu)
+            fill = cv.rect()
+            fill["png"] = save_png(img, f"tracing/pictures/{group}/{name}_fill.png")
+            guides = []
+            for n, stroke in enumerate(e["strokes"], 1):
+                cv = Canvas(*guide_extent(stroke), ppu)
+                rel_pts = [(p[0] - cv.px0 / ppu, p[1] - cv.py0 / ppu) for p in stroke]
+                key = (cv.w, cv.h, len(stroke))
+                found = None
+                for other_pts, other_rel in shared.get(key, []):
+                    if all(abs(a[0] - b[0]) < 0.002 and abs(a[1] - b[1]) < 0.002 for a, b in zip(rel_pts, other_pts)):
+                        found = other_rel
+                        break
+                if found is None:
+                    cv, img = render_guide(stroke, ppu)
+                    found = save_png(img, f"tracing/pictures/{group}/{name}_guide_{n}.png")
+                    shared.setdefault(key, []).append((rel_pts, found))
+                    written += 1
+                else:
+                    reused += 1
+                rect = cv.rect()
+                rect["png"] = found
+                guides.append(rect)
+            items_out[group].append({"name": name, "fill": fill, "guides": guides})
+    manifest["items"] = items_out
+    with open(MANIFEST, "w", encoding="utf-8") as f:
+        json.dump(manifest, f, indent=1)
+        f.write("\n")
+    total = sum(os.path.getsize(os.path.join(dp, fn)) for dp, _, fns in os.walk(OUT_DIR) for fn in fns)
+    print(f"render_pictures: {written} guide sprites written, {reused} shared; "
+          f"pictures {total / 1e6:.2f} MB in {OUT_DIR}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
