@@ -28,6 +28,9 @@ import sys
 
 from PIL import Image, ImageChops, ImageDraw, ImageFont
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from geometry import _catmull_rom, turning_deg  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -44,8 +47,8 @@ GUIDE_RIM = 0.03          # white rim that keeps the dashes visible on any fill 
 DASH = 0.20               # straight middle of a dash; the round ends add the width
 GAP = 0.20                # clear space between two dashes
 START_RADIUS = 0.24
-ARROW_LEN = 0.42
-ARROW_HALF = 0.24
+ARROW_LEN = 0.46
+ARROW_HALF = 0.21
 GUIDE_COLOUR = (112, 148, 204)
 START_COLOUR = (64, 186, 84)
 ARROW_COLOUR = (58, 98, 168)
@@ -94,6 +97,30 @@ def sub_path(pts, acc, s0, s1):
     return out
 
 
+def smooth_for_drawing(pts, corner_deg=25.0, pieces=6):
+    """The stroke with its gently curving stretches rounded between the points.
+
+    The data's points are 0.2 apart; drawn as straight chords, a thick curve
+    shows facets. Corners (sharp turns) stay sharp.
+    """
+    if len(pts) < 3:
+        return [tuple(p) for p in pts]
+    n = len(pts)
+
+    def smooth_at(i):
+        return 0 < i < n - 1 and turning_deg(pts[i - 1], pts[i], pts[i + 1]) < corner_deg
+
+    out = [tuple(pts[0])]
+    for i in range(n - 1):
+        a, b = tuple(pts[i]), tuple(pts[i + 1])
+        if (smooth_at(i) or i == 0) and (smooth_at(i + 1) or i + 1 == n - 1) and (smooth_at(i) or smooth_at(i + 1)):
+            p0 = tuple(pts[i - 1]) if i > 0 else (2 * a[0] - b[0], 2 * a[1] - b[1])
+            p3 = tuple(pts[i + 2]) if i + 2 < n else (2 * b[0] - a[0], 2 * b[1] - a[1])
+            out += _catmull_rom(p0, a, b, p3, pieces)[1:]
+        out.append(b)
+    return out
+
+
 def is_dot(stroke):
     return len(stroke) == 2 and seg_len(stroke[0], stroke[1]) < DOT_THRESHOLD
 
@@ -130,17 +157,28 @@ class Canvas:
         draw.ellipse([x - rr, y - rr, x + rr, y + rr], fill=255)
 
     def polyline(self, draw, pts, width):
-        """A thick line with round caps and joins."""
+        """A thick line with round caps and joins, stamped as closely spaced discs
+        (Pillow's wide lines come out with uneven edges at an angle)."""
         q = [self.to_px(p) for p in pts]
-        w = max(1, int(round(self.scale(width))))
         r = self.scale(width) / 2
-        for a, b in zip(q, q[1:]):
-            draw.line([a, b], fill=255, width=w)
-        for x, y in q:
+        step = max(1.0, r / 6)
+
+        def stamp(x, y):
             draw.ellipse([x - r, y - r, x + r, y + r], fill=255)
 
-    def polygon(self, draw, pts):
-        draw.polygon([self.to_px(p) for p in pts], fill=255)
+        stamp(*q[0])
+        for a, b in zip(q, q[1:]):
+            d = math.hypot(b[0] - a[0], b[1] - a[1])
+            n = max(1, int(math.ceil(d / step)))
+            for k in range(1, n + 1):
+                stamp(a[0] + (b[0] - a[0]) * k / n, a[1] + (b[1] - a[1]) * k / n)
+
+    def polygon(self, draw, pts, outline=0.0):
+        q = [self.to_px(p) for p in pts]
+        draw.polygon(q, fill=255)
+        if outline > 0:
+            w = max(1, int(round(self.scale(2 * outline))))
+            draw.line(q + [q[0]], fill=255, width=w, joint="curve")
 
     def compose(self, layers, base=(255, 255, 255)):
         """Solid colour layers (colour, supersampled mask) stacked bottom to top."""
@@ -169,32 +207,26 @@ def guide_extent(stroke):
     return min(xs) - pad, min(ys) - pad, max(xs) + pad, max(ys) + pad
 
 
-def arrow_triangle(pts, acc):
-    """Arrow just past the start dot, along the stroke's local heading."""
-    total = acc[-1]
-    centre_s = min(START_RADIUS + 0.5, total * 0.45)
-    a = at_length(pts, acc, centre_s - 0.15)
-    b = at_length(pts, acc, centre_s + 0.15)
+def arrow_place(total):
+    """Arc lengths of the arrow's middle and of its tip along a stroke of this length."""
+    middle = min(START_RADIUS + 0.1 + ARROW_LEN * 0.45, total * 0.45)
+    return middle, middle + ARROW_LEN * 0.55
+
+
+def arrow_head(pts, acc):
+    """Arrowhead just past the start dot, along the stroke's local heading."""
+    middle, _ = arrow_place(acc[-1])
+    a = at_length(pts, acc, middle - 0.15)
+    b = at_length(pts, acc, middle + 0.15)
     d = seg_len(a, b) or 1.0
     hx, hy = (b[0] - a[0]) / d, (b[1] - a[1]) / d
-    c = at_length(pts, acc, centre_s)
+    c = at_length(pts, acc, middle)
     tip = (c[0] + hx * ARROW_LEN * 0.55, c[1] + hy * ARROW_LEN * 0.55)
     back = (c[0] - hx * ARROW_LEN * 0.45, c[1] - hy * ARROW_LEN * 0.45)
+    notch = (c[0] - hx * ARROW_LEN * 0.25, c[1] - hy * ARROW_LEN * 0.25)
     left = (back[0] - hy * ARROW_HALF, back[1] + hx * ARROW_HALF)
     right = (back[0] + hy * ARROW_HALF, back[1] - hx * ARROW_HALF)
-    return [tip, left, right]
-
-
-def grow(tri, by):
-    """The triangle pushed outwards by `by` (for the white rim around the arrow)."""
-    cx = sum(p[0] for p in tri) / 3
-    cy = sum(p[1] for p in tri) / 3
-    out = []
-    for x, y in tri:
-        d = math.hypot(x - cx, y - cy) or 1.0
-        k = (d + by * 2) / d
-        out.append((cx + (x - cx) * k, cy + (y - cy) * k))
-    return out
+    return [tip, left, notch, right]
 
 
 def render_guide(stroke, ppu):
@@ -208,19 +240,26 @@ def render_guide(stroke, ppu):
         cv.disc(dstart, c, START_RADIUS - 0.06)
         layers = [(RIM_COLOUR, rim), (GUIDE_COLOUR, dashes), (START_COLOUR, start)]
         return cv, cv.compose(layers)
+    stroke = smooth_for_drawing(stroke)
     acc = cumulative(stroke)
     total = acc[-1]
-    # Dashes spread evenly so that both ends of the stroke carry one.
-    period = DASH + GUIDE_WIDTH + 2 * GUIDE_RIM + GAP
-    count = max(1, int(round(total / period))) + 1
-    for k in range(count):
-        c = total * k / (count - 1)
+    # The start dot and the arrow stand alone; the dashes follow them, spread
+    # evenly so that the stroke ends on a whole dash.
+    cap = GUIDE_WIDTH / 2 + GUIDE_RIM
+    period = DASH + 2 * cap + GAP
+    first = arrow_place(total)[1] + GAP + cap + DASH / 2
+    if total - first < DASH / 2:
+        centres = [max(0.0, total - DASH / 2)] if total - first > -DASH else []
+    else:
+        count = max(1, int(round((total - first) / period))) + 1
+        centres = [first + (total - first) * k / (count - 1) for k in range(count)]
+    for c in centres:
         part = sub_path(stroke, acc, max(0.0, c - DASH / 2), min(total, c + DASH / 2))
         cv.polyline(drim, part, GUIDE_WIDTH + 2 * GUIDE_RIM)
         cv.polyline(ddash, part, GUIDE_WIDTH)
-    tri = arrow_triangle(stroke, acc)
-    cv.polygon(drim, grow(tri, GUIDE_RIM))
-    cv.polygon(darrow, tri)
+    head = arrow_head(stroke, acc)
+    cv.polygon(drim, head, outline=GUIDE_RIM)
+    cv.polygon(darrow, head)
     cv.disc(drim, stroke[0], START_RADIUS + GUIDE_RIM)
     cv.disc(dstart, stroke[0], START_RADIUS)
     layers = [(RIM_COLOUR, rim), (GUIDE_COLOUR, dashes), (ARROW_COLOUR, arrow), (START_COLOUR, start)]
@@ -239,7 +278,7 @@ def render_fill(strokes, ppu):
             c = ((s[0][0] + s[1][0]) / 2, (s[0][1] + s[1][1]) / 2)
             cv.disc(d, c, FILL_WIDTH / 2)
         else:
-            cv.polyline(d, s, FILL_WIDTH)
+            cv.polyline(d, smooth_for_drawing(s), FILL_WIDTH)
     return cv, cv.compose([((255, 255, 255), body)])
 
 
@@ -249,11 +288,14 @@ def render_hand(ppu):
     font = ImageFont.truetype(EMOJI_FONT, 109)
     raw = Image.new("RGBA", (220, 220), (0, 0, 0, 0))
     ImageDraw.Draw(raw).text((40, 40), HAND_TEXT, font=font, embedded_color=True)
+    # Pillow hands back the colour bitmap with premultiplied colours (edge pixels
+    # such as (64, 51, 10, 64)); read it as such, or every edge gets a dark fringe.
+    raw = Image.frombytes("RGBa", raw.size, raw.tobytes())
     raw = raw.crop(raw.getbbox())
     # The face's bitmaps are small; enlarge before turning so the edges stay clean.
     raw = raw.resize((raw.size[0] * 2, raw.size[1] * 2), Image.Resampling.LANCZOS)
     # Tilt the finger a little to the left, as a right hand held below the stroke points.
-    raw = raw.rotate(18, resample=Image.Resampling.BICUBIC, expand=True)
+    raw = raw.rotate(18, resample=Image.Resampling.BICUBIC, expand=True).convert("RGBA")
     alpha = raw.getchannel("A")
     w, h = raw.size
     # Fingertip: the middle of the topmost solid run of pixels.
@@ -266,7 +308,8 @@ def render_hand(ppu):
     # Pad so that the fingertip sits at the centre: the picture's pivot is the fingertip.
     half_w = int(math.ceil(max(tip[0], w - tip[0]))) + 1
     half_h = int(math.ceil(max(tip[1], h - tip[1]))) + 1
-    out = Image.new("RGBA", (2 * half_w, 2 * half_h), (0, 0, 0, 0))
+    # Clear pixels carry the hand's colour, so filtering at run time leaves no dark edge.
+    out = Image.new("RGBA", (2 * half_w, 2 * half_h), (250, 190, 40, 0))
     out.alpha_composite(raw, (int(round(half_w - tip[0])), int(round(half_h - tip[1]))))
     unit = HAND_HEIGHT / h  # world units per picture pixel
     rel = save_png(out, "tracing/pictures/hand.png")
