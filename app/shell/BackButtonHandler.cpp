@@ -1,0 +1,39 @@
+#include "shell/BackButtonHandler.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "shell/SceneNames.h"
+
+void BackButtonHandler::update() {
+    auto* input = engine().get<slate::Input>();
+    if (input && input->getKeyDown(slate::Key::Escape)) OnBackButtonPressed();
+}
+
+void BackButtonHandler::OnBackButtonPressed() {
+    if (sceneHistory.empty()) {
+        engine().requestQuit();
+        return;
+    }
+    std::string previous = std::move(sceneHistory.back());
+    sceneHistory.pop_back();
+    engine().loadScene(previous);
+}
+
+void BackButtonHandler::OnSceneChanged(std::string newSceneName) {
+    // A name with no scene behind it would leave the current screen in the history twice
+    // over (one press of back would just reload it), so it is refused before anything moves.
+    if (!shell::sceneExists(engine(), newSceneName)) {
+        slate::log::error("Cannot change to scene '" + newSceneName + "': there is no such scene.");
+        return;
+    }
+    sceneHistory.push_back(engine().activeSceneName());
+    engine().loadScene(newSceneName);
+}
+
+void BackButtonHandler::reflect(slate::TypeBuilder<BackButtonHandler>& t) {
+    t.method("OnBackButtonPressed", &BackButtonHandler::OnBackButtonPressed);
+    t.method("OnSceneChanged", &BackButtonHandler::OnSceneChanged);
+}
+
+SLATE_COMPONENT(BackButtonHandler)

@@ -1,0 +1,3 @@
+#include "shell/Board.h"
+
+SLATE_COMPONENT(Board)

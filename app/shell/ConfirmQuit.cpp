@@ -1,0 +1,7 @@
+#include "shell/ConfirmQuit.h"
+
+#include "engine/core/engine.h"
+
+void ConfirmQuit::OnConfirmQuit() { engine().requestQuit(); }
+
+SLATE_COMPONENT(ConfirmQuit)

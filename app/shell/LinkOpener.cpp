@@ -1,0 +1,7 @@
+#include "shell/LinkOpener.h"
+
+#include "shell/WebLink.h"
+
+void LinkOpener::OpenURL() { shell::openLink(engine(), targetURL); }
+
+SLATE_COMPONENT(LinkOpener)

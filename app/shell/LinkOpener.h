@@ -1,0 +1,20 @@
+#pragma once
+// A button that opens a web page in the system browser. An address without a scheme is
+// taken as https.
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
+
+#include <string>
+
+class LinkOpener : public slate::Component {
+  public:
+    // Empty means the operator's "makersWebsite" setting (content/settings.json).
+    std::string targetURL;
+
+    void OpenURL();
+
+    static void reflect(slate::TypeBuilder<LinkOpener>& t) {
+        t.field("targetURL", &LinkOpener::targetURL);
+        t.method("OpenURL", &LinkOpener::OpenURL);
+    }
+};

@@ -1,0 +1,3 @@
+#include "shell/Row.h"
+
+SLATE_COMPONENT(Row)

@@ -1,0 +1,17 @@
+#include "shell/SwapScenes.h"
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "shell/BGmusic.h"
+
+void SwapScenes::update() {
+    auto* input = engine().get<slate::Input>();
+    if (input && input->getKeyDown(slate::Key::Space)) engine().loadScene(engine().activeSceneIndex() + 1);
+    const std::string name = engine().activeSceneName();
+    if ((name == "NurseryAR" || name == "UKGAR" || name == "MatchJumble") && BGmusic::instance) {
+        BGmusic* music = BGmusic::instance.get();
+        music->scene().destroy(&music->gameObject());
+    }
+}
+
+SLATE_COMPONENT(SwapScenes)

@@ -1,0 +1,10 @@
+#pragma once
+// Space jumps to the next scene of the list (a tester's shortcut), and the scenes that
+// bring their own sound stop the background music.
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
+
+class SwapScenes : public slate::Component {
+  public:
+    void update() override;
+};

@@ -1,0 +1,3 @@
+#include "shell/Tile.h"
+
+SLATE_COMPONENT(Tile)

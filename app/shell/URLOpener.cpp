@@ -1,0 +1,7 @@
+#include "shell/URLOpener.h"
+
+#include "shell/WebLink.h"
+
+void URLOpener::OpenURL() { shell::openLink(engine(), targetURL); }
+
+SLATE_COMPONENT(URLOpener)

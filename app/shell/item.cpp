@@ -1,0 +1,3 @@
+#include "shell/item.h"
+
+SLATE_COMPONENT(item)
