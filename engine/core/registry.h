@@ -103,6 +103,18 @@ template <> struct FieldCodec<Vec3> {
         return true;
     }
 };
+// Rectangles: [x, y, w, h].
+template <> struct FieldCodec<Rect> {
+    static bool read(const json& j, Rect& v, LoadContext&, std::string& err) {
+        if (!j.is_array() || j.size() != 4 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number() ||
+            !j[3].is_number()) {
+            err = "expected [x, y, w, h]";
+            return false;
+        }
+        v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+        return true;
+    }
+};
 // Colours: "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] with channels in 0..1.
 template <> struct FieldCodec<Color> {
     static bool read(const json& j, Color& v, LoadContext&, std::string& err);

@@ -31,12 +31,15 @@ struct DrawContext {
     int screenHeight = 0;
     // Active mask shapes of this frame, already in painter pixels (see SpriteMask).
     const std::vector<MaskShape>* masks = nullptr;
+    // The camera's mapping for this frame (filled in by the renderer).
+    Vec2 viewCentre{0, 0};
+    float unitPixels = 1;
 
     // World point -> painter pixels (top-left origin, y down). Without a camera a world
     // unit is one pixel with the origin at the bottom-left (the overlay convention).
     Vec2 worldToScreen(Vec3 world) const;
     // Length of one world unit in pixels (1 without a camera).
-    float pixelsPerUnit() const;
+    float pixelsPerUnit() const { return unitPixels; }
     // Overlay position (pixels, bottom-left origin, y up: a UI object's world position)
     // -> painter pixels.
     Vec2 overlayToScreen(Vec3 p) const { return {p.x, static_cast<float>(screenHeight) - p.y}; }

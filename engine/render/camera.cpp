@@ -1,0 +1,105 @@
+#include "engine/render/camera.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+
+namespace slate::render {
+namespace {
+
+std::vector<Camera*>& cameras() {
+    static std::vector<Camera*> list;
+    return list;
+}
+
+// Sibling indices from the root down: compares objects by hierarchy order.
+std::vector<int> hierarchyKey(GameObject& o) {
+    std::vector<int> key;
+    for (GameObject* g = &o; g; g = g->transform().parent()) key.push_back(g->transform().siblingIndex());
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+
+} // namespace
+
+void Camera::reflect(TypeBuilder<Camera>& t) {
+    t.field("orthographicSize", &Camera::orthographicSize);
+    t.field("minVisibleWidth", &Camera::minVisibleWidth);
+    t.field("backgroundColor", &Camera::backgroundColor);
+}
+
+void Camera::awake() {
+    if (!registered_) cameras().push_back(this);
+    registered_ = true;
+}
+
+void Camera::onDestroy() {
+    if (registered_) std::erase(cameras(), this);
+    registered_ = false;
+}
+
+Camera::~Camera() {
+    if (registered_) std::erase(cameras(), this);
+}
+
+Camera* Camera::main(Engine& engine) {
+    Camera* best[2] = {nullptr, nullptr}; // active scene, surviving objects
+    for (Camera* c : cameras()) {
+        if (!c->isActiveAndEnabled() || &c->engine() != &engine) continue;
+        int slot = (&c->scene() == engine.activeScene()) ? 0 : (&c->scene() == &engine.persistentScene() ? 1 : -1);
+        if (slot < 0) continue;
+        if (!best[slot] || hierarchyKey(c->gameObject()) < hierarchyKey(best[slot]->gameObject())) best[slot] = c;
+    }
+    return best[0] ? best[0] : best[1];
+}
+
+Vec2 Camera::screenSize() const {
+    if (overrideW_ > 0 && overrideH_ > 0) return {static_cast<float>(overrideW_), static_cast<float>(overrideH_)};
+    if (auto* r = engine().get<Renderer>())
+        return {static_cast<float>(std::max(1, r->screenWidth())), static_cast<float>(std::max(1, r->screenHeight()))};
+    return {1280, 720};
+}
+
+float Camera::pixelsPerUnit() const {
+    Vec2 s = screenSize();
+    float ppu = s.y / (2 * std::max(orthographicSize, 1e-4f));
+    if (minVisibleWidth > 0 && s.x / ppu < minVisibleWidth) ppu = s.x / minVisibleWidth;
+    return ppu;
+}
+
+Vec2 Camera::viewportSize() const {
+    Vec2 s = screenSize();
+    float ppu = pixelsPerUnit();
+    return {s.x / ppu, s.y / ppu};
+}
+
+Rect Camera::viewportRect() const {
+    Vec2 v = viewportSize();
+    Vec3 p = transform().position();
+    return {p.x - v.x / 2, p.y - v.y / 2, v.x, v.y};
+}
+
+Vec3 Camera::worldToScreenPoint(Vec3 w) const {
+    Vec2 s = screenSize();
+    float ppu = pixelsPerUnit();
+    Vec3 p = transform().position();
+    return {(w.x - p.x) * ppu + s.x / 2, (w.y - p.y) * ppu + s.y / 2, w.z - p.z};
+}
+
+Vec3 Camera::screenToWorldPoint(Vec3 sp) const {
+    Vec2 s = screenSize();
+    float ppu = pixelsPerUnit();
+    Vec3 p = transform().position();
+    return {(sp.x - s.x / 2) / ppu + p.x, (sp.y - s.y / 2) / ppu + p.y, p.z + sp.z};
+}
+
+Ray Camera::screenPointToRay(Vec2 screen) const {
+    Vec3 o = screenToWorldPoint({screen.x, screen.y, 0});
+    return {o, {0, 0, 1}};
+}
+
+} // namespace slate::render
+
+SLATE_COMPONENT_NAMED(slate::render::Camera, "Camera")

@@ -1,0 +1,641 @@
+#include "engine/render/painter_sdl.h"
+
+#include "engine/core/log.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace slate::render {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDevanagariFont = "fonts/NotoSansDevanagari-Regular.ttf";
+constexpr long long kPictureIdleFrames = 1800; // about 30 s at 60 fps
+constexpr long long kPictureSweepEvery = 300;
+
+static_assert(sizeof(detail::Vtx) == sizeof(SDL_Vertex));
+static_assert(offsetof(detail::Vtx, r) == offsetof(SDL_Vertex, color));
+static_assert(offsetof(detail::Vtx, u) == offsetof(SDL_Vertex, tex_coord));
+
+void setTint(SDL_Texture* t, Color c) {
+    SDL_SetTextureColorMod(t, c.r8(), c.g8(), c.b8());
+    SDL_SetTextureAlphaMod(t, c.a8());
+}
+
+// First Devanagari code point of a UTF-8 text, or 0.
+uint32_t firstDevanagari(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        uint32_t cp;
+        int len;
+        if (c < 0x80) cp = c, len = 1;
+        else if ((c >> 5) == 6) cp = c & 0x1f, len = 2;
+        else if ((c >> 4) == 14) cp = c & 0x0f, len = 3;
+        else if ((c >> 3) == 30) cp = c & 0x07, len = 4;
+        else {
+            ++i;
+            continue;
+        }
+        for (int k = 1; k < len && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
+        if (cp >= 0x0900 && cp <= 0x097F) return cp;
+        i += len;
+    }
+    return 0;
+}
+
+SDL_Rect toRect(SDL_FRect r) {
+    return {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)), static_cast<int>(std::lround(r.w)),
+            static_cast<int>(std::lround(r.h))};
+}
+
+// Halves an ARGB8888 surface with a box filter, averaging colour weighted by alpha so
+// transparent pixels do not darken the edges.
+SDL_Surface* halve(SDL_Surface* s) {
+    int w = std::max(1, s->w / 2), h = std::max(1, s->h / 2);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    for (int y = 0; y < h; ++y) {
+        auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
+        for (int x = 0; x < w; ++x) {
+            uint32_t sa = 0, sr = 0, sg = 0, sb = 0;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    int sx = std::min(s->w - 1, 2 * x + dx), sy = std::min(s->h - 1, 2 * y + dy);
+                    uint32_t p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                                   sy * s->pitch)[sx];
+                    uint32_t a = p >> 24;
+                    sa += a;
+                    sr += ((p >> 16) & 0xff) * a;
+                    sg += ((p >> 8) & 0xff) * a;
+                    sb += (p & 0xff) * a;
+                }
+            uint32_t a = (sa + 2) / 4;
+            uint32_t r = sa ? sr / sa : 0, g = sa ? sg / sa : 0, b = sa ? sb / sa : 0;
+            dst[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+SdlPainter::SdlPainter(SDL_Renderer* renderer, fs::path contentDir)
+    : renderer_(renderer), contentDir_(std::move(contentDir)) {
+    SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+}
+
+SdlPainter::~SdlPainter() {
+    for (auto& [_, p] : pictures_) {
+        if (p.texture) SDL_DestroyTexture(p.texture);
+        for (auto* t : p.smaller) SDL_DestroyTexture(t);
+    }
+    for (auto& [_, m] : masked_)
+        if (m->texture) SDL_DestroyTexture(m->texture);
+    for (auto& [_, t] : texts_) {
+        if (t.texture) SDL_DestroyTexture(t.texture);
+        if (t.outline) SDL_DestroyTexture(t.outline);
+    }
+    for (auto& [_, f] : fonts_)
+        if (f) TTF_CloseFont(f);
+    if (scratch_) SDL_DestroyTexture(scratch_);
+}
+
+int SdlPainter::maskRebuilds() const {
+    int n = 0;
+    for (auto& [_, m] : masked_) n += m->image.rebuilds();
+    return n;
+}
+
+void SdlPainter::beginFrame(int width, int height) {
+    ++frame_;
+    width_ = width;
+    height_ = height;
+    clips_.clear();
+    applyClip();
+}
+
+void SdlPainter::endFrame() {
+    for (auto it = masked_.begin(); it != masked_.end();) {
+        if (it->second->lastUsed != frame_) {
+            if (it->second->texture) SDL_DestroyTexture(it->second->texture);
+            it = masked_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    maskedUses_.clear();
+    if (frame_ % kPictureSweepEvery == 0) {
+        for (auto it = pictures_.begin(); it != pictures_.end();) {
+            Picture& p = it->second;
+            if (!p.missing && frame_ - p.lastUsed > kPictureIdleFrames) {
+                if (p.texture) SDL_DestroyTexture(p.texture);
+                for (auto* t : p.smaller) SDL_DestroyTexture(t);
+                it = pictures_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+fs::path SdlPainter::resolve(const std::string& path) const {
+    fs::path p(path);
+    return p.is_absolute() ? p : contentDir_ / p;
+}
+
+SDL_Surface* SdlPainter::loadSurface(const std::string& path) {
+    fs::path full = resolve(path);
+    std::error_code ec;
+    if (!fs::is_regular_file(full, ec)) {
+        if (reportedMissing_.insert(path).second) log::error("Picture not found: " + path);
+        return nullptr;
+    }
+    SDL_Surface* raw = IMG_Load(full.c_str());
+    if (!raw) {
+        if (reportedMissing_.insert(path).second)
+            log::error("Picture could not be read: " + path + " (" + IMG_GetError() + ")");
+        return nullptr;
+    }
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    return s;
+}
+
+SdlPainter::Picture* SdlPainter::picture(const std::string& path) {
+    if (path.empty()) return nullptr;
+    auto it = pictures_.find(path);
+    if (it == pictures_.end()) {
+        Picture p;
+        if (SDL_Surface* s = loadSurface(path)) {
+            p.texture = SDL_CreateTextureFromSurface(renderer_, s);
+            p.w = s->w;
+            p.h = s->h;
+            SDL_FreeSurface(s);
+            if (p.texture) {
+                SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
+            }
+        }
+        p.missing = !p.texture;
+        it = pictures_.emplace(path, std::move(p)).first;
+    }
+    it->second.lastUsed = frame_;
+    return it->second.missing ? nullptr : &it->second;
+}
+
+void SdlPainter::buildSmaller(Picture& p, const std::string& path) {
+    p.smallerBuilt = true;
+    SDL_Surface* s = loadSurface(path);
+    if (!s) return;
+    while (s && std::min(s->w, s->h) >= 32 && p.smaller.size() < 6) {
+        SDL_Surface* h = halve(s);
+        SDL_FreeSurface(s);
+        s = h;
+        if (!s) break;
+        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+        if (!t) break;
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        p.smaller.push_back(t);
+    }
+    if (s) SDL_FreeSurface(s);
+}
+
+SDL_Texture* SdlPainter::pickLevel(Picture& p, const std::string& path, SDL_FRect& src, float scale) {
+    if (scale >= 0.5f || std::min(p.w, p.h) < 64) return p.texture;
+    if (!p.smallerBuilt) buildSmaller(p, path);
+    int level = 0;
+    float s = scale;
+    while (s < 0.5f && level < static_cast<int>(p.smaller.size())) {
+        s *= 2;
+        ++level;
+    }
+    if (level == 0) return p.texture;
+    float f = 1.f / static_cast<float>(1 << level);
+    src = {src.x * f, src.y * f, src.w * f, src.h * f};
+    return p.smaller[level - 1];
+}
+
+void SdlPainter::clear(Color c) {
+    SDL_SetRenderDrawColor(renderer_, c.r8(), c.g8(), c.b8(), c.a8());
+    SDL_RenderClear(renderer_);
+}
+
+void SdlPainter::fillRect(Rect r, Color c) {
+    if (clippedOut_ || c.a <= 0 || r.w <= 0 || r.h <= 0) return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r8(), c.g8(), c.b8(), c.a8());
+    SDL_FRect f{r.x, r.y, r.w, r.h};
+    SDL_RenderFillRectF(renderer_, &f);
+}
+
+void SdlPainter::drawMesh(const detail::Mesh& mesh, float, Rect) {
+    if (mesh.empty()) return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, nullptr, reinterpret_cast<const SDL_Vertex*>(mesh.vertices.data()),
+                       static_cast<int>(mesh.vertices.size()), mesh.indices.data(),
+                       static_cast<int>(mesh.indices.size()));
+}
+
+void SdlPainter::fillRoundRect(Rect r, float radius, Color c) {
+    if (clippedOut_) return;
+    if (radius < 0.5f) return fillRect(r, c);
+    mesh_.clear();
+    detail::addFillRoundRect(mesh_, r, radius, c);
+    drawMesh(mesh_, c.a, r);
+}
+
+void SdlPainter::strokeRoundRect(Rect r, float radius, float width, Color c) {
+    if (clippedOut_) return;
+    mesh_.clear();
+    detail::addStrokeRoundRect(mesh_, r, radius, width, c);
+    drawMesh(mesh_, c.a, r);
+}
+
+void SdlPainter::fillCircle(Vec2 center, float radius, Color c) {
+    if (clippedOut_) return;
+    mesh_.clear();
+    detail::addFillCircle(mesh_, center, radius, c);
+    drawMesh(mesh_, c.a, {});
+}
+
+void SdlPainter::drawLine(const std::vector<Vec2>& points, float width, Color c) {
+    if (clippedOut_ || points.empty() || c.a <= 0 || width <= 0) return;
+    if (c.a >= 0.999f) {
+        mesh_.clear();
+        detail::addPolyline(mesh_, points, width, c);
+        drawMesh(mesh_, 1, {});
+        return;
+    }
+    // Translucent: the round pen overlaps itself at every join, so draw it opaque into a
+    // scratch target and lay that down once with the line's alpha.
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (auto p : points) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    float pad = width / 2 + 2;
+    SDL_Rect b{static_cast<int>(std::floor(x0 - pad)), static_cast<int>(std::floor(y0 - pad)), 0, 0};
+    b.w = static_cast<int>(std::ceil(x1 + pad)) - b.x;
+    b.h = static_cast<int>(std::ceil(y1 + pad)) - b.y;
+    SDL_Rect screen{0, 0, width_, height_}, bounds;
+    if (!SDL_IntersectRect(&b, &screen, &bounds)) return;
+    if (!scratch_ || scratchW_ != width_ || scratchH_ != height_) {
+        if (scratch_) SDL_DestroyTexture(scratch_);
+        scratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+        scratchW_ = width_;
+        scratchH_ = height_;
+        if (!scratch_) return;
+        SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
+    }
+    SDL_SetRenderTarget(renderer_, scratch_);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r8(), c.g8(), c.b8(), 0);
+    SDL_RenderFillRect(renderer_, &bounds);
+    Color opaque = c;
+    opaque.a = 1;
+    mesh_.clear();
+    detail::addPolyline(mesh_, points, width, opaque);
+    drawMesh(mesh_, 1, {});
+    SDL_SetRenderTarget(renderer_, nullptr);
+    applyClip();
+    SDL_SetTextureColorMod(scratch_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(scratch_, c.a8());
+    SDL_RenderCopy(renderer_, scratch_, &bounds, &bounds);
+}
+
+void SdlPainter::drawTextureQuad(SDL_Texture* tex, SDL_FRect src, int texW, int texH,
+                                 const std::array<Vec2, 4>& c, Color tint) {
+    Vec2 e1 = c[1] - c[0], e2 = c[3] - c[0];
+    float l1 = e1.length(), l2 = e2.length();
+    if (l1 < 1e-3f || l2 < 1e-3f || tint.a <= 0) return;
+    setTint(tex, tint);
+    Vec2 far = c[0] + e1 + e2;
+    bool parallelogram = Vec2::distance(far, c[2]) < 0.5f;
+    float dot = e1.x * e2.x + e1.y * e2.y;
+    if (parallelogram && std::fabs(dot) < 1e-3f * l1 * l2) {
+        SDL_Rect s = toRect(src);
+        bool flipV = e1.x * e2.y - e1.y * e2.x < 0;
+        double angle = std::atan2(e1.y, e1.x) * 180.0 / 3.14159265358979323846;
+        Vec2 centre = (c[0] + c[2]) / 2;
+        SDL_FRect dst{centre.x - l1 / 2, centre.y - l2 / 2, l1, l2};
+        int flip = flipV ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+        if (std::fabs(std::fabs(angle) - 180) < 0.01) { // half a turn is both flips
+            angle = 0;
+            flip ^= SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL;
+        }
+        if (std::fabs(angle) < 0.01 && flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, tex, &s, &dst);
+        else SDL_RenderCopyExF(renderer_, tex, &s, &dst, std::fabs(angle) < 0.01 ? 0 : angle, nullptr,
+                               static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    // Skewed: two textured triangles.
+    float u0 = src.x / texW, v0 = src.y / texH, u1 = (src.x + src.w) / texW, v1 = (src.y + src.h) / texH;
+    SDL_Color white{255, 255, 255, 255};
+    SDL_Vertex v[4] = {{{c[0].x, c[0].y}, white, {u0, v0}},
+                       {{c[1].x, c[1].y}, white, {u1, v0}},
+                       {{c[2].x, c[2].y}, white, {u1, v1}},
+                       {{c[3].x, c[3].y}, white, {u0, v1}}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
+}
+
+void SdlPainter::drawImage(const std::string& path, Rect src, Rect dst, Color tint) {
+    if (clippedOut_ || tint.a <= 0) return;
+    if (dst.w < 0 || dst.h < 0) { // negative sizes mirror the picture
+        std::array<Vec2, 4> q{Vec2{dst.x, dst.y}, Vec2{dst.x + dst.w, dst.y}, Vec2{dst.x + dst.w, dst.y + dst.h},
+                              Vec2{dst.x, dst.y + dst.h}};
+        return drawImageQuad(path, src, q, tint);
+    }
+    if (dst.w == 0 || dst.h == 0) return;
+    Picture* p = picture(path);
+    if (!p) return;
+    SDL_FRect s = src.w > 0 ? SDL_FRect{src.x, src.y, src.w, src.h}
+                            : SDL_FRect{0, 0, static_cast<float>(p->w), static_cast<float>(p->h)};
+    if (s.w <= 0 || s.h <= 0) return;
+    SDL_Texture* tex = pickLevel(*p, path, s, std::min(dst.w / s.w, dst.h / s.h));
+    setTint(tex, tint);
+    SDL_Rect si = toRect(s);
+    SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
+    SDL_RenderCopyF(renderer_, tex, &si, &d);
+}
+
+void SdlPainter::drawImageQuad(const std::string& path, Rect src, const std::array<Vec2, 4>& corners, Color tint) {
+    if (clippedOut_ || tint.a <= 0) return;
+    Picture* p = picture(path);
+    if (!p) return;
+    SDL_FRect s = src.w > 0 ? SDL_FRect{src.x, src.y, src.w, src.h}
+                            : SDL_FRect{0, 0, static_cast<float>(p->w), static_cast<float>(p->h)};
+    if (s.w <= 0 || s.h <= 0) return;
+    float scale = std::min((corners[1] - corners[0]).length() / s.w, (corners[3] - corners[0]).length() / s.h);
+    int w = p->w, h = p->h;
+    SDL_Texture* tex = pickLevel(*p, path, s, scale);
+    if (tex != p->texture) SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+    drawTextureQuad(tex, s, w, h, corners, tint);
+}
+
+void SdlPainter::drawImageSliced(const std::string& path, Rect border, Rect dst, Color tint, float scale) {
+    if (clippedOut_ || tint.a <= 0 || dst.w <= 0 || dst.h <= 0) return;
+    Picture* p = picture(path);
+    if (!p) return;
+    setTint(p->texture, tint);
+    const float W = static_cast<float>(p->w), H = static_cast<float>(p->h);
+    float l = std::clamp(border.x, 0.f, W), t = std::clamp(border.y, 0.f, H);
+    float r = std::clamp(border.w, 0.f, W - l), b = std::clamp(border.h, 0.f, H - t);
+    float dl = l * scale, dr = r * scale, dt = t * scale, db = b * scale;
+    if (dl + dr > dst.w && dl + dr > 0) {
+        float f = dst.w / (dl + dr);
+        dl *= f, dr *= f;
+    }
+    if (dt + db > dst.h && dt + db > 0) {
+        float f = dst.h / (dt + db);
+        dt *= f, db *= f;
+    }
+    const float sx[4] = {0, l, W - r, W}, sy[4] = {0, t, H - b, H};
+    // Whole destination pixels, so neighbouring patches neither overlap nor leave seams.
+    const float dx[4] = {std::round(dst.x), std::round(dst.x + dl), std::round(dst.x + dst.w - dr),
+                         std::round(dst.x + dst.w)};
+    const float dy[4] = {std::round(dst.y), std::round(dst.y + dt), std::round(dst.y + dst.h - db),
+                         std::round(dst.y + dst.h)};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            SDL_Rect s{static_cast<int>(sx[i]), static_cast<int>(sy[j]), static_cast<int>(sx[i + 1] - sx[i]),
+                       static_cast<int>(sy[j + 1] - sy[j])};
+            SDL_FRect d{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
+            if (s.w <= 0 || s.h <= 0 || d.w <= 0 || d.h <= 0) continue;
+            SDL_RenderCopyF(renderer_, p->texture, &s, &d);
+        }
+}
+
+const detail::AlphaImage* SdlPainter::maskAlpha(const std::string& path) {
+    auto it = maskAlphas_.find(path);
+    if (it != maskAlphas_.end()) return it->second.get();
+    std::unique_ptr<detail::AlphaImage> img;
+    if (SDL_Surface* s = loadSurface(path)) {
+        img = std::make_unique<detail::AlphaImage>();
+        img->w = s->w;
+        img->h = s->h;
+        img->alpha.resize(static_cast<size_t>(s->w) * s->h);
+        for (int y = 0; y < s->h; ++y) {
+            auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < s->w; ++x) img->alpha[static_cast<size_t>(y) * s->w + x] = row[x] >> 24;
+        }
+        SDL_FreeSurface(s);
+    }
+    auto* raw = img.get();
+    maskAlphas_[path] = std::move(img);
+    return raw;
+}
+
+void SdlPainter::drawImageQuadMasked(const std::string& path, Rect src, const std::array<Vec2, 4>& corners,
+                                     Color tint, const std::vector<MaskShape>& masks, bool visibleInside) {
+    if (clippedOut_ || tint.a <= 0) return;
+    if (masks.empty()) {
+        if (!visibleInside) drawImageQuad(path, src, corners, tint);
+        return;
+    }
+    Picture* p = picture(path);
+    if (!p) return;
+    SDL_Rect s = src.w > 0 ? toRect({src.x, src.y, src.w, src.h}) : SDL_Rect{0, 0, p->w, p->h};
+    SDL_Rect whole{0, 0, p->w, p->h};
+    if (!SDL_IntersectRect(&s, &whole, &s)) return;
+
+    std::string key = path + '|' + std::to_string(s.x) + ',' + std::to_string(s.y) + ',' + std::to_string(s.w) + ',' +
+                      std::to_string(s.h) + (visibleInside ? "|in" : "|out");
+    int nth = maskedUses_[key]++;
+    auto& slot = masked_[{key, nth}];
+    if (!slot) {
+        SDL_Surface* surface = loadSurface(path);
+        if (!surface) return;
+        auto copy = std::make_unique<MaskedCopy>();
+        copy->image.setPixels(static_cast<const uint8_t*>(surface->pixels) + s.y * surface->pitch + s.x * 4,
+                              surface->pitch, s.w, s.h);
+        SDL_FreeSurface(surface);
+        copy->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s.w, s.h);
+        if (!copy->texture) return;
+        SDL_SetTextureBlendMode(copy->texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(copy->texture, SDL_ScaleModeLinear);
+        slot = std::move(copy);
+    }
+    slot->lastUsed = frame_;
+    detail::IRect dirty =
+        slot->image.sync(corners, visibleInside, masks, [this](const std::string& m) { return maskAlpha(m); });
+    if (!dirty.empty()) {
+        SDL_Rect r{dirty.x, dirty.y, dirty.w, dirty.h};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(slot->texture, &r, &pixels, &pitch) == 0) {
+            slot->image.writeOutput(dirty, static_cast<uint8_t*>(pixels), pitch);
+            SDL_UnlockTexture(slot->texture);
+        }
+    }
+    drawTextureQuad(slot->texture, {0, 0, static_cast<float>(s.w), static_cast<float>(s.h)}, s.w, s.h, corners, tint);
+}
+
+Vec2 SdlPainter::imageSize(const std::string& path) {
+    Picture* p = picture(path);
+    return p ? Vec2{static_cast<float>(p->w), static_cast<float>(p->h)} : Vec2{0, 0};
+}
+
+TTF_Font* SdlPainter::font(const std::string& path, int size, int outline) {
+    auto key = std::make_tuple(path, size, outline);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    fs::path full = resolve(path);
+    std::error_code ec;
+    if (!fs::is_regular_file(full, ec)) {
+        // The same file from the system's font packages keeps text readable.
+        std::string name = fs::path(path).filename().string();
+        fs::path found;
+        for (const char* dir : {"/usr/share/fonts/truetype/andika", "/usr/share/fonts/truetype/noto",
+                                "/usr/share/fonts/truetype/lohit-devanagari"})
+            if (fs::is_regular_file(fs::path(dir) / name, ec)) {
+                found = fs::path(dir) / name;
+                break;
+            }
+        if (reportedMissing_.insert("font:" + path).second)
+            log::error("Font not found: " + path + (found.empty() ? "" : " (using " + found.string() + ")"));
+        full = found;
+    }
+    TTF_Font* f = full.empty() ? nullptr : TTF_OpenFont(full.c_str(), size);
+    if (f) {
+        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+        if (outline > 0) TTF_SetFontOutline(f, outline);
+    } else if (!full.empty() && reportedMissing_.insert("fontfile:" + full.string()).second) {
+        log::error("Font could not be opened: " + full.string() + " (" + TTF_GetError() + ")");
+    }
+    fonts_[key] = f;
+    return f;
+}
+
+SdlPainter::TextEntry* SdlPainter::text(const std::string& utf8, const TextStyle& style, int wrapWidth) {
+    if (utf8.empty()) return nullptr;
+    uint32_t deva = firstDevanagari(utf8);
+    bool shapeDeva = style.devanagari || deva != 0;
+    int size = std::max(1, static_cast<int>(std::lround(style.size)));
+    std::string fontPath = style.font;
+    TTF_Font* f = font(fontPath, size, 0);
+    if (deva && (!f || !TTF_GlyphIsProvided32(f, deva))) {
+        // A Latin font has no Devanagari letters; show them with the Devanagari font.
+        fontPath = kDevanagariFont;
+        f = font(fontPath, size, 0);
+    }
+    if (!f) return nullptr;
+    int outline = std::max(0, static_cast<int>(std::lround(style.outlineWidth)));
+    TextKey key{utf8, fontPath, size, outline, wrapWidth, wrapWidth > 0 ? static_cast<int>(style.halign) : 0, shapeDeva};
+    auto it = texts_.find(key);
+    if (it != texts_.end()) {
+        textLru_.splice(textLru_.begin(), textLru_, it->second.lru);
+        return &it->second;
+    }
+    auto render = [&](TTF_Font* font) -> SDL_Texture* {
+        if (!font) return nullptr;
+        TTF_SetFontScriptName(font, shapeDeva ? "Deva" : "Latn");
+        TTF_SetFontDirection(font, TTF_DIRECTION_LTR);
+        SDL_Color white{255, 255, 255, 255};
+        SDL_Surface* s;
+        if (wrapWidth > 0) {
+            TTF_SetFontWrappedAlign(font, style.halign == HAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                          : style.halign == HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                          : TTF_WRAPPED_ALIGN_CENTER);
+            s = TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), white, static_cast<Uint32>(wrapWidth));
+        } else {
+            s = TTF_RenderUTF8_Blended(font, utf8.c_str(), white);
+        }
+        if (!s) return nullptr;
+        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+        SDL_FreeSurface(s);
+        if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        return t;
+    };
+    TextEntry e;
+    e.texture = render(f);
+    if (!e.texture) return nullptr;
+    SDL_QueryTexture(e.texture, nullptr, nullptr, &e.w, &e.h);
+    if (outline > 0) {
+        e.outline = render(font(fontPath, size, outline));
+        e.outlinePx = outline;
+    }
+    textLru_.push_front(key);
+    e.lru = textLru_.begin();
+    auto& stored = texts_.emplace(key, e).first->second;
+    while (texts_.size() > kTextCacheLimit) {
+        auto old = texts_.find(textLru_.back());
+        if (old->second.texture) SDL_DestroyTexture(old->second.texture);
+        if (old->second.outline) SDL_DestroyTexture(old->second.outline);
+        texts_.erase(old);
+        textLru_.pop_back();
+    }
+    return &stored;
+}
+
+Vec2 SdlPainter::measureText(const std::string& utf8, const TextStyle& style, float wrapWidth) {
+    TextEntry* e = text(utf8, style, wrapWidth > 0 ? static_cast<int>(wrapWidth) : 0);
+    if (e) return {static_cast<float>(e->w), static_cast<float>(e->h)};
+    TTF_Font* f = font(style.font, std::max(1, static_cast<int>(std::lround(style.size))), 0);
+    return {0, f ? static_cast<float>(TTF_FontHeight(f)) : 0.f};
+}
+
+void SdlPainter::drawText(const std::string& utf8, const TextStyle& style, Rect box) {
+    if (clippedOut_) return;
+    TextEntry* e = text(utf8, style, style.wrap ? std::max(1, static_cast<int>(box.w)) : 0);
+    if (!e) return;
+    float x = style.halign == HAlign::Left     ? box.x
+              : style.halign == HAlign::Right ? box.x + box.w - e->w
+                                              : box.x + (box.w - e->w) / 2;
+    float y = style.valign == VAlign::Top      ? box.y
+              : style.valign == VAlign::Bottom ? box.y + box.h - e->h
+                                               : box.y + (box.h - e->h) / 2;
+    // Whole pixels keep glyphs crisp.
+    x = std::round(x);
+    y = std::round(y);
+    auto blit = [&](SDL_Texture* t, float px, float py, Color c) {
+        if (!t || c.a <= 0) return;
+        int w, h;
+        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+        setTint(t, c);
+        SDL_FRect d{px, py, static_cast<float>(w), static_cast<float>(h)};
+        SDL_RenderCopyF(renderer_, t, nullptr, &d);
+    };
+    const float o = static_cast<float>(e->outlinePx);
+    if (style.shadowOffset.x != 0 || style.shadowOffset.y != 0) {
+        Vec2 s{std::round(style.shadowOffset.x), std::round(style.shadowOffset.y)};
+        if (e->outline) blit(e->outline, x - o + s.x, y - o + s.y, style.shadowColor);
+        else blit(e->texture, x + s.x, y + s.y, style.shadowColor);
+    }
+    if (e->outline) blit(e->outline, x - o, y - o, style.outlineColor);
+    blit(e->texture, x, y, style.color);
+}
+
+void SdlPainter::pushClip(Rect r) {
+    SDL_Rect c{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)), 0, 0};
+    c.w = std::max(0, static_cast<int>(std::ceil(r.x + r.w)) - c.x);
+    c.h = std::max(0, static_cast<int>(std::ceil(r.y + r.h)) - c.y);
+    if (!clips_.empty()) {
+        SDL_Rect out;
+        if (!SDL_IntersectRect(&c, &clips_.back(), &out)) out = {0, 0, 0, 0};
+        c = out;
+    }
+    clips_.push_back(c);
+    applyClip();
+}
+
+void SdlPainter::popClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    applyClip();
+}
+
+void SdlPainter::applyClip() {
+    if (clips_.empty()) {
+        clippedOut_ = false;
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const SDL_Rect& c = clips_.back();
+    clippedOut_ = c.w <= 0 || c.h <= 0;
+    if (!clippedOut_) SDL_RenderSetClipRect(renderer_, &c);
+}
+
+} // namespace slate::render

@@ -1,0 +1,120 @@
+#pragma once
+// The SDL implementation of Painter (private to the render layer).
+#include "engine/render/geometry_impl.h"
+#include "engine/render/mask_raster_impl.h"
+#include "engine/render/painter.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace slate::render {
+
+class SdlPainter : public Painter {
+  public:
+    explicit SdlPainter(SDL_Renderer* renderer, std::filesystem::path contentDir);
+    ~SdlPainter() override;
+
+    void setContentDir(std::filesystem::path dir) { contentDir_ = std::move(dir); }
+    const std::filesystem::path& contentDir() const { return contentDir_; }
+    // Frame bookkeeping: unused masked copies are dropped, long-unused pictures unloaded.
+    void beginFrame(int width, int height);
+    void endFrame();
+
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    void clear(Color c) override;
+    void fillRect(Rect r, Color c) override;
+    void fillRoundRect(Rect r, float radius, Color c) override;
+    void strokeRoundRect(Rect r, float radius, float width, Color c) override;
+    void fillCircle(Vec2 center, float radius, Color c) override;
+    void drawLine(const std::vector<Vec2>& points, float width, Color c) override;
+    void drawImage(const std::string& picture, Rect src, Rect dst, Color tint) override;
+    void drawImageQuad(const std::string& picture, Rect src, const std::array<Vec2, 4>& corners, Color tint) override;
+    void drawImageSliced(const std::string& picture, Rect border, Rect dst, Color tint, float scale) override;
+    void drawImageQuadMasked(const std::string& picture, Rect src, const std::array<Vec2, 4>& corners, Color tint,
+                             const std::vector<MaskShape>& masks, bool visibleInside) override;
+    Vec2 imageSize(const std::string& picture) override;
+    void drawText(const std::string& utf8, const TextStyle& style, Rect box) override;
+    Vec2 measureText(const std::string& utf8, const TextStyle& style, float wrapWidth = 0) override;
+    void pushClip(Rect r) override;
+    void popClip() override;
+
+    // For tests and benchmarks.
+    int cachedTexts() const { return static_cast<int>(texts_.size()); }
+    int maskRebuilds() const;
+    static constexpr size_t kTextCacheLimit = 512;
+
+  private:
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        bool missing = false;
+        long long lastUsed = 0;
+        // Halved copies for drawing far below natural size (built on first need).
+        std::vector<SDL_Texture*> smaller;
+        bool smallerBuilt = false;
+    };
+    struct MaskedCopy {
+        detail::MaskedImage image;
+        SDL_Texture* texture = nullptr;
+        long long lastUsed = 0;
+    };
+    struct TextKey {
+        std::string text, font;
+        int size, outline, wrap, halign;
+        bool deva;
+        auto operator<=>(const TextKey&) const = default;
+    };
+    struct TextEntry {
+        SDL_Texture* texture = nullptr;
+        SDL_Texture* outline = nullptr;
+        int w = 0, h = 0;
+        int outlinePx = 0;
+        std::list<TextKey>::iterator lru;
+    };
+
+    std::filesystem::path resolve(const std::string& path) const;
+    Picture* picture(const std::string& path);
+    SDL_Surface* loadSurface(const std::string& path); // ARGB8888, caller frees; null if missing
+    void buildSmaller(Picture& p, const std::string& path);
+    // Texture and source rectangle to use for drawing `src` of a picture at `scale`.
+    SDL_Texture* pickLevel(Picture& p, const std::string& path, SDL_FRect& src, float scale);
+    void drawTextureQuad(SDL_Texture* tex, SDL_FRect src, int texW, int texH, const std::array<Vec2, 4>& corners,
+                         Color tint);
+    void drawMesh(const detail::Mesh& mesh, float alpha, Rect bounds);
+    const detail::AlphaImage* maskAlpha(const std::string& picture);
+    TTF_Font* font(const std::string& path, int size, int outline);
+    TextEntry* text(const std::string& utf8, const TextStyle& style, int wrapWidth);
+    void applyClip();
+
+    SDL_Renderer* renderer_;
+    std::filesystem::path contentDir_;
+    int width_ = 0, height_ = 0;
+    long long frame_ = 0;
+    std::unordered_map<std::string, Picture> pictures_;
+    std::set<std::string> reportedMissing_;
+    // Masked copies by (picture, source rectangle, inside flag) and the how-many-th draw of
+    // that key in the frame, so two sprites showing the same picture keep separate copies.
+    std::map<std::pair<std::string, int>, std::unique_ptr<MaskedCopy>> masked_;
+    std::unordered_map<std::string, int> maskedUses_;
+    std::unordered_map<std::string, std::unique_ptr<detail::AlphaImage>> maskAlphas_;
+    std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
+    std::map<TextKey, TextEntry> texts_;
+    std::list<TextKey> textLru_;
+    std::vector<SDL_Rect> clips_;
+    bool clippedOut_ = false;
+    detail::Mesh mesh_;
+    SDL_Texture* scratch_ = nullptr; // for translucent lines
+    int scratchW_ = 0, scratchH_ = 0;
+};
+
+} // namespace slate::render

@@ -1,0 +1,117 @@
+#include "engine/render/renderer.h"
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/render/camera.h"
+#include "engine/render/drawable.h"
+#include "engine/render/null_painter.h"
+#include "engine/render/sprite_mask.h"
+
+#include <algorithm>
+
+namespace slate::render {
+namespace {
+
+template <class Visit> void walk(GameObject* o, Visit& visit) {
+    if (!o->activeSelf() || o->isDestroying()) return;
+    if (!visit(o)) return;
+    for (GameObject* c : o->transform().children()) walk(c, visit);
+}
+
+} // namespace
+
+void Renderer::sceneLoaded(Engine& engine, Scene&) {
+    if (engine.contentDir().string() != contentDir_) {
+        contentDir_ = engine.contentDir().string();
+        setContentDir(contentDir_);
+    }
+}
+
+void Renderer::drawFrame(Engine& engine) {
+    if (!engine.contentDir().empty() && engine.contentDir().string() != contentDir_) {
+        contentDir_ = engine.contentDir().string();
+        setContentDir(contentDir_);
+    }
+    startDrawing();
+    Painter& p = painter();
+    Camera* camera = Camera::main(engine);
+    p.clear(camera ? camera->backgroundColor : defaultBackground);
+
+    DrawContext ctx{p, engine, camera, screenWidth(), screenHeight(), &masks_};
+    if (camera) {
+        ctx.unitPixels = camera->pixelsPerUnit();
+        Vec3 c = camera->transform().position();
+        ctx.viewCentre = {c.x, c.y};
+    }
+    masks_.clear();
+    SpriteMask::collectShapes(engine, ctx, masks_);
+
+    world_.clear();
+    overlay_.clear();
+    int sequence = 0;
+    auto visit = [&](GameObject* o) {
+        bool ownsSubtree = false;
+        for (auto& c : o->components()) {
+            if (!c->enabled() || c->isDestroyed()) continue;
+            auto* d = dynamic_cast<Drawable*>(c.get());
+            if (!d) continue;
+            if (d->space() == DrawSpace::Overlay) {
+                overlay_.push_back({d, d->sortingOrder(), sequence++});
+                ownsSubtree = true;
+            } else {
+                world_.push_back({d, d->sortingOrder(), sequence++});
+            }
+        }
+        return !ownsSubtree;
+    };
+    if (Scene* s = engine.activeScene())
+        for (GameObject* r : s->roots()) walk(r, visit);
+    for (GameObject* r : engine.persistentScene().roots()) walk(r, visit);
+
+    auto byOrder = [](const Entry& a, const Entry& b) {
+        return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+    };
+    std::sort(world_.begin(), world_.end(), byOrder);
+    std::sort(overlay_.begin(), overlay_.end(), byOrder);
+    for (auto& e : world_) e.drawable->draw(ctx);
+    for (auto& e : overlay_) e.drawable->draw(ctx);
+    finishDrawing();
+
+    stats_.worldDrawables = static_cast<int>(world_.size());
+    stats_.overlayDrawables = static_cast<int>(overlay_.size());
+    stats_.masks = static_cast<int>(masks_.size());
+}
+
+void Renderer::render(Engine& engine) {
+    drawFrame(engine);
+    present();
+}
+
+namespace {
+
+class NullRenderer : public Renderer {
+  public:
+    NullRenderer(int w, int h) : painter_(w, h) {}
+    int screenWidth() const override { return painter_.width(); }
+    int screenHeight() const override { return painter_.height(); }
+    void handleResize(int w, int h) override { painter_.resize(std::max(1, w), std::max(1, h)); }
+    bool windowed() const override { return false; }
+    Painter& painter() override { return painter_; }
+    bool saveScreenshot(const std::string& path) override {
+        log::error("Screenshot " + path + " not written: the null renderer draws no pixels.");
+        return false;
+    }
+    Color readPixel(int, int) override { return Color::clear(); }
+    void setContentDir(const std::string& dir) override { painter_.setContentDir(dir); }
+
+  private:
+    NullPainter painter_;
+};
+
+} // namespace
+
+std::unique_ptr<Renderer> createNullRenderer(int width, int height) {
+    return std::make_unique<NullRenderer>(std::max(1, width), std::max(1, height));
+}
+
+} // namespace slate::render

@@ -1,0 +1,191 @@
+// Window and headless backends. Both use SDL's software renderer where it exists, so a
+// headless screenshot shows the same pixels as the window.
+#include "engine/core/log.h"
+#include "engine/render/painter_sdl.h"
+#include "engine/render/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace slate::render {
+namespace {
+
+class SdlRenderer : public Renderer {
+  public:
+    ~SdlRenderer() override {
+        painter_.reset();
+        if (frameTarget_) SDL_DestroyTexture(frameTarget_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (surface_) SDL_FreeSurface(surface_);
+        if (ttf_) TTF_Quit();
+        if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool open(const RendererOptions& o, const std::string& contentDir) {
+        headless_ = o.headless;
+        int w = std::max(1, o.width), h = std::max(1, o.height);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (headless_) {
+            const char* drv = SDL_getenv("SDL_VIDEODRIVER");
+            if (!drv || (std::strcmp(drv, "dummy") != 0 && std::strcmp(drv, "offscreen") != 0))
+                SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        }
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            video_ = true;
+            Uint32 flags = headless_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+            if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+            window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+            if (window_) {
+                renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+                if (!renderer_ && !headless_) {
+                    // Some window systems offer no software path; draw into a texture on
+                    // whatever renderer there is, so screenshots still read a finished frame.
+                    log::warn(std::string("Software renderer unavailable (") + SDL_GetError() +
+                              "); using an accelerated one.");
+                    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+                    useFrameTarget_ = renderer_ != nullptr;
+                }
+            }
+        } else if (!headless_) {
+            log::error(std::string("Cannot open a window: ") + SDL_GetError());
+            return false;
+        }
+        if (!renderer_ && headless_) {
+            // No usable video driver at all: the software renderer can draw into plain memory.
+            if (window_) SDL_DestroyWindow(window_), window_ = nullptr;
+            surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+            if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        }
+        if (!renderer_) {
+            log::error(std::string("Cannot create a renderer: ") + SDL_GetError());
+            return false;
+        }
+        if (TTF_Init() == 0) ttf_ = true;
+        else log::error(std::string("Text is unavailable: ") + TTF_GetError());
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        readSize();
+        painter_ = std::make_unique<SdlPainter>(renderer_, contentDir);
+        return true;
+    }
+
+    int screenWidth() const override { return w_; }
+    int screenHeight() const override { return h_; }
+    bool windowed() const override { return !headless_; }
+    Painter& painter() override { return *painter_; }
+    void setContentDir(const std::string& dir) override { painter_->setContentDir(dir); }
+
+    void handleResize(int w, int h) override {
+        w = std::max(1, w), h = std::max(1, h);
+        if (surface_) {
+            // Memory-only backend: a new surface needs a new renderer (and new textures).
+            auto dir = painter_->contentDir();
+            painter_.reset();
+            SDL_DestroyRenderer(renderer_);
+            SDL_FreeSurface(surface_);
+            surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+            renderer_ = SDL_CreateSoftwareRenderer(surface_);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            painter_ = std::make_unique<SdlPainter>(renderer_, dir);
+        } else if (window_ && headless_) {
+            SDL_SetWindowSize(window_, w, h);
+        }
+        readSize();
+    }
+
+    bool saveScreenshot(const std::string& path) override {
+        SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!shot) return fail(path, SDL_GetError());
+        bool ok = readPixels(nullptr, shot->pixels, shot->pitch);
+        if (ok) {
+            // The frame has no meaningful alpha: store it opaque.
+            for (int y = 0; y < h_; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(shot->pixels) + y * shot->pitch);
+                for (int x = 0; x < w_; ++x) row[x] |= 0xff000000u;
+            }
+            std::error_code ec;
+            auto parent = std::filesystem::path(path).parent_path();
+            if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+            ok = IMG_SavePNG(shot, path.c_str()) == 0;
+        }
+        std::string err = SDL_GetError();
+        SDL_FreeSurface(shot);
+        return ok ? true : fail(path, err);
+    }
+
+    Color readPixel(int x, int y) override {
+        if (x < 0 || y < 0 || x >= w_ || y >= h_) return Color::clear();
+        SDL_Rect r{x, y, 1, 1};
+        uint32_t p = 0;
+        if (!readPixels(&r, &p, 4)) return Color::clear();
+        return Color::rgb255((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff, 255);
+    }
+
+  protected:
+    void startDrawing() override {
+        readSize();
+        if (useFrameTarget_) {
+            int tw = 0, th = 0;
+            if (frameTarget_) SDL_QueryTexture(frameTarget_, nullptr, nullptr, &tw, &th);
+            if (!frameTarget_ || tw != w_ || th != h_) {
+                if (frameTarget_) SDL_DestroyTexture(frameTarget_);
+                frameTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w_, h_);
+            }
+            SDL_SetRenderTarget(renderer_, frameTarget_);
+        }
+        painter_->beginFrame(w_, h_);
+    }
+    void finishDrawing() override {
+        painter_->endFrame();
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+    void present() override {
+        if (useFrameTarget_ && frameTarget_) {
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_RenderCopy(renderer_, frameTarget_, nullptr, nullptr);
+        }
+        if (window_) SDL_RenderPresent(renderer_);
+    }
+
+  private:
+    void readSize() {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) w_ = w, h_ = h;
+    }
+    bool readPixels(const SDL_Rect* r, void* out, int pitch) {
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+        if (useFrameTarget_ && frameTarget_) SDL_SetRenderTarget(renderer_, frameTarget_);
+        bool ok = SDL_RenderReadPixels(renderer_, r, SDL_PIXELFORMAT_ARGB8888, out, pitch) == 0;
+        if (useFrameTarget_) SDL_SetRenderTarget(renderer_, previous);
+        return ok;
+    }
+    static bool fail(const std::string& path, const std::string& why) {
+        log::error("Screenshot " + path + " could not be written: " + why);
+        return false;
+    }
+
+    bool headless_ = false;
+    bool video_ = false, ttf_ = false;
+    bool useFrameTarget_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Texture* frameTarget_ = nullptr;
+    std::unique_ptr<SdlPainter> painter_;
+    int w_ = 1, h_ = 1;
+};
+
+} // namespace
+
+std::unique_ptr<Renderer> createRenderer(const RendererOptions& options, const std::string& contentDir) {
+    auto r = std::make_unique<SdlRenderer>();
+    if (!r->open(options, contentDir.empty() ? std::string(SLATE_DEFAULT_CONTENT_DIR) : contentDir)) return nullptr;
+    return r;
+}
+
+} // namespace slate::render
