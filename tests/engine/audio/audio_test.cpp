@@ -1,0 +1,231 @@
+#include "engine/audio/audio.h"
+#include "engine/audio/clip_probe.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+#include <gtest/gtest.h>
+
+using namespace slate;
+
+namespace {
+
+const std::string kContent = std::string(SLATE_SOURCE_DIR) + "/tests/engine/audio/content";
+
+EngineConfig config(bool headless = true) {
+    EngineConfig c;
+    c.contentDir = kContent;
+    c.fixedDt = 1.0 / 60;
+    c.headless = headless;
+    return c;
+}
+
+struct Sound : ::testing::Test {
+    Engine engine{config()};
+    Scene* scene = &engine.loadEmptyScene();
+    Audio& audio = Audio::of(engine);
+
+    AudioSource* source(const std::string& name, AudioClip clip = "audio/beep.ogg") {
+        auto* s = scene->createObject(name)->addComponent<AudioSource>();
+        s->clip = std::move(clip);
+        return s;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine.step(0);
+    }
+};
+
+TEST_F(Sound, HeadlessPlaysSilentlyForTheClipsLength) {
+    EXPECT_FALSE(audio.hasDevice());
+    AudioSource* s = source("Player");
+    frames(3);
+    s->play();
+    EXPECT_TRUE(s->isPlaying());
+    frames(29); // 0.48 s of a 0.5 s clip
+    EXPECT_TRUE(s->isPlaying());
+    frames(2);
+    EXPECT_FALSE(s->isPlaying());
+
+    ASSERT_EQ(audio.requests().size(), 1u);
+    const PlayRequest& r = audio.requests()[0];
+    EXPECT_EQ(r.clip, "audio/beep.ogg");
+    EXPECT_EQ(r.kind, PlayKind::Play);
+    EXPECT_EQ(r.frame, 3);
+    EXPECT_TRUE(r.found);
+    audio.clearRequests();
+    EXPECT_FALSE(audio.wasRequested("audio/beep.ogg"));
+}
+
+TEST_F(Sound, LoopingPlaysUntilStopped) {
+    AudioSource* s = source("Music");
+    s->loop = true;
+    s->play();
+    frames(300);
+    EXPECT_TRUE(s->isPlaying());
+    s->stop();
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(audio.playingCount(), 0);
+}
+
+TEST_F(Sound, AMissingClipLogsOnceAndPlaysNothing) {
+    log::Capture cap;
+    AudioSource* s = source("Player", "audio/sfx/nope.ogg");
+    s->play();
+    s->playOneShot("audio/sfx/nope.ogg");
+    playClipAtPoint(engine, "audio/sfx/nope.ogg", {});
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(s->oneShotsPlaying(), 0);
+    EXPECT_EQ(cap.count("Audio clip not found: audio/sfx/nope.ogg"), 1);
+    EXPECT_EQ(cap.countLevel(log::Level::Error), 1);
+    // The app still asked for it three times.
+    EXPECT_EQ(audio.requestCount("audio/sfx/nope.ogg"), 3);
+    EXPECT_FALSE(audio.requests().back().found);
+
+    // No clip at all: nothing to ask for, nothing logged.
+    AudioSource* empty = source("Empty", {});
+    empty->play();
+    empty->playOneShot({});
+    EXPECT_EQ(audio.requests().size(), 3u);
+    EXPECT_EQ(cap.lines().size(), 1u);
+}
+
+TEST_F(Sound, OneShotsOverlapEachOtherAndTheClip) {
+    AudioSource* s = source("Player");
+    s->loop = true;
+    s->play();
+    s->playOneShot("audio/tone.wav");
+    s->playOneShot("audio/tone.wav", 0.5f);
+    EXPECT_EQ(s->oneShotsPlaying(), 2);
+    EXPECT_EQ(audio.playingCount(), 3);
+    EXPECT_TRUE(audio.wasRequested("audio/tone.wav", PlayKind::OneShot));
+    EXPECT_FLOAT_EQ(audio.requests().back().volume, 0.5f);
+
+    s->stop(); // the clip only
+    EXPECT_EQ(s->oneShotsPlaying(), 2);
+    frames(16); // the 0.25 s one-shots run out
+    EXPECT_EQ(s->oneShotsPlaying(), 0);
+}
+
+TEST_F(Sound, DisablingOrDestroyingASourceSilencesIt) {
+    AudioSource* s = source("Player");
+    s->loop = true;
+    s->play();
+    s->playOneShot("audio/beep.ogg");
+    s->setEnabled(false);
+    EXPECT_EQ(audio.playingCount(), 0);
+    s->play(); // a disabled source plays nothing
+    EXPECT_EQ(audio.playingCount(), 0);
+
+    s->setEnabled(true);
+    s->play();
+    s->playOneShot("audio/beep.ogg");
+    EXPECT_EQ(audio.playingCount(), 2);
+    scene->destroy(&s->gameObject());
+    frames(1);
+    EXPECT_EQ(audio.playingCount(), 0);
+}
+
+TEST_F(Sound, PlayOnAwakeStartsWithEveryEnable) {
+    AudioSource* s = scene->createObject("Music")->addComponent<AudioSource>();
+    EXPECT_FALSE(s->playOnAwake);
+    GameObject* o = scene->createObject("Bg");
+    o->setActive(false);
+    auto* bg = o->addComponent<AudioSource>();
+    bg->clip = "audio/beep.ogg";
+    bg->playOnAwake = true;
+    bg->loop = true;
+    o->setActive(true);
+    EXPECT_TRUE(bg->isPlaying());
+    o->setActive(false);
+    EXPECT_FALSE(bg->isPlaying());
+    o->setActive(true);
+    EXPECT_TRUE(bg->isPlaying());
+    EXPECT_EQ(audio.requestCount("audio/beep.ogg"), 2);
+    (void)s;
+}
+
+TEST_F(Sound, SurvivingMusicKeepsPlayingAcrossSceneLoads) {
+    AudioSource* music = source("BGmusic");
+    music->loop = true;
+    music->play();
+    engine.dontDestroyOnLoad(&music->gameObject());
+    AudioSource* local = source("Local");
+    local->loop = true;
+    local->play();
+    VoiceId shot = playClipAtPoint(engine, "audio/beep.ogg", {1, 2, 0}, 0.7f);
+    EXPECT_EQ(audio.requests().back().kind, PlayKind::AtPoint);
+    EXPECT_EQ(audio.requests().back().position, (Vec3{1, 2, 0}));
+
+    scene = &engine.loadEmptyScene("Next");
+    frames(2);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_TRUE(audio.isPlaying(shot)); // owned by no component
+    EXPECT_EQ(audio.playingCount(), 2);  // the old scene's source went with it
+}
+
+TEST_F(Sound, SetClipStopsTheOldClipAndWaitsForPlay) {
+    AudioSource* s = source("Question");
+    s->loop = true;
+    s->play();
+    s->setClip("audio/tone.wav");
+    EXPECT_FALSE(s->isPlaying());
+    s->play();
+    EXPECT_EQ(audio.requests().back().clip, "audio/tone.wav");
+    s->setVolume(3); // clamped
+    EXPECT_FLOAT_EQ(s->volume, 1);
+}
+
+TEST_F(Sound, SourcesComeFromSceneFiles) {
+    json design = json::parse(R"({"name": "Music", "components": [
+        {"type": "AudioSource", "clip": "audio/beep.ogg", "playOnAwake": true, "loop": true, "volume": 0.5}]})");
+    GameObject* o = scene->instantiateDesign(design, nullptr, "test");
+    ASSERT_NE(o, nullptr);
+    auto* s = o->getComponent<AudioSource>();
+    EXPECT_EQ(s->clip.path, "audio/beep.ogg");
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_FLOAT_EQ(audio.requests().back().volume, 0.5f);
+    EXPECT_TRUE(audio.requests().back().loop);
+}
+
+TEST(ClipProbe, ReadsLengthsFromHeaders) {
+    using audio_detail::probeClipLength;
+    auto ogg = probeClipLength(kContent + "/audio/beep.ogg");
+    ASSERT_TRUE(ogg);
+    EXPECT_NEAR(*ogg, 0.5, 1e-3);
+    auto wav = probeClipLength(kContent + "/audio/tone.wav");
+    ASSERT_TRUE(wav);
+    EXPECT_NEAR(*wav, 0.25, 1e-3);
+    EXPECT_FALSE(probeClipLength(kContent + "/audio/broken.ogg"));
+    EXPECT_FALSE(probeClipLength(kContent + "/audio/absent.ogg"));
+}
+
+// The mixer path, on SDL's dummy driver (plays in real time, silently).
+TEST(SoundDevice, MixerPlaysStopsAndReportsBrokenClips) {
+    Engine engine{config(false)};
+    engine.loadEmptyScene();
+    Audio* audio = engine.add(std::make_unique<Audio>(engine, Audio::Mode::Device));
+    if (!audio->hasDevice()) GTEST_SKIP() << "no audio driver available";
+    EXPECT_NEAR(audio->clipLength("audio/beep.ogg").value_or(0), 0.5, 0.01);
+
+    VoiceId music = audio->play("audio/beep.ogg", 1, true, PlayKind::Play);
+    VoiceId shot = audio->play("audio/beep.ogg", 0.5f, false, PlayKind::OneShot);
+    EXPECT_TRUE(audio->isPlaying(music));
+    EXPECT_TRUE(audio->isPlaying(shot));
+    EXPECT_EQ(audio->playingCount(), 2);
+    audio->stop(music);
+    EXPECT_FALSE(audio->isPlaying(music));
+    EXPECT_TRUE(audio->isPlaying(shot));
+
+    log::Capture cap;
+    EXPECT_EQ(audio->play("audio/broken.ogg", 1, false, PlayKind::OneShot), 0u);
+    audio->play("audio/broken.ogg", 1, false, PlayKind::OneShot);
+    EXPECT_EQ(cap.countLevel(log::Level::Error), 1);
+    EXPECT_TRUE(cap.containsSubstring("Audio clip could not be decoded: audio/broken.ogg"));
+
+    // Many overlapping voices: channels grow instead of dropping sounds.
+    for (int i = 0; i < 40; ++i) audio->play("audio/beep.ogg", 0.1f, false, PlayKind::OneShot);
+    EXPECT_EQ(audio->playingCount(), 41);
+    audio->stopAll();
+    EXPECT_EQ(audio->playingCount(), 0);
+}
+
+} // namespace
