@@ -1,0 +1,465 @@
+#include "engine/net/http_client.h"
+
+#include "engine/core/log.h"
+
+#include <curl/curl.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+#include <optional>
+
+namespace slate::net {
+
+namespace {
+
+void globalInit() {
+    // curl_global_init is not thread-safe on every build; doing it once here also keeps
+    // it out of the worker. There is no matching cleanup: other threads may still hold
+    // handles while static destructors run.
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+long orDefault(long v, long fallback) { return v > 0 ? v : fallback; }
+
+bool sameHeaderName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool hasHeader(const Headers& h, const std::string& name) {
+    return std::any_of(h.begin(), h.end(), [&](const auto& kv) { return sameHeaderName(kv.first, name); });
+}
+
+// A line break in a header would let a caller-supplied value start a new header.
+bool headerIsClean(const std::pair<std::string, std::string>& kv) {
+    auto bad = [](char c) { return c == '\r' || c == '\n' || c == '\0'; };
+    if (kv.first.empty() || kv.first.find(':') != std::string::npos) return false;
+    return std::none_of(kv.first.begin(), kv.first.end(), bad) &&
+           std::none_of(kv.second.begin(), kv.second.end(), bad);
+}
+
+HttpResponse failure(ErrorKind kind, std::string text) {
+    HttpResponse r;
+    r.kind = kind;
+    r.error = std::move(text);
+    return r;
+}
+
+// State of one transfer, shared by the synchronous and the worker paths.
+struct Transfer {
+    Request request;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    std::string body;
+    std::size_t maxBytes = 0;
+    bool tooLarge = false;
+    const std::atomic<bool>* cancel = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    Transfer() = default;
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        if (headerList) curl_slist_free_all(headerList);
+    }
+};
+
+size_t onWrite(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t len = size * count;
+    if (t->body.size() + len > t->maxBytes) {
+        t->tooLarge = true;
+        return 0; // makes curl stop with CURLE_WRITE_ERROR
+    }
+    t->body.append(data, len);
+    return len;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    return (t->cancel && t->cancel->load()) ? 1 : 0;
+}
+
+// Prepares t.easy for t.request. On a request that cannot be sent, returns false and
+// fills `out` with the failure.
+bool setUp(Transfer& t, HttpResponse& out) {
+    const Request& rq = t.request;
+    if (rq.method != "GET" && rq.method != "POST") {
+        out = failure(ErrorKind::InvalidRequest, "Unsupported request method");
+        return false;
+    }
+    if (rq.url.empty()) {
+        out = failure(ErrorKind::InvalidRequest, "Invalid address");
+        return false;
+    }
+    for (const auto& h : rq.headers) {
+        if (!headerIsClean(h)) {
+            out = failure(ErrorKind::InvalidRequest, "Invalid request header");
+            return false;
+        }
+    }
+    t.easy = curl_easy_init();
+    if (!t.easy) {
+        out = failure(ErrorKind::Other, "Could not start the request");
+        return false;
+    }
+    const Options& o = rq.options;
+    Options defaults;
+    t.maxBytes = o.maxResponseBytes > 0 ? o.maxResponseBytes : defaults.maxResponseBytes;
+
+    CURL* e = t.easy;
+    curl_easy_setopt(e, CURLOPT_URL, rq.url.c_str());
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L); // required with threads; timeouts still work
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, orDefault(o.connectTimeoutMs, defaults.connectTimeoutMs));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, orDefault(o.totalTimeoutMs, defaults.totalTimeoutMs));
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "slate/1");
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onWrite);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    if (t.cancel) {
+        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+    }
+
+    // Without this curl waits up to a second for "100 Continue" before sending a
+    // larger body, which many small servers never send.
+    t.headerList = curl_slist_append(t.headerList, "Expect:");
+    for (const auto& [name, value] : rq.headers) {
+        std::string line = value.empty() ? name + ";" : name + ": " + value;
+        t.headerList = curl_slist_append(t.headerList, line.c_str());
+    }
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+
+    if (rq.method == "POST") {
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, rq.body.data());
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(rq.body.size()));
+    } else {
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    }
+    return true;
+}
+
+HttpResponse result(Transfer& t, CURLcode code) {
+    HttpResponse r;
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    r.status = static_cast<int>(status);
+    if (code == CURLE_OK) {
+        r.body = std::move(t.body);
+        if (r.status >= 200 && r.status <= 299) {
+            r.ok = true;
+        } else {
+            r.kind = ErrorKind::HttpStatus;
+            r.error = "HTTP " + std::to_string(r.status);
+        }
+        return r;
+    }
+
+    curl_off_t totalUs = 0, connectUs = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_TOTAL_TIME_T, &totalUs);
+    curl_easy_getinfo(t.easy, CURLINFO_CONNECT_TIME_T, &connectUs);
+    const std::string elapsed = std::to_string(static_cast<long long>(totalUs / 1000)) + " ms";
+
+    switch (code) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        r.kind = ErrorKind::InvalidRequest;
+        r.error = "Invalid address";
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        r.kind = ErrorKind::Network;
+        r.error = "Server not found (is the device online?)";
+        break;
+    case CURLE_COULDNT_CONNECT:
+        r.kind = ErrorKind::Network;
+        r.error = "Cannot connect to the server";
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        r.kind = ErrorKind::Timeout;
+        r.error = (connectUs == 0 ? "Connection timed out after " : "Request timed out after ") + elapsed;
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+        r.kind = ErrorKind::Network;
+        r.error = "Secure connection failed";
+        break;
+    case CURLE_GOT_NOTHING:
+        r.kind = ErrorKind::Network;
+        r.error = "The server closed the connection without an answer";
+        break;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+        r.kind = ErrorKind::Network;
+        r.error = "Connection lost before the answer arrived";
+        break;
+    case CURLE_ABORTED_BY_CALLBACK:
+        r.kind = ErrorKind::Cancelled;
+        r.error = "Request cancelled";
+        break;
+    case CURLE_TOO_MANY_REDIRECTS:
+        r.kind = ErrorKind::Other;
+        r.error = "Too many redirects";
+        break;
+    case CURLE_WRITE_ERROR:
+        if (t.tooLarge) {
+            r.kind = ErrorKind::Other;
+            r.error = "The answer is too large";
+            break;
+        }
+        [[fallthrough]];
+    default:
+        r.kind = ErrorKind::Other;
+        r.error = t.errorBuffer[0] ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(code));
+        break;
+    }
+    return r;
+}
+
+} // namespace
+
+std::string urlEncodeForm(const Fields& fields) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    auto encode = [&](const std::string& s) {
+        for (unsigned char c : s) {
+            if (std::isalnum(c) && c < 0x80) {
+                out += static_cast<char>(c);
+            } else if (c == '-' || c == '.' || c == '_' || c == '~') {
+                out += static_cast<char>(c);
+            } else if (c == ' ') {
+                out += '+';
+            } else {
+                out += '%';
+                out += hex[c >> 4];
+                out += hex[c & 0x0F];
+            }
+        }
+    };
+    bool first = true;
+    for (const auto& [name, value] : fields) {
+        if (!first) out += '&';
+        first = false;
+        encode(name);
+        out += '=';
+        encode(value);
+    }
+    return out;
+}
+
+HttpResponse perform(const Request& request, const std::atomic<bool>* cancel) {
+    globalInit();
+    Transfer t;
+    t.request = request;
+    t.cancel = cancel;
+    HttpResponse r;
+    if (!setUp(t, r)) return r;
+    CURLcode code = curl_easy_perform(t.easy);
+    return result(t, code);
+}
+
+std::string hostOf(const std::string& url) {
+    CURLU* u = curl_url();
+    if (!u) return {};
+    std::string host;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char* h = nullptr;
+        if (curl_url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK && h) {
+            host = h;
+            curl_free(h);
+        }
+    }
+    curl_url_cleanup(u);
+    return host;
+}
+
+// ---------------------------------------------------------------------------
+
+struct HttpClient::Job {
+    Transfer transfer;
+    Callback done;
+    std::weak_ptr<void> owner;
+    bool hasOwner = false;
+    std::optional<HttpResponse> refused; // failed before it could be sent
+};
+
+HttpClient::HttpClient(TaskQueue& mainQueue) : queue_(mainQueue) {
+    globalInit();
+    multi_ = curl_multi_init();
+}
+
+HttpClient::~HttpClient() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    if (worker_.joinable()) worker_.join();
+    incoming_.clear();
+    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+std::unique_ptr<HttpClient::Job> HttpClient::makeJob(Request request, Callback done, std::weak_ptr<void> owner) {
+    auto job = std::make_unique<Job>();
+    job->transfer.request = std::move(request);
+    job->done = std::move(done);
+    // An empty weak_ptr means "no owner"; an expired one (same control block, object
+    // gone) means "owner destroyed". owner_before tells the two apart.
+    job->hasOwner = owner.owner_before(std::weak_ptr<void>{}) || std::weak_ptr<void>{}.owner_before(owner);
+    job->owner = std::move(owner);
+    return job;
+}
+
+void HttpClient::enqueue(std::unique_ptr<Job> job) {
+    ++inFlight_;
+    {
+        std::lock_guard lock(mutex_);
+        incoming_.push_back(std::move(job));
+        if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
+    }
+    wake_.notify_all();
+    if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+void HttpClient::send(Request request, Callback done, std::weak_ptr<void> owner) {
+    enqueue(makeJob(std::move(request), std::move(done), std::move(owner)));
+}
+
+void HttpClient::postForm(const std::string& url, const Fields& fields, Callback done, Options opt,
+                          std::weak_ptr<void> owner) {
+    Request rq;
+    rq.method = "POST";
+    rq.url = url;
+    rq.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+    rq.body = urlEncodeForm(fields);
+    rq.options = opt;
+    send(std::move(rq), std::move(done), std::move(owner));
+}
+
+void HttpClient::postJson(const std::string& url, const nlohmann::json& body, const Headers& headers,
+                          Callback done, Options opt, std::weak_ptr<void> owner) {
+    Request rq;
+    rq.method = "POST";
+    rq.url = url;
+    if (!hasHeader(headers, "Content-Type")) rq.headers.emplace_back("Content-Type", "application/json");
+    rq.headers.insert(rq.headers.end(), headers.begin(), headers.end());
+    rq.options = opt;
+    std::optional<HttpResponse> refused;
+    try {
+        rq.body = body.dump();
+    } catch (const nlohmann::json::exception&) {
+        // Text that is not UTF-8 cannot be put into JSON; report it like any failure,
+        // through the queue, rather than throwing at the caller.
+        refused = failure(ErrorKind::InvalidRequest, "The request body is not valid UTF-8");
+    }
+    auto job = makeJob(std::move(rq), std::move(done), std::move(owner));
+    job->refused = std::move(refused);
+    enqueue(std::move(job));
+}
+
+void HttpClient::get(const std::string& url, const Headers& headers, Callback done, Options opt,
+                     std::weak_ptr<void> owner) {
+    Request rq;
+    rq.method = "GET";
+    rq.url = url;
+    rq.headers = headers;
+    rq.options = opt;
+    send(std::move(rq), std::move(done), std::move(owner));
+}
+
+namespace {
+
+void deliver(TaskQueue& queue, HttpClient::Callback done, std::weak_ptr<void> owner, bool hasOwner,
+             HttpResponse response, const Request& rq) {
+    std::string method = rq.method;
+    std::string host = hostOf(rq.url);
+    queue.post([done = std::move(done), owner = std::move(owner), hasOwner, response = std::move(response),
+                method = std::move(method), host = std::move(host)]() {
+        if (!response.ok)
+            log::warn(log::format("HTTP {0} to {1} failed: {2}", method, host.empty() ? "?" : host, response.error));
+        if (hasOwner && owner.expired()) return;
+        if (done) done(response);
+    });
+}
+
+} // namespace
+
+void HttpClient::workerLoop() {
+    auto* multi = static_cast<CURLM*>(multi_);
+    std::vector<std::unique_ptr<Job>> active;
+
+    auto complete = [&](Job& job, HttpResponse response) {
+        deliver(queue_, std::move(job.done), job.owner, job.hasOwner, std::move(response), job.transfer.request);
+        --inFlight_;
+    };
+
+    for (;;) {
+        std::vector<std::unique_ptr<Job>> fresh;
+        {
+            std::unique_lock lock(mutex_);
+            if (active.empty()) wake_.wait(lock, [&] { return stopping_ || !incoming_.empty(); });
+            if (stopping_) break;
+            fresh.swap(incoming_);
+        }
+        for (auto& job : fresh) {
+            HttpResponse early;
+            if (job->refused) {
+                complete(*job, std::move(*job->refused));
+                continue;
+            }
+            if (!multi || !setUp(job->transfer, early)) {
+                if (!multi) early = failure(ErrorKind::Other, "Could not start the request");
+                complete(*job, std::move(early));
+                continue;
+            }
+            curl_multi_add_handle(multi, job->transfer.easy);
+            active.push_back(std::move(job));
+        }
+        if (active.empty()) continue;
+
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            CURL* easy = msg->easy_handle;
+            CURLcode code = msg->data.result;
+            auto it = std::find_if(active.begin(), active.end(),
+                                   [&](const auto& j) { return j->transfer.easy == easy; });
+            curl_multi_remove_handle(multi, easy);
+            if (it == active.end()) continue;
+            complete(**it, result((*it)->transfer, code));
+            active.erase(it);
+        }
+        if (!active.empty()) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+
+    // Shutting down: abort whatever is still running; its completions are dropped.
+    for (auto& job : active) {
+        curl_multi_remove_handle(multi, job->transfer.easy);
+        --inFlight_;
+    }
+    active.clear();
+    std::lock_guard lock(mutex_);
+    inFlight_ -= static_cast<int>(incoming_.size());
+    incoming_.clear();
+}
+
+} // namespace slate::net

@@ -1,0 +1,332 @@
+#include "engine/core/log.h"
+#include "engine/net/http_client.h"
+#include "tools/form-collector/collector.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+using namespace std::chrono_literals;
+using slate::net::ErrorKind;
+using slate::net::Fields;
+using slate::net::HttpClient;
+using slate::net::HttpResponse;
+using slate::net::Options;
+using slate::tools::CollectorMode;
+using slate::tools::FormCollector;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// What one completion saw.
+struct Outcome {
+    std::optional<HttpResponse> response;
+    std::thread::id thread;
+    int calls = 0;
+
+    HttpClient::Callback callback() {
+        return [this](const HttpResponse& r) {
+            response = r;
+            thread = std::this_thread::get_id();
+            ++calls;
+        };
+    }
+};
+
+// A port where nothing listens: bound but not listening, held for the test's duration
+// so no one else can take it.
+class RefusingPort {
+  public:
+    RefusingPort() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+    }
+    ~RefusingPort() { ::close(fd_); }
+    int port() const { return port_; }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+std::string formUrl(int port) { return "http://127.0.0.1:" + std::to_string(port) + "/forms/d/e/test-form/formResponse"; }
+
+class HttpClientTest : public ::testing::Test {
+  protected:
+    slate::TaskQueue queue;
+    const std::thread::id mainThread = std::this_thread::get_id();
+
+    // Plays the engine's frame loop: drains the queue until `done` holds or time runs out.
+    // Also measures how long the main thread was ever kept busy by one drain.
+    Clock::duration longestDrain{};
+    bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+        auto end = Clock::now() + limit;
+        for (;;) {
+            auto t0 = Clock::now();
+            queue.drain();
+            longestDrain = std::max(longestDrain, Clock::now() - t0);
+            if (done()) return true;
+            if (Clock::now() > end) return false;
+            std::this_thread::sleep_for(2ms);
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(HttpClientTest, PostsFormFieldsExactlyAndCompletesOnTheMainThread) {
+    FormCollector collector(CollectorMode::Ok);
+    int port = collector.start();
+    HttpClient client(queue);
+
+    std::string longName;
+    while (longName.size() < 10000) longName += "आशा ";
+    const Fields fields = {
+        {"entry.1203861977", "Asha Kumari & co = \"best\" 100% +1"},
+        {"entry.2139470696", "LKG"},
+        {"entry.1108680846", "९८७६५४३२१०"},
+        {"entry.1654281869", ""},
+        {"entry.1091846375", longName},
+    };
+    Outcome out;
+    client.postForm(formUrl(port), fields, out.callback());
+
+    ASSERT_TRUE(pumpUntil([&] { return out.calls > 0; }));
+    EXPECT_TRUE(out.response->ok) << out.response->error;
+    EXPECT_EQ(out.response->status, 200);
+    EXPECT_EQ(out.response->error, "");
+    EXPECT_EQ(out.response->kind, ErrorKind::None);
+    EXPECT_EQ(out.response->body, "Your response has been recorded.\n");
+    EXPECT_EQ(out.thread, mainThread);
+
+    auto posts = collector.posts();
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].path, "/forms/d/e/test-form/formResponse");
+    EXPECT_EQ(posts[0].contentType, "application/x-www-form-urlencoded");
+    EXPECT_EQ(posts[0].fields, fields);
+    EXPECT_EQ(posts[0].raw, slate::net::urlEncodeForm(fields));
+    EXPECT_EQ(out.calls, 1);
+}
+
+TEST_F(HttpClientTest, CompletionWaitsForTheQueueEvenWhenTheRequestIsDone) {
+    FormCollector collector(CollectorMode::Ok);
+    int port = collector.start();
+    HttpClient client(queue);
+    Outcome out;
+    client.postForm(formUrl(port), {{"k", "v"}}, out.callback());
+    ASSERT_TRUE(collector.waitForPosts(1, 5s));
+    auto end = Clock::now() + 5s;
+    while (client.inFlight() > 0 && Clock::now() < end) std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(client.inFlight(), 0);
+    EXPECT_EQ(out.calls, 0); // nothing ran on the worker
+    EXPECT_EQ(queue.drain(), 1);
+    EXPECT_EQ(out.calls, 1);
+    EXPECT_EQ(out.thread, mainThread);
+}
+
+TEST_F(HttpClientTest, ErrorStatusIsAFailureAndTheLogShowsOnlyTheHost) {
+    FormCollector collector(CollectorMode::NotFound);
+    int port = collector.start();
+    HttpClient client(queue);
+    slate::log::Capture capture;
+    Outcome out;
+    client.postForm(formUrl(port), {{"entry.1108680846", "9876543210"}}, out.callback());
+
+    ASSERT_TRUE(pumpUntil([&] { return out.calls > 0; }));
+    EXPECT_FALSE(out.response->ok);
+    EXPECT_EQ(out.response->status, 404);
+    EXPECT_EQ(out.response->error, "HTTP 404");
+    EXPECT_EQ(out.response->kind, ErrorKind::HttpStatus);
+    EXPECT_EQ(out.response->body, "Not Found\n");
+    EXPECT_EQ(collector.posts().size(), 1u); // it did arrive
+
+    EXPECT_TRUE(capture.contains(slate::log::Level::Warning, "HTTP POST to 127.0.0.1 failed: HTTP 404"));
+    for (const auto& line : capture.lines()) {
+        EXPECT_EQ(line.text.find("9876543210"), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find("formResponse"), std::string::npos) << line.text;
+    }
+}
+
+TEST_F(HttpClientTest, HangingServerTimesOutWhileTheMainQueueKeepsRunning) {
+    FormCollector collector(CollectorMode::Hang);
+    int port = collector.start();
+    HttpClient client(queue);
+    Outcome out;
+    Options opt;
+    opt.connectTimeoutMs = 1000;
+    opt.totalTimeoutMs = 1500;
+
+    auto t0 = Clock::now();
+    client.postForm(formUrl(port), {{"k", "v"}}, out.callback(), opt);
+    // Other main-thread work keeps flowing while the request waits.
+    int framesRun = 0;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            queue.post([&] { ++framesRun; });
+            return out.calls > 0;
+        },
+        6s));
+    auto elapsed = Clock::now() - t0;
+
+    EXPECT_FALSE(out.response->ok);
+    EXPECT_EQ(out.response->kind, ErrorKind::Timeout);
+    EXPECT_EQ(out.response->status, 0);
+    EXPECT_NE(out.response->error.find("timed out"), std::string::npos) << out.response->error;
+    EXPECT_EQ(out.thread, mainThread);
+    EXPECT_GE(elapsed, 1400ms);
+    EXPECT_LT(elapsed, 3500ms);
+    EXPECT_GT(framesRun, 100);
+    EXPECT_LT(longestDrain, 50ms);
+}
+
+TEST_F(HttpClientTest, AHangingRequestDoesNotHoldUpAnother) {
+    FormCollector slow(CollectorMode::Hang), fast(CollectorMode::Ok);
+    int slowPort = slow.start(), fastPort = fast.start();
+    HttpClient client(queue);
+    Outcome hung, quick;
+    client.postForm(formUrl(slowPort), {{"k", "1"}}, hung.callback());
+    ASSERT_TRUE(pumpUntil([&] { return slow.held() == 1; }, 5s));
+    auto t0 = Clock::now();
+    client.postForm(formUrl(fastPort), {{"k", "2"}}, quick.callback());
+    ASSERT_TRUE(pumpUntil([&] { return quick.calls > 0; }, 5s));
+    EXPECT_LT(Clock::now() - t0, 1s);
+    EXPECT_TRUE(quick.response->ok);
+    EXPECT_EQ(hung.calls, 0);
+}
+
+TEST_F(HttpClientTest, FailuresWithoutAnAnswer) {
+    RefusingPort refusing;
+    struct Case {
+        const char* what;
+        std::string url;
+        ErrorKind kind;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"connection refused", formUrl(refusing.port()), ErrorKind::Network, "Cannot connect to the server"},
+        {"unsupported scheme", "ftp://127.0.0.1/x", ErrorKind::InvalidRequest, "Invalid address"},
+        {"not an address", "http://", ErrorKind::InvalidRequest, "Invalid address"},
+        {"empty address", "", ErrorKind::InvalidRequest, "Invalid address"},
+    };
+    HttpClient client(queue);
+    std::vector<Outcome> outs(cases.size());
+    auto t0 = Clock::now();
+    for (std::size_t i = 0; i < cases.size(); ++i) client.postForm(cases[i].url, {{"k", "v"}}, outs[i].callback());
+    ASSERT_TRUE(pumpUntil([&] {
+        return std::all_of(outs.begin(), outs.end(), [](const Outcome& o) { return o.calls > 0; });
+    }));
+    EXPECT_LT(Clock::now() - t0, 2s);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_FALSE(outs[i].response->ok);
+        EXPECT_EQ(outs[i].response->status, 0);
+        EXPECT_EQ(outs[i].response->kind, cases[i].kind);
+        EXPECT_EQ(outs[i].response->error, cases[i].error);
+        EXPECT_EQ(outs[i].thread, mainThread);
+    }
+}
+
+TEST_F(HttpClientTest, HeaderWithALineBreakIsRefusedBeforeSending) {
+    FormCollector collector(CollectorMode::Ok);
+    int port = collector.start();
+    HttpClient client(queue);
+    Outcome out;
+    client.get(formUrl(port), {{"X-Note", "a\r\nX-Injected: 1"}}, out.callback());
+    ASSERT_TRUE(pumpUntil([&] { return out.calls > 0; }));
+    EXPECT_EQ(out.response->kind, ErrorKind::InvalidRequest);
+    EXPECT_FALSE(collector.waitForPosts(1, 100ms));
+}
+
+TEST_F(HttpClientTest, CompletionIsDroppedWhenItsOwnerIsGone) {
+    FormCollector collector(CollectorMode::Ok);
+    int port = collector.start();
+    HttpClient client(queue);
+
+    auto alive = std::make_shared<int>(0);
+    auto gone = std::make_shared<int>(0);
+    Outcome kept, dropped;
+    client.postForm(formUrl(port), {{"who", "kept"}}, kept.callback(), {}, alive);
+    client.postForm(formUrl(port), {{"who", "dropped"}}, dropped.callback(), {}, gone);
+    gone.reset(); // the screen closed while its post was on the way
+
+    ASSERT_TRUE(pumpUntil([&] { return kept.calls > 0 && client.inFlight() == 0 && queue.empty(); }));
+    EXPECT_TRUE(kept.response->ok);
+    EXPECT_EQ(dropped.calls, 0);
+    EXPECT_EQ(collector.posts().size(), 2u); // the post itself still went out
+}
+
+TEST_F(HttpClientTest, DestroyingTheClientAbortsAHangingRequestAtOnce) {
+    FormCollector collector(CollectorMode::Hang);
+    int port = collector.start();
+    Outcome out;
+    Clock::time_point t0;
+    {
+        HttpClient client(queue);
+        client.postForm(formUrl(port), {{"k", "v"}}, out.callback()); // default 15 s limit
+        ASSERT_TRUE(pumpUntil([&] { return collector.held() == 1; }, 5s));
+        t0 = Clock::now();
+    }
+    EXPECT_LT(Clock::now() - t0, 500ms);
+    queue.drain();
+    EXPECT_EQ(out.calls, 0);
+}
+
+TEST_F(HttpClientTest, JsonPostAndGet) {
+    FormCollector collector(CollectorMode::Ok);
+    int port = collector.start();
+    HttpClient client(queue);
+    nlohmann::json body = {{"phoneNumber", "+919876543210"}, {"note", "आशा \"q\""}};
+    Outcome posted, fetched;
+    client.postJson(formUrl(port), body, {{"X-Client", "test"}}, posted.callback());
+    client.get("http://127.0.0.1:" + std::to_string(port) + "/status", {}, fetched.callback());
+    ASSERT_TRUE(pumpUntil([&] { return posted.calls > 0 && fetched.calls > 0; }));
+    EXPECT_TRUE(posted.response->ok);
+    EXPECT_TRUE(fetched.response->ok);
+    EXPECT_EQ(fetched.response->body, "slate-form-collector is running.\n");
+    auto posts = collector.posts();
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].contentType, "application/json");
+    EXPECT_EQ(nlohmann::json::parse(posts[0].raw), body);
+
+    // Text that is not UTF-8 cannot become JSON: a failure through the queue, no throw.
+    Outcome bad;
+    client.postJson(formUrl(port), nlohmann::json{{"k", "\xFF"}}, {}, bad.callback());
+    ASSERT_TRUE(pumpUntil([&] { return bad.calls > 0; }));
+    EXPECT_EQ(bad.response->kind, ErrorKind::InvalidRequest);
+    EXPECT_EQ(collector.posts().size(), 1u);
+}
+
+TEST(HttpPerform, CancelFlagAbortsAWaitingRequest) {
+    FormCollector collector(CollectorMode::Hang);
+    int port = collector.start();
+    std::atomic<bool> cancel{false};
+    std::thread raiser([&] {
+        while (collector.held() == 0) std::this_thread::sleep_for(5ms);
+        cancel = true;
+    });
+    slate::net::Request rq;
+    rq.method = "POST";
+    rq.url = formUrl(port);
+    rq.body = "k=v";
+    auto t0 = Clock::now();
+    HttpResponse r = slate::net::perform(rq, &cancel);
+    auto elapsed = Clock::now() - t0;
+    raiser.join();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.kind, ErrorKind::Cancelled);
+    EXPECT_LT(elapsed, 2500ms);
+}
