@@ -63,50 +63,62 @@ def mix(c1, c2, t):
 
 # --- canvases ---------------------------------------------------------------
 class Big:
-    """A supersampled canvas: draw in target pixel units, get a clean image."""
+    """A supersampled canvas: draw in target pixel units, get a clean image.
 
-    def __init__(self, w, h, bg=(0, 0, 0, 0)):
-        self.w, self.h = w, h
-        self.img = Image.new("RGBA", (w * SS, h * SS), rgba(bg) if bg else (0, 0, 0, 0))
+    Drawing writes pixels as given (no blending), which makes cut-outs easy:
+    draw with (0, 0, 0, 0) to punch a hole. Blend by compositing layers.
+    """
+
+    def __init__(self, w, h, bg=(0, 0, 0, 0), ss=SS):
+        self.w, self.h, self.ss = w, h, ss
+        self.img = Image.new("RGBA", (w * ss, h * ss), rgba(bg) if bg else (0, 0, 0, 0))
         self.d = ImageDraw.Draw(self.img)
 
     def s(self, v):
-        return v * SS
+        return v * self.ss
 
     def box(self, b):
-        return [v * SS for v in b]
+        return [v * self.ss for v in b]
 
     def rrect(self, b, r, fill=None, outline=None, width=0):
-        self.d.rounded_rectangle(self.box(b), r * SS, fill=rgba(fill) if fill else None,
-                                 outline=rgba(outline) if outline else None, width=int(width * SS))
+        self.d.rounded_rectangle(self.box(b), r * self.ss, fill=rgba(fill) if fill else None,
+                                 outline=rgba(outline) if outline else None, width=int(width * self.ss))
 
     def ellipse(self, b, fill=None, outline=None, width=0):
         self.d.ellipse(self.box(b), fill=rgba(fill) if fill else None,
-                       outline=rgba(outline) if outline else None, width=int(width * SS))
+                       outline=rgba(outline) if outline else None, width=int(width * self.ss))
 
     def circle(self, cx, cy, r, **kw):
         self.ellipse([cx - r, cy - r, cx + r, cy + r], **kw)
 
     def poly(self, pts, fill=None, outline=None, width=0):
-        self.d.polygon([(x * SS, y * SS) for x, y in pts], fill=rgba(fill) if fill else None,
-                       outline=rgba(outline) if outline else None, width=int(width * SS))
+        self.d.polygon([(x * self.ss, y * self.ss) for x, y in pts], fill=rgba(fill) if fill else None,
+                       outline=rgba(outline) if outline else None, width=int(width * self.ss))
 
     def line(self, pts, fill, width, round_caps=True):
-        p = [(x * SS, y * SS) for x, y in pts]
-        self.d.line(p, fill=rgba(fill), width=int(width * SS), joint="curve")
+        p = [(x * self.ss, y * self.ss) for x, y in pts]
+        self.d.line(p, fill=rgba(fill), width=int(width * self.ss), joint="curve")
         if round_caps:
-            r = width * SS / 2
+            r = width * self.ss / 2
             for x, y in (p[0], p[-1]):
                 self.d.ellipse([x - r, y - r, x + r, y + r], fill=rgba(fill))
 
     def arc(self, b, start, end, fill, width):
-        self.d.arc(self.box(b), start, end, fill=rgba(fill), width=int(width * SS))
+        self.d.arc(self.box(b), start, end, fill=rgba(fill), width=int(width * self.ss))
 
     def pieslice(self, b, start, end, fill):
         self.d.pieslice(self.box(b), start, end, fill=rgba(fill))
 
     def result(self):
         return self.img.resize((self.w, self.h), Image.LANCZOS)
+
+
+def blend_circle(img, cx, cy, r, color):
+    """Composite one anti-aliased circle onto img (so overlaps blend)."""
+    d = int(math.ceil(r * 2)) + 4
+    b = Big(d, d)
+    b.circle(d / 2, d / 2, r, fill=color)
+    img.alpha_composite(b.result(), (int(round(cx - d / 2)), int(round(cy - d / 2))))
 
 
 def star_points(cx, cy, r_out, r_in, n=5, rot=-90):
@@ -127,6 +139,22 @@ def rounded_star(big, cx, cy, r_out, r_in, fill, n=5, rot=-90, soften=0.0):
         big.line(pts + [pts[0]], fill, soften * 2, round_caps=False)
         for x, y in pts:
             big.circle(x, y, soften, fill=fill)
+
+
+def rounded_poly(big, pts, r, fill):
+    """A convex polygon with corners rounded by radius r (the polygon pulled in
+    towards its centre, then grown back by a disc of radius r)."""
+    cx = sum(x for x, _ in pts) / len(pts)
+    cy = sum(y for _, y in pts) / len(pts)
+    inner = []
+    for x, y in pts:
+        d = math.hypot(x - cx, y - cy) or 1.0
+        k = max(0.0, 1 - 1.6 * r / d)
+        inner.append((cx + (x - cx) * k, cy + (y - cy) * k))
+    big.poly(inner, fill=fill)
+    big.line(inner + [inner[0]], fill, r * 2, round_caps=False)
+    for x, y in inner:
+        big.circle(x, y, r, fill=fill)
 
 
 def shadow_of(img, blur=6, offset=(0, 4), opacity=0.35, color=(30, 30, 60)):
@@ -173,19 +201,29 @@ def font(path, size):
     return _font_cache[key]
 
 
-def emoji(ch, scale=1.0):
-    """One Noto emoji, cropped to its ink, scaled by `scale` (kept <= 1.5 so the
-    136x128 bitmap does not turn soft)."""
+def _emoji_raw(ch):
     f = font(EMOJI_FONT, EMOJI_SIZE)
     im = Image.new("RGBA", (160, 160), (0, 0, 0, 0))
     ImageDraw.Draw(im).text((8, 8), ch, font=f, embedded_color=True)
+    return im
+
+
+_NOTDEF = None
+
+
+def emoji(ch, scale=1.0):
+    """One Noto emoji, cropped to its ink, scaled by `scale` (kept <= 1.5 so the
+    136x128 bitmap does not turn soft)."""
+    global _NOTDEF
+    if _NOTDEF is None:
+        _NOTDEF = _emoji_raw("\U0010FFFD").tobytes()   # a code point no font has
+    im = _emoji_raw(ch)
+    if im.tobytes() == _NOTDEF:
+        raise SystemExit("emoji %r is not in %s" % (ch, EMOJI_FONT))
     bb = im.getbbox()
     if bb is None:
-        raise SystemExit("emoji %r rendered empty (font lacks it?)" % ch)
+        raise SystemExit("emoji %r rendered empty" % ch)
     im = im.crop(bb)
-    # A missing glyph comes out as a hollow box; real emoji are colourful.
-    if len(set(im.convert("RGB").getdata())) < 24:
-        raise SystemExit("emoji %r looks like a missing-glyph box" % ch)
     if scale != 1.0:
         if scale > 1.5:
             raise ValueError("emoji scale %.2f would blur the bitmap" % scale)
