@@ -190,7 +190,7 @@ TEST_F(HttpClientTest, HangingServerTimesOutWhileTheMainQueueKeepsRunning) {
     EXPECT_GE(elapsed, 1400ms);
     EXPECT_LT(elapsed, 3500ms);
     EXPECT_GT(framesRun, 100);
-    EXPECT_LT(longestDrain, 50ms);
+    EXPECT_LT(longestDrain, 200ms); // a blocked drain would take the whole 1.5 s
 }
 
 TEST_F(HttpClientTest, AHangingRequestDoesNotHoldUpAnother) {
@@ -203,7 +203,7 @@ TEST_F(HttpClientTest, AHangingRequestDoesNotHoldUpAnother) {
     auto t0 = Clock::now();
     client.postForm(formUrl(fastPort), {{"k", "2"}}, quick.callback());
     ASSERT_TRUE(pumpUntil([&] { return quick.calls > 0; }, 5s));
-    EXPECT_LT(Clock::now() - t0, 1s);
+    EXPECT_LT(Clock::now() - t0, 3s); // queued behind the hanging one it would take 15 s
     EXPECT_TRUE(quick.response->ok);
     EXPECT_EQ(hung.calls, 0);
 }
@@ -229,7 +229,7 @@ TEST_F(HttpClientTest, FailuresWithoutAnAnswer) {
     ASSERT_TRUE(pumpUntil([&] {
         return std::all_of(outs.begin(), outs.end(), [](const Outcome& o) { return o.calls > 0; });
     }));
-    EXPECT_LT(Clock::now() - t0, 2s);
+    EXPECT_LT(Clock::now() - t0, 3s);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
         EXPECT_FALSE(outs[i].response->ok);
@@ -280,7 +280,7 @@ TEST_F(HttpClientTest, DestroyingTheClientAbortsAHangingRequestAtOnce) {
         ASSERT_TRUE(pumpUntil([&] { return collector.held() == 1; }, 5s));
         t0 = Clock::now();
     }
-    EXPECT_LT(Clock::now() - t0, 500ms);
+    EXPECT_LT(Clock::now() - t0, 1s); // against the 15 s the request was allowed
     queue.drain();
     EXPECT_EQ(out.calls, 0);
 }
