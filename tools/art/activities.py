@@ -7,7 +7,7 @@ or plain shapes."""
 import math
 import os
 
-from PIL import Image
+from PIL import Image, ImageDraw
 
 import artlib as L
 
@@ -20,7 +20,6 @@ def tile(top, bottom, rim="#FFFFFF"):
     b.rrect([6, 4, SIZE - 6, SIZE - 10], 52, fill=rim)
     img = b.result()
     body = L.vgradient(SIZE, SIZE, top, bottom)
-    mask = L.rounded_mask(SIZE, SIZE, 46, 0)
     inner = Image.new("L", (SIZE, SIZE), 0)
     inner.paste(L.rounded_mask(SIZE - 24, SIZE - 26, 44, 0), (12, 10))
     body.putalpha(inner)
@@ -64,8 +63,8 @@ def word(img, text, colors, path, box, cy, lang=None, darks=None, gap=-4, cx=SIZ
 
 
 def _sized(ch, path, size, fill, dark, lang):
-    """bubbly_text at a given font size (not fitted), baseline-aligned via full line box."""
-    from PIL import ImageDraw
+    """One outlined glyph at a given font size, keeping the full line box height
+    so that the letters of a word share a baseline."""
     stroke = max(2, int(round(size * 0.06)))
     depth = max(3, size // 28)
     f = L.font(path, size)
@@ -82,11 +81,6 @@ def _sized(ch, path, size, fill, dark, lang):
     # keep the full line height so letters of one word share a baseline
     bb = im.getbbox()
     return im.crop((bb[0], 0, bb[2], im.height)) if bb else im
-
-
-def trim_v(im):
-    bb = im.getbbox()
-    return im.crop(bb) if bb else im
 
 
 def emoji_at(img, ch, cx, cy, box, rot=0):
@@ -179,8 +173,7 @@ def gem(b, kind, cx, cy, r, color, dark):
         b.rrect([cx - r * 0.92, cy - r * 0.92 + 3, cx + r * 0.92, cy + r * 0.92 + 3], r * 0.35, fill=dark)
         b.rrect([cx - r * 0.92, cy - r * 0.92, cx + r * 0.92, cy + r * 0.92], r * 0.35, fill=color)
     elif kind == 3:
-        pts = L.star_points(cx, cy + 3, r * 1.15, r * 0.58)
-        L.rounded_poly(b, pts, 2, dark) if False else L.rounded_star(b, cx, cy + 3, r * 1.15, r * 0.58, dark, soften=3)
+        L.rounded_star(b, cx, cy + 3, r * 1.15, r * 0.58, dark, soften=3)
         L.rounded_star(b, cx, cy, r * 1.15, r * 0.58, color, soften=3)
     else:
         pts = [(cx + r * math.cos(math.radians(a)), cy + r * math.sin(math.radians(a))) for a in range(-90, 270, 60)]
@@ -236,7 +229,7 @@ def act_ar():
     img = tile("#7AD8FF", "#0EA5E9")
     b = L.Big(SIZE, SIZE)
     # AR corner brackets around an isometric cube
-    for (x, y, dx, dy) in ((40, 40, 1, 1), (216, 40, -1, 1), (40, 216, -1 * -1, -1), (216, 216, -1, -1)):
+    for (x, y, dx, dy) in ((40, 40, 1, 1), (216, 40, -1, 1), (40, 216, 1, -1), (216, 216, -1, -1)):
         b.line([(x, y + dy * 34), (x, y), (x + dx * 34, y)], "#FFFFFF", 10)
     cx, cy, s = 128, 132, 62
     top = [(cx, cy - s), (cx + s * 0.87, cy - s / 2), (cx, cy), (cx - s * 0.87, cy - s / 2)]
@@ -249,7 +242,7 @@ def act_ar():
     return img
 
 
-def class_picture(top, bottom, main, extra, label_color):
+def class_picture(top, bottom, main, extra):
     img = tile(top, bottom)
     emoji_at(img, main, 120, 120, 170)
     emoji_at(img, extra, 186, 182, 84, rot=-8)
@@ -257,15 +250,15 @@ def class_picture(top, bottom, main, extra, label_color):
 
 
 def class_nursery():
-    return class_picture("#FFB3D1", "#FF6FA5", "🧸", "🧩", "#B8236C")
+    return class_picture("#FFB3D1", "#FF6FA5", "🧸", "🧩")
 
 
 def class_lkg():
-    return class_picture("#B8F0A0", "#4CC46A", "🖍️", "🎨", "#1F8A3E")
+    return class_picture("#B8F0A0", "#4CC46A", "🖍️", "🎨")
 
 
 def class_ukg():
-    return class_picture("#A9C8FF", "#4F7BFF", "🎒", "📚", "#1D5BB5")
+    return class_picture("#A9C8FF", "#4F7BFF", "🎒", "📚")
 
 
 def pictures(card_dir):

@@ -9,7 +9,7 @@ import math
 import os
 import sys
 
-from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont, features
+from PIL import Image, ImageDraw, ImageFilter, ImageFont, features
 
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(REPO, "content")
@@ -164,7 +164,7 @@ def shadow_of(img, blur=6, offset=(0, 4), opacity=0.35, color=(30, 30, 60)):
     sh.putalpha(a)
     sh = sh.filter(ImageFilter.GaussianBlur(blur))
     out = Image.new("RGBA", img.size, (0, 0, 0, 0))
-    out.alpha_composite(sh, (offset[0], offset[1]) if offset[0] >= 0 and offset[1] >= 0 else (0, 0))
+    out.alpha_composite(sh, (max(0, offset[0]), max(0, offset[1])))
     return out
 
 

@@ -5,7 +5,6 @@ expect (a renamed or missing file fails loudly instead of shipping junk).
 
 Usage: tools/art/copy_fonts.py
 """
-import gzip
 import os
 import shutil
 import sys

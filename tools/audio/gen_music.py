@@ -16,7 +16,6 @@ Usage: tools/audio/gen_music.py [--keep-midi PATH]
 """
 import argparse
 import os
-import shutil
 import struct
 
 import audiolib as A
