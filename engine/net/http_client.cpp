@@ -22,11 +22,14 @@ void globalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-long orDefault(long v, long fallback) { return v > 0 ? v : fallback; }
+long orDefault(long v, long fallback) {
+    return v > 0 ? v : fallback;
+}
 
 bool sameHeaderName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -316,7 +319,8 @@ HttpClient::~HttpClient() {
     if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
-std::unique_ptr<HttpClient::Job> HttpClient::makeJob(Request request, Callback done, std::weak_ptr<void> owner) {
+std::unique_ptr<HttpClient::Job> HttpClient::makeJob(Request request, Callback done,
+                                                     std::weak_ptr<void> owner) {
     auto job = std::make_unique<Job>();
     job->transfer.request = std::move(request);
     job->done = std::move(done);
@@ -393,7 +397,8 @@ void deliver(TaskQueue& queue, HttpClient::Callback done, std::weak_ptr<void> ow
     queue.post([done = std::move(done), owner = std::move(owner), hasOwner, response = std::move(response),
                 method = std::move(method), host = std::move(host)]() {
         if (!response.ok)
-            log::warn(log::format("HTTP {0} to {1} failed: {2}", method, host.empty() ? "?" : host, response.error));
+            log::warn(log::format("HTTP {0} to {1} failed: {2}", method, host.empty() ? "?" : host,
+                                  response.error));
         if (hasOwner && owner.expired()) return;
         if (done) done(response);
     });
@@ -406,7 +411,8 @@ void HttpClient::workerLoop() {
     std::vector<std::unique_ptr<Job>> active;
 
     auto complete = [&](Job& job, HttpResponse response) {
-        deliver(queue_, std::move(job.done), job.owner, job.hasOwner, std::move(response), job.transfer.request);
+        deliver(queue_, std::move(job.done), job.owner, job.hasOwner, std::move(response),
+                job.transfer.request);
         --inFlight_;
     };
 

@@ -29,13 +29,15 @@ std::string quoted(const std::string& identifier) {
     return out;
 }
 
-std::string where(const std::string& path) { return "'" + path + "'"; }
+std::string where(const std::string& path) {
+    return "'" + path + "'";
+}
 
 // Creates the file ourselves so it is born 0600; SQLite would create it with the umask's
 // default (usually 0644), and the rows are personal data. An empty file is a valid,
 // empty SQLite database.
 void createPrivateFile(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) throw Error("Cannot open database " + where(path) + ": it is a folder");
         if (S_ISREG(st.st_mode) && (st.st_mode & 077)) ::chmod(path.c_str(), st.st_mode & 0700);
@@ -53,8 +55,10 @@ void bindValue(SQLite::Statement& st, int index, const Value& v) {
     std::visit(
         [&](const auto& x) {
             using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, std::nullptr_t>) st.bind(index);
-            else st.bind(index, x);
+            if constexpr (std::is_same_v<T, std::nullptr_t>)
+                st.bind(index);
+            else
+                st.bind(index, x);
         },
         v);
 }
@@ -89,9 +93,13 @@ Database Database::open(const std::string& path) {
     return Database(std::move(impl));
 }
 
-const std::string& Database::path() const { return impl_->path; }
+const std::string& Database::path() const {
+    return impl_->path;
+}
 
-bool Database::readOnly() const { return sqlite3_db_readonly(impl_->db.getHandle(), "main") == 1; }
+bool Database::readOnly() const {
+    return sqlite3_db_readonly(impl_->db.getHandle(), "main") == 1;
+}
 
 void Database::createTable(const detail::TableSpec& t) {
     std::string sql = "CREATE TABLE IF NOT EXISTS " + quoted(t.name) + " (";
@@ -119,11 +127,13 @@ std::int64_t Database::insertRow(const detail::TableSpec& t, const std::vector<V
         names += quoted(t.columns[i].name);
         marks += "?";
     }
-    std::string sql = "INSERT INTO " + quoted(t.name) +
-                      (names.empty() ? std::string(" DEFAULT VALUES") : " (" + names + ") VALUES (" + marks + ")");
+    std::string sql =
+        "INSERT INTO " + quoted(t.name) +
+        (names.empty() ? std::string(" DEFAULT VALUES") : " (" + names + ") VALUES (" + marks + ")");
     try {
         SQLite::Statement st(impl_->db, sql);
-        for (std::size_t i = 0; i < values.size(); ++i) bindValue(st, static_cast<int>(i) + 1, values[i]);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            bindValue(st, static_cast<int>(i) + 1, values[i]);
         st.exec();
         return impl_->db.getLastInsertRowid();
     } catch (const SQLite::Exception& e) {
@@ -176,9 +186,15 @@ std::vector<std::vector<Value>> Database::selectRows(const detail::TableSpec& t,
                     continue;
                 }
                 switch (t.columns[i].kind) {
-                case detail::Kind::Integer: row.emplace_back(static_cast<std::int64_t>(c.getInt64())); break;
-                case detail::Kind::Real: row.emplace_back(c.getDouble()); break;
-                case detail::Kind::Text: row.emplace_back(c.getString()); break;
+                case detail::Kind::Integer:
+                    row.emplace_back(static_cast<std::int64_t>(c.getInt64()));
+                    break;
+                case detail::Kind::Real:
+                    row.emplace_back(c.getDouble());
+                    break;
+                case detail::Kind::Text:
+                    row.emplace_back(c.getString());
+                    break;
                 }
             }
             rows.push_back(std::move(row));

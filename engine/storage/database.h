@@ -41,7 +41,8 @@ namespace slate::storage {
 // the operation but never a stored value.
 class Error : public std::runtime_error {
   public:
-    explicit Error(const std::string& what, int sqliteCode = 0) : std::runtime_error(what), code_(sqliteCode) {}
+    explicit Error(const std::string& what, int sqliteCode = 0)
+        : std::runtime_error(what), code_(sqliteCode) {}
     int sqliteCode() const { return code_; } // extended SQLite result code, 0 if none
   private:
     int code_;
@@ -84,9 +85,12 @@ template <class R> Kind kindOf(const typename Column<R>::Member& m) {
     return std::visit(
         [](auto p) {
             using T = std::remove_reference_t<decltype(std::declval<R&>().*p)>;
-            if constexpr (std::is_same_v<T, std::string>) return Kind::Text;
-            else if constexpr (std::is_same_v<T, double>) return Kind::Real;
-            else return Kind::Integer;
+            if constexpr (std::is_same_v<T, std::string>)
+                return Kind::Text;
+            else if constexpr (std::is_same_v<T, double>)
+                return Kind::Real;
+            else
+                return Kind::Integer;
         },
         m);
 }
@@ -107,9 +111,12 @@ template <class R> Value read(const R& r, const typename Column<R>::Member& m) {
         [&](auto p) -> Value {
             const auto& v = r.*p;
             using T = std::remove_cvref_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::string>) return v;
-            else if constexpr (std::is_same_v<T, double>) return v;
-            else return static_cast<std::int64_t>(v);
+            if constexpr (std::is_same_v<T, std::string>)
+                return v;
+            else if constexpr (std::is_same_v<T, double>)
+                return v;
+            else
+                return static_cast<std::int64_t>(v);
         },
         m);
 }
@@ -120,16 +127,24 @@ template <class R> void write(R& r, const typename Column<R>::Member& m, const V
             auto& dst = r.*p;
             using T = std::remove_reference_t<decltype(dst)>;
             if constexpr (std::is_same_v<T, std::string>) {
-                if (auto s = std::get_if<std::string>(&v)) dst = *s;
-                else dst.clear();
+                if (auto s = std::get_if<std::string>(&v))
+                    dst = *s;
+                else
+                    dst.clear();
             } else if constexpr (std::is_same_v<T, double>) {
-                if (auto d = std::get_if<double>(&v)) dst = *d;
-                else if (auto i = std::get_if<std::int64_t>(&v)) dst = static_cast<double>(*i);
-                else dst = 0;
+                if (auto d = std::get_if<double>(&v))
+                    dst = *d;
+                else if (auto i = std::get_if<std::int64_t>(&v))
+                    dst = static_cast<double>(*i);
+                else
+                    dst = 0;
             } else {
-                if (auto i = std::get_if<std::int64_t>(&v)) dst = static_cast<T>(*i);
-                else if (auto d = std::get_if<double>(&v)) dst = static_cast<T>(*d);
-                else dst = 0;
+                if (auto i = std::get_if<std::int64_t>(&v))
+                    dst = static_cast<T>(*i);
+                else if (auto d = std::get_if<double>(&v))
+                    dst = static_cast<T>(*d);
+                else
+                    dst = 0;
             }
         },
         m);
@@ -137,12 +152,18 @@ template <class R> void write(R& r, const typename Column<R>::Member& m, const V
 
 template <class V> Value toValue(V&& v) {
     using T = std::remove_cvref_t<V>;
-    if constexpr (std::is_same_v<T, Value>) return v;
-    else if constexpr (std::is_same_v<T, std::nullptr_t>) return nullptr;
-    else if constexpr (std::is_same_v<T, bool>) return static_cast<std::int64_t>(v ? 1 : 0);
-    else if constexpr (std::is_integral_v<T>) return static_cast<std::int64_t>(v);
-    else if constexpr (std::is_floating_point_v<T>) return static_cast<double>(v);
-    else return std::string(std::forward<V>(v)); // std::string, string_view, const char*
+    if constexpr (std::is_same_v<T, Value>)
+        return v;
+    else if constexpr (std::is_same_v<T, std::nullptr_t>)
+        return nullptr;
+    else if constexpr (std::is_same_v<T, bool>)
+        return static_cast<std::int64_t>(v ? 1 : 0);
+    else if constexpr (std::is_integral_v<T>)
+        return static_cast<std::int64_t>(v);
+    else if constexpr (std::is_floating_point_v<T>)
+        return static_cast<double>(v);
+    else
+        return std::string(std::forward<V>(v)); // std::string, string_view, const char*
 }
 } // namespace detail
 
@@ -178,7 +199,8 @@ class Database {
 
     // Removes every row whose `column` equals `value`; returns how many went.
     template <class R, class V> int deleteWhere(const std::string& column, V&& value) {
-        return deleteRows(detail::specOf(TableFor<R>::get()), column, detail::toValue(std::forward<V>(value)));
+        return deleteRows(detail::specOf(TableFor<R>::get()), column,
+                          detail::toValue(std::forward<V>(value)));
     }
 
     // Rows in key order (insertion order when the table has no key).

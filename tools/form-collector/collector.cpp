@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <stdexcept>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace slate::tools {
@@ -27,7 +27,8 @@ std::string decodeFormComponent(std::string_view text) {
         char c = text[i];
         if (c == '+') {
             out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+                   hexValue(text[i + 2]) >= 0) {
             out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
             i += 2;
         } else {
@@ -46,8 +47,11 @@ FormFields parseFormBody(std::string_view body) {
         std::string_view piece = body.substr(start, end - start);
         if (!piece.empty()) {
             std::size_t eq = piece.find('=');
-            if (eq == std::string_view::npos) fields.emplace_back(decodeFormComponent(piece), "");
-            else fields.emplace_back(decodeFormComponent(piece.substr(0, eq)), decodeFormComponent(piece.substr(eq + 1)));
+            if (eq == std::string_view::npos)
+                fields.emplace_back(decodeFormComponent(piece), "");
+            else
+                fields.emplace_back(decodeFormComponent(piece.substr(0, eq)),
+                                    decodeFormComponent(piece.substr(eq + 1)));
         }
         start = end + 1;
     }
@@ -61,13 +65,17 @@ std::optional<CollectorMode> parseCollectorMode(std::string_view name) {
     return std::nullopt;
 }
 
-FormCollector::FormCollector(CollectorMode mode, std::string outFile) : outFile_(std::move(outFile)), mode_(mode) {}
+FormCollector::FormCollector(CollectorMode mode, std::string outFile)
+    : outFile_(std::move(outFile)), mode_(mode) {}
 
-FormCollector::~FormCollector() { stop(); }
+FormCollector::~FormCollector() {
+    stop();
+}
 
 nlohmann::ordered_json FormCollector::toJson(const Post& post) {
     nlohmann::ordered_json fields = nlohmann::ordered_json::array();
-    for (const auto& [name, value] : post.fields) fields.push_back({name, value});
+    for (const auto& [name, value] : post.fields)
+        fields.push_back({name, value});
     nlohmann::ordered_json line;
     line["path"] = post.path;
     line["content_type"] = post.contentType;

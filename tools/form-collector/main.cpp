@@ -14,8 +14,9 @@ namespace {
 
 int usage(const char* why) {
     if (why) std::cerr << "slate-form-collector: " << why << "\n";
-    std::cerr << "usage: slate-form-collector --port N --out FILE [--mode ok|404|hang] [--port-file F] [--host H]\n"
-                 "  --port 0 picks a free port; with --port-file it is written there once the port listens.\n";
+    std::cerr
+        << "usage: slate-form-collector --port N --out FILE [--mode ok|404|hang] [--port-file F] [--host H]\n"
+           "  --port 0 picks a free port; with --port-file it is written there once the port listens.\n";
     return 2;
 }
 

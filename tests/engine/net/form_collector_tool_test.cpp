@@ -23,7 +23,8 @@ class CollectorProcess {
         std::vector<char*> argv;
         std::string exe = SLATE_FORM_COLLECTOR;
         argv.push_back(exe.data());
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         pid_ = ::fork();
         if (pid_ == 0) {
@@ -104,14 +105,17 @@ TEST(FormCollectorTool, WritesOneJsonLinePerPostAndStopsOnSigterm) {
     // The line is on disk before the answer, so no waiting is needed.
     std::ifstream f(out);
     std::vector<nlohmann::json> lines;
-    for (std::string line; std::getline(f, line);) lines.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(f, line);)
+        lines.push_back(nlohmann::json::parse(line));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["path"], "/forms/u/0/d/e/f/formResponse");
-    EXPECT_EQ(lines[0]["fields"], nlohmann::json::parse(R"([["entry.1091846375","बहुत अच्छा & nice"],["x",""]])"));
-    EXPECT_EQ(lines[0]["raw"], slate::net::urlEncodeForm({{"entry.1091846375", "बहुत अच्छा & nice"}, {"x", ""}}));
+    EXPECT_EQ(lines[0]["fields"],
+              nlohmann::json::parse(R"([["entry.1091846375","बहुत अच्छा & nice"],["x",""]])"));
+    EXPECT_EQ(lines[0]["raw"],
+              slate::net::urlEncodeForm({{"entry.1091846375", "बहुत अच्छा & nice"}, {"x", ""}}));
     EXPECT_EQ(lines[1]["fields"], nlohmann::json::parse(R"([["entry.1504106201"," "]])"));
 
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(out.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(proc.stop(), 0);
@@ -121,7 +125,8 @@ TEST(FormCollectorTool, ModesAnswerAsNamed) {
     TempDir dir;
     for (std::string mode : {"404", "hang"}) {
         SCOPED_TRACE(mode);
-        std::string out = (dir.path / (mode + ".jsonl")).string(), portFile = (dir.path / (mode + ".port")).string();
+        std::string out = (dir.path / (mode + ".jsonl")).string(),
+                    portFile = (dir.path / (mode + ".port")).string();
         CollectorProcess proc({"--port", "0", "--out", out, "--port-file", portFile, "--mode", mode});
         int port = readPort(portFile);
         ASSERT_GT(port, 0);
@@ -152,7 +157,8 @@ TEST(FormCollectorTool, BadArgumentsExitWithStatus2) {
     };
     for (const auto& args : cases) {
         std::string joined;
-        for (auto& a : args) joined += a + " ";
+        for (auto& a : args)
+            joined += a + " ";
         SCOPED_TRACE(joined);
         CollectorProcess proc(args);
         // stderr carries the usage text; these runs must end by themselves.

@@ -63,7 +63,9 @@ class RefusingPort {
     int port_ = 0;
 };
 
-std::string formUrl(int port) { return "http://127.0.0.1:" + std::to_string(port) + "/forms/d/e/test-form/formResponse"; }
+std::string formUrl(int port) {
+    return "http://127.0.0.1:" + std::to_string(port) + "/forms/d/e/test-form/formResponse";
+}
 
 class HttpClientTest : public ::testing::Test {
   protected:
@@ -94,7 +96,8 @@ TEST_F(HttpClientTest, PostsFormFieldsExactlyAndCompletesOnTheMainThread) {
     HttpClient client(queue);
 
     std::string longName;
-    while (longName.size() < 10000) longName += "आशा ";
+    while (longName.size() < 10000)
+        longName += "आशा ";
     const Fields fields = {
         {"entry.1203861977", "Asha Kumari & co = \"best\" 100% +1"},
         {"entry.2139470696", "LKG"},
@@ -130,7 +133,8 @@ TEST_F(HttpClientTest, CompletionWaitsForTheQueueEvenWhenTheRequestIsDone) {
     client.postForm(formUrl(port), {{"k", "v"}}, out.callback());
     ASSERT_TRUE(collector.waitForPosts(1, 5s));
     auto end = Clock::now() + 5s;
-    while (client.inFlight() > 0 && Clock::now() < end) std::this_thread::sleep_for(1ms);
+    while (client.inFlight() > 0 && Clock::now() < end)
+        std::this_thread::sleep_for(1ms);
     EXPECT_EQ(client.inFlight(), 0);
     EXPECT_EQ(out.calls, 0); // nothing ran on the worker
     EXPECT_EQ(queue.drain(), 1);
@@ -225,10 +229,10 @@ TEST_F(HttpClientTest, FailuresWithoutAnAnswer) {
     HttpClient client(queue);
     std::vector<Outcome> outs(cases.size());
     auto t0 = Clock::now();
-    for (std::size_t i = 0; i < cases.size(); ++i) client.postForm(cases[i].url, {{"k", "v"}}, outs[i].callback());
-    ASSERT_TRUE(pumpUntil([&] {
-        return std::all_of(outs.begin(), outs.end(), [](const Outcome& o) { return o.calls > 0; });
-    }));
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        client.postForm(cases[i].url, {{"k", "v"}}, outs[i].callback());
+    ASSERT_TRUE(pumpUntil(
+        [&] { return std::all_of(outs.begin(), outs.end(), [](const Outcome& o) { return o.calls > 0; }); }));
     EXPECT_LT(Clock::now() - t0, 3s);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
@@ -315,7 +319,8 @@ TEST(HttpPerform, CancelFlagAbortsAWaitingRequest) {
     int port = collector.start();
     std::atomic<bool> cancel{false};
     std::thread raiser([&] {
-        while (collector.held() == 0) std::this_thread::sleep_for(5ms);
+        while (collector.held() == 0)
+            std::this_thread::sleep_for(5ms);
         cancel = true;
     });
     slate::net::Request rq;

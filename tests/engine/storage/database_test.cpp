@@ -25,12 +25,13 @@ struct Contact {
     std::string Phone;
 
     static const slate::storage::Table<Contact>& table() {
-        static const slate::storage::Table<Contact> t{"Contact",
-                                                     {{"Id", "integer primary key autoincrement not null", &Contact::Id},
-                                                      {"Name", "varchar", &Contact::Name},
-                                                      {"Group", "varchar", &Contact::Group}, // an SQL keyword
-                                                      {"Phone", "varchar", &Contact::Phone}},
-                                                     "Id"};
+        static const slate::storage::Table<Contact> t{
+            "Contact",
+            {{"Id", "integer primary key autoincrement not null", &Contact::Id},
+             {"Name", "varchar", &Contact::Name},
+             {"Group", "varchar", &Contact::Group}, // an SQL keyword
+             {"Phone", "varchar", &Contact::Phone}},
+            "Id"};
         return t;
     }
 };
@@ -109,9 +110,10 @@ TEST(Database, CreatesTableWithDeclaredColumnsInOrder) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(raw, "SELECT sql FROM sqlite_master WHERE name = 'Contact'", -1, &st, nullptr);
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
-              "CREATE TABLE \"Contact\" (\"Id\" integer primary key autoincrement not null, \"Name\" varchar, "
-              "\"Group\" varchar, \"Phone\" varchar)");
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+        "CREATE TABLE \"Contact\" (\"Id\" integer primary key autoincrement not null, \"Name\" varchar, "
+        "\"Group\" varchar, \"Phone\" varchar)");
     sqlite3_finalize(st);
     sqlite3_close(raw);
 }
@@ -121,9 +123,10 @@ TEST(Database, InsertAssignsKeysAndQueriesFollowKeyOrder) {
     auto db = Database::open(dir.file("people.db"));
     db.createTable<Contact>();
 
-    std::vector<Contact> added = {contact("Asha"), contact("Ravi", "UKG"), contact("Asha", "LKG", "9000000001"),
-                                  contact("asha")};
-    for (auto& c : added) db.insert(c);
+    std::vector<Contact> added = {contact("Asha"), contact("Ravi", "UKG"),
+                                  contact("Asha", "LKG", "9000000001"), contact("asha")};
+    for (auto& c : added)
+        db.insert(c);
     EXPECT_EQ(added[0].Id, 1);
     EXPECT_EQ(added[1].Id, 2);
     EXPECT_EQ(added[2].Id, 3);
@@ -178,7 +181,8 @@ TEST(Database, RowsSurviveReopening) {
 
 TEST(Database, AwkwardTextsRoundTripUnchanged) {
     std::string longDevanagari;
-    while (longDevanagari.size() < 10000) longDevanagari += "क्षत्रिय ";
+    while (longDevanagari.size() < 10000)
+        longDevanagari += "क्षत्रिय ";
     const std::vector<std::string> texts = {
         "O'Brien",
         "say \"hi\"",
@@ -217,7 +221,8 @@ TEST(Database, AwkwardTextsRoundTripUnchanged) {
         EXPECT_EQ(found[0].Id, all[i].Id);
     }
     // Deleting by each text removes exactly its own row.
-    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(db.deleteWhere<Contact>("Phone", texts[i]), 1) << i;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(db.deleteWhere<Contact>("Phone", texts[i]), 1) << i;
     EXPECT_TRUE(db.queryAll<Contact>().empty());
 }
 
@@ -255,7 +260,7 @@ TEST(Database, NewFileIsPrivateWhateverTheUmask) {
     mode_t old = ::umask(0);
     { auto db = Database::open(dir.file("people.db")); }
     ::umask(old);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(dir.file("people.db").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
@@ -312,7 +317,8 @@ TEST(Database, PathsThatCannotHoldADatabaseFailCleanly) {
 std::string asUnprivilegedUser(const fs::path& dir, const std::function<std::string()>& scenario) {
     if (::geteuid() != 0) return scenario();
     const uid_t nobody = 65534;
-    for (auto& entry : fs::recursive_directory_iterator(dir)) ::chown(entry.path().c_str(), nobody, nobody);
+    for (auto& entry : fs::recursive_directory_iterator(dir))
+        ::chown(entry.path().c_str(), nobody, nobody);
     ::chown(dir.c_str(), nobody, nobody);
     int fds[2];
     if (::pipe(fds) != 0) return "pipe failed";
@@ -320,15 +326,18 @@ std::string asUnprivilegedUser(const fs::path& dir, const std::function<std::str
     if (pid == 0) {
         ::close(fds[0]);
         std::string found;
-        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) found = "cannot drop privileges";
-        else found = scenario();
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+            found = "cannot drop privileges";
+        else
+            found = scenario();
         if (::write(fds[1], found.data(), found.size()) < 0) _exit(3);
         _exit(0);
     }
     ::close(fds[1]);
     std::string found;
     char buf[512];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) found.append(buf, n);
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+        found.append(buf, n);
     ::close(fds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -337,9 +346,9 @@ std::string asUnprivilegedUser(const fs::path& dir, const std::function<std::str
 }
 
 // Collects failed expectations as text so a scenario can run in a child process.
-#define CHECK_THAT(cond)                                                                                         \
-    do {                                                                                                         \
-        if (!(cond)) problems += std::string("failed: " #cond "; ");                                            \
+#define CHECK_THAT(cond)                                                                                     \
+    do {                                                                                                     \
+        if (!(cond)) problems += std::string("failed: " #cond "; ");                                         \
     } while (0)
 
 template <class F> bool throwsError(F&& f) {
@@ -413,7 +422,7 @@ TEST(Database, WriteProtectedFileOpensReadOnly) {
         return problems;
     });
     EXPECT_EQ(problems, "");
-    struct stat st{};
+    struct stat st {};
     ::stat(path.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0400u); // narrowing never widens
 }
