@@ -1,0 +1,62 @@
+#include "tracing/PointerAllignmentChecker.h"
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics2d.h"
+#include "engine/render/camera.h"
+#include "tracing/SceneSearch.h"
+#include "tracing/TouchMovementHandler.h"
+
+using namespace slate;
+
+SLATE_COMPONENT(PointerAllignmentChecker)
+
+GameObject* PointerAllignmentChecker::masksParent() {
+    if (!masks_) masks_ = tracing::findByName(scene(), "Masks");
+    return masks_.get();
+}
+
+void PointerAllignmentChecker::update() {
+    auto* touch = TouchMovementHandler::Instance.get();
+    auto* input = engine().get<Input>();
+    if (!touch || !input) return;
+    if (touch->isAligned) {
+        if (auto* camera = render::Camera::main(engine())) {
+            Vec2 screen = input->primaryPosition();
+            Vec3 w = camera->screenToWorldPoint({screen.x, screen.y, 0});
+            scene().instantiate(myMask, Vec3{w.x, w.y, 0}, masksParent());
+        }
+    }
+    bool lifted = input->getMouseButtonUp(0) ||
+                  (input->touchCount() > 0 && input->getTouch(0).phase == TouchPhase::Ended);
+    if (lifted) RemovePointer();
+}
+
+void PointerAllignmentChecker::onTriggerEnter2D(Collider2D& other) {
+    if (!other.gameObject().compareTag("myPath")) return;
+    if (auto* touch = TouchMovementHandler::Instance.get()) touch->isAligned = true;
+}
+
+void PointerAllignmentChecker::onTriggerExit2D(Collider2D& other) {
+    if (!other.gameObject().compareTag("myPath")) return;
+    if (auto* touch = TouchMovementHandler::Instance.get()) touch->isAligned = false;
+    RemovePointer();
+}
+
+void PointerAllignmentChecker::RemovePointer() {
+    if (GameObject* masks = masksParent()) {
+        auto stamps = masks->transform().children();
+        for (auto* stamp : stamps) scene().destroy(stamp);
+    }
+    // The handler reads as having no pointer once the frame's destroys are done.
+    auto* touch = TouchMovementHandler::Instance.get();
+    if (touch && touch->PointerGO) scene().destroy(touch->PointerGO.get());
+}
+
+void PointerAllignmentChecker::onDestroy() {
+    // The physics layer drops a vanished collider's overlaps without an end event, so the
+    // pointer's going is the end of its overlap: a later pointer must not paint stamps
+    // before it has touched the stroke itself.
+    auto* touch = TouchMovementHandler::Instance.get();
+    if (touch && (!touch->PointerGO || touch->PointerGO.get() == &gameObject())) touch->isAligned = false;
+}

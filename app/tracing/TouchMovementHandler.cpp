@@ -1,0 +1,240 @@
+#include "tracing/TouchMovementHandler.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "tracing/Game_Manager.h"
+#include "tracing/HandGuideHandler.h"
+#include "tracing/PathDrawer.h"
+#include "tracing/PathGenerateHandler.h"
+#include "tracing/PathTracingHandler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+using namespace slate;
+
+Handle<TouchMovementHandler> TouchMovementHandler::Instance;
+
+SLATE_COMPONENT(TouchMovementHandler)
+
+namespace {
+std::string vec3Text(Vec3 v) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
+    return buf;
+}
+} // namespace
+
+std::optional<Vec3> TracingPlane::intersect(const Ray& ray) const {
+    float a = Vec3::dot(ray.direction, normal);
+    if (std::fabs(a) < 1e-6f) return std::nullopt;
+    float t = (-Vec3::dot(ray.origin, normal) - distance) / a;
+    if (t <= 0) return std::nullopt;
+    return ray.origin + ray.direction * t;
+}
+
+void TouchMovementHandler::awake() {
+    if (Instance && Instance.get() != this) {
+        log::error("Multiple instances of TouchMovementHandler detected. Destroying duplicate.");
+        duplicate_ = true;
+        scene().destroy(&gameObject());
+        return;
+    }
+    Instance = this;
+}
+
+void TouchMovementHandler::onDestroy() {
+    if (Instance.get() == this) Instance = nullptr;
+}
+
+void TouchMovementHandler::start() {
+    if (duplicate_) return;
+    currentNumPath = 0;
+    currentPathPointToHit = 0;
+    newPlane = TracingPlane::through({0, 0, -1}, transform().position());
+    startRoutine(InitializeAfterFrame());
+}
+
+Routine TouchMovementHandler::InitializeAfterFrame() {
+    co_await EndOfFrame{};
+    InitializePathTracking();
+    if (HandGuideHandler::Instance) HandGuideHandler::Instance->ShowGuide();
+    log::info("TouchMovementHandler initialized with guide.");
+}
+
+void TouchMovementHandler::update() {
+    if (duplicate_) return;
+    if (Game_Manager::Instance && Game_Manager::Instance->isGameEnded) return;
+    auto* input = engine().get<Input>();
+    if (!input) return;
+    bool touching = input->touchCount() > 0;
+    if (!touching && !input->getMouseButton(0)) return;
+    TouchPhase phase = touching ? input->getTouch(0).phase : TouchPhase::Stationary;
+    bool began = input->getMouseButtonDown(0) || (touching && phase == TouchPhase::Began);
+    bool moving = input->getMouseButton(0) || (touching && phase == TouchPhase::Moved);
+
+    auto* camera = render::Camera::main(engine());
+    if (!camera) return;
+    auto hit = newPlane.intersect(camera->screenPointToRay(input->primaryPosition()));
+    if (!hit) return;
+    PointerPosition = *hit;
+    if (began) CreatePointer(PointerPosition);
+    if (moving && PointerGO) MovePointer(PointerPosition);
+}
+
+int TouchMovementHandler::pathCount() const {
+    return PathGenerateHandler::Instance ? PathGenerateHandler::Instance->pathCount() : 0;
+}
+
+PathDrawer* TouchMovementHandler::trackedPath() const {
+    auto* handler = PathGenerateHandler::Instance.get();
+    if (!handler) return nullptr;
+    GameObject* path = handler->pathAt(currentNumPath);
+    auto* drawer = path ? path->getComponent<PathDrawer>() : nullptr;
+    if (!drawer || drawer->path.NumPoints() == 0) return nullptr;
+    if (static_cast<int>(hasHitPathPoints.size()) != drawer->path.NumPoints()) return nullptr;
+    return drawer;
+}
+
+void TouchMovementHandler::InitializePathTracking() {
+    auto* handler = PathGenerateHandler::Instance.get();
+    if (!handler || handler->pathCount() == 0) {
+        log::warn("Cannot initialize path tracking: PathGenerateHandler not ready");
+        return;
+    }
+    if (currentNumPath >= handler->pathCount()) currentNumPath = 0;
+    GameObject* path = handler->pathAt(currentNumPath);
+    if (!path) {
+        log::warn("Current path is null");
+        hasHitPathPoints.clear();
+        return;
+    }
+    auto* drawer = path->getComponent<PathDrawer>();
+    if (drawer) {
+        hasHitPathPoints.assign(static_cast<size_t>(drawer->path.NumPoints()), false);
+        currentPathPointToHit = 0;
+    } else {
+        log::warn("Invalid PathDrawer component or path data");
+        hasHitPathPoints.clear();
+    }
+}
+
+void TouchMovementHandler::CreatePointer(Vec3 position) {
+    // A touch whose end went unnoticed (a cancelled touch) leaves its pointer behind: replace
+    // it rather than leaving a stray pointer that keeps painting stamps.
+    if (PointerGO) scene().destroy(PointerGO.get());
+    PointerGO = scene().instantiate(PointerPrefab, position);
+    log::info("Pointer instantiated at: " + vec3Text(position));
+
+    PathDrawer* drawer = trackedPath();
+    if (!drawer) return;
+    float d = Vec2::distance(position.xy(), drawer->path[0]);
+    if (d > maxPointsDistance) {
+        log::info("Pointer too far from starting point. Destroying pointer.");
+        DestroyPointer();
+        return;
+    }
+    if (hasHitPathPoints[0]) return; // resumes with the progress made so far
+    log::info("Starting point detected. Player has begun tracing.");
+    hasHitPathPoints[0] = true;
+    currentPathPointToHit = 1;
+    if (HandGuideHandler::Instance) HandGuideHandler::Instance->DefaultHandGuide();
+}
+
+void TouchMovementHandler::MovePointer(Vec3 position) {
+    if (PointerGO) PointerGO->transform().setPosition(position);
+    log::info("Pointer moved to: " + vec3Text(position));
+
+    PathDrawer* drawer = trackedPath();
+    if (!drawer || currentPathPointToHit < 0 || currentPathPointToHit >= drawer->path.NumPoints()) return;
+    float d = Vec2::distance(position.xy(), drawer->path[currentPathPointToHit]);
+    if (d < maxPointsDistance) {
+        auto k = static_cast<size_t>(currentPathPointToHit);
+        if (hasHitPathPoints[k]) return;
+        hasHitPathPoints[k] = true;
+        currentPathPointToHit = static_cast<int>(k) + 1;
+        log::info(log::format("Point {0} hit successfully.", static_cast<int>(k)));
+        if (std::all_of(hasHitPathPoints.begin(), hasHitPathPoints.end(), [](bool b) { return b; }))
+            HandlePathCompletion();
+    } else if (d > ABANDON_DISTANCE) {
+        log::info("Pointer too far from the path. Destroying pointer.");
+        DestroyPointer();
+    }
+}
+
+void TouchMovementHandler::DestroyPointer() {
+    if (PointerGO) {
+        scene().destroy(PointerGO.get());
+        PointerGO = nullptr;
+    }
+    if (pathCount() > 0) {
+        InitializePathTracking();
+        PlayHandGuide();
+    }
+}
+
+void TouchMovementHandler::PlayHandGuide() {
+    if (currentNumPath < pathCount() && HandGuideHandler::Instance) {
+        HandGuideHandler::Instance->ShowGuide();
+        log::info(log::format("Hand guide displayed for path {0}", currentNumPath));
+    }
+}
+
+void TouchMovementHandler::HandlePathCompletion() {
+    log::info(log::format("Path {0} completed successfully.", currentNumPath));
+    if (currentNumPath < pathCount() - 1) {
+        if (Game_Manager::Instance) Game_Manager::Instance->PlayPathCompleteSound();
+        NextPath();
+    } else {
+        GameEnd();
+    }
+}
+
+void TouchMovementHandler::NextPath() {
+    log::info("Moving to the next path.");
+    DestroyPointer();
+    currentNumPath += 1;
+    if (currentNumPath >= pathCount()) {
+        GameEnd();
+        return;
+    }
+    InitializePathTracking();
+    if (PathTracingHandler::Instance) PathTracingHandler::Instance->UpdatePathState(currentNumPath);
+    if (HandGuideHandler::Instance) HandGuideHandler::Instance->ResetGuide();
+}
+
+void TouchMovementHandler::GameEnd() {
+    log::info("Game ended.");
+    DestroyPointer();
+    if (Game_Manager::Instance) Game_Manager::Instance->OnGameComplete();
+    if (HandGuideHandler::Instance) HandGuideHandler::Instance->DefaultHandGuide();
+}
+
+void TouchMovementHandler::ResetState() {
+    currentNumPath = 0;
+    currentPathPointToHit = 0;
+    isAligned = false;
+    if (PointerGO) {
+        scene().destroy(PointerGO.get());
+        PointerGO = nullptr;
+    }
+    if (pathCount() > 0) InitializePathTracking();
+    log::info("TouchMovementHandler reset completed.");
+}
+
+void TouchMovementHandler::InitializeFirstPath() {
+    currentNumPath = 0;
+    currentPathPointToHit = 0;
+    isAligned = false;
+    DestroyPointer();
+    InitializePathTracking();
+    log::info("First path initialized");
+}
+
+void TouchMovementHandler::OnRetryButtonClick() {
+    if (Game_Manager::Instance) Game_Manager::Instance->ResetGame();
+}
