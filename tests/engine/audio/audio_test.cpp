@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace slate;
 
 namespace {
@@ -200,6 +202,7 @@ TEST(ClipProbe, ReadsLengthsFromHeaders) {
 
 // The mixer path, on SDL's dummy driver (plays in real time, silently).
 TEST(SoundDevice, MixerPlaysStopsAndReportsBrokenClips) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0); // never a real sound card in tests
     Engine engine{config(false)};
     engine.loadEmptyScene();
     Audio* audio = engine.add(std::make_unique<Audio>(engine, Audio::Mode::Device));
