@@ -148,6 +148,7 @@ class GameObject {
     bool active_ = true;
     bool destroying_ = false;
     bool survives_ = false;
+    size_t slot_ = 0; // index in the owning scene's storage
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

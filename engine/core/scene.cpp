@@ -22,6 +22,7 @@ Scene::~Scene() {
 GameObject* Scene::createObject(std::string name, GameObject* parent) {
     auto obj = std::make_unique<GameObject>(*this, std::move(name));
     GameObject* raw = obj.get();
+    raw->slot_ = objects_.size();
     objects_.push_back(std::move(obj));
     raw->transform_.parent_ = parent;
     if (parent)
@@ -194,8 +195,7 @@ void Scene::destroyImmediate(GameObject* obj) {
         obj->scene().destroyImmediate(obj);
         return;
     }
-    auto it = std::find_if(objects_.begin(), objects_.end(), [obj](auto& p) { return p.get() == obj; });
-    if (it == objects_.end()) return; // already gone
+    if (!owns(obj)) return; // already gone
     std::vector<GameObject*> sub;
     collectSubtree(obj, sub);
     for (auto* o : sub) o->destroying_ = true;
@@ -236,13 +236,7 @@ void Scene::finalizeDestroy(GameObject* obj) {
     collectSubtree(obj, now);
     for (auto* o : now) {
         o->alive_.reset();
-        auto it = std::find_if(objects_.begin(), objects_.end(), [o](auto& p) { return p.get() == o; });
-        if (it != objects_.end()) {
-            std::unique_ptr<GameObject> doomed = std::move(*it);
-            objects_.erase(it);
-            doomed->transform_.children_.clear();
-            // freed at end of this scope
-        }
+        if (std::unique_ptr<GameObject> doomed = release(o)) doomed->transform_.children_.clear();
     }
 }
 
@@ -273,17 +267,28 @@ void Scene::detachFromParent(GameObject* obj) {
 }
 
 std::unique_ptr<GameObject> Scene::take(GameObject* obj) {
-    auto it = std::find_if(objects_.begin(), objects_.end(), [obj](auto& p) { return p.get() == obj; });
-    if (it == objects_.end()) return nullptr;
-    auto owned = std::move(*it);
-    objects_.erase(it);
+    auto owned = release(obj);
+    if (!owned) return nullptr;
     roots_.erase(std::remove(roots_.begin(), roots_.end(), obj), roots_.end());
+    return owned;
+}
+
+std::unique_ptr<GameObject> Scene::release(GameObject* obj) {
+    if (!owns(obj)) return nullptr;
+    size_t i = obj->slot_;
+    std::unique_ptr<GameObject> owned = std::move(objects_[i]);
+    if (i + 1 != objects_.size()) {
+        objects_[i] = std::move(objects_.back());
+        objects_[i]->slot_ = i;
+    }
+    objects_.pop_back();
     return owned;
 }
 
 void Scene::adopt(std::unique_ptr<GameObject> obj) {
     if (!obj) return;
     obj->scene_ = this;
+    obj->slot_ = objects_.size();
     objects_.push_back(std::move(obj));
 }
 

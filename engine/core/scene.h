@@ -71,6 +71,10 @@ class Scene {
     void finalizeDestroy(GameObject* obj); // hooks + removal, subtree already collected
     void sweepDestroyed();
     std::unique_ptr<GameObject> take(GameObject* obj); // removes from storage without destroying
+    bool owns(const GameObject* obj) const {
+        return obj && obj->slot_ < objects_.size() && objects_[obj->slot_].get() == obj;
+    }
+    std::unique_ptr<GameObject> release(GameObject* obj); // O(1) removal from storage
     void adopt(std::unique_ptr<GameObject> obj);
 
     Engine& engine_;
