@@ -1,0 +1,201 @@
+#include "engine/ui/rect_transform.h"
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/layout_group.h"
+
+#include <cmath>
+#include <vector>
+
+namespace slate::ui {
+
+void RectTransform::reflect(TypeBuilder<RectTransform>& t) {
+    t.field("anchorMin", &RectTransform::anchorMin);
+    t.field("anchorMax", &RectTransform::anchorMax);
+    t.field("pivot", &RectTransform::pivot);
+    t.field("anchoredPosition", &RectTransform::anchoredPosition);
+    t.field("sizeDelta", &RectTransform::sizeDelta);
+}
+
+void RectTransform::awake() {
+    // Whatever position the object has now (from the scene file or the code that made it)
+    // is the baseline; only later moves count as moves made through the transform.
+    lastWritten_ = transform().localPosition();
+    tracking_ = true;
+}
+
+Rect RectTransform::rectIn(Rect parent) const {
+    Vec2 size{parent.w * (anchorMax.x - anchorMin.x) + sizeDelta.x, parent.h * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+Vec2 RectTransform::anchorReferenceIn(Rect parent) const {
+    float minX = parent.x + parent.w * anchorMin.x, maxX = parent.x + parent.w * anchorMax.x;
+    float minY = parent.y + parent.h * anchorMin.y, maxY = parent.y + parent.h * anchorMax.y;
+    return {lerp(minX, maxX, pivot.x), lerp(minY, maxY, pivot.y)};
+}
+
+Rect RectTransform::parentRect() const {
+    GameObject* p = gameObject().transform().parent();
+    return p ? layoutRectOf(p) : Rect{};
+}
+
+Rect RectTransform::rect() const {
+    if (Canvas* c = Canvas::rootCanvasOn(&gameObject())) return c->localRect();
+    return rectIn(parentRect());
+}
+
+Vec2 RectTransform::offsetMin() const {
+    Rect p = parentRect();
+    Rect r = rectIn(p);
+    Vec2 ref = anchorReferenceIn(p) + anchoredPosition;
+    return {ref.x + r.x - (p.x + p.w * anchorMin.x), ref.y + r.y - (p.y + p.h * anchorMin.y)};
+}
+
+Vec2 RectTransform::offsetMax() const {
+    Rect p = parentRect();
+    Rect r = rectIn(p);
+    Vec2 ref = anchorReferenceIn(p) + anchoredPosition;
+    return {ref.x + r.x + r.w - (p.x + p.w * anchorMax.x), ref.y + r.y + r.h - (p.y + p.h * anchorMax.y)};
+}
+
+void RectTransform::setOffsetMin(Vec2 v) {
+    Vec2 d = v - offsetMin();
+    sizeDelta = sizeDelta - d;
+    anchoredPosition = anchoredPosition + Vec2{d.x * (1 - pivot.x), d.y * (1 - pivot.y)};
+}
+
+void RectTransform::setOffsetMax(Vec2 v) {
+    Vec2 d = v - offsetMax();
+    sizeDelta = sizeDelta + d;
+    anchoredPosition = anchoredPosition + Vec2{d.x * pivot.x, d.y * pivot.y};
+}
+
+void RectTransform::stretch(float left, float bottom, float right, float top) {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    sizeDelta = {-(left + right), -(bottom + top)};
+    anchoredPosition = {left * (1 - pivot.x) - right * pivot.x, bottom * (1 - pivot.y) - top * pivot.y};
+}
+
+void RectTransform::setSizeWithCurrentAnchors(int axis, float size) {
+    Rect p = parentRect();
+    if (axis == 0) sizeDelta.x = size - p.w * (anchorMax.x - anchorMin.x);
+    else sizeDelta.y = size - p.h * (anchorMax.y - anchorMin.y);
+}
+
+void RectTransform::adoptTransformMove(Rect parent) {
+    Vec3 lp = transform().localPosition();
+    if (tracking_ && (std::fabs(lp.x - lastWritten_.x) > 1e-3f || std::fabs(lp.y - lastWritten_.y) > 1e-3f))
+        anchoredPosition = Vec2{lp.x, lp.y} - anchorReferenceIn(parent);
+}
+
+void RectTransform::writeTransform(Rect parent) {
+    Vec2 p = anchorReferenceIn(parent) + anchoredPosition;
+    Vec3 lp{p.x, p.y, transform().localPosition().z};
+    transform().setLocalPosition(lp);
+    lastWritten_ = lp;
+    tracking_ = true;
+}
+
+namespace {
+
+// Brings the transforms from the root down to obj up to date, so world queries are exact
+// even between layout passes.
+void syncChain(GameObject* obj) {
+    std::vector<GameObject*> chain;
+    for (GameObject* o = obj; o; o = o->transform().parent()) chain.push_back(o);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        GameObject* o = *it;
+        if (Canvas* c = Canvas::rootCanvasOn(o)) {
+            c->applyRootTransform();
+            continue;
+        }
+        if (auto* rt = o->getComponent<RectTransform>()) {
+            Rect pr = rt->parentRect();
+            rt->adoptTransformMove(pr);
+            rt->writeTransform(pr);
+        }
+    }
+}
+
+} // namespace
+
+std::array<Vec3, 4> RectTransform::worldCorners() {
+    syncChain(&gameObject());
+    Rect r = rect();
+    Transform& t = transform();
+    return {t.transformPoint({r.x, r.y, 0}), t.transformPoint({r.x, r.y + r.h, 0}),
+            t.transformPoint({r.x + r.w, r.y + r.h, 0}), t.transformPoint({r.x + r.w, r.y, 0})};
+}
+
+Rect RectTransform::worldRect() {
+    auto c = worldCorners();
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (auto& p : c) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Vec2 RectTransform::screenToLocal(Vec2 screen) {
+    syncChain(&gameObject());
+    Vec3 l = transform().inverseTransformPoint({screen.x, screen.y, 0});
+    return {l.x, l.y};
+}
+
+bool RectTransform::containsScreenPoint(Vec2 screen) {
+    Vec2 l = screenToLocal(screen);
+    Rect r = rect();
+    return r.contains(l);
+}
+
+void RectTransform::rebuildLayout() {
+    GameObject* obj = &gameObject();
+    if (Canvas* c = Canvas::rootCanvasOn(obj)) {
+        c->updateLayout(true);
+        return;
+    }
+    if (GameObject* p = obj->transform().parent()) syncChain(p);
+    Rect pr = parentRect();
+    adoptTransformMove(pr);
+    layoutSubtree(obj, pr, true);
+}
+
+Rect layoutRectOf(const GameObject* obj) {
+    if (!obj) return {};
+    if (Canvas* c = Canvas::rootCanvasOn(obj)) return c->localRect();
+    if (auto* rt = obj->getComponent<RectTransform>()) return rt->rect();
+    Rect pr = layoutRectOf(obj->transform().parent());
+    Vec3 lp = obj->transform().localPosition();
+    return {pr.x - lp.x, pr.y - lp.y, pr.w, pr.h};
+}
+
+void layoutSubtree(GameObject* obj, Rect parentRect, bool force) {
+    if (!obj->activeSelf() || obj->isDestroying()) return;
+    Rect self;
+    if (Canvas* c = Canvas::rootCanvasOn(obj)) {
+        c->applyRootTransform();
+        self = c->localRect();
+    } else if (auto* rt = obj->getComponent<RectTransform>()) {
+        for (auto* fitter : obj->getComponents<ContentSizeFitter>())
+            if (fitter->isActiveAndEnabled()) fitter->fit(*rt, parentRect);
+        rt->writeTransform(parentRect);
+        self = rt->rectIn(parentRect);
+    } else {
+        Vec3 lp = obj->transform().localPosition();
+        self = {parentRect.x - lp.x, parentRect.y - lp.y, parentRect.w, parentRect.h};
+    }
+    const auto& children = obj->transform().children();
+    for (auto* ch : children) {
+        if (!ch->activeSelf() || ch->isDestroying()) continue;
+        if (auto* crt = ch->getComponent<RectTransform>()) crt->adoptTransformMove(self);
+    }
+    for (auto* group : obj->getComponents<LayoutGroup>())
+        if (group->isActiveAndEnabled()) group->layout(self, force);
+    // Copy: a handler may not run here, but keep the walk safe against re-parenting.
+    std::vector<GameObject*> kids(children.begin(), children.end());
+    for (auto* ch : kids) layoutSubtree(ch, self, force);
+}
+
+} // namespace slate::ui
