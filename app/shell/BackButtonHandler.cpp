@@ -5,6 +5,17 @@
 #include "engine/input/input.h"
 #include "shell/SceneNames.h"
 
+BackButtonHandler* BackButtonHandler::findLive(slate::Engine& engine) {
+    auto first = [](const std::vector<BackButtonHandler*>& v) -> BackButtonHandler* {
+        for (auto* h : v)
+            if (!h->gameObject().isDestroying() && !h->isDestroyed()) return h;
+        return nullptr;
+    };
+    if (auto* s = engine.activeScene())
+        if (auto* h = first(s->findObjectsOfType<BackButtonHandler>())) return h;
+    return first(engine.persistentScene().findObjectsOfType<BackButtonHandler>());
+}
+
 void BackButtonHandler::update() {
     auto* input = engine().get<slate::Input>();
     if (input && input->getKeyDown(slate::Key::Escape)) OnBackButtonPressed();

@@ -6,6 +6,10 @@
 #include "engine/core/registry.h"
 
 #include <string>
+
+namespace slate {
+class Engine;
+}
 #include <vector>
 
 class BackButtonHandler : public slate::Component {
@@ -15,6 +19,10 @@ class BackButtonHandler : public slate::Component {
 
     // Bottom first, top (the next screen back) last.
     const std::vector<std::string>& history() const { return sceneHistory; }
+
+    // The handler that will still be there after this frame (active scene first, then the
+    // objects that survive scene loads); a copy already on its way out is skipped.
+    static BackButtonHandler* findLive(slate::Engine& engine);
 
     void update() override;
     static void reflect(slate::TypeBuilder<BackButtonHandler>& t);

@@ -30,8 +30,8 @@ Scene
 Infrastructure (every screen of the app carries these)
     camera(color)                                      "Main Camera": orthographic Camera
     scene_loader()                                     "SceneLoader" object with `SceneLoader`
-    bg_music()                                         "BGmusic": AudioSource (music/bg_music.ogg,
-                                                       loop, plays on awake) + `BGmusic`
+    bg_music()                                         "BGmusic": `BGmusic` + AudioSource
+                                                       (music/bg_music.ogg, loop, plays on awake)
                                                        + `BackButtonHandler` (the history rides on
                                                        the surviving music object, see below)
     swap_scenes()                                      "SwapScenes" object with `SwapScenes`
@@ -107,6 +107,7 @@ UI = {
     "Outline": "Outline",
     "Camera": "Camera",
     "Audio": "AudioSource",
+    "Fitter": "ContentSizeFitter",
 }
 
 
@@ -160,8 +161,31 @@ def scene(objects, templates=None) -> dict:
     return doc
 
 
+def _fmt(v, indent: int) -> str:
+    """JSON with short lists/objects on one line, so scene files stay readable and diffable."""
+    flat = json.dumps(v, ensure_ascii=False)
+    if not isinstance(v, (list, dict)) or (len(flat) + indent <= 118 and flat.count("{") <= 2):
+        return flat
+    pad, inner = " " * indent, " " * (indent + 1)
+    if isinstance(v, list):
+        return "[\n" + ",\n".join(inner + _fmt(x, indent + 1) for x in v) + "\n" + pad + "]"
+    items = [inner + json.dumps(k, ensure_ascii=False) + ": " + _fmt(x, indent + 1) for k, x in v.items()]
+    return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+
+
+def _tidy(v):
+    """Whole floats as integers (2.0 -> 2), so files do not change with how a number was computed."""
+    if isinstance(v, float) and v.is_integer():
+        return int(v)
+    if isinstance(v, list):
+        return [_tidy(x) for x in v]
+    if isinstance(v, dict):
+        return {k: _tidy(x) for k, x in v.items()}
+    return v
+
+
 def dumps(doc) -> str:
-    return json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
+    return _fmt(_tidy(doc), 0) + "\n"
 
 
 def write_scene(name: str, doc: dict, only_if_missing: bool = False) -> bool:
@@ -221,21 +245,25 @@ def top_band(height: float, top: float = 0, margin: float = 0) -> dict:
 
 # ----------------------------------------------------------------------------------------- services
 
+NAV = "Navigation"  # root object holding SceneLoader, SceneChanger, BackButton, SwapScenes, SceneMover
+
+
 def camera(color: str = BG_COLOR) -> dict:
     return obj("Main Camera", [comp(UI["Camera"], orthographicSize=5, backgroundColor=color)],
                position=(0, 0, -10))
 
 
-def scene_loader() -> dict:
-    return obj("SceneLoader", [comp("SceneLoader")])
-
-
 def bg_music(with_back_handler: bool = True) -> dict:
     return obj("BGmusic", [
-        comp(UI["Audio"], clip=MUSIC_CLIP, loop=True, playOnAwake=True, volume=0.45),
+        # BGmusic first: a newer copy removes itself before its player can start the tune again.
         comp("BGmusic"),
+        comp(UI["Audio"], clip=MUSIC_CLIP, loop=True, playOnAwake=True, volume=0.45),
         comp("BackButtonHandler") if with_back_handler else None,
     ])
+
+
+def scene_loader() -> dict:
+    return obj("SceneLoader", [comp("SceneLoader")])
 
 
 def swap_scenes() -> dict:
@@ -254,46 +282,67 @@ def scene_mover(transition_time: float = 0.5) -> dict:
     return obj("SceneMover", [comp("SceneMover", transitionTime=transition_time)])
 
 
-def transition_squares(color: str = TRANSITION_COLOR, in_color: str | None = None) -> list:
+def navigation(fallback: str = "ClassSelection", transition_time: float = 0.5, back_key: str | None = None,
+               extra=()) -> dict:
+    """The "Navigation" object: `SceneLoader`, `SceneChanger`, `BackButton` (on-screen arrow; opens
+    `fallback` when there is no history), `SwapScenes`, `SceneMover`. back_key adds "QuitGame" or
+    "SceneQuit" for screens whose back key does not go through the history."""
+    return obj(NAV, [comp("SceneLoader"), comp("SceneChanger"), comp("BackButton", fallbackScene=fallback),
+                     comp("SwapScenes"), comp("SceneMover", transitionTime=transition_time),
+                     comp(back_key) if back_key else None, *extra])
+
+
+def go(scene_name: str) -> dict:
+    """Forward move that the back key can undo (SceneChanger.ChangeScene)."""
+    return binding(NAV, "SceneChanger", "ChangeScene", scene_name)
+
+
+def load(op: str) -> dict:
+    """A SceneLoader operation, e.g. load("LoadClassSelection") (no history entry)."""
+    return binding(NAV, "SceneLoader", op)
+
+
+def back() -> dict:
+    return binding(NAV, "BackButton", "GoBack")
+
+
+def transition_squares(color: str = TRANSITION_COLOR) -> list:
     """The square that covers the screen as the scene opens ("OutTrans", slides away to the left) and
     the one that slides in before the next scene ("InTrans", parked two widths to the left by
-    `SceneMover`). Both fill the canvas, so they cover any screen shape."""
-    def square(name, tag, c):
-        return obj(name, [stretch(), comp(UI["Image"], color=c, raycastTarget=False)], tag=tag)
-    return [square("TransitionIn", "InTrans", in_color or color), square("TransitionOut", "OutTrans", color)]
+    `SceneMover`). Both fill the canvas, so they cover any screen shape; a big star sits in the middle."""
+    def square(name, tag):
+        star = obj("Star", [anchored(0.5, 0.5, size=(260, 260)), image(STAR_PICTURE)]) if picture_exists(STAR_PICTURE) else None
+        return obj(name, [stretch(-4), comp(UI["Image"], color=c, raycastTarget=False)], [star], tag=tag)
+    c = color
+    return [square("TransitionIn", "InTrans"), square("TransitionOut", "OutTrans")]
 
 
-def standard_services(music: bool = True, mover: bool = True, loader: bool = True, changer: bool = True,
-                      swap: bool = True, back_handler: bool | None = None, transition_time: float = 0.5) -> list:
-    """Root objects most screens carry. back_handler defaults to 'standalone handler when there is no
-    music object' (the music object carries the history otherwise)."""
-    if back_handler is None:
-        back_handler = not music
-    return [o for o in [
-        bg_music() if music else None,
-        back_button_handler() if back_handler else None,
-        scene_loader() if loader else None,
-        scene_changer() if changer else None,
-        swap_scenes() if swap else None,
-        scene_mover(transition_time) if mover else None,
-    ] if o]
+def standard_services(music: bool = True, fallback: str = "ClassSelection", back_key: str | None = None,
+                      transition_time: float = 0.5) -> list:
+    """Root objects every screen carries: camera, music (with the history) and navigation."""
+    return [camera(), bg_music() if music else None,
+            navigation(fallback, transition_time, back_key)]
 
 
 # ----------------------------------------------------------------------------------------- UI
+
+STAR_PICTURE = "pictures/icon_star_gold.png"
+
 
 def canvas(children, name: str = "Canvas") -> dict:
     return obj(name, [comp(UI["Canvas"], referenceResolution=[REF_W, REF_H], matchWidthOrHeight=0.5)],
                children)
 
 
-def image(picture=None, color=WHITE, preserve_aspect=True, raycast=False, sliced=False):
-    return comp(UI["Image"], sprite=picture, color=color, preserveAspect=preserve_aspect if picture else None,
-                raycastTarget=raycast, type="sliced" if sliced else None)
+def image(picture=None, color=WHITE, preserve_aspect=True, raycast=False, sliced=False, border=None):
+    return comp(UI["Image"], sprite=picture, color=color, preserveAspect=(preserve_aspect or None) if picture else None,
+                raycastTarget=raycast, type="Sliced" if sliced else None, border=border)
 
 
-def rounded(color, radius=40, outline=None, outline_width=0):
+def rounded(color, radius=40, outline=None, outline_width=0, raycast=None):
     return comp(UI["RoundedRect"], color=color, radius=radius,
-                outlineColor=outline if outline else None, outlineWidth=outline_width or None)
+                borderColor=outline if outline else None, borderWidth=outline_width or None,
+                raycastTarget=raycast)
 
 
 def shadow(offset=(0, -10), color="#00000033"):
@@ -304,41 +353,79 @@ def outline(color=WHITE, width=4):
     return comp(UI["Outline"], effectColor=color, effectDistance=[width, width])
 
 
-def panel(name, children=(), color=None, rect_c=None, active=True, radius=0, tag=None) -> dict:
+def panel(name, children=(), color=None, rect_c=None, active=True, radius=0, tag=None, components=()) -> dict:
     comps = [rect_c or stretch()]
     if color:
-        comps.append(rounded(color, radius) if radius else comp(UI["Image"], color=color, raycastTarget=False))
+        comps.append(rounded(color, radius, raycast=True) if radius else comp(UI["Image"], color=color))
+    comps.extend(components)
     return obj(name, comps, children, active=active, tag=tag)
 
 
-def background(picture=None, color=BG_COLOR, name="Background") -> dict:
-    """Full-screen backdrop: a solid colour, and the picture over it (cropped to fill) when present."""
+def background(name: str | None = None, color=BG_COLOR) -> dict:
+    """Full-screen backdrop: a solid colour, and over it the portrait or landscape picture
+    pictures/bg_<name>_portrait.png / _landscape.png (whichever fits the screen, cropped, never
+    stretched). A missing picture still leaves a friendly colour."""
     kids = []
-    if picture:
-        kids.append(obj("Picture", [stretch(), comp(UI["Image"], sprite=picture, color=WHITE,
-                                                    preserveAspect=False, fill="cover", raycastTarget=False)]))
-    return obj(name, [stretch(), comp(UI["Image"], color=color, raycastTarget=False)], kids)
+    if name:
+        kids.append(obj("Picture", [stretch(), comp(UI["Image"], color=WHITE, raycastTarget=False),
+                                    comp("ScreenBackground", portrait=f"pictures/bg_{name}_portrait.png",
+                                         landscape=f"pictures/bg_{name}_landscape.png")]))
+    return obj("Background", [stretch(), comp(UI["Image"], color=color, raycastTarget=False)], kids)
 
 
-def label(name, text, size=64, color=INK, rect_c=None, font=None, align="center", valign="middle",
+_fonts = {}
+
+
+def text_width(text: str, size: float, font: str = FONT_LATIN) -> float:
+    """Width of one line of text in reference pixels (measured with the shipped font)."""
+    try:
+        from PIL import ImageFont
+    except ImportError:
+        return len(text) * size * 0.55
+    key = (font, int(size))
+    if key not in _fonts:
+        path = CONTENT / font
+        if not path.exists():
+            return len(text) * size * 0.55
+        _fonts[key] = ImageFont.truetype(str(path), int(size))
+    return _fonts[key].getlength(text)
+
+
+def fit_size(text: str, width: float, size: float, font: str = FONT_LATIN, minimum: float = 30) -> float:
+    """Largest font size <= size at which `text` fits on one line in `width`."""
+    while size > minimum and text_width(text, size, font) > width:
+        size -= 2
+    return size
+
+
+def label(name, text, size=64, color=INK, rect_c=None, font=None, align="MiddleCenter",
           wrap=True, outline_c=None, outline_width=0, shadow_c=None) -> dict:
     return obj(name, [
         rect_c or stretch(),
         comp(UI["Label"], text=text, fontSize=size, color=color, font=font or FONT_LATIN, alignment=align,
-             verticalAlignment=valign, wrap=wrap, outlineColor=outline_c, outlineWidth=outline_width or None,
-             shadowColor=shadow_c),
+             wrap=wrap),
+        outline(outline_c, outline_width) if outline_c and outline_width else None,
+        shadow((3, -4), shadow_c) if shadow_c else None,
     ])
 
 
-def title(text, subtitle=None, color=INK, band_color=None, top=70, height=170, size=92) -> dict:
-    kids = [label("Text", text, size=size, color=color, rect_c=stretch(left=170, right=170), wrap=False)]
-    if subtitle:
-        kids.append(label("Subtitle", subtitle, size=44, color=color,
-                          rect_c=top_band(70, top=height - 10, margin=120)))
-    comps = [top_band(height, top=top, margin=40)]
-    if band_color:
-        comps.append(rounded(band_color, radius=height / 2))
-    return obj("Title", comps, kids)
+# Narrowest canvas the layouts are made for: a tall phone in portrait (1080 x 2400 shows
+# 966 x 2147 reference pixels with matchWidthOrHeight 0.5).
+MIN_W = 960
+TITLE_SIDE = 200     # room left and right of the title for the round buttons
+TITLE_TOP = 36
+TITLE_H = 150
+CONTENT_TOP = TITLE_TOP + TITLE_H + 40
+
+
+def title(text, color=INK, band_color="#FFFFFFE0", size=80, font=None) -> dict:
+    """Big friendly title in a pill at the top, sized to fit the narrowest screen."""
+    font = font or FONT_LATIN
+    inner = MIN_W - 2 * TITLE_SIDE - 60
+    size = fit_size(text, inner, size, font)
+    return obj("Title", [top_band(TITLE_H, top=TITLE_TOP, margin=TITLE_SIDE), rounded(band_color, radius=TITLE_H / 2),
+                         shadow((0, -6), "#00000022")],
+               [label("Text", text, size=size, color=color, font=font, rect_c=stretch(left=30, right=30), wrap=False)])
 
 
 def _as_list(on_click):
@@ -351,66 +438,87 @@ def button_comp(on_click, interactable=True):
     return comp(UI["Button"], onClick=_as_list(on_click), interactable=None if interactable else False)
 
 
-def picture_button(name, picture, caption, on_click, rect_c, color=None, caption_size=56, tag=None,
-                   font=None, radius=48, active=True) -> dict:
-    """A big rounded card: coloured body, the picture in the upper part, the caption below.
-    Without a picture the caption fills the card, so nothing looks empty."""
-    color = color or PALETTE[0]
+def picture_button(name, picture, caption, on_click, rect_c=None, color=None, caption_size=50, tag=None,
+                   font=None, active=True, accent=None) -> dict:
+    """A big rounded white card: the picture fills the upper part, the caption sits below.
+    color: fill of the card (default white); accent: its rim. Without a picture the caption fills
+    the card, so nothing ever looks empty."""
+    accent = accent or PALETTE[0]
+    fill = color or WHITE
+    text_color = INK if fill == WHITE else WHITE
     kids = []
     if picture:
-        kids.append(obj("Picture", [rect((0, 0.28), (1, 1), (0, -10), (-50, -40)),
+        kids.append(obj("Picture", [rect((0.08, 0.27), (0.92, 0.95), (0, 0), (0, 0)),
                                     image(picture, preserve_aspect=True)]))
-        kids.append(label("Caption", caption, size=caption_size, color=WHITE, font=font,
-                          rect_c=rect((0, 0), (1, 0.3), (0, 8), (-30, 0)),
-                          outline_c="#00000040", outline_width=2))
+        kids.append(label("Caption", caption, size=caption_size, color=text_color, font=font,
+                          rect_c=rect((0.03, 0.02), (0.97, 0.27), (0, 0), (0, 0))))
     else:
-        kids.append(label("Caption", caption, size=caption_size, color=WHITE, font=font,
-                          rect_c=stretch(20), outline_c="#00000040", outline_width=2))
-    return obj(name, [rect_c, rounded(color, radius, outline=WHITE, outline_width=8), shadow(),
-                      button_comp(on_click)], kids, tag=tag, active=active)
+        kids.append(label("Caption", caption, size=caption_size, color=text_color, font=font, rect_c=stretch(20)))
+    return obj(name, [rect_c or stretch(), rounded(fill, 56, outline=accent, outline_width=8, raycast=True),
+                      shadow((0, -12), "#00000030"), button_comp(on_click)], kids, tag=tag, active=active)
 
 
-def text_button(name, caption, on_click, rect_c, color=None, size=52, font=None, radius=None, tag=None,
-                active=True) -> dict:
+def text_button(name, caption, on_click, rect_c, color=None, size=48, font=None, radius=None, tag=None,
+                active=True, icon=None) -> dict:
+    """A coloured pill with a caption (and an optional white icon at its left)."""
     color = color or PALETTE[1]
-    return obj(name, [rect_c, rounded(color, radius if radius is not None else 44, outline=WHITE, outline_width=6),
-                      shadow(), button_comp(on_click)],
-               [label("Caption", caption, size=size, color=WHITE, font=font, rect_c=stretch(12),
-                      outline_c="#00000040", outline_width=2)], tag=tag, active=active)
+    kids = []
+    if icon and picture_exists(icon):
+        kids.append(obj("Icon", [rect((0, 0.5), (0, 0.5), (24, 0), (84, 84), (0, 0.5)), image(icon)]))
+        kids.append(label("Caption", caption, size=size, color=WHITE, font=font, rect_c=stretch(left=112, right=20),
+                          wrap=False, outline_c="#00000030", outline_width=2))
+    else:
+        kids.append(label("Caption", caption, size=size, color=WHITE, font=font, rect_c=stretch(left=20, right=20),
+                          wrap=False, outline_c="#00000030", outline_width=2))
+    return obj(name, [rect_c, rounded(color, radius if radius is not None else 65, outline=WHITE, outline_width=6,
+                                      raycast=True),
+                      shadow((0, -8), "#00000030"), button_comp(on_click)], kids, tag=tag, active=active)
 
 
 def icon_button(name, picture, fallback_text, on_click, rect_c, color=None) -> dict:
-    """Round button with an icon picture (or a symbol when the picture is missing)."""
+    """Round coloured button with a white icon (or a symbol when the picture is missing)."""
     color = color or PALETTE[1]
-    kid = (obj("Icon", [stretch(26), image(picture)]) if picture_exists(picture)
+    kid = (obj("Icon", [stretch(28), image(picture)]) if picture_exists(picture)
            else label("Icon", fallback_text, size=72, color=WHITE, rect_c=stretch(6), wrap=False))
-    return obj(name, [rect_c, rounded(color, radius=9999, outline=WHITE, outline_width=6), shadow(),
-                      button_comp(on_click)], [kid])
+    return obj(name, [rect_c, rounded(color, radius=9999, outline=WHITE, outline_width=6, raycast=True),
+                      shadow((0, -8), "#00000030"), button_comp(on_click)], [kid])
 
 
-def back_button(on_click, color=None) -> dict:
-    """Round back arrow in the top-left corner (150 x 150 layout units, well over 48 dp)."""
-    return icon_button("BackButton", "pictures/icons/back.png", "\u2190", on_click,
-                       anchored(0, 1, pos=(40, -80), size=(150, 150)), color or PALETTE[1])
+def back_button(on_click=None, color=None) -> dict:
+    """Round back arrow at the top left (150 reference pixels, well over 48 dp on any phone).
+    Default action: `BackButton.GoBack` of the Navigation object."""
+    return icon_button("BackButton", "pictures/icon_back.png", "<", on_click or back(),
+                       rect((0, 1), (0, 1), (30, -TITLE_TOP), (TITLE_H, TITLE_H), (0, 1)), color or PALETTE[1])
+
+
+def corner_button(name, picture, fallback_text, on_click, color=None) -> dict:
+    """Round button at the top right, level with the title."""
+    return icon_button(name, picture, fallback_text, on_click,
+                       rect((1, 1), (1, 1), (-30, -TITLE_TOP), (TITLE_H, TITLE_H), (1, 1)), color or PALETTE[2])
+
+
+def adaptive_grid(name, children, rect_c=None, spacing=40, cell_aspect=0.85, max_cell=460, max_columns=0) -> dict:
+    """Largest equal cells that fit (`AdaptiveGrid`): columns follow the screen's shape."""
+    return obj(name, [rect_c or stretch(), comp("AdaptiveGrid", spacing=spacing, cellAspect=cell_aspect,
+                                                   maxCell=max_cell, maxColumns=max_columns or None)], children)
 
 
 def grid(name, children, cell=(300, 300), spacing=(40, 40), columns=None, rect_c=None, padding=0,
-         align="middle_center") -> dict:
-    """A GridLayoutGroup container. columns=None lets the grid fit as many columns as the width allows,
-    which keeps one layout working in portrait and landscape."""
+         align="MiddleCenter") -> dict:
+    """A GridLayoutGroup container; columns=None fits as many columns as the width allows."""
     g = comp(UI["Grid"], cellSize=list(cell), spacing=list(spacing), childAlignment=align,
-             constraint="fixedColumnCount" if columns else "flexible", constraintCount=columns,
-             padding=[padding, padding, padding, padding] if padding else None)
+             constraint="FixedColumnCount" if columns else "Flexible", constraintCount=columns,
+             padding=padding or None)
     return obj(name, [rect_c or stretch(), g], children)
 
 
-def scroll_view(name, content, rect_c=None, content_name="Content", vertical=True, horizontal=False,
-                content_components=(), color=None) -> dict:
-    """ScrollRect with a clipping "Viewport" and its "Content" (content_components are added to the
-    content object, e.g. a GridLayoutGroup)."""
-    content_obj = obj(content_name, [rect((0, 1), (1, 1), (0, 0), (0, 0), (0.5, 1)), *content_components], content)
+def scroll_view(name, content, rect_c=None, content_components=(), movement="Clamped", color=None,
+                viewport_components=()) -> dict:
+    """Vertical ScrollRect with a clipping "Viewport" and its "Content" (anchored to the top,
+    full width; content_components are added to it, e.g. a GridLayoutGroup + ContentSizeFitter)."""
+    content_obj = obj("Content", [rect((0, 1), (1, 1), (0, 0), (0, 600), (0.5, 1)), *content_components], content)
     viewport = obj("Viewport", [stretch(), comp(UI["Image"], color=color or "#FFFFFF00", raycastTarget=True),
-                                comp("RectMask2D")], [content_obj])
+                                *viewport_components], [content_obj])
     return obj(name, [rect_c or stretch(),
-                      comp(UI["ScrollRect"], content=f"./Viewport/{content_name}", viewport="./Viewport",
-                           horizontal=horizontal, vertical=vertical)], [viewport])
+                      comp(UI["ScrollRect"], content="./Viewport/Content", viewport="./Viewport",
+                           horizontal=False, vertical=True, movementType=movement)], [viewport])

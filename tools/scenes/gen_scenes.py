@@ -1,0 +1,424 @@
+#!/usr/bin/python3
+"""Writes the app's scene files (content/scenes/*.json) and the scene list (scenes.json).
+
+    /usr/bin/python3 tools/scenes/gen_scenes.py          # all screens of the shell
+    /usr/bin/python3 tools/scenes/gen_scenes.py --check  # exit 1 if a file would change
+
+Screens that other developers own (the quizzes, the memory game, the tracing game, the sign-in and
+form screens) are only written as a friendly placeholder when their file does not exist yet; an
+existing file is never touched.
+"""
+
+from __future__ import annotations
+
+import argparse
+import json
+import sys
+import pathlib
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import scenelib as sl  # noqa: E402
+from scenelib import binding, comp, obj  # noqa: E402
+
+START = "Start"
+STUDENT_FORM = "StudentForm"
+BOOKS_FEEDBACK = "BooksFeedback"
+QUIZ_FEEDBACK = "QuizFeedback"
+
+CLASS_SCENES = ["NurseryRealD", "LKGRealD1Demo", "UKGRealD"]
+
+# Scene list: position 0 is where the app starts.
+SCENE_LIST = [
+    START, "ClassSelection",
+    "NurseryRealD", "NurseryRealD2", "LKGRealD1Demo", "UKGRealD", "UKGRealD2",
+    "AlphabetTracingMainMenu", "Alphabet Tracing MainGame",
+    "EnglishQuiz", "HindiQuiz", "NumberQuiz", "RhymesQuiz", "CrackThePuzzle",
+    "Solvetheunsolved", "MatchJumble", "NurseryDilemma", "LKGRealDilemma", "ClassDilemma",
+    "NurseryAR", "LKGAR", "UKGAR",
+    "PhoneLogin", "LoginNew", STUDENT_FORM, BOOKS_FEEDBACK, QUIZ_FEEDBACK,
+]
+
+# Scenes that bring their own sound: the background music stops there (SwapScenes).
+MUSIC_FREE = {"NurseryAR", "UKGAR", "MatchJumble"}
+
+P = sl.PALETTE  # orange, blue, green, yellow, purple, pink, teal, amber
+
+
+def pic(name: str) -> str | None:
+    return sl.pick_picture(f"pictures/{name}.png")
+
+
+# Activities: scene, caption, picture, accent colour, short instruction for the shell screens.
+ACT = {
+    "tracing": ("AlphabetTracingMainMenu", "Tracing", "act_tracing", P[0], None),
+    "english": ("EnglishQuiz", "ABC quiz", "act_english_quiz", P[1], "Look at the picture and find its first letter."),
+    "hindi": ("HindiQuiz", "Hindi", "act_hindi_quiz", P[5], "Listen and pick the right Hindi letter."),
+    "numbers": ("NumberQuiz", "Numbers", "act_number_quiz", P[2], "Count the things and tap the right number."),
+    "rhymes": ("RhymesQuiz", "Rhymes", "act_rhymes", P[4], "Sing along and find the word that rhymes."),
+    "memory": ("CrackThePuzzle", "Memory", "act_memory", P[3], "Turn two cards. Can you find the pairs?"),
+    "puzzle": ("Solvetheunsolved", "Puzzle", "act_puzzle", P[6], "Tap the pieces to turn them. Make the picture right again!"),
+    "match3": ("MatchJumble", "Match 3", "act_match_three", P[4], "Swap two gems to make a row of three."),
+    "match_n": ("NurseryDilemma", "Matching", "act_pair_matching", P[7], "Join each picture to its partner."),
+    "match_l": ("LKGRealDilemma", "Matching", "act_pair_matching", P[7], "Join each picture to its partner."),
+    "match_u": ("ClassDilemma", "Matching", "act_pair_matching", P[7], "Draw a line from each thing to its shape."),
+    "ar_n": ("NurseryAR", "3D world", "act_ar", P[1], "Hold up a picture card and watch it come alive!"),
+    "ar_l": ("LKGAR", "3D world", "act_ar", P[1], "Hold up a picture card and watch it come alive!"),
+    "ar_u": ("UKGAR", "3D world", "act_ar", P[1], "Hold up a picture card and watch it come alive!"),
+}
+
+# Titles of the activity screens (the games themselves live in other subsystems).
+ACT_TITLES = {
+    "Solvetheunsolved": "Picture puzzle", "MatchJumble": "Match three", "NurseryDilemma": "Find the pairs",
+    "LKGRealDilemma": "Find the pairs", "ClassDilemma": "Match the shapes", "NurseryAR": "3D animals",
+    "LKGAR": "3D world", "UKGAR": "3D world",
+}
+
+
+def screen(name: str, title: str | None, content: list, *, bg="classroom", music=None, back=True,
+           fallback="ClassSelection", back_key=None, corner=None, extra_roots=()) -> dict:
+    """One screen: camera, music (unless the scene stops it), navigation, and a canvas with the
+    background, the title, the content, the back arrow and the transition squares on top."""
+    if music is None:
+        music = name not in MUSIC_FREE
+    if name in MUSIC_FREE and back_key is None:
+        # The history rides on the music object, which this scene removes: the back key goes to
+        # the start screen, which forwards to the class screen of the remembered class.
+        back_key = "SceneQuit"
+    kids = [sl.background(bg)]
+    if title:
+        kids.append(sl.title(title))
+    kids.extend(content)
+    if back:
+        kids.append(sl.back_button())
+    if corner:
+        kids.append(corner)
+    kids.extend(sl.transition_squares())
+    roots = [sl.camera(), sl.bg_music() if music else None, sl.navigation(fallback, back_key=back_key),
+             *extra_roots, sl.canvas(kids)]
+    return sl.scene(roots)
+
+
+def content_box(bottom=60) -> dict:
+    return sl.stretch(left=40, right=40, top=sl.CONTENT_TOP, bottom=bottom)
+
+
+def bottom_bar(buttons: list) -> dict:
+    """A row of pill buttons along the bottom edge (120 tall)."""
+    return obj("BottomBar", [sl.rect((0.5, 0), (0.5, 0), (0, 40), (sl.MIN_W - 60, 120), (0.5, 0)),
+                             comp("AdaptiveGrid", spacing=30, cellAspect=3.6, maxCell=440)], buttons)
+
+
+def link_button(url_setting="makersWebsite", caption="Grown-ups", color=None) -> dict:
+    b = sl.text_button("LinkButton", caption, binding(sl.NAV, "LinkOpener", "OpenURL"), sl.stretch(),
+                       color=color or P[6], icon="pictures/icon_globe.png", size=44)
+    return b
+
+
+def activity_card(key: str, name=None) -> dict:
+    scene, caption, picture, accent, _ = ACT[key]
+    return sl.picture_button(name or f"Card{scene}", pic(picture), caption, sl.go(scene), accent=accent)
+
+
+def more_card(target: str) -> dict:
+    return sl.picture_button("CardMore", pic("icon_next"), "More", sl.go(target), color=P[2], accent=sl.WHITE)
+
+
+# ---------------------------------------------------------------------------------------- screens
+
+def start_screen() -> dict:
+    gate = comp("RegistrationManager", welcomePanel="Canvas/Layout/Welcome",
+                consentPanel="Canvas/Layout/Cards/Consent", registrationPanel="Canvas/Layout/Cards/Registration")
+    welcome = obj("Welcome", [sl.stretch()], [
+        sl.label("Hello", "Hello!", size=110, color=sl.INK, rect_c=sl.rect((0, 0.78), (1, 1), (0, 0), (0, 0)),
+                 wrap=False),
+        obj("Mascot", [sl.rect((0.15, 0.22), (0.85, 0.78), (0, 0), (0, 0)), sl.image(pic("class_nursery"))]),
+        sl.label("Tagline", "Letters, numbers, games and songs for little learners.", size=50, color=sl.INK,
+                 rect_c=sl.rect((0.04, 0), (0.96, 0.22), (0, 0), (0, 0))),
+    ])
+    card = lambda name, kids, active=True: obj(name, [sl.stretch(), sl.rounded("#FFFFFFF2", 56, outline=P[1],
+                                                                               outline_width=8, raycast=True),
+                                                       sl.shadow((0, -12), "#00000030")], kids, active=active)
+    consent = card("Consent", [
+        sl.label("Heading", "For grown-ups", size=64, rect_c=sl.rect((0, 0.82), (1, 1), (0, -10), (0, 0))),
+        sl.label("Text", "Slate keeps the child's name, class and a phone number on this device. "
+                 "The registration form is sent only when you press Send. There are no ads.",
+                 size=42, rect_c=sl.rect((0.06, 0.3), (0.94, 0.82), (0, 0), (0, 0))),
+        sl.text_button("AgreeButton", "OK, I agree",
+                       binding("Gate", "RegistrationManager", "OnConsentAcknowledged"),
+                       sl.rect((0.5, 0.05), (0.5, 0.05), (0, 0), (520, 130), (0.5, 0)), color=P[2],
+                       icon="pictures/icon_check.png"),
+    ])
+    reg_buttons = [
+        sl.text_button("PhoneButton", "Phone number", sl.go("PhoneLogin"), sl.stretch(), color=P[1]),
+        sl.text_button("NameButton", "Name and class", sl.go("LoginNew"), sl.stretch(), color=P[4]),
+        sl.text_button("FormButton", "Student form", sl.go(STUDENT_FORM), sl.stretch(), color=P[5]),
+        sl.text_button("StartButton", "Start learning!",
+                       binding("Gate", "RegistrationManager", "OnRegistrationCompleted"), sl.stretch(), color=P[2],
+                       icon="pictures/icon_next.png"),
+    ]
+    registration = card("Registration", [
+        sl.label("Heading", "Sign in or register", size=60, rect_c=sl.rect((0, 0.84), (1, 1), (0, -10), (0, 0))),
+        obj("Choices", [sl.rect((0.06, 0.04), (0.94, 0.84), (0, 0), (0, 0)),
+                        comp("AdaptiveGrid", spacing=26, cellAspect=4.2, maxCell=620, maxColumns=1)], reg_buttons),
+    ], active=False)
+    layout = obj("Layout", [content_box(60), comp("AdaptiveGrid", spacing=40, cellAspect=1.05, maxCell=900)],
+                 [welcome, obj("Cards", [sl.stretch()], [consent, registration])])
+    doc = screen(START, None, [layout], bg="sky", back=False, fallback="",
+                 extra_roots=[obj("Gate", [gate])])
+    return doc
+
+
+def class_selection() -> dict:
+    cards = [
+        sl.picture_button("Nursery", pic("class_nursery"), "Nursery", binding("Classes", "ClassSelection", "SelectClass", 0),
+                          accent=P[5]),
+        sl.picture_button("LKG", pic("class_lkg"), "LKG", binding("Classes", "ClassSelection", "SelectClass", 1),
+                          accent=P[2]),
+        sl.picture_button("UKG", pic("class_ukg"), "UKG", binding("Classes", "ClassSelection", "SelectClass", 2),
+                          accent=P[1]),
+    ]
+    bar = bottom_bar([
+        sl.text_button("BooksFeedbackButton", "Feedback", sl.go(BOOKS_FEEDBACK), sl.stretch(), color=P[4],
+                       icon="pictures/icon_star.png", size=44),
+        sl.text_button("QuizFeedbackButton", "Quiz ideas", sl.go(QUIZ_FEEDBACK), sl.stretch(), color=P[0],
+                       icon="pictures/icon_speaker.png", size=44),
+        sl.text_button("LinkButton", "For parents", binding(sl.NAV, "LinkOpener", "OpenURL"), sl.stretch(),
+                       color=P[6], icon="pictures/icon_globe.png", size=44),
+    ])
+    classes = obj("Classes", [comp("ClassSelection", classSceneNames=CLASS_SCENES)])
+    doc = screen("ClassSelection", "Which class are you in?",
+                 [sl.adaptive_grid("ClassCards", cards, content_box(200), cell_aspect=0.85, max_cell=460), bar],
+                 bg="sky", back=False, fallback="", extra_roots=[classes])
+    doc["objects"][2]["components"].append(comp("LinkOpener", targetURL="${parentsGuideURL}"))
+    return doc
+
+
+def class_scene(name: str, title: str, keys: list[str], more: str | None = None, page_two_of: str | None = None,
+                bg="classroom") -> dict:
+    cards = [activity_card(k) for k in keys]
+    if more:
+        cards.append(more_card(more))
+    bar = bottom_bar([
+        sl.text_button("ChangeClassButton", "Change class", binding(sl.NAV, "ResetClassSelection", "ResetSelection"),
+                       sl.stretch(), color=P[4], icon="pictures/icon_change_class.png", size=44),
+        sl.text_button("LinkButton", "Grown-ups", binding(sl.NAV, "LinkOpener", "OpenURL"), sl.stretch(),
+                       color=P[6], icon="pictures/icon_globe.png", size=44),
+    ])
+    doc = screen(name, title, [sl.adaptive_grid("Activities", cards, content_box(200), cell_aspect=0.85,
+                                                max_cell=440), bar],
+                 bg=bg, back=page_two_of is not None, fallback=page_two_of or "ClassSelection")
+    nav = doc["objects"][2]
+    nav["components"].append(comp("ResetClassSelection", classSelectionSceneName="ClassSelection"))
+    nav["components"].append(comp("LinkOpener", targetURL="${makersWebsite}"))
+    return doc
+
+
+def activity_shell(scene: str, key: str) -> dict:
+    """A pleasant screen for an activity whose game another part of the app provides."""
+    _, caption, picture, accent, hint = ACT[key]
+    card = obj("Card", [sl.rect((0.5, 0.5), (0.5, 0.5), (0, 40), (760, 900)),
+                        sl.rounded("#FFFFFFF0", 64, outline=accent, outline_width=10, raycast=True),
+                        sl.shadow((0, -14), "#00000030")], [
+        obj("Picture", [sl.rect((0.1, 0.36), (0.9, 0.95), (0, 0), (0, 0)), sl.image(pic(picture))]),
+        sl.label("Hint", hint or caption, size=50, rect_c=sl.rect((0.06, 0.04), (0.94, 0.34), (0, 0), (0, 0))),
+    ])
+    holder = obj("CardHolder", [content_box(60), comp("AdaptiveGrid", spacing=0, cellAspect=760 / 900, maxCell=760)],
+                 [card])
+    bg = "memory" if key.startswith("ar") or key == "match3" else "quiz"
+    return screen(scene, ACT_TITLES.get(scene, caption), [holder], bg=bg)
+
+
+def placeholder(scene: str, title: str, picture: str | None, hint: str, accent=P[1], bg="quiz",
+                fallback="ClassSelection") -> dict:
+    card = obj("Card", [sl.rect((0.5, 0.5), (0.5, 0.5), (0, 40), (760, 900)),
+                        sl.rounded("#FFFFFFF0", 64, outline=accent, outline_width=10, raycast=True),
+                        sl.shadow((0, -14), "#00000030")], [
+        obj("Picture", [sl.rect((0.1, 0.36), (0.9, 0.95), (0, 0), (0, 0)), sl.image(pic(picture) if picture else None)])
+        if picture and pic(picture) else None,
+        sl.label("Hint", hint, size=50, rect_c=sl.rect((0.06, 0.04), (0.94, 0.34), (0, 0), (0, 0))),
+    ])
+    holder = obj("CardHolder", [content_box(60), comp("AdaptiveGrid", spacing=0, cellAspect=760 / 900, maxCell=760)],
+                 [card])
+    return screen(scene, title, [holder], bg=bg, fallback=fallback)
+
+
+# ------------------------------------------------------------------------------ the tracing menu
+
+LETTER_COLOURS = [P[0], P[1], P[2], P[4], P[5], P[6], P[7]]
+
+
+def letter_button(ch: str, i: int) -> dict:
+    """A grid button of the letter menus: a coloured face picture and the letter on it. The
+    decorator (`AddBordersToGridButtons`) frames it and takes over its picture at scene start."""
+    return obj(ch, [sl.rect(size=(190, 190)),
+                    sl.image("pictures/button_round.png", color=LETTER_COLOURS[i % len(LETTER_COLOURS)],
+                             preserve_aspect=False, raycast=True),
+                    sl.button_comp([])],
+               [sl.label("Text", ch, size=110, color=sl.WHITE, wrap=False, outline_c="#00000030", outline_width=3)],
+               tag="LetterButton")
+
+
+def letters_panel(name: str, title: str, letters: str, capital: bool) -> dict:
+    grid = [comp(sl.UI["Grid"], cellSize=[190, 190], spacing=[36, 36], childAlignment="UpperCenter",
+                 constraint="Flexible", padding=[30, 30, 40, 40]),
+            comp(sl.UI["Fitter"], verticalFit="PreferredSize")]
+    view = sl.scroll_view("ScrollView", [letter_button(c, i) for i, c in enumerate(letters)],
+                          rect_c=sl.stretch(left=30, right=30, top=sl.CONTENT_TOP, bottom=40), content_components=grid)
+    return obj(name, [sl.stretch(),
+                      comp("AlphabetButtonHandler", isCapitalLetters=capital),
+                      comp("AddBordersToGridButtons", gridPanel="./ScrollView/Viewport/Content",
+                           borderSprite="pictures/frame.png", borderSlice=[32, 32, 32, 32], borderColor="#3A2E5C99")],
+               [sl.background("tracing"), sl.title(title), view,
+                sl.back_button(binding("Menus", "MenuManager", "OnBackButtonClick"))],
+               active=False)
+
+
+def numbers_panel() -> dict:
+    view = obj("ScrollView", [sl.rect((0.5, 0.5), (0.5, 0.5), (0, -60), (900, 800)),
+                              comp(sl.UI["ScrollRect"], content="./Viewport/Content", viewport="./Viewport",
+                                   horizontal=False, vertical=True)], [
+        obj("Frame", [sl.stretch(-24), sl.rounded("#FFFFFFD0", 48, outline=P[2], outline_width=8)]),
+        obj("Viewport", [sl.stretch(), comp(sl.UI["Image"], color="#FFFFFF00", raycastTarget=True)], [
+            obj("Content", [sl.rect((0, 1), (1, 1), (0, 0), (0, 800), (0.5, 1))], [
+                # Authored stand-in: the generator replaces it with the real grid.
+                obj("Placeholder", [sl.rect(size=(150, 150))])]),
+        ]),
+    ])
+    return obj("NumbersMenu", [sl.stretch(),
+                               comp("NumberGridGenerator", buttonPrefab="NumberButton",
+                                    contentParent="./ScrollView/Viewport/Content", scrollRect="./ScrollView"),
+                               comp("NumberButtonHandler"),
+                               comp("AddBordersToGridButtons", gridPanel="./ScrollView/Viewport/Content",
+                                    borderSprite="pictures/frame.png", borderSlice=[32, 32, 32, 32],
+                                    borderColor="#3A2E5C99")],
+               [sl.background("tracing"), sl.title("Numbers 0 to 100"), view,
+                sl.back_button(binding("Menus", "MenuManager", "OnBackButtonClick"))],
+               active=False)
+
+
+def number_button_template() -> dict:
+    return obj("NumberButton", [sl.rect(size=(150, 150)),
+                                sl.image("pictures/button_round.png", color=P[2], preserve_aspect=False, raycast=True),
+                                sl.button_comp([])],
+               [sl.label("Text", "0", size=72, color=sl.WHITE, wrap=False, outline_c="#00000030", outline_width=3)],
+               tag="NumberButton")
+
+
+def tracing_menu() -> dict:
+    choices = [
+        sl.picture_button("CapitalChoice", None, "ABC", binding("Menus", "MenuManager", "ShowCapitalLettersMenu"),
+                          color=P[0], accent=sl.WHITE, caption_size=150),
+        sl.picture_button("SmallChoice", None, "abc", binding("Menus", "MenuManager", "ShowSmallLettersMenu"),
+                          color=P[1], accent=sl.WHITE, caption_size=150),
+        sl.picture_button("NumberChoice", None, "123", binding("Menus", "MenuManager", "ShowNumbersMenu"),
+                          color=P[2], accent=sl.WHITE, caption_size=150),
+    ]
+    for c, text in zip(choices, ["Capital letters", "Small letters", "Numbers"]):
+        c["children"].append(sl.label("Caption2", text, size=46, color=sl.WHITE,
+                                      rect_c=sl.rect((0, 0.04), (1, 0.28), (0, 0), (0, 0))))
+        c["children"][0]["components"][0] = sl.rect((0, 0.25), (1, 1), (0, 0), (0, 0))
+    choice = obj("ChoiceMenu", [sl.stretch()], [
+        sl.background("tracing"), sl.title("What shall we trace?"),
+        sl.adaptive_grid("Choices", choices, content_box(60), cell_aspect=0.85, max_cell=460),
+        sl.back_button(),
+    ])
+    menus = obj("Menus", [sl.stretch(),
+                          comp("MenuManager", choiceMenu="Canvas/Menus/ChoiceMenu",
+                               capitalLettersMenu="Canvas/Menus/CapitalLettersMenu",
+                               smallLettersMenu="Canvas/Menus/SmallLettersMenu",
+                               numbersMenu="Canvas/Menus/NumbersMenu")], [
+        letters_panel("CapitalLettersMenu", "Capital letters", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", True),
+        letters_panel("SmallLettersMenu", "Small letters", "abcdefghijklmnopqrstuvwxyz", False),
+        numbers_panel(),
+        # Last, so it covers a sub-menu that is still active under it.
+        choice,
+    ])
+    doc = screen("AlphabetTracingMainMenu", None, [menus], bg=None, back=False)
+    doc["templates"] = {"NumberButton": number_button_template()}
+    doc = {"templates": doc.pop("templates"), "objects": doc["objects"]}
+    return doc
+
+
+# ---------------------------------------------------------------------------------------- main
+
+def build() -> tuple[dict, dict]:
+    """Returns (scenes this script owns, placeholders for screens owned elsewhere)."""
+    own = {
+        START: start_screen(),
+        "ClassSelection": class_selection(),
+        "NurseryRealD": class_scene("NurseryRealD", "Nursery", ["tracing", "english", "numbers", "rhymes", "memory"],
+                                    more="NurseryRealD2"),
+        "NurseryRealD2": class_scene("NurseryRealD2", "Nursery games", ["match_n", "ar_n", "hindi"],
+                                     page_two_of="NurseryRealD"),
+        "LKGRealD1Demo": class_scene("LKGRealD1Demo", "LKG", ["tracing", "english", "hindi", "numbers", "puzzle",
+                                                               "match_l", "memory", "ar_l"]),
+        "UKGRealD": class_scene("UKGRealD", "UKG", ["tracing", "english", "hindi", "numbers", "rhymes", "match3"],
+                                more="UKGRealD2"),
+        "UKGRealD2": class_scene("UKGRealD2", "UKG games", ["match_u", "ar_u", "memory", "puzzle"],
+                                 page_two_of="UKGRealD"),
+        "AlphabetTracingMainMenu": tracing_menu(),
+        "Solvetheunsolved": activity_shell("Solvetheunsolved", "puzzle"),
+        "MatchJumble": activity_shell("MatchJumble", "match3"),
+        "NurseryDilemma": activity_shell("NurseryDilemma", "match_n"),
+        "LKGRealDilemma": activity_shell("LKGRealDilemma", "match_l"),
+        "ClassDilemma": activity_shell("ClassDilemma", "match_u"),
+        "NurseryAR": activity_shell("NurseryAR", "ar_n"),
+        "LKGAR": activity_shell("LKGAR", "ar_l"),
+        "UKGAR": activity_shell("UKGAR", "ar_u"),
+    }
+    others = {
+        "Alphabet Tracing MainGame": placeholder("Alphabet Tracing MainGame", "Tracing", "act_tracing",
+                                                 "Follow the dots with your finger!", P[0], "tracing",
+                                                 "AlphabetTracingMainMenu"),
+        "EnglishQuiz": placeholder("EnglishQuiz", "ABC quiz", "act_english_quiz", ACT["english"][4], P[1]),
+        "HindiQuiz": placeholder("HindiQuiz", "Hindi", "act_hindi_quiz", ACT["hindi"][4], P[5]),
+        "NumberQuiz": placeholder("NumberQuiz", "Numbers", "act_number_quiz", ACT["numbers"][4], P[2]),
+        "RhymesQuiz": placeholder("RhymesQuiz", "Rhymes", "act_rhymes", ACT["rhymes"][4], P[4]),
+        "CrackThePuzzle": placeholder("CrackThePuzzle", "Memory", "act_memory", ACT["memory"][4], P[3], "memory"),
+        "PhoneLogin": placeholder("PhoneLogin", "Phone sign-in", "icon_lock", "Sign in with your phone number.", P[1],
+                                  "sky", START),
+        "LoginNew": placeholder("LoginNew", "Sign in", "class_lkg", "Type the child's name and class.", P[4], "sky",
+                                START),
+        STUDENT_FORM: placeholder(STUDENT_FORM, "Student form", "class_ukg", "Tell us about the student.", P[5],
+                                  "sky", START),
+        BOOKS_FEEDBACK: placeholder(BOOKS_FEEDBACK, "Feedback", "icon_star_gold", "Tell us what you think.", P[4],
+                                    "sky"),
+        QUIZ_FEEDBACK: placeholder(QUIZ_FEEDBACK, "Quiz ideas", "act_english_quiz", "Which quiz should we add?",
+                                   P[0], "sky"),
+    }
+    return own, others
+
+
+def main() -> int:
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--check", action="store_true", help="only report files that would change")
+    args = ap.parse_args()
+    own, others = build()
+    missing = [n for n in SCENE_LIST if n not in own and n not in others]
+    assert not missing, missing
+    changed = []
+    for name, doc in own.items():
+        path = sl.SCENES / f"{name}.json"
+        text = sl.dumps(doc)
+        if not path.exists() or path.read_text(encoding="utf-8") != text:
+            changed.append(name)
+            if not args.check:
+                sl.write_scene(name, doc)
+    for name, doc in others.items():
+        if not (sl.SCENES / f"{name}.json").exists():
+            changed.append(name + " (placeholder)")
+            if not args.check:
+                sl.write_scene(name, doc, only_if_missing=True)
+    list_text = json.dumps({"scenes": SCENE_LIST}, indent=1, ensure_ascii=False) + "\n"
+    list_path = sl.SCENES / "scenes.json"
+    if not list_path.exists() or list_path.read_text(encoding="utf-8") != list_text:
+        changed.append("scenes.json")
+        if not args.check:
+            list_path.write_text(list_text, encoding="utf-8")
+    for c in changed:
+        print(("would change: " if args.check else "wrote: ") + c)
+    return 1 if (args.check and changed) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
