@@ -215,17 +215,21 @@ void Engine::tickAll(bool late) {
 void Engine::step(double realDelta) {
     clock_.advance(realDelta);
     tasks_.drain();
-    for (auto& s : services_) s->beginFrame(*this);
+    // By index: a hook may add a service (they are added on first use).
+    auto each = [this](void (Service::*hook)(Engine&)) {
+        for (size_t i = 0; i < services_.size(); ++i) (services_[i].get()->*hook)(*this);
+    };
+    each(&Service::beginFrame);
     runStarts();
     tickAll(false);
     routines_.resumeUpdate();
     tickAll(true);
-    for (auto& s : services_) s->afterUpdate(*this);
-    for (auto& s : services_) s->render(*this);
+    each(&Service::afterUpdate);
+    each(&Service::render);
     routines_.resumeEndOfFrame();
     if (scene_) scene_->sweepDestroyed();
     persistent_->sweepDestroyed();
-    for (auto& s : services_) s->endFrame(*this);
+    each(&Service::endFrame);
     if (pendingLoad_) {
         auto req = *pendingLoad_;
         pendingLoad_.reset();
