@@ -17,9 +17,6 @@ constexpr const char* kDevanagariFont = "fonts/NotoSansDevanagari-Regular.ttf";
 constexpr long long kPictureIdleFrames = 1800; // about 30 s at 60 fps
 constexpr long long kPictureSweepEvery = 300;
 
-static_assert(sizeof(detail::Vtx) == sizeof(SDL_Vertex));
-static_assert(offsetof(detail::Vtx, r) == offsetof(SDL_Vertex, color));
-static_assert(offsetof(detail::Vtx, u) == offsetof(SDL_Vertex, tex_coord));
 
 void setTint(SDL_Texture* t, Color c) {
     SDL_SetTextureColorMod(t, c.r8(), c.g8(), c.b8());
@@ -101,7 +98,8 @@ SdlPainter::~SdlPainter() {
     }
     for (auto& [_, f] : fonts_)
         if (f) TTF_CloseFont(f);
-    if (scratch_) SDL_DestroyTexture(scratch_);
+    for (auto& [_, t] : shapes_) SDL_DestroyTexture(t.texture);
+    if (lineTexture_) SDL_DestroyTexture(lineTexture_);
 }
 
 int SdlPainter::maskRebuilds() const {
@@ -129,6 +127,15 @@ void SdlPainter::endFrame() {
     }
     maskedUses_.clear();
     if (frame_ % kPictureSweepEvery == 0) {
+        // Shapes of sizes no longer on screen (a box that was animated, say).
+        for (auto it = shapes_.begin(); it != shapes_.end();) {
+            if (frame_ - it->second.lastUsed > kPictureSweepEvery) {
+                SDL_DestroyTexture(it->second.texture);
+                it = shapes_.erase(it);
+            } else {
+                ++it;
+            }
+        }
         for (auto it = pictures_.begin(); it != pictures_.end();) {
             Picture& p = it->second;
             if (!p.missing && frame_ - p.lastUsed > kPictureIdleFrames) {
@@ -233,77 +240,123 @@ void SdlPainter::fillRect(Rect r, Color c) {
     SDL_RenderFillRectF(renderer_, &f);
 }
 
-void SdlPainter::drawMesh(const detail::Mesh& mesh, float, Rect) {
-    if (mesh.empty()) return;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, nullptr, reinterpret_cast<const SDL_Vertex*>(mesh.vertices.data()),
-                       static_cast<int>(mesh.vertices.size()), mesh.indices.data(),
-                       static_cast<int>(mesh.indices.size()));
+void SdlPainter::fillRectI(int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    SDL_Rect r{x, y, w, h};
+    SDL_RenderFillRect(renderer_, &r);
+}
+
+SDL_Texture* SdlPainter::discTexture(int size, float diameter, float band) {
+    auto key = std::make_tuple(size, static_cast<int>(std::lround(diameter * 4)), static_cast<int>(std::lround(band * 4)));
+    auto it = shapes_.find(key);
+    if (it == shapes_.end()) {
+        detail::discCoverage(coverage_, size, diameter, band);
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, size, size);
+        if (!t) return nullptr;
+        std::vector<uint32_t> px(coverage_.alpha.size());
+        for (size_t i = 0; i < px.size(); ++i) px[i] = (uint32_t(coverage_.alpha[i]) << 24) | 0x00ffffffu;
+        SDL_UpdateTexture(t, nullptr, px.data(), size * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        it = shapes_.emplace(key, ShapeTexture{t, 0}).first;
+    }
+    it->second.lastUsed = frame_;
+    return it->second.texture;
 }
 
 void SdlPainter::fillRoundRect(Rect r, float radius, Color c) {
-    if (clippedOut_) return;
-    if (radius < 0.5f) return fillRect(r, c);
-    mesh_.clear();
-    detail::addFillRoundRect(mesh_, r, radius, c);
-    drawMesh(mesh_, c.a, r);
+    if (clippedOut_ || c.a <= 0) return;
+    // Whole pixels: straight edges stay crisp, only the corners are soft.
+    int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+    int x1 = static_cast<int>(std::lround(r.x + r.w)), y1 = static_cast<int>(std::lround(r.y + r.h));
+    int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0) return;
+    int R = std::clamp(static_cast<int>(std::lround(radius)), 0, std::min(w, h) / 2);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r8(), c.g8(), c.b8(), c.a8());
+    if (R == 0) return fillRectI(x0, y0, w, h);
+    if (SDL_Texture* t = discTexture(2 * R, 2.f * R, 0)) {
+        setTint(t, c);
+        const SDL_Rect src[4] = {{0, 0, R, R}, {R, 0, R, R}, {0, R, R, R}, {R, R, R, R}};
+        const SDL_Rect dst[4] = {{x0, y0, R, R}, {x1 - R, y0, R, R}, {x0, y1 - R, R, R}, {x1 - R, y1 - R, R, R}};
+        for (int i = 0; i < 4; ++i) SDL_RenderCopy(renderer_, t, &src[i], &dst[i]);
+    }
+    fillRectI(x0 + R, y0, w - 2 * R, h);
+    fillRectI(x0, y0 + R, R, h - 2 * R);
+    fillRectI(x1 - R, y0 + R, R, h - 2 * R);
 }
 
 void SdlPainter::strokeRoundRect(Rect r, float radius, float width, Color c) {
-    if (clippedOut_) return;
-    mesh_.clear();
-    detail::addStrokeRoundRect(mesh_, r, radius, width, c);
-    drawMesh(mesh_, c.a, r);
+    if (clippedOut_ || c.a <= 0 || width <= 0) return;
+    if (width < 1) c.a *= width;
+    int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+    int x1 = static_cast<int>(std::lround(r.x + r.w)), y1 = static_cast<int>(std::lround(r.y + r.h));
+    int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0) return;
+    int sw = std::max(1, static_cast<int>(std::lround(width)));
+    if (2 * sw >= std::min(w, h)) return fillRoundRect(r, radius, c);
+    int R = std::clamp(static_cast<int>(std::lround(radius)), 0, std::min(w, h) / 2);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r8(), c.g8(), c.b8(), c.a8());
+    if (R == 0) {
+        fillRectI(x0, y0, w, sw);
+        fillRectI(x0, y1 - sw, w, sw);
+        fillRectI(x0, y0 + sw, sw, h - 2 * sw);
+        fillRectI(x1 - sw, y0 + sw, sw, h - 2 * sw);
+        return;
+    }
+    if (SDL_Texture* t = discTexture(2 * R, 2.f * R, static_cast<float>(sw))) {
+        setTint(t, c);
+        const SDL_Rect src[4] = {{0, 0, R, R}, {R, 0, R, R}, {0, R, R, R}, {R, R, R, R}};
+        const SDL_Rect dst[4] = {{x0, y0, R, R}, {x1 - R, y0, R, R}, {x0, y1 - R, R, R}, {x1 - R, y1 - R, R, R}};
+        for (int i = 0; i < 4; ++i) SDL_RenderCopy(renderer_, t, &src[i], &dst[i]);
+    }
+    // The straight runs, laid so that no pixel is covered twice.
+    fillRectI(x0 + R, y0, w - 2 * R, sw);
+    fillRectI(x0 + R, y1 - sw, w - 2 * R, sw);
+    int side = std::min(R, sw);
+    fillRectI(x0, y0 + R, side, h - 2 * R);
+    fillRectI(x1 - side, y0 + R, side, h - 2 * R);
+    if (sw > R) {
+        fillRectI(x0 + R, y0 + sw, sw - R, h - 2 * sw);
+        fillRectI(x1 - sw, y0 + sw, sw - R, h - 2 * sw);
+    }
 }
 
 void SdlPainter::fillCircle(Vec2 center, float radius, Color c) {
-    if (clippedOut_) return;
-    mesh_.clear();
-    detail::addFillCircle(mesh_, center, radius, c);
-    drawMesh(mesh_, c.a, {});
+    if (clippedOut_ || c.a <= 0 || radius <= 0) return;
+    float d = 2 * radius;
+    int size = static_cast<int>(std::ceil(d)) + 2;
+    SDL_Texture* t = discTexture(size, d, 0);
+    if (!t) return;
+    setTint(t, c);
+    SDL_Rect dst{static_cast<int>(std::lround(center.x - size / 2.f)), static_cast<int>(std::lround(center.y - size / 2.f)),
+                 size, size};
+    SDL_RenderCopy(renderer_, t, nullptr, &dst);
 }
 
 void SdlPainter::drawLine(const std::vector<Vec2>& points, float width, Color c) {
     if (clippedOut_ || points.empty() || c.a <= 0 || width <= 0) return;
-    if (c.a >= 0.999f) {
-        mesh_.clear();
-        detail::addPolyline(mesh_, points, width, c);
-        drawMesh(mesh_, 1, {});
-        return;
+    detail::polylineCoverage(coverage_, points, width, width_, height_);
+    if (coverage_.empty()) return;
+    if (!lineTexture_ || lineW_ != width_ || lineH_ != height_) {
+        if (lineTexture_) SDL_DestroyTexture(lineTexture_);
+        lineTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+        lineW_ = width_;
+        lineH_ = height_;
+        if (!lineTexture_) return;
+        SDL_SetTextureBlendMode(lineTexture_, SDL_BLENDMODE_BLEND);
     }
-    // Translucent: the round pen overlaps itself at every join, so draw it opaque into a
-    // scratch target and lay that down once with the line's alpha.
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    for (auto p : points) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-    float pad = width / 2 + 2;
-    SDL_Rect b{static_cast<int>(std::floor(x0 - pad)), static_cast<int>(std::floor(y0 - pad)), 0, 0};
-    b.w = static_cast<int>(std::ceil(x1 + pad)) - b.x;
-    b.h = static_cast<int>(std::ceil(y1 + pad)) - b.y;
-    SDL_Rect screen{0, 0, width_, height_}, bounds;
-    if (!SDL_IntersectRect(&b, &screen, &bounds)) return;
-    if (!scratch_ || scratchW_ != width_ || scratchH_ != height_) {
-        if (scratch_) SDL_DestroyTexture(scratch_);
-        scratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
-        scratchW_ = width_;
-        scratchH_ = height_;
-        if (!scratch_) return;
-        SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
-    }
-    SDL_SetRenderTarget(renderer_, scratch_);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, c.r8(), c.g8(), c.b8(), 0);
-    SDL_RenderFillRect(renderer_, &bounds);
-    Color opaque = c;
-    opaque.a = 1;
-    mesh_.clear();
-    detail::addPolyline(mesh_, points, width, opaque);
-    drawMesh(mesh_, 1, {});
-    SDL_SetRenderTarget(renderer_, nullptr);
-    applyClip();
-    SDL_SetTextureColorMod(scratch_, 255, 255, 255);
-    SDL_SetTextureAlphaMod(scratch_, c.a8());
-    SDL_RenderCopy(renderer_, scratch_, &bounds, &bounds);
+    // One coverage buffer for the whole line: a translucent line is laid down once, so it
+    // does not darken where its segments meet.
+    const uint32_t rgb = (uint32_t(c.r8()) << 16) | (uint32_t(c.g8()) << 8) | c.b8();
+    const uint32_t a = c.a8();
+    lineBuffer_.resize(coverage_.alpha.size());
+    for (size_t i = 0; i < lineBuffer_.size(); ++i) lineBuffer_[i] = (((coverage_.alpha[i] * a + 127) / 255) << 24) | rgb;
+    SDL_Rect r{coverage_.x, coverage_.y, coverage_.w, coverage_.h};
+    SDL_UpdateTexture(lineTexture_, &r, lineBuffer_.data(), coverage_.w * 4);
+    SDL_SetTextureColorMod(lineTexture_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(lineTexture_, 255);
+    SDL_RenderCopy(renderer_, lineTexture_, &r, &r);
 }
 
 void SdlPainter::drawTextureQuad(SDL_Texture* tex, SDL_FRect src, int texW, int texH,

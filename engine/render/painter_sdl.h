@@ -1,8 +1,8 @@
 #pragma once
 // The SDL implementation of Painter (private to the render layer).
-#include "engine/render/geometry_impl.h"
 #include "engine/render/mask_raster_impl.h"
 #include "engine/render/painter.h"
+#include "engine/render/shapes_impl.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -90,7 +90,9 @@ class SdlPainter : public Painter {
     SDL_Texture* pickLevel(Picture& p, const std::string& path, SDL_FRect& src, float scale);
     void drawTextureQuad(SDL_Texture* tex, SDL_FRect src, int texW, int texH, const std::array<Vec2, 4>& corners,
                          Color tint);
-    void drawMesh(const detail::Mesh& mesh, float alpha, Rect bounds);
+    // A cached white picture whose alpha is a disc (or ring) coverage.
+    SDL_Texture* discTexture(int size, float diameter, float band);
+    void fillRectI(int x, int y, int w, int h);
     const detail::AlphaImage* maskAlpha(const std::string& picture);
     TTF_Font* font(const std::string& path, int size, int outline);
     TextEntry* text(const std::string& utf8, const TextStyle& style, int wrapWidth);
@@ -112,9 +114,15 @@ class SdlPainter : public Painter {
     std::list<TextKey> textLru_;
     std::vector<SDL_Rect> clips_;
     bool clippedOut_ = false;
-    detail::Mesh mesh_;
-    SDL_Texture* scratch_ = nullptr; // for translucent lines
-    int scratchW_ = 0, scratchH_ = 0;
+    struct ShapeTexture {
+        SDL_Texture* texture = nullptr;
+        long long lastUsed = 0;
+    };
+    std::map<std::tuple<int, int, int>, ShapeTexture> shapes_; // size, diameter and band in 1/4 px
+    detail::Coverage coverage_;
+    std::vector<uint32_t> lineBuffer_;
+    SDL_Texture* lineTexture_ = nullptr; // screen-sized, lines are uploaded into it
+    int lineW_ = 0, lineH_ = 0;
 };
 
 } // namespace slate::render

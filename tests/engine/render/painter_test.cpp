@@ -1,0 +1,114 @@
+// Painter primitives drawn through an overlay drawable, checked pixel by pixel.
+#include "render_test_support.h"
+
+namespace rendertest {
+namespace {
+
+class PainterDraw : public RenderTest {
+  protected:
+    void draw(std::function<void(Painter&)> fn) {
+        sketch([fn](DrawContext& ctx) { fn(ctx.painter); });
+        frame();
+    }
+};
+
+TEST_F(PainterDraw, CirclesAndRoundedBoxesHaveSoftEdges) {
+    draw([](Painter& p) {
+        p.fillCircle({100, 100}, 40, kRed);
+        p.fillRoundRect({200, 60, 150, 80}, 20, kBlue);
+        p.strokeRoundRect({200, 180, 150, 80}, 20, 6, kGreen);
+    });
+    f.screenshot((outputDir() / "shapes.png").string());
+    EXPECT_TRUE(pixelIs(renderer(), 100, 100, kRed));
+    EXPECT_TRUE(pixelIs(renderer(), 100, 62, kRed));
+    EXPECT_TRUE(pixelIs(renderer(), 100, 57, kBackground));
+    EXPECT_TRUE(pixelIs(renderer(), 70, 70, kBackground)); // the circle, not its bounding box
+    // An edge pixel is a blend, neither inside nor outside colour.
+    Color edge = renderer().readPixel(128, 128);
+    EXPECT_FALSE(near(edge, kRed, 20)) << describe(edge);
+    EXPECT_FALSE(near(edge, kBackground, 20)) << describe(edge);
+
+    EXPECT_TRUE(pixelIs(renderer(), 275, 100, kBlue));
+    EXPECT_TRUE(pixelIs(renderer(), 201, 100, kBlue));
+    EXPECT_TRUE(pixelIs(renderer(), 202, 62, kBackground)); // rounded corner
+    EXPECT_TRUE(pixelIs(renderer(), 203, 220, kGreen));     // left side of the outline
+    EXPECT_TRUE(pixelIs(renderer(), 275, 220, kBackground)); // inside the outline
+    EXPECT_TRUE(pixelIs(renderer(), 275, 182, kGreen));
+}
+
+TEST_F(PainterDraw, ClipsNestAndIntersect) {
+    draw([](Painter& p) {
+        p.pushClip({50, 50, 100, 100});
+        p.fillRect({0, 0, 400, 300}, kRed);
+        p.pushClip({100, 100, 200, 200}); // intersects to 100..150
+        p.fillRect({0, 0, 400, 300}, kBlue);
+        p.pushClip({300, 0, 10, 10}); // outside the current clip: nothing at all
+        p.fillRect({0, 0, 400, 300}, kGreen);
+        p.fillCircle({120, 120}, 50, kGreen);
+        p.popClip();
+        p.popClip();
+        p.popClip();
+        p.fillRect({350, 250, 20, 20}, kYellow);
+    });
+    EXPECT_TRUE(pixelIs(renderer(), 60, 60, kRed));
+    EXPECT_TRUE(pixelIs(renderer(), 120, 120, kBlue));
+    EXPECT_TRUE(pixelIs(renderer(), 160, 160, kBackground));
+    EXPECT_TRUE(pixelIs(renderer(), 40, 40, kBackground));
+    EXPECT_TRUE(pixelIs(renderer(), 305, 5, kBackground));
+    EXPECT_TRUE(pixelIs(renderer(), 360, 260, kYellow));
+}
+
+TEST_F(PainterDraw, NineSliceKeepsBordersAndStretchesTheMiddle) {
+    draw([](Painter& p) {
+        p.drawImageSliced("pictures/frame.png", {10, 10, 10, 10}, {50, 50, 200, 100}, kWhite, 1);
+        p.drawImageSliced("pictures/frame.png", {10, 10, 10, 10}, {300, 50, 60, 60}, kWhite, 2);
+    });
+    f.screenshot((outputDir() / "nine-slice.png").string());
+    EXPECT_TRUE(pixelIs(renderer(), 55, 55, kGreen));
+    EXPECT_TRUE(pixelIs(renderer(), 58, 100, kGreen));
+    EXPECT_TRUE(pixelIs(renderer(), 61, 100, kYellow));
+    EXPECT_TRUE(pixelIs(renderer(), 150, 100, kYellow));
+    EXPECT_TRUE(pixelIs(renderer(), 241, 100, kGreen));
+    EXPECT_TRUE(pixelIs(renderer(), 150, 145, kGreen));
+    // At scale 2 the border is 20 px wide.
+    EXPECT_TRUE(pixelIs(renderer(), 318, 80, kGreen));
+    EXPECT_TRUE(pixelIs(renderer(), 330, 80, kYellow));
+}
+
+TEST_F(PainterDraw, PicturesScaleDownSmoothlyAndQuadsMap) {
+    draw([](Painter& p) {
+        // 4-pixel stripes at 1/8 size average out to one even colour.
+        p.drawImage("pictures/big-stripes.png", {}, {20, 20, 64, 64}, kWhite);
+        // halves.png turned a quarter clockwise: the red top lands on the right.
+        p.drawImageQuad("pictures/halves.png", {}, {Vec2{300, 100}, Vec2{300, 200}, Vec2{200, 200}, Vec2{200, 100}},
+                        kWhite);
+        // A skewed quad still covers its area.
+        p.drawImageQuad("pictures/red.png", {}, {Vec2{100, 200}, Vec2{180, 200}, Vec2{200, 280}, Vec2{120, 280}},
+                        kWhite);
+    });
+    f.screenshot((outputDir() / "pictures.png").string());
+    Color mixed = renderer().readPixel(50, 50);
+    Color even{0.5f, 0.5f, 1};
+    EXPECT_TRUE(near(mixed, even, 30)) << describe(mixed);
+    EXPECT_TRUE(pixelIs(renderer(), 275, 150, kRed));
+    EXPECT_TRUE(pixelIs(renderer(), 225, 150, kBlue));
+    EXPECT_TRUE(pixelIs(renderer(), 150, 240, kRed));
+    EXPECT_TRUE(pixelIs(renderer(), 105, 270, kBackground));
+}
+
+TEST_F(PainterDraw, ImageSizeAndMissingPictures) {
+    Vec2 size, missing;
+    draw([&](Painter& p) {
+        size = p.imageSize("pictures/frame.png");
+        missing = p.imageSize("pictures/nothing.png");
+        p.drawImage("pictures/nothing.png", {}, {0, 0, 100, 100}, kWhite);
+        p.drawImageSliced("pictures/nothing.png", {1, 1, 1, 1}, {0, 0, 100, 100}, kWhite, 1);
+    });
+    EXPECT_EQ(size, (Vec2{30, 30}));
+    EXPECT_EQ(missing, (Vec2{0, 0}));
+    EXPECT_EQ(f.logs.count("Picture not found: pictures/nothing.png"), 1);
+    EXPECT_TRUE(pixelIs(renderer(), 50, 50, kBackground));
+}
+
+} // namespace
+} // namespace rendertest
