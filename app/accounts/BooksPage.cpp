@@ -1,0 +1,3 @@
+#include "accounts/BooksPage.h"
+
+SLATE_COMPONENT(BooksPage)

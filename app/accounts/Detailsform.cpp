@@ -1,0 +1,5 @@
+#include "accounts/Detailsform.h"
+
+#include "engine/core/registry.h"
+
+SLATE_COMPONENT(Detailsform)

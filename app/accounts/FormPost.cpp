@@ -1,0 +1,71 @@
+#include "accounts/FormPost.h"
+
+#include "engine/net/http_service.h"
+
+#include <cstdlib>
+
+namespace accounts {
+
+namespace {
+// A weak pointer that was never given an owner (as opposed to one whose owner died).
+bool neverOwned(const std::weak_ptr<void>& w) {
+    return !w.owner_before(std::weak_ptr<void>{}) && !std::weak_ptr<void>{}.owner_before(w);
+}
+
+long settingMs(const slate::Engine& engine, const char* name, long fallback) {
+    std::string t = engine.setting(name);
+    if (t.empty()) return fallback;
+    char* end = nullptr;
+    long v = std::strtol(t.c_str(), &end, 10);
+    return (end && *end == 0 && v > 0) ? v : fallback;
+}
+} // namespace
+
+void SendForm(slate::Engine& engine, const std::string& url, const slate::net::Fields& fields,
+              std::function<void(const slate::net::HttpResponse&)> done, std::weak_ptr<void> owner) {
+    auto* http = engine.get<slate::net::HttpService>();
+    if (url.empty() || !http) {
+        slate::net::HttpResponse r;
+        r.kind = slate::net::ErrorKind::InvalidRequest;
+        r.error = url.empty() ? "the form address is not set" : "the app cannot send posts";
+        // Still later, like every other completion.
+        engine.tasks().post([r, done = std::move(done), owner] {
+            if (!owner.expired() || neverOwned(owner)) done(r);
+        });
+        return;
+    }
+    slate::net::Options opt;
+    opt.totalTimeoutMs = settingMs(engine, "formRequestTimeoutMs", 30000);
+    opt.connectTimeoutMs = std::min<long>(10000, opt.totalTimeoutMs);
+    http->client().postForm(url, fields, std::move(done), opt, std::move(owner));
+}
+
+std::shared_ptr<PendingPost> PostForm(slate::Engine& engine, const std::string& url,
+                                      const slate::net::Fields& fields, std::weak_ptr<void> owner) {
+    auto pending = std::make_shared<PendingPost>();
+    SendForm(
+        engine, url, fields,
+        [pending](const slate::net::HttpResponse& r) {
+            pending->response = r;
+            pending->done = true;
+        },
+        std::move(owner));
+    return pending;
+}
+
+std::string PostErrorText(const slate::net::HttpResponse& response) {
+    if (!response.error.empty()) return response.error;
+    if (response.status) return "HTTP " + std::to_string(response.status);
+    return "unknown error";
+}
+
+bool IsNetworkDown(const slate::net::HttpResponse& response) {
+    return !response.ok && response.kind == slate::net::ErrorKind::Network;
+}
+
+bool OutboxEnabled(const slate::Engine& engine) {
+    std::string v = engine.setting("formOutbox");
+    return v == "on" || v == "true" || v == "1" || v == "yes";
+}
+
+} // namespace accounts

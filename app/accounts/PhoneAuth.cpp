@@ -1,0 +1,118 @@
+#include "accounts/PhoneAuth.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace {
+void show(const slate::Handle<slate::GameObject>& panel, bool visible) {
+    if (auto* p = panel.get()) p->setActive(visible);
+}
+} // namespace
+
+void PhoneAuth::start() {
+    auth = &PhoneAuthManager::DefaultInstance(engine());
+    provider = PhoneAuthProvider::GetInstance(*auth);
+    CheckForExistingUser();
+}
+
+void PhoneAuth::setLog(const std::string& text) {
+    if (auto* l = logTxt.get()) l->setText(text);
+}
+
+void PhoneAuth::showLogMsg(std::string msg) { setLog(msg); }
+
+void PhoneAuth::CheckForExistingUser() {
+    const PhoneAuthUser* user = auth ? auth->CurrentUser() : nullptr;
+    if (!user) {
+        show(WelcomePanel, true);
+        return;
+    }
+    slate::log::info("User is already signed in");
+    setLog("Welcome back, " + user->phoneNumber);
+    ShowWelcomePanel();
+}
+
+void PhoneAuth::ShowWelcomePanel() {
+    show(AllOptions, false);
+    show(WelcomePanel, true);
+}
+
+void PhoneAuth::OnStartButtonClicked() {
+    if (auth && auth->CurrentUser()) {
+        LoadNextScene();
+        return;
+    }
+    show(WelcomePanel, false);
+    show(LoginPanel, true);
+}
+
+void PhoneAuth::sendSMS() {
+    slate::log::info("send sms pressed");
+    if (!auth) return;
+    // Sent as typed: the service, not this screen, decides what a valid number is.
+    PhoneAuthOptions options;
+    options.phoneNumber = "+91" + (phoneInp ? phoneInp->text() : std::string());
+    options.timeoutInMilliseconds = phoneAuthTimeoutMs;
+    options.forceResendingToken.reset();
+
+    PhoneVerificationCallbacks callbacks;
+    callbacks.verificationCompleted = [this](const PhoneAuthCredential& credential) {
+        slate::log::info("Verification completed");
+        setLog("Verification completed");
+        SignInWithCredential(credential);
+    };
+    callbacks.verificationFailed = [this](const std::string& error) {
+        slate::log::info("Error: " + error);
+        setLog(error);
+    };
+    callbacks.codeSent = [this](const std::string& verificationId, const ForceResendingToken&) {
+        setLog("Code sent successfully!");
+        engine().prefs().setString("verificationId", verificationId);
+    };
+    callbacks.codeAutoRetrievalTimeOut = [](const std::string&) {};
+    provider.VerifyPhoneNumber(options, std::move(callbacks), lifetime());
+}
+
+void PhoneAuth::VerifyOtp() {
+    slate::log::info("verify otp pressed");
+    std::string verificationId = engine().prefs().getString("verificationId", "");
+    std::string code = EnterCode_Inp ? EnterCode_Inp->text() : std::string();
+    SignInWithCredential(PhoneAuthProvider::GetCredential(verificationId, code));
+}
+
+void PhoneAuth::SignInWithCredential(const PhoneAuthCredential& credential) {
+    if (!auth) return;
+    auth->SignInAndRetrieveDataWithCredentialAsync(
+        credential,
+        [this](const SignInResult& result) {
+            if (!result.ok) {
+                slate::log::error("SignInAndRetrieveDataWithCredentialAsync encountered an error: " +
+                                  result.failure.description());
+                return;
+            }
+            slate::log::info("User signed in successfully");
+            setLog("Success");
+            slate::log::info("Phone number: " + result.user.phoneNumber);
+            slate::log::info("Phone provider ID: " + result.user.providerId);
+            LoadNextScene();
+        },
+        lifetime());
+}
+
+void PhoneAuth::LoadNextScene() { engine().loadScene("ClassSelection"); }
+
+void PhoneAuth::reflect(slate::TypeBuilder<PhoneAuth>& t) {
+    t.field("phoneInp", &PhoneAuth::phoneInp);
+    t.field("EnterCode_Inp", &PhoneAuth::EnterCode_Inp);
+    t.field("logTxt", &PhoneAuth::logTxt);
+    t.field("AllOptions", &PhoneAuth::AllOptions);
+    t.field("WelcomePanel", &PhoneAuth::WelcomePanel);
+    t.field("LoginPanel", &PhoneAuth::LoginPanel);
+    t.field("phoneAuthTimeoutMs", &PhoneAuth::phoneAuthTimeoutMs);
+    t.method("OnStartButtonClicked", &PhoneAuth::OnStartButtonClicked);
+    t.method("sendSMS", &PhoneAuth::sendSMS);
+    t.method("VerifyOtp", &PhoneAuth::VerifyOtp);
+    t.method("showLogMsg", &PhoneAuth::showLogMsg);
+}
+
+SLATE_COMPONENT(PhoneAuth)

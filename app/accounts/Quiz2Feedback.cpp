@@ -1,0 +1,3 @@
+#include "accounts/Quiz2Feedback.h"
+
+SLATE_COMPONENT(Quiz2Feedback)

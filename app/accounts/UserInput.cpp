@@ -1,0 +1,32 @@
+#include "accounts/UserInput.h"
+
+#include "accounts/FormPost.h"
+#include "engine/core/engine.h"
+
+void UserInput::Send() {
+    auto text = [](const slate::Handle<slate::ui::InputField>& f) { return f ? f->text() : std::string(); };
+    startRoutine(Post(text(StudentName), text(Class), text(PhoneNumber), text(School)));
+}
+
+slate::Routine UserInput::Post(std::string studentName, std::string className, std::string phoneNumber,
+                               std::string school) {
+    const std::string url = URL.empty() ? engine().setting("studentFormURL") : URL;
+    auto request = accounts::PostForm(engine(), url,
+                                      {{"entry.1203861977", studentName},
+                                       {"entry.2139470696", className},
+                                       {"entry.1108680846", phoneNumber},
+                                       {"entry.1654281869", school}},
+                                      lifetime());
+    co_await slate::WaitUntil{[request] { return request->done; }};
+}
+
+void UserInput::reflect(slate::TypeBuilder<UserInput>& t) {
+    t.field("StudentName", &UserInput::StudentName);
+    t.field("Class", &UserInput::Class);
+    t.field("PhoneNumber", &UserInput::PhoneNumber);
+    t.field("School", &UserInput::School);
+    t.field("URL", &UserInput::URL);
+    t.method("Send", &UserInput::Send);
+}
+
+SLATE_COMPONENT(UserInput)

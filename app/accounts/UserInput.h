@@ -1,0 +1,24 @@
+#pragma once
+// A plainer registration form: posts the same four fields at once, with no checks and no
+// result handling.
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
+#include "engine/core/routine.h"
+#include "engine/ui/input_field.h"
+
+#include <string>
+
+class UserInput : public slate::Component {
+  public:
+    slate::Handle<slate::ui::InputField> StudentName;
+    slate::Handle<slate::ui::InputField> Class;
+    slate::Handle<slate::ui::InputField> PhoneNumber;
+    slate::Handle<slate::ui::InputField> School;
+    // The form's response endpoint; empty: the "studentFormURL" setting.
+    std::string URL;
+
+    void Send();
+    slate::Routine Post(std::string studentName, std::string className, std::string phoneNumber, std::string school);
+
+    static void reflect(slate::TypeBuilder<UserInput>& t);
+};
