@@ -67,7 +67,7 @@ Color effectColorFor(const UiEffect& e, Color graphic) {
 void Image::reflect(TypeBuilder<Image>& t) {
     t.field("sprite", &Image::sprite);
     t.field<Color>("color", &Image::color);
-    t.field("type", &Image::type);
+    t.field("imageType", &Image::type); // "type" names the component in scene files
     t.field("border", &Image::border);
     t.field("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier);
     t.field("preserveAspect", &Image::preserveAspect);

@@ -226,6 +226,11 @@ void InputField::onDisable() {
     if (focused_) endEdit(true);
 }
 
+// Scenes torn down with their engine may skip onDestroy; the focus must not outlive us.
+InputField::~InputField() {
+    if (UiSystem::focused_ == this) UiSystem::focused_ = nullptr;
+}
+
 void InputField::onDestroy() {
     if (UiSystem::focused_ == this) UiSystem::focused_ = nullptr;
     focused_ = false;

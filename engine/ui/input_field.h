@@ -47,6 +47,7 @@ class InputField : public Selectable, public PointerClickHandler, public UiEleme
     Event<std::string> onEndEdit;
 
     InputField() { pressScale = 1; }
+    ~InputField() override;
     static void reflect(TypeBuilder<InputField>& t);
 
     const std::string& text() const { return text_; }
