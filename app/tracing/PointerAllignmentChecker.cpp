@@ -16,6 +16,8 @@ GameObject* PointerAllignmentChecker::masksParent() {
     return masks_.get();
 }
 
+void PointerAllignmentChecker::awake() { masksParent(); }
+
 void PointerAllignmentChecker::update() {
     auto* touch = TouchMovementHandler::Instance.get();
     auto* input = engine().get<Input>();
@@ -34,29 +36,40 @@ void PointerAllignmentChecker::update() {
 
 void PointerAllignmentChecker::onTriggerEnter2D(Collider2D& other) {
     if (!other.gameObject().compareTag("myPath")) return;
+    touchingPath_ = true;
     if (auto* touch = TouchMovementHandler::Instance.get()) touch->isAligned = true;
 }
 
 void PointerAllignmentChecker::onTriggerExit2D(Collider2D& other) {
     if (!other.gameObject().compareTag("myPath")) return;
+    touchingPath_ = false;
     if (auto* touch = TouchMovementHandler::Instance.get()) touch->isAligned = false;
     RemovePointer();
 }
 
-void PointerAllignmentChecker::RemovePointer() {
+void PointerAllignmentChecker::RemoveStamps() {
     if (GameObject* masks = masksParent()) {
         auto stamps = masks->transform().children();
         for (auto* stamp : stamps) scene().destroy(stamp);
     }
+}
+
+void PointerAllignmentChecker::RemovePointer() {
+    RemoveStamps();
     // The handler reads as having no pointer once the frame's destroys are done.
     auto* touch = TouchMovementHandler::Instance.get();
     if (touch && touch->PointerGO) scene().destroy(touch->PointerGO.get());
 }
 
 void PointerAllignmentChecker::onDestroy() {
-    // The physics layer drops a vanished collider's overlaps without an end event, so the
-    // pointer's going is the end of its overlap: a later pointer must not paint stamps
-    // before it has touched the stroke itself.
+    // A pointer that goes while it lies on the stroke (the tracing engine removes it when a
+    // stroke is finished or abandoned) ends its overlap: the physics layer drops a vanished
+    // collider's pairs without an end event, so the end is handled here. Otherwise the stamps
+    // would stay and wipe the next stroke's guide where the strokes meet.
+    if (!touchingPath_) return;
+    touchingPath_ = false;
+    if (!masks_) return; // the scene is being torn down
     auto* touch = TouchMovementHandler::Instance.get();
     if (touch && (!touch->PointerGO || touch->PointerGO.get() == &gameObject())) touch->isAligned = false;
+    RemoveStamps();
 }

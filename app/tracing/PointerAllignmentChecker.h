@@ -13,6 +13,7 @@ class PointerAllignmentChecker : public slate::Component {
         t.field("myMask", &PointerAllignmentChecker::myMask);
     }
 
+    void awake() override;
     void update() override;
     void onTriggerEnter2D(slate::Collider2D& other) override;
     void onTriggerExit2D(slate::Collider2D& other) override;
@@ -20,6 +21,8 @@ class PointerAllignmentChecker : public slate::Component {
 
   private:
     void RemovePointer();
+    void RemoveStamps();
     slate::GameObject* masksParent();
     slate::Handle<slate::GameObject> masks_;
+    bool touchingPath_ = false; // overlapping a "myPath" collider
 };

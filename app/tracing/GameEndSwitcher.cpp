@@ -1,0 +1,11 @@
+#include "tracing/GameEndSwitcher.h"
+
+#include "tracing/Game_Manager.h"
+
+SLATE_COMPONENT(GameEndSwitcher)
+
+void GameEndSwitcher::apply() {
+    bool ended = Game_Manager::Instance && Game_Manager::Instance->isGameEnded;
+    if (whilePlaying) whilePlaying->setActive(!ended);
+    if (whenEnded) whenEnded->setActive(ended);
+}

@@ -1,0 +1,124 @@
+// Every trace item can be finished: for each of the 153 items the tracing scene is opened with
+// the stored selection the menus would make, an input script generated from the stroke data
+// drags the mouse along each stroke, and the item must end with the win sound.
+#include "support/scene_fixture.h"
+
+#include "engine/audio/audio.h"
+#include "tracing/Game_Manager.h"
+#include "tracing/TouchMovementHandler.h"
+#include "tracing_menu/MenuNavigationState.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+const char* kScene = "Alphabet Tracing MainGame";
+
+nlohmann::json strokeData() {
+    std::ifstream in(std::string(SLATE_CONTENT_DIR) + "/tracing/strokes.json");
+    return nlohmann::json::parse(in);
+}
+
+// One mouse step per stroke point: down on point 0, a move onto each following point, up.
+std::string scriptFor(const nlohmann::json& strokes) {
+    std::ostringstream s;
+    char buf[96];
+    for (const auto& stroke : strokes) {
+        for (size_t i = 0; i < stroke.size(); ++i) {
+            std::snprintf(buf, sizeof buf, "%s w %.4f %.4f\n", i == 0 ? "down" : "move", stroke[i][0].get<double>(),
+                          stroke[i][1].get<double>());
+            s << buf;
+        }
+        const auto& last = stroke.back();
+        std::snprintf(buf, sizeof buf, "up w %.4f %.4f\nwait 2\n", last[0].get<double>(), last[1].get<double>());
+        s << buf;
+    }
+    s << "wait 5\n";
+    return s.str();
+}
+
+struct Group {
+    const char* key;   // in strokes.json
+    const char* menu;  // menu state the menus set
+    const char* voice; // folder of the spoken names
+};
+
+void traceEveryItem(const Group& g) {
+    auto data = strokeData();
+    const auto& items = data["items"][g.key];
+    ASSERT_FALSE(items.empty());
+    slate::testing::FixtureOptions o;
+    o.render = slate::platform::RenderBackend::Null;
+    slate::testing::SceneFixture f(o);
+    auto& audio = slate::Audio::of(f.engine());
+    int finished = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto& item = items[i];
+        std::string name = item["name"].get<std::string>();
+        SCOPED_TRACE(std::string(g.key) + " " + name);
+        // What the letter or number button stores before it opens the scene.
+        MenuNavigationState::PreviousMenu(g.menu);
+        if (std::string(g.menu) == "numbers") {
+            f.prefs().setString("SelectedNumber", name);
+            f.prefs().setInt("SelectedNumberIndex", static_cast<int>(i));
+        } else {
+            f.prefs().setString("SelectedLetter", name);
+            f.prefs().setInt("SelectedLetterIndex", static_cast<int>(i));
+            f.prefs().setString("LetterCase", g.menu);
+        }
+        f.logs.clear();
+        audio.clearRequests();
+        ASSERT_TRUE(f.load(kScene));
+        f.steps(30); // item set-up, the guide, the spoken name
+
+        EXPECT_TRUE(audio.wasRequested(std::string("audio/voice/") + g.voice + "/" + name + ".ogg"));
+        std::string error = f.play(scriptFor(item["strokes"]));
+        ASSERT_EQ(error, "");
+
+        bool ended = f.logs.contains("Game ended.");
+        EXPECT_TRUE(ended) << "stopped on stroke " << TouchMovementHandler::Instance->currentNumPath + 1 << " of "
+                           << item["strokes"].size() << " at point "
+                           << TouchMovementHandler::Instance->currentPathPointToHit;
+        EXPECT_TRUE(Game_Manager::Instance && Game_Manager::Instance->isGameEnded);
+        EXPECT_TRUE(audio.wasRequested("audio/sfx/win.ogg", slate::PlayKind::OneShot));
+        EXPECT_EQ(audio.requestCount("audio/sfx/path_complete.ogg"), static_cast<int>(item["strokes"].size()) - 1);
+        EXPECT_EQ(f.logs.count("Game ended."), 1);
+        EXPECT_FALSE(f.logs.containsSubstring("Pointer too far from the path"));
+        finished += ended ? 1 : 0;
+    }
+    EXPECT_EQ(finished, static_cast<int>(items.size()));
+}
+
+TEST(TraceAllItems, CapitalLetters) { traceEveryItem({"capital", "capital", "capital"}); }
+TEST(TraceAllItems, SmallLetters) { traceEveryItem({"small", "small", "small"}); }
+TEST(TraceAllItems, Numbers) { traceEveryItem({"numbers", "numbers", "numbers"}); }
+
+// The praise comes a moment after the win sound; one item is enough to see it.
+TEST(TraceAllItems, FinishingPraisesTheChild) {
+    auto data = strokeData();
+    slate::testing::FixtureOptions o;
+    o.render = slate::platform::RenderBackend::Null;
+    slate::testing::SceneFixture f(o);
+    MenuNavigationState::PreviousMenu("numbers");
+    f.prefs().setInt("SelectedNumberIndex", 7);
+    ASSERT_TRUE(f.load(kScene));
+    f.steps(30);
+    ASSERT_EQ(f.play(scriptFor(data["items"]["numbers"][7]["strokes"])), "");
+    ASSERT_TRUE(f.logs.contains("Game ended."));
+    auto& audio = slate::Audio::of(f.engine());
+    auto praised = [&] {
+        for (auto& r : audio.requests())
+            if (r.clip.rfind("audio/voice/praise/", 0) == 0) return true;
+        return false;
+    };
+    EXPECT_FALSE(praised());
+    f.seconds(1.2);
+    EXPECT_TRUE(praised());
+}
+
+} // namespace
