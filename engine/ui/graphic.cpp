@@ -1,5 +1,7 @@
 #include "engine/ui/graphic.h"
 
+#include "engine/core/engine.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/rect_transform.h"
 
 #include <algorithm>
@@ -90,6 +92,18 @@ Rect Image::drawnRect(Vec2 pictureSize) const {
     return {r.x, r.y + (r.h - h) * pv.y, r.w, h};
 }
 
+Vec2 Image::pictureSize() const {
+    if (sourceRect.w > 0 && sourceRect.h > 0) return {sourceRect.w, sourceRect.h};
+    if (sprite.empty()) return {};
+    auto* r = engine().get<render::Renderer>();
+    return r ? r->painter().imageSize(sprite) : Vec2{};
+}
+
+void Image::setNativeSize() {
+    Vec2 s = pictureSize();
+    if (auto* rt = rectTransform(); rt && s.x > 0 && s.y > 0) rt->setSize(s);
+}
+
 void Image::drawUi(UiPaint& p) {
     if (!rectTransform()) return;
     Color c = finalColor(p);
@@ -136,6 +150,8 @@ void Label::reflect(TypeBuilder<Label>& t) {
     t.field<Color>("color", &Label::color);
     t.field("alignment", &Label::alignment);
     t.field("wrap", &Label::wrap);
+    t.field("bestFit", &Label::bestFit);
+    t.field("minFontSize", &Label::minFontSize);
     t.field<bool>("raycastTarget", &Label::raycastTarget);
 }
 
@@ -166,7 +182,17 @@ void Label::drawUi(UiPaint& p) {
     Color c = finalColor(p);
     if (c.a <= 0) return;
     Rect box = p.toPainter(boundsOf(screenCorners(rt->rect())));
-    p.painter.drawText(text, textStyle(pixelScale(p), c), box);
+    float px = pixelScale(p);
+    render::TextStyle style = textStyle(px, c);
+    if (bestFit) {
+        float smallest = std::max(1.f, minFontSize * px);
+        for (int i = 0; i < 24 && style.size > smallest; ++i) {
+            Vec2 m = p.painter.measureText(text, style, wrap ? box.w : 0);
+            if (m.x <= box.w + 0.5f && m.y <= box.h + 0.5f) break;
+            style.size = std::max(smallest, style.size * 0.9f);
+        }
+    }
+    p.painter.drawText(text, style, box);
 }
 
 // ---- RoundedRect ----

@@ -106,6 +106,11 @@ class Image : public Graphic {
 
     // The rectangle actually covered (preserveAspect shrinks it), local reference pixels.
     Rect drawnRect(Vec2 pictureSize) const;
+    // Size in picture pixels of what is shown: sourceRect when set, else the whole picture
+    // (asks the renderer; {0, 0} without one or when the picture cannot be read).
+    Vec2 pictureSize() const;
+    // Sets the rectangle's size to pictureSize() (reference pixels = picture pixels).
+    void setNativeSize();
 };
 
 class Label : public Graphic {
@@ -115,6 +120,8 @@ class Label : public Graphic {
     float fontSize = 36;                       // reference pixels
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool wrap = true;
+    bool bestFit = false;                      // shrink (down to minFontSize) until the text fits
+    float minFontSize = 12;
 
     Label() {
         color = Color::black();

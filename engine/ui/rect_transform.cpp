@@ -171,10 +171,11 @@ Rect layoutRectOf(const GameObject* obj) {
     return {pr.x - lp.x, pr.y - lp.y, pr.w, pr.h};
 }
 
-void layoutSubtree(GameObject* obj, Rect parentRect, bool force) {
+void layoutSubtree(GameObject* obj, Rect parentRect, bool force, bool entry) {
     if (!obj->activeSelf() || obj->isDestroying()) return;
     Rect self;
-    if (Canvas* c = Canvas::rootCanvasOn(obj)) {
+    // Below the entry object nothing can be a root canvas, which saves the ancestor walk.
+    if (Canvas* c = entry ? Canvas::rootCanvasOn(obj) : nullptr) {
         c->applyRootTransform();
         self = c->localRect();
     } else if (auto* rt = obj->getComponent<RectTransform>()) {
@@ -195,7 +196,7 @@ void layoutSubtree(GameObject* obj, Rect parentRect, bool force) {
         if (group->isActiveAndEnabled()) group->layout(self, force);
     // Copy: a handler may not run here, but keep the walk safe against re-parenting.
     std::vector<GameObject*> kids(children.begin(), children.end());
-    for (auto* ch : kids) layoutSubtree(ch, self, force);
+    for (auto* ch : kids) layoutSubtree(ch, self, force, false);
 }
 
 } // namespace slate::ui

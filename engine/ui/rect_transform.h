@@ -85,6 +85,6 @@ class RectTransform : public Component {
 Rect layoutRectOf(const GameObject* obj);
 // Layout pass over a subtree. `parentRect` is the rectangle of obj's parent in the parent's
 // frame; `force` rebuilds layout groups even if nothing they depend on changed.
-void layoutSubtree(GameObject* obj, Rect parentRect, bool force);
+void layoutSubtree(GameObject* obj, Rect parentRect, bool force, bool entry = true);
 
 } // namespace slate::ui

@@ -166,7 +166,10 @@ void ScrollRect::onBeginDrag(PointerEventData& e) {
 
 void ScrollRect::onDrag(PointerEventData& e) {
     RectTransform* vp = viewportRect();
-    if (!dragging_ || !isActiveAndEnabled() || !vp || !content.get()) return;
+    if (!isActiveAndEnabled() || !vp || !content.get()) return;
+    // A control that passes drags on may skip the begin (it waited for its own threshold):
+    // the drag then starts here, from where the pointer is now.
+    if (!dragging_) onBeginDrag(e);
     Vec2 local = vp->screenToLocal(e.position);
     updateBounds();
     Vec2 position = contentStartPosition_ + (local - pointerStartLocal_);

@@ -7,7 +7,8 @@
 // (Elastic, with `elasticity` seconds), stops hard (Clamped), or goes on (Unrestricted).
 //
 // The drag handlers are public so a control inside the view that takes drags itself can
-// pass them on (a grid button forwarding a drag once it has moved far enough).
+// pass them on (a grid button forwarding a drag once it has moved far enough). A drag that
+// arrives without a begin-drag starts the drag at that point.
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"

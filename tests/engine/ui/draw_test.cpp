@@ -127,3 +127,20 @@ TEST(Draw, NestedCanvasIsDrawnOnceAsPartOfItsParent) {
     ASSERT_EQ(ops.size(), 1u);
     expectRect(ops[0].rect, {440, 910, 200, 100});
 }
+
+TEST(Draw, BestFitShrinksTextIntoItsBox) {
+    Rig rig;
+    RectTransform* t = rig.rect("T", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 100});
+    auto* label = t->gameObject().addComponent<Label>();
+    label->text = "elephant"; // 8 letters: 320 px at size 80 in the recording painter
+    label->fontSize = 120;
+    label->wrap = false;
+    rig.step();
+    EXPECT_FLOAT_EQ(drawCanvas(rig, 1080, 1920)[0].value, 120); // as authored: overflows
+    label->bestFit = true;
+    float fitted = drawCanvas(rig, 1080, 1920)[0].value;
+    EXPECT_LE(fitted * 0.5f * 8, 400.f);
+    EXPECT_GT(fitted, 90.f);
+    label->minFontSize = 110;
+    EXPECT_FLOAT_EQ(drawCanvas(rig, 1080, 1920)[0].value, 110);
+}

@@ -114,3 +114,21 @@ TEST(Scroll, SmallContentSitsByItsPivotAndCannotMove) {
     EXPECT_FLOAT_EQ(l.y(), 0);
     EXPECT_EQ(l.scroll->verticalNormalizedPosition(), 0);
 }
+
+// A control that takes drags itself and passes them on only once it has moved far enough
+// may never pass the begin: the view starts dragging at the first drag it gets, without a
+// jump.
+TEST(Scroll, ForwardedDragWithoutABeginStillScrolls) {
+    List l(ScrollMovement::Clamped);
+    l.scroll->inertia = false;
+    PointerEventData e;
+    e.position = {540, 900};
+    l.scroll->onDrag(e);
+    EXPECT_TRUE(l.scroll->isDragging());
+    EXPECT_FLOAT_EQ(l.y(), 0);
+    e.position = {540, 1000};
+    l.scroll->onDrag(e);
+    EXPECT_FLOAT_EQ(l.y(), 100);
+    l.scroll->onEndDrag(e);
+    EXPECT_FALSE(l.scroll->isDragging());
+}
