@@ -1,0 +1,254 @@
+#!/usr/bin/python3
+"""Writes the sign-in and form screens: content/scenes/PhoneLogin.json, LoginNew.json,
+StudentForm.json, BooksFeedback.json and QuizFeedback.json.
+
+    /usr/bin/python3 tools/accounts/gen_scenes.py          # write what changed
+    /usr/bin/python3 tools/accounts/gen_scenes.py --check  # exit 1 if a file would change
+
+Layout: one white card in the middle of the area below the title, 920 reference pixels wide (fits
+the narrowest portrait phone) and never taller than the 850 pixels a landscape screen has there.
+Fields are 130 tall with 56-pixel text; every screen has a status line for its messages. The
+screens use the shared look of tools/scenes/scenelib.py (background, title pill, back arrow,
+transition squares, navigation object).
+"""
+
+from __future__ import annotations
+
+import argparse
+import pathlib
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "scenes"))
+import scenelib as sl  # noqa: E402
+from scenelib import binding, comp, obj  # noqa: E402
+
+P = sl.PALETTE  # orange, blue, green, yellow, purple, pink, teal, amber
+CARD_W = 920
+FIELD_H = 130
+FIELD_FONT = 56
+CAPTION_W = 250
+MUTED = "#6B6386"
+
+
+def pic(name: str) -> str | None:
+    return sl.pick_picture(f"pictures/{name}.png")
+
+
+# ------------------------------------------------------------------------------------ building blocks
+
+def card(children, height: int, accent: str) -> dict:
+    """The white card under the title. Its top edge follows the screen height (246 reference
+    pixels from the top of a 1080-tall landscape screen, 450 on a 1920-tall portrait one), so
+    a card up to 820 tall fits landscape and still sits in the middle of a portrait screen."""
+    assert height <= 820, "too tall for a landscape screen"
+    return obj("Card", [sl.rect((0.5, 0.757), (0.5, 0.757), (0, 16), (CARD_W, height), (0.5, 1)),
+                        sl.rounded("#FFFFFFF2", 56, outline=accent, outline_width=8, raycast=True),
+                        sl.shadow((0, -12), "#00000030")], children)
+
+
+def band(top: float, height: float, margin: float = 40) -> dict:
+    """Full card width minus margins, `top` below the card's top edge."""
+    return sl.top_band(height, top=top, margin=margin)
+
+
+def text_input(name: str, placeholder: str, rect_c: dict, content_type: str = "Standard",
+               limit: int = 0) -> dict:
+    return obj(name, [rect_c,
+                      sl.rounded(sl.WHITE, 28, outline="#B7B0CF", outline_width=4, raycast=True),
+                      comp("InputField", placeholder=placeholder, fontSize=FIELD_FONT, contentType=content_type,
+                           characterLimit=limit or None, textColor=sl.INK, caretColor=sl.INK,
+                           padding=[28, 28, 6, 6], alignment="MiddleLeft")])
+
+
+def field_row(name: str, caption: str, input_name: str, placeholder: str, top: float,
+              content_type: str = "Standard", prefix: str | None = None) -> dict:
+    """A caption on the left and a large text input filling the rest of the row."""
+    kids = [sl.label("Caption", caption, size=46, align="MiddleLeft", wrap=True,
+                     rect_c=sl.rect((0, 0), (0, 1), (0, 0), (CAPTION_W, 0), (0, 0.5)))]
+    left = CAPTION_W + 10
+    if prefix:
+        kids.append(obj("Prefix", [sl.rect((0, 0), (0, 1), (left, 0), (130, 0), (0, 0.5)),
+                                   sl.rounded("#EFEAFB", 28, outline="#B7B0CF", outline_width=4)],
+                        [sl.label("Text", prefix, size=FIELD_FONT, wrap=False)]))
+        left += 145
+    kids.append(text_input(input_name, placeholder, sl.stretch(left=left), content_type))
+    return obj(name, [band(top, FIELD_H)], kids)
+
+
+def status_label(name: str, top: float, height: float, text: str = "") -> dict:
+    return sl.label(name, text, size=42, color="#B23A48", rect_c=band(top, height, 50), wrap=True)
+
+
+def wide_button(name: str, caption: str, on_click, top: float, color: str, width: float = 560,
+                height: float = 130, icon: str | None = None) -> dict:
+    return sl.text_button(name, caption, on_click,
+                          sl.rect((0.5, 1), (0.5, 1), (0, -top), (width, height), (0.5, 1)),
+                          color=color, size=54, icon=icon, width=width)
+
+
+def screen(name: str, title: str, content: list, bg: str = "sky", fallback: str = "ClassSelection",
+           extra_roots=()) -> dict:
+    """Camera, music, navigation, and a canvas with the background, the title, the content, the
+    back arrow and the transition squares on top (the same frame as the shell's screens)."""
+    kids = [sl.background(bg), sl.title(title), *content, sl.back_button(), *sl.transition_squares()]
+    roots = [sl.camera(), sl.bg_music(), sl.navigation(fallback), *extra_roots, sl.canvas(kids)]
+    return sl.scene(roots)
+
+
+def on(target: str, component: str, method: str, arg=None) -> dict:
+    return binding(target, component, method, arg)
+
+
+# ------------------------------------------------------------------------------------------- screens
+
+def phone_login() -> dict:
+    """`PhoneAuth`: welcome (start) -> number and code -> "ClassSelection"; welcome-back when a
+    parent is still signed in. logTxt sits at the bottom of the card, under either panel."""
+    auth = "Canvas/Card"
+    welcome = obj("WelcomePanel", [sl.stretch()], [
+        obj("Picture", [sl.rect((0, 1), (0, 1), (40, -40), (150, 150), (0, 1)), sl.image(pic("icon_lock"))])
+        if pic("icon_lock") else None,
+        sl.label("Text", "Sign in with your mobile number. We will send you a code by SMS.", size=50,
+                 align="MiddleLeft", rect_c=band(30, 170, 40) | {"anchoredPosition": [85, -30],
+                                                                   "sizeDelta": [-250, 170]}),
+        wide_button("StartButton", "Start", on(auth, "PhoneAuth", "OnStartButtonClicked"), 250, P[2],
+                    icon="pictures/icon_next.png"),
+    ])
+    login = obj("LoginPanel", [sl.stretch()], [
+        sl.label("NumberHint", "Your mobile number", size=46, align="MiddleLeft", rect_c=band(40, 60)),
+        obj("NumberRow", [band(110, FIELD_H)], [
+            obj("Prefix", [sl.rect((0, 0), (0, 1), (0, 0), (130, 0), (0, 0.5)),
+                           sl.rounded("#EFEAFB", 28, outline="#B7B0CF", outline_width=4)],
+                [sl.label("Text", "+91", size=FIELD_FONT, wrap=False)]),
+            text_input("PhoneInput", "98765 43210", sl.stretch(left=145, right=300)),
+            sl.text_button("SendButton", "Send code", on(auth, "PhoneAuth", "sendSMS"),
+                           sl.rect((1, 0), (1, 1), (0, 0), (280, 0), (1, 0.5)), color=P[1], size=48, width=280),
+        ]),
+        sl.label("CodeHint", "The code from the SMS", size=46, align="MiddleLeft", rect_c=band(280, 60)),
+        obj("CodeRow", [band(350, FIELD_H)], [
+            text_input("CodeInput", "123456", sl.stretch(right=300), "IntegerNumber", limit=8),
+            sl.text_button("VerifyButton", "Verify", on(auth, "PhoneAuth", "VerifyOtp"),
+                           sl.rect((1, 0), (1, 1), (0, 0), (280, 0), (1, 0.5)), color=P[2], size=48, width=280),
+        ]),
+    ], active=False)
+    status = sl.label("Status", "", size=44, color=sl.INK, rect_c=sl.rect((0, 0), (1, 0), (0, 24), (-80, 120), (0.5, 0)))
+    the_card = card([welcome, login, status], 620, P[1])
+    the_card["components"].append(comp("PhoneAuth", phoneInp="./LoginPanel/NumberRow/PhoneInput",
+                                       EnterCode_Inp="./LoginPanel/CodeRow/CodeInput", logTxt="./Status",
+                                       AllOptions="Canvas/AllOptions", WelcomePanel="./WelcomePanel",
+                                       LoginPanel="./LoginPanel", phoneAuthTimeoutMs=180000))
+    options = obj("AllOptions", [sl.rect((0.5, 0), (0.5, 0), (0, 30), (CARD_W, 110), (0.5, 0))], [
+        sl.text_button("NameButton", "Use name and class instead", sl.load("LoadLoginNew"), sl.stretch(),
+                       color=P[4], size=52, width=CARD_W),
+    ])
+    return screen("PhoneLogin", "Phone sign-in", [the_card, options])
+
+
+def login_new() -> dict:
+    """`UserManager`: panel1 asks for the child's name, class and a mobile number; panel2 is the
+    signed-in view. The save and auto-login buttons get their handlers from the component."""
+    um = "Canvas/Card"
+    panel1 = obj("EntryPanel", [sl.stretch()], [
+        sl.label("Hint", "Tell us who is learning today.", size=48, rect_c=band(30, 70)),
+        field_row("NameRow", "Child's name", "NameInput", "Asha", 110),
+        field_row("ClassRow", "Class", "ClassInput", "LKG", 245),
+        field_row("MobileRow", "Mobile", "MobileInput", "98765 43210", 380),
+        sl.text_button("SaveButton", "Save and start", [],
+                       sl.rect((0, 1), (0.5, 1), (40, -530), (-50, 125), (0, 1)), color=P[2], size=50, width=410),
+        sl.text_button("AutoLoginButton", "I was here before", [],
+                       sl.rect((0.5, 1), (1, 1), (10, -530), (-50, 125), (0, 1)), color=P[1], size=46, width=410),
+    ])
+    panel2 = obj("SignedInPanel", [sl.stretch()], [
+        obj("Picture", [sl.rect((0.5, 1), (0.5, 1), (0, -40), (180, 180), (0.5, 1)),
+                        sl.image(pic("icon_star_gold"))]) if pic("icon_star_gold") else None,
+        sl.label("Text", "You are signed in. Have fun learning!", size=52, rect_c=band(230, 130, 60)),
+        wide_button("ContinueButton", "Let's go", sl.load("LoadClassSelection"), 380, P[2],
+                    icon="pictures/icon_next.png"),
+        wide_button("ClearButton", "Sign out", on(um, "UserManager", "ClearUserData"), 530, P[0], height=110),
+    ], active=False)
+    status = status_label("Status", 670, 110)
+    the_card = card([panel1, panel2, status], 800, P[4])
+    the_card["components"].append(comp(
+        "UserManager", panel1="./EntryPanel", panel2="./SignedInPanel",
+        nameInputField="./EntryPanel/NameRow/NameInput", classInputField="./EntryPanel/ClassRow/ClassInput",
+        mobileNumberInputField="./EntryPanel/MobileRow/MobileInput", loginButton="./EntryPanel/SaveButton",
+        autoLoginButton="./EntryPanel/AutoLoginButton", statusText="./Status"))
+    return screen("LoginNew", "Sign in", [the_card])
+
+
+def student_form() -> dict:
+    """`StudentData` (with `Detailsform` marking the form): four fields checked as they are typed,
+    posted to the "studentFormURL" setting."""
+    form = "Canvas/Card"
+    rows = [
+        field_row("NameRow", "Student's name", "StudentName", "Asha Kumari", 40),
+        field_row("ClassRow", "Class", "Class", "LKG", 175),
+        field_row("PhoneRow", "Phone", "PhoneNumber", "10 digits", 310),
+        field_row("SchoolRow", "School", "School", "School name", 445),
+        sl.text_button("SendButton", "Send", on(form, "StudentData", "Send"),
+                       sl.rect((0, 1), (0, 1), (40, -600), (330, 125), (0, 1)), color=P[2], size=54,
+                       icon="pictures/icon_next.png", width=330),
+        sl.label("ErrorText", "", size=40, color="#B23A48", align="MiddleLeft",
+                 rect_c=sl.rect((0, 1), (1, 1), (400, -590), (-440, 145), (0, 1))),
+    ]
+    the_card = card(rows, 770, P[5])
+    the_card["components"] += [
+        comp("Detailsform"),
+        comp("StudentData", StudentName="./NameRow/StudentName", Class="./ClassRow/Class",
+             PhoneNumber="./PhoneRow/PhoneNumber", School="./SchoolRow/School", sendButton="./SendButton",
+             errorText="./ErrorText", URL="${studentFormURL}"),
+    ]
+    return screen("StudentForm", "Student form", [the_card])
+
+
+def feedback(scene: str, title: str, component: str, question: str, accent: str) -> dict:
+    """`BooksPage` / `Quiz2Feedback`: one text posted to the "feedbackFormURL" setting."""
+    target = "Canvas/Card"
+    kids = [
+        obj("Picture", [sl.rect((0.5, 1), (0.5, 1), (0, -30), (150, 150), (0.5, 1)), sl.image(pic("icon_star_gold"))])
+        if pic("icon_star_gold") else None,
+        sl.label("Question", question, size=50, rect_c=band(190, 120, 50)),
+        text_input("FeedbackInput", "Type here", band(330, FIELD_H)),
+        wide_button("SendButton", "Send", on(target, component, "Send"), 490, P[2], width=480, height=120,
+                    icon="pictures/icon_next.png"),
+        sl.label("Status", "", size=44, color=sl.INK, rect_c=band(625, 110, 50)),
+    ]
+    the_card = card(kids, 760, accent)
+    the_card["components"].append(comp(component, feedback="./FeedbackInput", statusText="./Status",
+                                       URL="${feedbackFormURL}"))
+    return screen(scene, title, [the_card])
+
+
+SCENES = {
+    "PhoneLogin": phone_login,
+    "LoginNew": login_new,
+    "StudentForm": student_form,
+    "BooksFeedback": lambda: feedback("BooksFeedback", "Feedback", "BooksPage",
+                                      "What do you think of the books? Tell us.", P[4]),
+    "QuizFeedback": lambda: feedback("QuizFeedback", "Quiz ideas", "Quiz2Feedback",
+                                     "Which quiz should we add next?", P[0]),
+}
+
+
+def main() -> int:
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--check", action="store_true", help="exit 1 if a scene file would change")
+    args = ap.parse_args()
+    stale = []
+    for name, build in SCENES.items():
+        doc = build()
+        path = sl.SCENES / f"{name}.json"
+        text = sl.dumps(doc)
+        if args.check:
+            if not path.exists() or path.read_text(encoding="utf-8") != text:
+                stale.append(name)
+        elif sl.write_scene(name, doc):
+            print(f"wrote content/scenes/{name}.json")
+    if stale:
+        print("out of date: " + ", ".join(stale), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
