@@ -250,3 +250,5 @@ void BM_EmptyFrame_Headless1080x1920(benchmark::State& state) {
 BENCHMARK(BM_EmptyFrame_Headless1080x1920)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+BENCHMARK_MAIN();

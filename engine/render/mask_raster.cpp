@@ -106,16 +106,25 @@ IRect MaskedImage::apply(const MaskShape& m, const AlphaImage* alpha) {
     float maskRadius = std::min(mask.ex.length(), mask.ey.length()) / 2;
     float soft = std::max(1.f, std::max(du.length(), dv.length()));
     float edge = maskRadius / soft;
+    // Only the rim needs a square root: inside it everything goes, outside nothing does.
+    const float rimIn = std::max(0.f, 1 - 0.5f / edge), rimOut = 1 + 0.5f / edge;
+    const float inner2 = rimIn * rimIn, outer2 = rimOut * rimOut;
 
     for (int y = y0; y < y1; ++y) {
         Vec2 row = origin + stepU * (x0 + 0.5f) + stepV * (y + 0.5f);
         uint8_t* out = &remain_[static_cast<size_t>(y) * w_];
         for (int x = x0; x < x1; ++x, row = row + stepU) {
+            if (out[x] == 0) continue; // already fully under earlier stamps
             float cover;
             if (!alpha) {
                 float dx = row.x - 0.5f, dy = row.y - 0.5f;
-                float r = 2 * std::sqrt(dx * dx + dy * dy);
-                cover = std::clamp((1 - r) * edge + 0.5f, 0.f, 1.f);
+                float r2 = 4 * (dx * dx + dy * dy);
+                if (r2 >= outer2) continue;
+                if (r2 <= inner2) {
+                    out[x] = 0;
+                    continue;
+                }
+                cover = std::clamp((1 - std::sqrt(r2)) * edge + 0.5f, 0.f, 1.f);
             } else {
                 if (row.x < 0 || row.y < 0 || row.x >= 1 || row.y >= 1) continue;
                 int mx = std::min(alpha->w - 1, static_cast<int>(row.x * alpha->w));

@@ -1,6 +1,7 @@
 #include "engine/render/painter_sdl.h"
 
 #include "engine/core/log.h"
+#include "engine/render/resample_impl.h"
 
 #include <SDL_image.h>
 
@@ -88,8 +89,10 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, fs::path contentDir)
 SdlPainter::~SdlPainter() {
     for (auto& [_, p] : pictures_) {
         if (p.texture) SDL_DestroyTexture(p.texture);
+        if (p.pixels) SDL_FreeSurface(p.pixels);
         for (auto* t : p.smaller) SDL_DestroyTexture(t);
     }
+    for (auto& [_, c] : scaled_) SDL_DestroyTexture(c.texture);
     for (auto& [_, m] : masked_)
         if (m->texture) SDL_DestroyTexture(m->texture);
     for (auto& [_, t] : texts_) {
@@ -127,6 +130,19 @@ void SdlPainter::endFrame() {
     }
     maskedUses_.clear();
     if (frame_ % kPictureSweepEvery == 0) {
+        for (auto it = scaled_.begin(); it != scaled_.end();) {
+            if (frame_ - it->second.lastUsed > kPictureSweepEvery) {
+                scaledBytes_ -= it->second.bytes;
+                SDL_DestroyTexture(it->second.texture);
+                it = scaled_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        std::erase_if(sizesSeen_, [this](auto& e) {
+            return std::all_of(e.second.begin(), e.second.end(),
+                               [this](const SizeSeen& s) { return frame_ - s.frame > kPictureSweepEvery; });
+        });
         // Shapes of sizes no longer on screen (a box that was animated, say).
         for (auto it = shapes_.begin(); it != shapes_.end();) {
             if (frame_ - it->second.lastUsed > kPictureSweepEvery) {
@@ -140,6 +156,7 @@ void SdlPainter::endFrame() {
             Picture& p = it->second;
             if (!p.missing && frame_ - p.lastUsed > kPictureIdleFrames) {
                 if (p.texture) SDL_DestroyTexture(p.texture);
+                if (p.pixels) SDL_FreeSurface(p.pixels);
                 for (auto* t : p.smaller) SDL_DestroyTexture(t);
                 it = pictures_.erase(it);
             } else {
@@ -181,10 +198,13 @@ SdlPainter::Picture* SdlPainter::picture(const std::string& path) {
             p.texture = SDL_CreateTextureFromSurface(renderer_, s);
             p.w = s->w;
             p.h = s->h;
-            SDL_FreeSurface(s);
+            p.pixels = s;
             if (p.texture) {
                 SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
                 SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
+            } else {
+                SDL_FreeSurface(s);
+                p.pixels = nullptr;
             }
         }
         p.missing = !p.texture;
@@ -194,13 +214,12 @@ SdlPainter::Picture* SdlPainter::picture(const std::string& path) {
     return it->second.missing ? nullptr : &it->second;
 }
 
-void SdlPainter::buildSmaller(Picture& p, const std::string& path) {
+void SdlPainter::buildSmaller(Picture& p) {
     p.smallerBuilt = true;
-    SDL_Surface* s = loadSurface(path);
-    if (!s) return;
+    SDL_Surface* s = p.pixels;
     while (s && std::min(s->w, s->h) >= 32 && p.smaller.size() < 6) {
         SDL_Surface* h = halve(s);
-        SDL_FreeSurface(s);
+        if (s != p.pixels) SDL_FreeSurface(s);
         s = h;
         if (!s) break;
         SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
@@ -209,12 +228,12 @@ void SdlPainter::buildSmaller(Picture& p, const std::string& path) {
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         p.smaller.push_back(t);
     }
-    if (s) SDL_FreeSurface(s);
+    if (s && s != p.pixels) SDL_FreeSurface(s);
 }
 
-SDL_Texture* SdlPainter::pickLevel(Picture& p, const std::string& path, SDL_FRect& src, float scale) {
+SDL_Texture* SdlPainter::pickLevel(Picture& p, SDL_FRect& src, float scale) {
     if (scale >= 0.5f || std::min(p.w, p.h) < 64) return p.texture;
-    if (!p.smallerBuilt) buildSmaller(p, path);
+    if (!p.smallerBuilt) buildSmaller(p);
     int level = 0;
     float s = scale;
     while (s < 0.5f && level < static_cast<int>(p.smaller.size())) {
@@ -225,6 +244,117 @@ SDL_Texture* SdlPainter::pickLevel(Picture& p, const std::string& path, SDL_FRec
     float f = 1.f / static_cast<float>(1 << level);
     src = {src.x * f, src.y * f, src.w * f, src.h * f};
     return p.smaller[level - 1];
+}
+
+SdlPainter::Placement SdlPainter::place(const std::array<Vec2, 4>& c) {
+    Placement pl;
+    Vec2 e1 = c[1] - c[0], e2 = c[3] - c[0];
+    float l1 = e1.length(), l2 = e2.length();
+    if (l1 < 1e-3f || l2 < 1e-3f) return pl;
+    bool parallelogram = Vec2::distance(c[0] + e1 + e2, c[2]) < 0.5f;
+    bool square = std::fabs(e1.x * e2.x + e1.y * e2.y) < 1e-3f * l1 * l2;
+    if (!parallelogram || !square) {
+        pl.kind = Placement::Skewed;
+        return pl;
+    }
+    if (std::fabs(e1.y) < 0.01f && std::fabs(e2.x) < 0.01f) {
+        pl.kind = Placement::Upright;
+        float x0 = std::min(c[0].x, c[1].x), x1 = std::max(c[0].x, c[1].x);
+        float y0 = std::min(c[0].y, c[3].y), y1 = std::max(c[0].y, c[3].y);
+        int ix0 = static_cast<int>(std::lround(x0)), iy0 = static_cast<int>(std::lround(y0));
+        pl.dst = {ix0, iy0, std::max(1, static_cast<int>(std::lround(x1)) - ix0),
+                  std::max(1, static_cast<int>(std::lround(y1)) - iy0)};
+        pl.flipX = e1.x < 0;
+        pl.flipY = e2.y < 0;
+        return pl;
+    }
+    pl.kind = Placement::Turned;
+    pl.flipY = e1.x * e2.y - e1.y * e2.x < 0;
+    pl.angle = std::atan2(e1.y, e1.x) * 180.0 / 3.14159265358979323846;
+    Vec2 centre = (c[0] + c[2]) / 2;
+    pl.fdst = {centre.x - l1 / 2, centre.y - l2 / 2, l1, l2};
+    return pl;
+}
+
+// A size is worth a resized copy when it is the first one asked for, or when it was also
+// asked for in the previous frame; a region that gets a new size every frame is animating.
+bool SdlPainter::settledSize(const std::string& region, int w, int h) {
+    auto& seen = sizesSeen_[region];
+    SizeSeen* same = nullptr;
+    SizeSeen* oldest = &seen[0];
+    bool otherRecent = false;
+    for (auto& s : seen) {
+        if (s.w == w && s.h == h) same = &s;
+        else if (s.frame >= frame_ - 1) otherRecent = true;
+        if (s.frame < oldest->frame) oldest = &s;
+    }
+    bool settled = same ? same->frame >= frame_ - 1 : !otherRecent;
+    if (!same) same = oldest;
+    *same = {w, h, frame_};
+    return settled;
+}
+
+void SdlPainter::blitUpright(Picture& p, const std::string& path, SDL_Rect src, SDL_Rect dst, bool flipX, bool flipY,
+                             Color tint) {
+    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return;
+    if (dst.w == src.w && dst.h == src.h && !flipX && !flipY) {
+        setTint(p.texture, tint);
+        SDL_RenderCopy(renderer_, p.texture, &src, &dst);
+        return;
+    }
+    std::string region = path + '|' + std::to_string(src.x) + ',' + std::to_string(src.y) + ',' +
+                         std::to_string(src.w) + ',' + std::to_string(src.h);
+    std::string key = region + '|' + std::to_string(dst.w) + 'x' + std::to_string(dst.h) + (flipX ? "|fx" : "") +
+                      (flipY ? "|fy" : "");
+    auto it = scaled_.find(key);
+    if (it == scaled_.end()) {
+        if (!settledSize(region, dst.w, dst.h)) {
+            SDL_FRect s{static_cast<float>(src.x), static_cast<float>(src.y), static_cast<float>(src.w),
+                        static_cast<float>(src.h)};
+            SDL_Texture* tex = pickLevel(p, s, std::min(dst.w / s.w, dst.h / s.h));
+            SDL_Rect si = toRect(s);
+            setTint(tex, tint);
+            int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+            if (flip) SDL_RenderCopyEx(renderer_, tex, &si, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            else SDL_RenderCopy(renderer_, tex, &si, &dst);
+            return;
+        }
+        auto px = detail::resample(static_cast<const uint32_t*>(p.pixels->pixels), p.pixels->pitch / 4, src.x, src.y,
+                                   src.w, src.h, dst.w, dst.h, flipX, flipY);
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, dst.w, dst.h);
+        if (!t) return;
+        SDL_UpdateTexture(t, nullptr, px.data(), dst.w * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        size_t bytes = static_cast<size_t>(dst.w) * dst.h * 4;
+        // Over budget: drop the copies that were drawn longest ago.
+        while (scaledBytes_ + bytes > kScaledBudget && !scaled_.empty()) {
+            auto oldest = std::min_element(scaled_.begin(), scaled_.end(),
+                                           [](auto& a, auto& b) { return a.second.lastUsed < b.second.lastUsed; });
+            scaledBytes_ -= oldest->second.bytes;
+            SDL_DestroyTexture(oldest->second.texture);
+            scaled_.erase(oldest);
+        }
+        scaledBytes_ += bytes;
+        it = scaled_.emplace(key, Scaled{t, bytes, 0}).first;
+    }
+    it->second.lastUsed = frame_;
+    setTint(it->second.texture, tint);
+    SDL_RenderCopy(renderer_, it->second.texture, nullptr, &dst);
+}
+
+void SdlPainter::drawPictureQuad(Picture& p, const std::string& path, SDL_FRect s, const std::array<Vec2, 4>& corners,
+                                 Color tint) {
+    Placement pl = place(corners);
+    if (pl.kind == Placement::Empty) return;
+    if (pl.kind == Placement::Upright) {
+        blitUpright(p, path, toRect(s), pl.dst, pl.flipX, pl.flipY, tint);
+        return;
+    }
+    float scale = std::min((corners[1] - corners[0]).length() / s.w, (corners[3] - corners[0]).length() / s.h);
+    int w = p.w, h = p.h;
+    SDL_Texture* tex = pickLevel(p, s, scale);
+    if (tex != p.texture) SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+    drawTextureQuad(tex, s, w, h, corners, tint);
 }
 
 void SdlPainter::clear(Color c) {
@@ -396,23 +526,11 @@ void SdlPainter::drawTextureQuad(SDL_Texture* tex, SDL_FRect src, int texW, int 
 }
 
 void SdlPainter::drawImage(const std::string& path, Rect src, Rect dst, Color tint) {
-    if (clippedOut_ || tint.a <= 0) return;
-    if (dst.w < 0 || dst.h < 0) { // negative sizes mirror the picture
-        std::array<Vec2, 4> q{Vec2{dst.x, dst.y}, Vec2{dst.x + dst.w, dst.y}, Vec2{dst.x + dst.w, dst.y + dst.h},
-                              Vec2{dst.x, dst.y + dst.h}};
-        return drawImageQuad(path, src, q, tint);
-    }
-    if (dst.w == 0 || dst.h == 0) return;
-    Picture* p = picture(path);
-    if (!p) return;
-    SDL_FRect s = src.w > 0 ? SDL_FRect{src.x, src.y, src.w, src.h}
-                            : SDL_FRect{0, 0, static_cast<float>(p->w), static_cast<float>(p->h)};
-    if (s.w <= 0 || s.h <= 0) return;
-    SDL_Texture* tex = pickLevel(*p, path, s, std::min(dst.w / s.w, dst.h / s.h));
-    setTint(tex, tint);
-    SDL_Rect si = toRect(s);
-    SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
-    SDL_RenderCopyF(renderer_, tex, &si, &d);
+    if (clippedOut_ || tint.a <= 0 || dst.w == 0 || dst.h == 0) return;
+    // Negative sizes mirror the picture.
+    std::array<Vec2, 4> q{Vec2{dst.x, dst.y}, Vec2{dst.x + dst.w, dst.y}, Vec2{dst.x + dst.w, dst.y + dst.h},
+                          Vec2{dst.x, dst.y + dst.h}};
+    drawImageQuad(path, src, q, tint);
 }
 
 void SdlPainter::drawImageQuad(const std::string& path, Rect src, const std::array<Vec2, 4>& corners, Color tint) {
@@ -422,18 +540,13 @@ void SdlPainter::drawImageQuad(const std::string& path, Rect src, const std::arr
     SDL_FRect s = src.w > 0 ? SDL_FRect{src.x, src.y, src.w, src.h}
                             : SDL_FRect{0, 0, static_cast<float>(p->w), static_cast<float>(p->h)};
     if (s.w <= 0 || s.h <= 0) return;
-    float scale = std::min((corners[1] - corners[0]).length() / s.w, (corners[3] - corners[0]).length() / s.h);
-    int w = p->w, h = p->h;
-    SDL_Texture* tex = pickLevel(*p, path, s, scale);
-    if (tex != p->texture) SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
-    drawTextureQuad(tex, s, w, h, corners, tint);
+    drawPictureQuad(*p, path, s, corners, tint);
 }
 
 void SdlPainter::drawImageSliced(const std::string& path, Rect border, Rect dst, Color tint, float scale) {
     if (clippedOut_ || tint.a <= 0 || dst.w <= 0 || dst.h <= 0) return;
     Picture* p = picture(path);
     if (!p) return;
-    setTint(p->texture, tint);
     const float W = static_cast<float>(p->w), H = static_cast<float>(p->h);
     float l = std::clamp(border.x, 0.f, W), t = std::clamp(border.y, 0.f, H);
     float r = std::clamp(border.w, 0.f, W - l), b = std::clamp(border.h, 0.f, H - t);
@@ -446,20 +559,16 @@ void SdlPainter::drawImageSliced(const std::string& path, Rect border, Rect dst,
         float f = dst.h / (dt + db);
         dt *= f, db *= f;
     }
-    const float sx[4] = {0, l, W - r, W}, sy[4] = {0, t, H - b, H};
+    const int sx[4] = {0, static_cast<int>(l), static_cast<int>(W - r), static_cast<int>(W)};
+    const int sy[4] = {0, static_cast<int>(t), static_cast<int>(H - b), static_cast<int>(H)};
     // Whole destination pixels, so neighbouring patches neither overlap nor leave seams.
-    const float dx[4] = {std::round(dst.x), std::round(dst.x + dl), std::round(dst.x + dst.w - dr),
-                         std::round(dst.x + dst.w)};
-    const float dy[4] = {std::round(dst.y), std::round(dst.y + dt), std::round(dst.y + dst.h - db),
-                         std::round(dst.y + dst.h)};
+    auto px = [](float v) { return static_cast<int>(std::lround(v)); };
+    const int dx[4] = {px(dst.x), px(dst.x + dl), px(dst.x + dst.w - dr), px(dst.x + dst.w)};
+    const int dy[4] = {px(dst.y), px(dst.y + dt), px(dst.y + dst.h - db), px(dst.y + dst.h)};
     for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) {
-            SDL_Rect s{static_cast<int>(sx[i]), static_cast<int>(sy[j]), static_cast<int>(sx[i + 1] - sx[i]),
-                       static_cast<int>(sy[j + 1] - sy[j])};
-            SDL_FRect d{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
-            if (s.w <= 0 || s.h <= 0 || d.w <= 0 || d.h <= 0) continue;
-            SDL_RenderCopyF(renderer_, p->texture, &s, &d);
-        }
+        for (int i = 0; i < 3; ++i)
+            blitUpright(*p, path, {sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]},
+                        {dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]}, false, false, tint);
 }
 
 const detail::AlphaImage* SdlPainter::maskAlpha(const std::string& path) {
@@ -494,37 +603,59 @@ void SdlPainter::drawImageQuadMasked(const std::string& path, Rect src, const st
     SDL_Rect s = src.w > 0 ? toRect({src.x, src.y, src.w, src.h}) : SDL_Rect{0, 0, p->w, p->h};
     SDL_Rect whole{0, 0, p->w, p->h};
     if (!SDL_IntersectRect(&s, &whole, &s)) return;
+    Placement pl = place(corners);
+    if (pl.kind == Placement::Empty) return;
+    // Upright sprites keep their masked copy at screen size: stamps are cut at screen
+    // resolution and the copy is laid down one to one.
+    const bool upright = pl.kind == Placement::Upright;
+    const int w = upright ? pl.dst.w : s.w, h = upright ? pl.dst.h : s.h;
 
     std::string key = path + '|' + std::to_string(s.x) + ',' + std::to_string(s.y) + ',' + std::to_string(s.w) + ',' +
                       std::to_string(s.h) + (visibleInside ? "|in" : "|out");
+    if (upright)
+        key += '|' + std::to_string(w) + 'x' + std::to_string(h) + (pl.flipX ? "x" : "") + (pl.flipY ? "y" : "");
     int nth = maskedUses_[key]++;
     auto& slot = masked_[{key, nth}];
     if (!slot) {
-        SDL_Surface* surface = loadSurface(path);
-        if (!surface) return;
         auto copy = std::make_unique<MaskedCopy>();
-        copy->image.setPixels(static_cast<const uint8_t*>(surface->pixels) + s.y * surface->pitch + s.x * 4,
-                              surface->pitch, s.w, s.h);
-        SDL_FreeSurface(surface);
-        copy->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s.w, s.h);
+        const auto* pixels = static_cast<const uint8_t*>(p->pixels->pixels);
+        if (upright) {
+            auto px = detail::resample(reinterpret_cast<const uint32_t*>(pixels), p->pixels->pitch / 4, s.x, s.y, s.w,
+                                       s.h, w, h, pl.flipX, pl.flipY);
+            copy->image.setPixels(reinterpret_cast<const uint8_t*>(px.data()), w * 4, w, h);
+        } else {
+            copy->image.setPixels(pixels + s.y * p->pixels->pitch + s.x * 4, p->pixels->pitch, w, h);
+        }
+        copy->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
         if (!copy->texture) return;
         SDL_SetTextureBlendMode(copy->texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(copy->texture, SDL_ScaleModeLinear);
         slot = std::move(copy);
     }
     slot->lastUsed = frame_;
+    std::array<Vec2, 4> placed = corners;
+    if (upright) { // the mirroring is in the copy already
+        float x0 = static_cast<float>(pl.dst.x), y0 = static_cast<float>(pl.dst.y);
+        float x1 = x0 + static_cast<float>(w), y1 = y0 + static_cast<float>(h);
+        placed = {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x1, y1}, Vec2{x0, y1}};
+    }
     detail::IRect dirty =
-        slot->image.sync(corners, visibleInside, masks, [this](const std::string& m) { return maskAlpha(m); });
+        slot->image.sync(placed, visibleInside, masks, [this](const std::string& m) { return maskAlpha(m); });
     if (!dirty.empty()) {
         SDL_Rect r{dirty.x, dirty.y, dirty.w, dirty.h};
-        void* pixels = nullptr;
+        void* out = nullptr;
         int pitch = 0;
-        if (SDL_LockTexture(slot->texture, &r, &pixels, &pitch) == 0) {
-            slot->image.writeOutput(dirty, static_cast<uint8_t*>(pixels), pitch);
+        if (SDL_LockTexture(slot->texture, &r, &out, &pitch) == 0) {
+            slot->image.writeOutput(dirty, static_cast<uint8_t*>(out), pitch);
             SDL_UnlockTexture(slot->texture);
         }
     }
-    drawTextureQuad(slot->texture, {0, 0, static_cast<float>(s.w), static_cast<float>(s.h)}, s.w, s.h, corners, tint);
+    if (upright) {
+        setTint(slot->texture, tint);
+        SDL_RenderCopy(renderer_, slot->texture, nullptr, &pl.dst);
+    } else {
+        drawTextureQuad(slot->texture, {0, 0, static_cast<float>(w), static_cast<float>(h)}, w, h, corners, tint);
+    }
 }
 
 Vec2 SdlPainter::imageSize(const std::string& path) {

@@ -50,18 +50,34 @@ class SdlPainter : public Painter {
 
     // For tests and benchmarks.
     int cachedTexts() const { return static_cast<int>(texts_.size()); }
+    int cachedResized() const { return static_cast<int>(scaled_.size()); }
     int maskRebuilds() const;
     static constexpr size_t kTextCacheLimit = 512;
 
   private:
     struct Picture {
         SDL_Texture* texture = nullptr;
+        SDL_Surface* pixels = nullptr; // ARGB8888 copy for resizing and masking
         int w = 0, h = 0;
         bool missing = false;
         long long lastUsed = 0;
-        // Halved copies for drawing far below natural size (built on first need).
+        // Halved copies for turned pictures drawn far below natural size (built on first need).
         std::vector<SDL_Texture*> smaller;
         bool smallerBuilt = false;
+    };
+    // Where a quad lands: an upright rectangle (possibly mirrored), a turned rectangle, or
+    // a skewed shape.
+    struct Placement {
+        enum Kind { Upright, Turned, Skewed, Empty } kind = Empty;
+        SDL_Rect dst{};   // Upright: whole pixels
+        SDL_FRect fdst{}; // Turned: the unturned rectangle
+        double angle = 0;
+        bool flipX = false, flipY = false;
+    };
+    struct Scaled {
+        SDL_Texture* texture = nullptr;
+        size_t bytes = 0;
+        long long lastUsed = 0;
     };
     struct MaskedCopy {
         detail::MaskedImage image;
@@ -85,9 +101,15 @@ class SdlPainter : public Painter {
     std::filesystem::path resolve(const std::string& path) const;
     Picture* picture(const std::string& path);
     SDL_Surface* loadSurface(const std::string& path); // ARGB8888, caller frees; null if missing
-    void buildSmaller(Picture& p, const std::string& path);
+    void buildSmaller(Picture& p);
+    static Placement place(const std::array<Vec2, 4>& corners);
+    // Draws src of a picture into an upright destination through a cached resized copy.
+    void blitUpright(Picture& p, const std::string& path, SDL_Rect src, SDL_Rect dst, bool flipX, bool flipY,
+                     Color tint);
+    void drawPictureQuad(Picture& p, const std::string& path, SDL_FRect src, const std::array<Vec2, 4>& corners,
+                         Color tint);
     // Texture and source rectangle to use for drawing `src` of a picture at `scale`.
-    SDL_Texture* pickLevel(Picture& p, const std::string& path, SDL_FRect& src, float scale);
+    SDL_Texture* pickLevel(Picture& p, SDL_FRect& src, float scale);
     void drawTextureQuad(SDL_Texture* tex, SDL_FRect src, int texW, int texH, const std::array<Vec2, 4>& corners,
                          Color tint);
     // A cached white picture whose alpha is a disc (or ring) coverage.
@@ -103,6 +125,17 @@ class SdlPainter : public Painter {
     int width_ = 0, height_ = 0;
     long long frame_ = 0;
     std::unordered_map<std::string, Picture> pictures_;
+    std::unordered_map<std::string, Scaled> scaled_;
+    // Last size asked for per picture region: a region whose size changes from frame to
+    // frame is being animated and is stretched on the fly instead of filling the cache.
+    struct SizeSeen {
+        int w = 0, h = 0;
+        long long frame = -10;
+    };
+    std::unordered_map<std::string, std::array<SizeSeen, 4>> sizesSeen_;
+    bool settledSize(const std::string& region, int w, int h);
+    size_t scaledBytes_ = 0;
+    static constexpr size_t kScaledBudget = 160u << 20; // bytes of resized copies kept
     std::set<std::string> reportedMissing_;
     // Masked copies by (picture, source rectangle, inside flag) and the how-many-th draw of
     // that key in the frame, so two sprites showing the same picture keep separate copies.

@@ -1,6 +1,9 @@
 // Painter primitives drawn through an overlay drawable, checked pixel by pixel.
 #include "render_test_support.h"
 
+#include "engine/render/painter_sdl.h"
+#include "engine/render/resample_impl.h"
+
 namespace rendertest {
 namespace {
 
@@ -108,6 +111,49 @@ TEST_F(PainterDraw, ImageSizeAndMissingPictures) {
     EXPECT_EQ(missing, (Vec2{0, 0}));
     EXPECT_EQ(f.logs.count("Picture not found: pictures/nothing.png"), 1);
     EXPECT_TRUE(pixelIs(renderer(), 50, 50, kBackground));
+}
+
+
+TEST_F(PainterDraw, AnimatedSizesAreDrawnWithoutFillingTheCache) {
+    auto* painter = dynamic_cast<SdlPainter*>(&renderer().painter());
+    ASSERT_NE(painter, nullptr);
+    auto* s = sprite("Pulse", "pictures/sides.png", {0, 0, 0});
+    for (int i = 0; i < 30; ++i) {
+        s->transform().setLocalScale({1 + 0.02f * i, 1 + 0.02f * i, 1});
+        frame();
+        // Right at every size: red on the left, blue on the right.
+        int half = static_cast<int>(50 * (1 + 0.02f * i));
+        ASSERT_TRUE(pixelIs(renderer(), 200 - half + 3, 150, kRed)) << i;
+        ASSERT_TRUE(pixelIs(renderer(), 200 + half - 3, 150, kBlue)) << i;
+    }
+    EXPECT_LE(painter->cachedResized(), 2);
+    // Once it holds still, the size gets its own smooth copy.
+    frame();
+    frame();
+    EXPECT_GE(painter->cachedResized(), 1);
+    EXPECT_TRUE(pixelIs(renderer(), 200 - 75, 150, kRed));
+}
+
+TEST(Resample, ShrinkingAveragesAndMirroringFlips) {
+    // 4x2: a red column, a blue column, repeated; shrinking to 2x1 averages each pair.
+    const uint32_t R = 0xffff0000u, B = 0xff0000ffu, T = 0x00000000u;
+    std::vector<uint32_t> px{R, B, R, B, R, B, R, B};
+    auto half = render::detail::resample(px.data(), 4, 0, 0, 4, 2, 2, 1);
+    ASSERT_EQ(half.size(), 2u);
+    EXPECT_EQ(half[0], 0xff800080u);
+    EXPECT_EQ(half[1], 0xff800080u);
+    // Transparent neighbours do not darken the colour, they only lower the alpha.
+    std::vector<uint32_t> edge{R, T};
+    EXPECT_EQ(render::detail::resample(edge.data(), 2, 0, 0, 2, 1, 1, 1)[0], 0x80ff0000u);
+    // Mirroring and a source region.
+    std::vector<uint32_t> row{T, R, B, T};
+    auto flipped = render::detail::resample(row.data(), 4, 1, 0, 2, 1, 2, 1, true, false);
+    EXPECT_EQ(flipped[0], B);
+    EXPECT_EQ(flipped[1], R);
+    // Growing keeps the ends exact.
+    auto grown = render::detail::resample(row.data(), 4, 1, 0, 2, 1, 8, 1);
+    EXPECT_EQ(grown[0], R);
+    EXPECT_EQ(grown[7], B);
 }
 
 } // namespace
