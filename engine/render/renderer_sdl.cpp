@@ -35,7 +35,16 @@ class SdlRenderer : public Renderer {
             if (!drv || (std::strcmp(drv, "dummy") != 0 && std::strcmp(drv, "offscreen") != 0))
                 SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         }
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        // Headless next to a real display already in use (a windowed engine in the same
+        // process): draw into memory rather than opening a hidden window on that display.
+        bool videoBusy = false;
+        if (headless_ && SDL_WasInit(SDL_INIT_VIDEO)) {
+            const char* cur = SDL_GetCurrentVideoDriver();
+            videoBusy = cur && std::strcmp(cur, "dummy") != 0 && std::strcmp(cur, "offscreen") != 0;
+        }
+        if (videoBusy) {
+            // falls through to the memory surface below
+        } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             video_ = true;
             Uint32 flags = headless_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
             if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;

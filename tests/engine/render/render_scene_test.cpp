@@ -402,3 +402,46 @@ TEST_F(NullRender, CountsWhatWouldBeDrawn) {
 
 } // namespace
 } // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+// Needs a display (for example under xvfb-run); skipped otherwise.
+TEST(WindowRender, WindowShowsTheSamePixelsAsHeadless) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display";
+    auto build = [](slate::testing::SceneFixture& f) {
+        Scene& s = f.emptyScene();
+        GameObject* c = s.createObject("Main Camera");
+        c->addComponent<Camera>()->orthographicSize = 1.5f;
+        c->getComponent<Camera>()->backgroundColor = kBackground;
+        GameObject* o = s.createObject("Red");
+        o->transform().setLocalRotation(30);
+        o->addComponent<SpriteRenderer>()->setSprite("pictures/halves.png");
+        f.step();
+    };
+    // The window backend ignores SDL_VIDEODRIVER=dummy only if told to use the display.
+    const char* old = std::getenv("SDL_VIDEODRIVER");
+    std::string saved = old ? old : "";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    {
+        slate::testing::SceneFixture window(options(platform::RenderBackend::Window));
+        ASSERT_NE(window.renderer(), nullptr);
+        ASSERT_TRUE(window.renderer()->windowed());
+        build(window);
+        window.screenshot((outputDir() / "window.png").string());
+        // Headless in the same process, compared pixel by pixel on a grid.
+        slate::testing::SceneFixture headless(options(platform::RenderBackend::Headless));
+        build(headless);
+        int differing = 0;
+        for (int y = 0; y < 300; y += 3)
+            for (int x = 0; x < 400; x += 3)
+                differing += !near(window.pixel(x, y), headless.pixel(x, y), 2);
+        EXPECT_EQ(differing, 0);
+    }
+    if (saved.empty()) unsetenv("SDL_VIDEODRIVER");
+    else setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+}
+
+} // namespace
+} // namespace rendertest
