@@ -9,7 +9,7 @@
 #include "engine/ui/ui_components.h"
 
 #include <cmath>
-#include <unordered_set>
+#include <algorithm>
 
 namespace slate::ui {
 
@@ -43,22 +43,61 @@ Rect Canvas::localRect() const {
     return {-w / 2, -h / 2, w, h};
 }
 
+namespace {
+std::vector<Canvas*>& liveCanvases() {
+    static std::vector<Canvas*> list;
+    return list;
+}
+bool usable(const Component* c) { return c && !c->isDestroyed(); }
+} // namespace
+
+Canvas::Canvas() {
+    ensureUiRegistered();
+    liveCanvases().push_back(this);
+}
+
+Canvas::~Canvas() { std::erase(liveCanvases(), this); }
+
+std::vector<Canvas*> Canvas::all(Engine& engine) {
+    struct Entry {
+        Canvas* c;
+        std::vector<int> key; // scene (0 active, 1 surviving), then sibling indices from the root
+    };
+    std::vector<Entry> list;
+    for (Canvas* c : liveCanvases()) {
+        if (!c->isActiveAndEnabled() || &c->engine() != &engine || c->gameObject().isDestroying() || !c->isRootCanvas())
+            continue;
+        Entry e{c, {}};
+        for (const GameObject* o = &c->gameObject(); o; o = o->transform().parent())
+            e.key.insert(e.key.begin(), o->transform().siblingIndex());
+        e.key.insert(e.key.begin(), &c->gameObject().scene() == engine.activeScene() ? 0 : 1);
+        list.push_back(std::move(e));
+    }
+    std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) {
+        if (a.c->order != b.c->order) return a.c->order < b.c->order;
+        return a.key < b.key;
+    });
+    std::vector<Canvas*> out;
+    for (auto& e : list) out.push_back(e.c);
+    return out;
+}
+
 bool Canvas::isRootCanvas() const {
     for (GameObject* p = gameObject().transform().parent(); p; p = p->transform().parent())
-        if (p->getComponent<Canvas>()) return false;
+        if (usable(partsOf(p).canvas)) return false;
     return true;
 }
 
 Canvas* Canvas::rootCanvasOn(const GameObject* obj) {
     if (!obj) return nullptr;
-    Canvas* c = obj->getComponent<Canvas>();
-    return (c && c->isRootCanvas()) ? c : nullptr;
+    Canvas* c = partsOf(obj).canvas;
+    return (usable(c) && c->isRootCanvas()) ? c : nullptr;
 }
 
 Canvas* Canvas::canvasOf(const GameObject* obj) {
     Canvas* found = nullptr;
     for (const GameObject* o = obj; o; o = o->transform().parent())
-        if (Canvas* c = o->getComponent<Canvas>()) found = c;
+        if (Canvas* c = partsOf(o).canvas; usable(c)) found = c;
     return found;
 }
 
@@ -77,31 +116,30 @@ void Canvas::updateLayout(bool force) {
     layoutSubtree(&gameObject(), {}, force);
 }
 
-void Canvas::start() {
-    ensureUiRegistered();
-    updateLayout();
-}
+void Canvas::start() { updateLayout(); }
 
 void Canvas::lateUpdate() { updateLayout(); }
 
 namespace {
 
-// Objects whose children are clipped to their rectangle: scroll view viewports and masks.
-std::unordered_set<const GameObject*> clippers(GameObject& root) {
-    std::unordered_set<const GameObject*> out;
-    for (auto* sr : root.getComponentsInChildren<ScrollRect>()) {
-        if (!sr->enabled()) continue;
-        if (RectTransform* vp = sr->viewportRect()) out.insert(&vp->gameObject());
-    }
-    for (auto* m : root.getComponentsInChildren<RectMask>())
-        if (m->enabled()) out.insert(&m->gameObject());
-    return out;
+using ClipSet = std::vector<const GameObject*>;
+
+// Scroll views clip their viewport (the view itself or an object below it); masks clip
+// their own object. Called on the way down, before the object's children are walked.
+void noteClippers(const UiParts& parts, ClipSet& clips) {
+    for (auto* sr : parts.scrollRects)
+        if (sr->enabled() && !sr->isDestroyed())
+            if (RectTransform* vp = sr->viewportRect()) clips.push_back(&vp->gameObject());
 }
 
-void applyGroups(const GameObject* o, float& alpha, bool* blocks) {
-    for (auto& c : o->components()) {
-        auto* g = dynamic_cast<CanvasGroup*>(c.get());
-        if (!g || !g->enabled() || g->isDestroyed()) continue;
+bool clipsChildren(const GameObject* o, const UiParts& parts, const ClipSet& clips) {
+    if (parts.mask && parts.mask->enabled() && !parts.mask->isDestroyed()) return true;
+    return std::find(clips.begin(), clips.end(), o) != clips.end();
+}
+
+void applyGroups(const UiParts& parts, float& alpha, bool* blocks) {
+    for (auto* g : parts.groups) {
+        if (!g->enabled() || g->isDestroyed()) continue;
         if (g->ignoreParentGroups) {
             alpha = g->alpha;
             if (blocks) *blocks = g->blocksRaycasts;
@@ -112,11 +150,12 @@ void applyGroups(const GameObject* o, float& alpha, bool* blocks) {
     }
 }
 
-void drawNode(GameObject* o, UiPaint paint, const std::unordered_set<const GameObject*>& clip) {
+void drawNode(GameObject* o, UiPaint paint, ClipSet& clips) {
     if (!o->activeSelf() || o->isDestroying()) return;
-    applyGroups(o, paint.alpha, nullptr);
+    const UiParts& parts = partsOf(o);
+    applyGroups(parts, paint.alpha, nullptr);
     if (paint.alpha <= 0.f) return;
-    if (auto* s = o->getComponent<Selectable>(); s && s->enabled()) {
+    if (Selectable* s = parts.selectable; s && s->enabled() && !s->isDestroyed()) {
         float v = s->visualScale();
         if (v != 1.f) {
             Vec3 c = o->transform().position();
@@ -124,39 +163,42 @@ void drawNode(GameObject* o, UiPaint paint, const std::unordered_set<const GameO
             paint.k *= v;
         }
     }
-    for (auto& c : o->components()) {
-        if (!c->enabled() || c->isDestroyed()) continue;
-        if (auto* e = dynamic_cast<UiElement*>(c.get())) e->drawUi(paint);
-    }
-    bool clipped = false;
-    if (clip.count(o))
-        if (auto* rt = o->getComponent<RectTransform>()) {
-            paint.painter.pushClip(paint.toPainter(rt->worldRect()));
-            clipped = true;
-        }
-    std::vector<GameObject*> kids(o->transform().children().begin(), o->transform().children().end());
-    for (auto* ch : kids) drawNode(ch, paint, clip);
-    if (clipped) paint.painter.popClip();
+    // Copies: drawing never changes components, but keep the walk independent of the cache.
+    auto elements = parts.elements;
+    RectTransform* rt = parts.rect;
+    size_t clipMark = clips.size();
+    noteClippers(parts, clips);
+    bool clip = rt && clipsChildren(o, parts, clips);
+    for (auto& [c, e] : elements)
+        if (c->enabled() && !c->isDestroyed()) e->drawUi(paint);
+    if (clip) paint.painter.pushClip(paint.toPainter(rt->worldRect()));
+    const auto& children = o->transform().children();
+    for (size_t i = 0; i < children.size(); ++i) drawNode(children[i], paint, clips);
+    if (clip) paint.painter.popClip();
+    clips.resize(clipMark);
 }
 
-void raycastNode(GameObject* o, Vec2 p, bool blocks, const std::unordered_set<const GameObject*>& clip,
-                 GameObject*& hit) {
+void raycastNode(GameObject* o, Vec2 p, bool blocks, ClipSet& clips, GameObject*& hit) {
     if (!o->activeSelf() || o->isDestroying()) return;
+    const UiParts& parts = partsOf(o);
     float alpha = 1;
-    applyGroups(o, alpha, &blocks);
+    applyGroups(parts, alpha, &blocks);
     if (blocks)
-        for (auto& c : o->components()) {
+        for (auto& [c, e] : parts.elements) {
             if (!c->enabled() || c->isDestroyed()) continue;
-            auto* e = dynamic_cast<UiElement*>(c.get());
-            if (e && e->isRaycastTarget() && e->raycastUi(p)) {
+            if (e->isRaycastTarget() && e->raycastUi(p)) {
                 hit = o;
                 break;
             }
         }
-    if (clip.count(o))
-        if (auto* rt = o->getComponent<RectTransform>(); rt && !rt->containsScreenPoint(p)) return;
-    std::vector<GameObject*> kids(o->transform().children().begin(), o->transform().children().end());
-    for (auto* ch : kids) raycastNode(ch, p, blocks, clip, hit);
+    RectTransform* rt = parts.rect;
+    size_t clipMark = clips.size();
+    noteClippers(parts, clips);
+    if (!(rt && clipsChildren(o, parts, clips) && !rt->containsScreenPoint(p))) {
+        const auto& children = o->transform().children();
+        for (size_t i = 0; i < children.size(); ++i) raycastNode(children[i], p, blocks, clips, hit);
+    }
+    clips.resize(clipMark);
 }
 
 } // namespace
@@ -167,13 +209,15 @@ void Canvas::draw(render::DrawContext& ctx) {
     if (!isRootCanvas()) return;
     updateLayout();
     UiPaint paint{ctx.painter, ctx.engine, float(ctx.screenHeight)};
-    drawNode(&gameObject(), paint, clippers(gameObject()));
+    ClipSet clips;
+    drawNode(&gameObject(), paint, clips);
 }
 
 GameObject* Canvas::raycast(Vec2 screen) {
     if (!isRootCanvas() || !isActiveAndEnabled()) return nullptr;
     GameObject* hit = nullptr;
-    raycastNode(&gameObject(), screen, true, clippers(gameObject()), hit);
+    ClipSet clips;
+    raycastNode(&gameObject(), screen, true, clips, hit);
     return hit;
 }
 
@@ -188,8 +232,8 @@ namespace {
 template <class F> void walkGroups(const GameObject* obj, F&& f) {
     for (const GameObject* o = obj; o; o = o->transform().parent()) {
         bool stop = false;
-        for (auto* g : o->getComponents<CanvasGroup>()) {
-            if (!g->enabled()) continue;
+        for (auto* g : partsOf(o).groups) {
+            if (!g->enabled() || g->isDestroyed()) continue;
             f(*g);
             stop = stop || g->ignoreParentGroups;
         }

@@ -22,7 +22,12 @@ class Canvas : public Component, public render::Drawable {
     float matchWidthOrHeight = 0.5f;
     int order = 0; // "sortingOrder": higher canvases draw later and take touches first
 
+    Canvas();
+    ~Canvas() override;
     static void reflect(TypeBuilder<Canvas>& t);
+    // Active root canvases of an engine in drawing order (bottom-most first): by
+    // sortingOrder, then the active scene before the surviving objects, then hierarchy order.
+    static std::vector<Canvas*> all(Engine& engine);
 
     // Drawable
     render::DrawSpace space() const override { return render::DrawSpace::Overlay; }

@@ -17,7 +17,7 @@ InputField* UiSystem::focused_ = nullptr;
 
 Rect UiSystem::textInputRect() {
     if (!focused_) return {};
-    auto* rt = focused_->gameObject().getComponent<RectTransform>();
+    auto* rt = rectOf(&focused_->gameObject());
     return rt ? rt->worldRect() : Rect{};
 }
 
@@ -66,7 +66,7 @@ GameObject* findDragHandler(GameObject* start) {
 
 GameObject* selectableAncestor(GameObject* start) {
     for (GameObject* o = start; o; o = o->transform().parent())
-        if (auto* s = o->getComponent<Selectable>(); s && s->isActiveAndEnabled()) return o;
+        if (Selectable* s = partsOf(o).selectable; s && s->isActiveAndEnabled()) return o;
     return nullptr;
 }
 
@@ -85,18 +85,7 @@ bool EventSystem::wantsTextInput(Engine& engine) {
     return f && &f->engine() == &engine;
 }
 
-std::vector<Canvas*> EventSystem::canvases(Engine& engine) {
-    std::vector<Canvas*> out;
-    auto take = [&](Scene* s) {
-        if (!s) return;
-        for (auto* c : s->findObjectsOfType<Canvas>())
-            if (c->isActiveAndEnabled() && c->isRootCanvas() && !c->gameObject().isDestroying()) out.push_back(c);
-    };
-    take(engine.activeScene());
-    take(&engine.persistentScene());
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->order < b->order; });
-    return out;
-}
+std::vector<Canvas*> EventSystem::canvases(Engine& engine) { return Canvas::all(engine); }
 
 GameObject* EventSystem::raycast(Engine& engine, Vec2 screen) const {
     auto list = canvases(engine);

@@ -11,7 +11,7 @@ namespace slate::ui {
 
 // ---- Graphic ----
 
-RectTransform* Graphic::rectTransform() const { return gameObject().getComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const { return rectOf(&gameObject()); }
 
 void Graphic::awake() {
     // A graphic always needs a rectangle; a bare one gets the default 100 x 100.
@@ -25,8 +25,8 @@ bool Graphic::raycastUi(Vec2 screen) {
 
 std::vector<UiEffect*> Graphic::effects() const {
     std::vector<UiEffect*> out;
-    for (auto& c : gameObject().components())
-        if (auto* e = dynamic_cast<UiEffect*>(c.get()); e && e->enabled() && !e->isDestroyed()) out.push_back(e);
+    for (UiEffect* e : partsOf(&gameObject()).effects)
+        if (e->enabled() && !e->isDestroyed()) out.push_back(e);
     return out;
 }
 
@@ -132,7 +132,7 @@ void Image::drawUi(UiPaint& p) {
         Color ec = effectColorFor(*e, c);
         if (ec.a <= 0) continue;
         Vec2 d = e->effectDistance;
-        if (dynamic_cast<Outline*>(e)) {
+        if (e->isOutline()) {
             for (Vec2 o : {Vec2{d.x, d.y}, Vec2{d.x, -d.y}, Vec2{-d.x, d.y}, Vec2{-d.x, -d.y}}) shape(o, ec);
         } else {
             shape(d, ec);
@@ -165,7 +165,7 @@ render::TextStyle Label::textStyle(float px, Color c) const {
     s.wrap = wrap;
     for (UiEffect* e : effects()) {
         Color ec = effectColorFor(*e, c);
-        if (dynamic_cast<Outline*>(e)) {
+        if (e->isOutline()) {
             s.outlineWidth = std::max(std::fabs(e->effectDistance.x), std::fabs(e->effectDistance.y)) * px;
             s.outlineColor = ec;
         } else {
@@ -216,7 +216,7 @@ void RoundedRect::drawUi(UiPaint& p) {
     for (UiEffect* e : effects()) {
         Color ec = effectColorFor(*e, c);
         if (ec.a <= 0) continue;
-        if (dynamic_cast<Outline*>(e)) {
+        if (e->isOutline()) {
             float d = std::max(std::fabs(e->effectDistance.x), std::fabs(e->effectDistance.y)) * px;
             p.painter.fillRoundRect({dst.x - d, dst.y - d, dst.w + 2 * d, dst.h + 2 * d}, rad + d, ec);
         } else {

@@ -152,6 +152,7 @@ class UiEffect : public Component {
     Color effectColor{0, 0, 0, 0.5f};
     Vec2 effectDistance{1, -1};  // reference pixels, y up
     bool useGraphicAlpha = true; // multiply by the graphic's alpha
+    virtual bool isOutline() const { return false; }
 };
 
 // A copy of the graphic, offset by effectDistance, drawn underneath.
@@ -164,6 +165,7 @@ class Shadow : public UiEffect {
 class Outline : public UiEffect {
   public:
     static void reflect(TypeBuilder<Outline>& t);
+    bool isOutline() const override { return true; }
 };
 
 } // namespace slate::ui

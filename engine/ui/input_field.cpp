@@ -268,12 +268,12 @@ void InputField::update() {
 }
 
 bool InputField::raycastUi(Vec2 screen) {
-    auto* rt = gameObject().getComponent<RectTransform>();
+    auto* rt = rectOf(&gameObject());
     return rt && rt->containsScreenPoint(screen);
 }
 
 void InputField::drawUi(UiPaint& p) {
-    auto* rt = gameObject().getComponent<RectTransform>();
+    auto* rt = rectOf(&gameObject());
     if (!rt) return;
     float px = std::fabs(transform().lossyScale().y) * p.k;
     Rect r = rt->rect();

@@ -16,9 +16,8 @@ void LayoutElement::reflect(TypeBuilder<LayoutElement>& t) {
 
 namespace {
 const LayoutElement* elementOf(const RectTransform& rt) {
-    for (auto* le : rt.gameObject().getComponents<LayoutElement>())
-        if (le->enabled()) return le;
-    return nullptr;
+    LayoutElement* le = rt.parts().layoutElement;
+    return (le && le->enabled() && !le->isDestroyed()) ? le : nullptr;
 }
 } // namespace
 
@@ -26,7 +25,7 @@ std::vector<RectTransform*> LayoutGroup::layoutChildren() const {
     std::vector<RectTransform*> out;
     for (auto* ch : gameObject().transform().children()) {
         if (!ch->activeSelf() || ch->isDestroying()) continue;
-        auto* rt = ch->getComponent<RectTransform>();
+        auto* rt = rectOf(ch);
         if (!rt) continue;
         if (const LayoutElement* le = elementOf(*rt); le && le->ignoreLayout) continue;
         out.push_back(rt);
@@ -243,8 +242,8 @@ void ContentSizeFitter::reflect(TypeBuilder<ContentSizeFitter>& t) {
 
 void ContentSizeFitter::fit(RectTransform& rt, Rect parent) {
     LayoutGroup* group = nullptr;
-    for (auto* g : gameObject().getComponents<LayoutGroup>())
-        if (g->isActiveAndEnabled()) {
+    for (auto* g : rt.parts().layoutGroups)
+        if (g->enabled() && !g->isDestroyed()) {
             group = g;
             break;
         }

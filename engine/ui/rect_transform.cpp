@@ -1,12 +1,67 @@
 #include "engine/ui/rect_transform.h"
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/selectable.h"
 
 #include <cmath>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace slate::ui {
+
+bool UiParts::matches(const GameObject& o) const {
+    const auto& comps = o.components();
+    if (comps.size() != seen.size()) return false;
+    for (size_t i = 0; i < comps.size(); ++i)
+        if (seen[i].get() != comps[i].get()) return false;
+    return true;
+}
+
+void UiParts::rebuild(const GameObject& o) {
+    *this = UiParts{};
+    for (auto& up : o.components()) {
+        Component* c = up.get();
+        seen.emplace_back(c);
+        if (!rect && typeid(*c) == typeid(RectTransform)) rect = static_cast<RectTransform*>(c);
+        if (auto* x = dynamic_cast<Canvas*>(c); x && !canvas) canvas = x;
+        if (auto* x = dynamic_cast<Selectable*>(c); x && !selectable) selectable = x;
+        if (auto* x = dynamic_cast<Graphic*>(c); x && !graphic) graphic = x;
+        if (auto* x = dynamic_cast<LayoutElement*>(c); x && !layoutElement) layoutElement = x;
+        if (auto* x = dynamic_cast<RectMask*>(c); x && !mask) mask = x;
+        if (auto* x = dynamic_cast<UiElement*>(c)) elements.emplace_back(c, x);
+        if (auto* x = dynamic_cast<CanvasGroup*>(c)) groups.push_back(x);
+        if (auto* x = dynamic_cast<LayoutGroup*>(c)) layoutGroups.push_back(x);
+        if (auto* x = dynamic_cast<ContentSizeFitter*>(c)) fitters.push_back(x);
+        if (auto* x = dynamic_cast<ScrollRect*>(c)) scrollRects.push_back(x);
+        if (auto* x = dynamic_cast<UiEffect*>(c)) effects.push_back(x);
+    }
+}
+
+RectTransform* rectOf(const GameObject* obj) {
+    if (!obj) return nullptr;
+    for (auto& c : obj->components())
+        if (typeid(*c) == typeid(RectTransform) && !c->isDestroyed()) return static_cast<RectTransform*>(c.get());
+    return nullptr;
+}
+
+const UiParts& RectTransform::parts() const {
+    if (!parts_.matches(gameObject())) parts_.rebuild(gameObject());
+    return parts_;
+}
+
+const UiParts& partsOf(const GameObject* obj) {
+    if (RectTransform* rt = rectOf(obj)) return rt->parts();
+    // Objects without a rectangle are rare under a canvas; keep their parts on the side.
+    static std::unordered_map<const GameObject*, UiParts> others;
+    if (others.size() > 4096) others.clear();
+    UiParts& p = others[obj];
+    if (!p.matches(*obj)) p.rebuild(*obj);
+    return p;
+}
 
 void RectTransform::reflect(TypeBuilder<RectTransform>& t) {
     t.field("anchorMin", &RectTransform::anchorMin);
@@ -110,7 +165,7 @@ void syncChain(GameObject* obj) {
             c->applyRootTransform();
             continue;
         }
-        if (auto* rt = o->getComponent<RectTransform>()) {
+        if (auto* rt = rectOf(o)) {
             Rect pr = rt->parentRect();
             rt->adoptTransformMove(pr);
             rt->writeTransform(pr);
@@ -165,7 +220,7 @@ void RectTransform::rebuildLayout() {
 Rect layoutRectOf(const GameObject* obj) {
     if (!obj) return {};
     if (Canvas* c = Canvas::rootCanvasOn(obj)) return c->localRect();
-    if (auto* rt = obj->getComponent<RectTransform>()) return rt->rect();
+    if (auto* rt = rectOf(obj)) return rt->rect();
     Rect pr = layoutRectOf(obj->transform().parent());
     Vec3 lp = obj->transform().localPosition();
     return {pr.x - lp.x, pr.y - lp.y, pr.w, pr.h};
@@ -178,9 +233,9 @@ void layoutSubtree(GameObject* obj, Rect parentRect, bool force, bool entry) {
     if (Canvas* c = entry ? Canvas::rootCanvasOn(obj) : nullptr) {
         c->applyRootTransform();
         self = c->localRect();
-    } else if (auto* rt = obj->getComponent<RectTransform>()) {
-        for (auto* fitter : obj->getComponents<ContentSizeFitter>())
-            if (fitter->isActiveAndEnabled()) fitter->fit(*rt, parentRect);
+    } else if (auto* rt = rectOf(obj)) {
+        for (auto* fitter : rt->parts().fitters)
+            if (fitter->enabled() && !fitter->isDestroyed()) fitter->fit(*rt, parentRect);
         rt->writeTransform(parentRect);
         self = rt->rectIn(parentRect);
     } else {
@@ -190,10 +245,10 @@ void layoutSubtree(GameObject* obj, Rect parentRect, bool force, bool entry) {
     const auto& children = obj->transform().children();
     for (auto* ch : children) {
         if (!ch->activeSelf() || ch->isDestroying()) continue;
-        if (auto* crt = ch->getComponent<RectTransform>()) crt->adoptTransformMove(self);
+        if (auto* crt = rectOf(ch)) crt->adoptTransformMove(self);
     }
-    for (auto* group : obj->getComponents<LayoutGroup>())
-        if (group->isActiveAndEnabled()) group->layout(self, force);
+    for (auto* group : partsOf(obj).layoutGroups)
+        if (group->enabled() && !group->isDestroyed()) group->layout(self, force);
     // Copy: a handler may not run here, but keep the walk safe against re-parenting.
     std::vector<GameObject*> kids(children.begin(), children.end());
     for (auto* ch : kids) layoutSubtree(ch, self, force, false);

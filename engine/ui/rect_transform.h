@@ -16,10 +16,50 @@
 #include "engine/core/registry.h"
 
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace slate::ui {
 
-class RectTransform : public Component {
+class Canvas;
+class CanvasGroup;
+class ContentSizeFitter;
+class Graphic;
+class LayoutElement;
+class LayoutGroup;
+class RectMask;
+class RectTransform;
+class ScrollRect;
+class Selectable;
+class UiEffect;
+class UiElement;
+
+// The UI components of one object, found once and kept until its component list changes
+// (the per-frame walks would otherwise test every component's type many times a frame).
+struct UiParts {
+    RectTransform* rect = nullptr;
+    Canvas* canvas = nullptr;
+    Selectable* selectable = nullptr;
+    Graphic* graphic = nullptr;          // first graphic
+    LayoutElement* layoutElement = nullptr;
+    RectMask* mask = nullptr;
+    std::vector<std::pair<Component*, UiElement*>> elements;
+    std::vector<CanvasGroup*> groups;
+    std::vector<LayoutGroup*> layoutGroups;
+    std::vector<ContentSizeFitter*> fitters;
+    std::vector<ScrollRect*> scrollRects;
+    std::vector<UiEffect*> effects;
+
+    std::vector<Handle<Component>> seen; // the component list the parts were read from
+    bool matches(const GameObject& o) const;
+    void rebuild(const GameObject& o);
+};
+
+// The RectTransform of an object (cheap: an exact type test per component).
+RectTransform* rectOf(const GameObject* obj);
+const UiParts& partsOf(const GameObject* obj);
+
+class RectTransform final : public Component {
   public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
@@ -75,9 +115,12 @@ class RectTransform : public Component {
 
     void awake() override;
 
+    const UiParts& parts() const;
+
   private:
     Vec3 lastWritten_{};
     bool tracking_ = false;
+    mutable UiParts parts_;
 };
 
 // Rectangle of any object as a parent of UI (its RectTransform, the canvas, or the

@@ -54,7 +54,7 @@ void ScrollRect::reflect(TypeBuilder<ScrollRect>& t) {
 
 RectTransform* ScrollRect::viewportRect() const {
     if (RectTransform* v = viewport.get()) return v;
-    return gameObject().getComponent<RectTransform>();
+    return rectOf(&gameObject());
 }
 
 void ScrollRect::updateBounds() {

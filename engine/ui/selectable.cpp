@@ -4,6 +4,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 
 #include <cmath>
 
@@ -19,7 +20,8 @@ Color lerpColor(Color a, Color b, float t) {
 
 Graphic* Selectable::graphic() const {
     if (Graphic* g = targetGraphic.get()) return g;
-    return gameObject().getComponent<Graphic>();
+    Graphic* g = partsOf(&gameObject()).graphic;
+    return (g && !g->isDestroyed()) ? g : nullptr;
 }
 
 bool Selectable::isInteractable() const { return interactable && CanvasGroup::interactableAt(&gameObject()); }
