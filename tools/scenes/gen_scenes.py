@@ -42,6 +42,7 @@ SCENE_LIST = [
 MUSIC_FREE = {"NurseryAR", "UKGAR", "MatchJumble"}
 
 P = sl.PALETTE  # orange, blue, green, yellow, purple, pink, teal, amber
+B = sl.BUTTON_COLORS
 
 
 def pic(name: str) -> str | None:
@@ -102,16 +103,13 @@ def content_box(bottom=60) -> dict:
     return sl.stretch(left=40, right=40, top=sl.CONTENT_TOP, bottom=bottom)
 
 
+BAR_H = 270  # room for two rows of pills on a narrow portrait screen
+
+
 def bottom_bar(buttons: list) -> dict:
-    """A row of pill buttons along the bottom edge (120 tall)."""
-    return obj("BottomBar", [sl.rect((0.5, 0), (0.5, 0), (0, 40), (sl.MIN_W - 60, 120), (0.5, 0)),
-                             comp("AdaptiveGrid", spacing=30, cellAspect=3.6, maxCell=440)], buttons)
-
-
-def link_button(url_setting="makersWebsite", caption="Grown-ups", color=None) -> dict:
-    b = sl.text_button("LinkButton", caption, binding(sl.NAV, "LinkOpener", "OpenURL"), sl.stretch(),
-                       color=color or P[6], icon="pictures/icon_globe.png", size=44)
-    return b
+    """Pill buttons along the bottom edge: one row when they fit, else two."""
+    return obj("BottomBar", [sl.rect((0, 0), (1, 0), (0, 30), (-80, BAR_H), (0.5, 0)),
+                             comp("AdaptiveGrid", spacing=30, cellAspect=3.4, maxCell=440)], buttons)
 
 
 def activity_card(key: str, name=None) -> dict:
@@ -145,16 +143,19 @@ def start_screen() -> dict:
                  size=42, rect_c=sl.rect((0.06, 0.3), (0.94, 0.82), (0, 0), (0, 0))),
         sl.text_button("AgreeButton", "OK, I agree",
                        binding("Gate", "RegistrationManager", "OnConsentAcknowledged"),
-                       sl.rect((0.5, 0.05), (0.5, 0.05), (0, 0), (520, 130), (0.5, 0)), color=P[2],
-                       icon="pictures/icon_check.png"),
+                       sl.rect((0.5, 0.05), (0.5, 0.05), (0, 0), (520, 130), (0.5, 0)), color=B["green"],
+                       icon="pictures/icon_check.png", width=520),
     ])
     reg_buttons = [
-        sl.text_button("PhoneButton", "Phone number", sl.go("PhoneLogin"), sl.stretch(), color=P[1]),
-        sl.text_button("NameButton", "Name and class", sl.go("LoginNew"), sl.stretch(), color=P[4]),
-        sl.text_button("FormButton", "Student form", sl.go(STUDENT_FORM), sl.stretch(), color=P[5]),
+        sl.text_button("PhoneButton", "Phone number", sl.go("PhoneLogin"), sl.stretch(), color=B["blue"],
+                       icon="pictures/icon_lock.png", width=560),
+        sl.text_button("NameButton", "Name and class", sl.go("LoginNew"), sl.stretch(), color=B["purple"],
+                       icon="pictures/icon_home.png", width=560),
+        sl.text_button("FormButton", "Student form", sl.go(STUDENT_FORM), sl.stretch(), color=B["pink"],
+                       icon="pictures/icon_menu.png", width=560),
         sl.text_button("StartButton", "Start learning!",
-                       binding("Gate", "RegistrationManager", "OnRegistrationCompleted"), sl.stretch(), color=P[2],
-                       icon="pictures/icon_next.png"),
+                       binding("Gate", "RegistrationManager", "OnRegistrationCompleted"), sl.stretch(),
+                       color=B["green"], icon="pictures/icon_next.png", width=560),
     ]
     registration = card("Registration", [
         sl.label("Heading", "Sign in or register", size=60, rect_c=sl.rect((0, 0.84), (1, 1), (0, -10), (0, 0))),
@@ -178,16 +179,16 @@ def class_selection() -> dict:
                           accent=P[1]),
     ]
     bar = bottom_bar([
-        sl.text_button("BooksFeedbackButton", "Feedback", sl.go(BOOKS_FEEDBACK), sl.stretch(), color=P[4],
+        sl.text_button("BooksFeedbackButton", "Feedback", sl.go(BOOKS_FEEDBACK), sl.stretch(), color=B["purple"],
                        icon="pictures/icon_star.png", size=44),
-        sl.text_button("QuizFeedbackButton", "Quiz ideas", sl.go(QUIZ_FEEDBACK), sl.stretch(), color=P[0],
+        sl.text_button("QuizFeedbackButton", "Quiz ideas", sl.go(QUIZ_FEEDBACK), sl.stretch(), color=B["orange"],
                        icon="pictures/icon_speaker.png", size=44),
         sl.text_button("LinkButton", "For parents", binding(sl.NAV, "LinkOpener", "OpenURL"), sl.stretch(),
-                       color=P[6], icon="pictures/icon_globe.png", size=44),
+                       color=B["teal"], icon="pictures/icon_globe.png", size=44),
     ])
     classes = obj("Classes", [comp("ClassSelection", classSceneNames=CLASS_SCENES)])
     doc = screen("ClassSelection", "Which class are you in?",
-                 [sl.adaptive_grid("ClassCards", cards, content_box(200), cell_aspect=0.85, max_cell=460), bar],
+                 [sl.adaptive_grid("ClassCards", cards, content_box(BAR_H + 60), cell_aspect=0.85, max_cell=460), bar],
                  bg="sky", back=False, fallback="", extra_roots=[classes])
     doc["objects"][2]["components"].append(comp("LinkOpener", targetURL="${parentsGuideURL}"))
     return doc
@@ -195,18 +196,18 @@ def class_selection() -> dict:
 
 def class_scene(name: str, title: str, keys: list[str], more: str | None = None, page_two_of: str | None = None,
                 bg="classroom") -> dict:
+    """A class's activities as big picture cards. Top left: back (second pages) or the grown-ups
+    link; top right: change class."""
     cards = [activity_card(k) for k in keys]
     if more:
         cards.append(more_card(more))
-    bar = bottom_bar([
-        sl.text_button("ChangeClassButton", "Change class", binding(sl.NAV, "ResetClassSelection", "ResetSelection"),
-                       sl.stretch(), color=P[4], icon="pictures/icon_change_class.png", size=44),
-        sl.text_button("LinkButton", "Grown-ups", binding(sl.NAV, "LinkOpener", "OpenURL"), sl.stretch(),
-                       color=P[6], icon="pictures/icon_globe.png", size=44),
-    ])
-    doc = screen(name, title, [sl.adaptive_grid("Activities", cards, content_box(200), cell_aspect=0.85,
-                                                max_cell=440), bar],
-                 bg=bg, back=page_two_of is not None, fallback=page_two_of or "ClassSelection")
+    change = sl.corner_button("ChangeClassButton", "pictures/icon_change_class.png", "?",
+                              binding(sl.NAV, "ResetClassSelection", "ResetSelection"))
+    content = [sl.adaptive_grid("Activities", cards, content_box(60), cell_aspect=0.85, max_cell=440), change]
+    if page_two_of is None:
+        content.append(sl.corner_button("LinkButton", "pictures/icon_globe.png", "i",
+                                        binding(sl.NAV, "LinkOpener", "OpenURL"), left=True))
+    doc = screen(name, title, content, bg=bg, back=page_two_of is not None, fallback=page_two_of or "ClassSelection")
     nav = doc["objects"][2]
     nav["components"].append(comp("ResetClassSelection", classSelectionSceneName="ClassSelection"))
     nav["components"].append(comp("LinkOpener", targetURL="${makersWebsite}"))
@@ -245,14 +246,16 @@ def placeholder(scene: str, title: str, picture: str | None, hint: str, accent=P
 # ------------------------------------------------------------------------------ the tracing menu
 
 LETTER_COLOURS = [P[0], P[1], P[2], P[4], P[5], P[6], P[7]]
+FACE = "pictures/button_rounded.png"   # white rounded face with a lip, tinted per button
+FACE_BORDER = [50, 50, 50, 56]         # its nine-slice border: left, top, right, bottom
 
 
 def letter_button(ch: str, i: int) -> dict:
     """A grid button of the letter menus: a coloured face picture and the letter on it. The
     decorator (`AddBordersToGridButtons`) frames it and takes over its picture at scene start."""
     return obj(ch, [sl.rect(size=(190, 190)),
-                    sl.image("pictures/button_round.png", color=LETTER_COLOURS[i % len(LETTER_COLOURS)],
-                             preserve_aspect=False, raycast=True),
+                    sl.image(FACE, color=LETTER_COLOURS[i % len(LETTER_COLOURS)], preserve_aspect=False, raycast=True,
+                             sliced=True, border=FACE_BORDER),
                     sl.button_comp([])],
                [sl.label("Text", ch, size=110, color=sl.WHITE, wrap=False, outline_c="#00000030", outline_width=3)],
                tag="LetterButton")
@@ -269,15 +272,15 @@ def letters_panel(name: str, title: str, letters: str, capital: bool) -> dict:
                       comp("AddBordersToGridButtons", gridPanel="./ScrollView/Viewport/Content",
                            borderSprite="pictures/frame.png", borderSlice=[32, 32, 32, 32], borderColor="#3A2E5C99")],
                [sl.background("tracing"), sl.title(title), view,
-                sl.back_button(binding("Menus", "MenuManager", "OnBackButtonClick"))],
+                sl.back_button(binding("Canvas/Menus", "MenuManager", "OnBackButtonClick"))],
                active=False)
 
 
 def numbers_panel() -> dict:
-    view = obj("ScrollView", [sl.rect((0.5, 0.5), (0.5, 0.5), (0, -60), (900, 800)),
+    view = obj("ScrollView", [sl.rect((0.5, 0.5), (0.5, 0.5), (0, -75), (900, 800)),
                               comp(sl.UI["ScrollRect"], content="./Viewport/Content", viewport="./Viewport",
                                    horizontal=False, vertical=True)], [
-        obj("Frame", [sl.stretch(-24), sl.rounded("#FFFFFFD0", 48, outline=P[2], outline_width=8)]),
+        obj("Frame", [sl.stretch(-16), sl.rounded("#FFFFFFD0", 48, outline=P[2], outline_width=8)]),
         obj("Viewport", [sl.stretch(), comp(sl.UI["Image"], color="#FFFFFF00", raycastTarget=True)], [
             obj("Content", [sl.rect((0, 1), (1, 1), (0, 0), (0, 800), (0.5, 1))], [
                 # Authored stand-in: the generator replaces it with the real grid.
@@ -292,13 +295,16 @@ def numbers_panel() -> dict:
                                     borderSprite="pictures/frame.png", borderSlice=[32, 32, 32, 32],
                                     borderColor="#3A2E5C99")],
                [sl.background("tracing"), sl.title("Numbers 0 to 100"), view,
-                sl.back_button(binding("Menus", "MenuManager", "OnBackButtonClick"))],
+                sl.label("Hint", "Swipe up and down to find more numbers.", size=34, color=sl.INK,
+                         rect_c=sl.rect((0, 0), (1, 0), (0, 4), (-80, 44), (0.5, 0))),
+                sl.back_button(binding("Canvas/Menus", "MenuManager", "OnBackButtonClick"))],
                active=False)
 
 
 def number_button_template() -> dict:
     return obj("NumberButton", [sl.rect(size=(150, 150)),
-                                sl.image("pictures/button_round.png", color=P[2], preserve_aspect=False, raycast=True),
+                                sl.image(FACE, color=P[2], preserve_aspect=False, raycast=True, sliced=True,
+                                         border=FACE_BORDER),
                                 sl.button_comp([])],
                [sl.label("Text", "0", size=72, color=sl.WHITE, wrap=False, outline_c="#00000030", outline_width=3)],
                tag="NumberButton")
@@ -306,11 +312,11 @@ def number_button_template() -> dict:
 
 def tracing_menu() -> dict:
     choices = [
-        sl.picture_button("CapitalChoice", None, "ABC", binding("Menus", "MenuManager", "ShowCapitalLettersMenu"),
+        sl.picture_button("CapitalChoice", None, "ABC", binding("Canvas/Menus", "MenuManager", "ShowCapitalLettersMenu"),
                           color=P[0], accent=sl.WHITE, caption_size=150),
-        sl.picture_button("SmallChoice", None, "abc", binding("Menus", "MenuManager", "ShowSmallLettersMenu"),
+        sl.picture_button("SmallChoice", None, "abc", binding("Canvas/Menus", "MenuManager", "ShowSmallLettersMenu"),
                           color=P[1], accent=sl.WHITE, caption_size=150),
-        sl.picture_button("NumberChoice", None, "123", binding("Menus", "MenuManager", "ShowNumbersMenu"),
+        sl.picture_button("NumberChoice", None, "123", binding("Canvas/Menus", "MenuManager", "ShowNumbersMenu"),
                           color=P[2], accent=sl.WHITE, caption_size=150),
     ]
     for c, text in zip(choices, ["Capital letters", "Small letters", "Numbers"]):

@@ -86,7 +86,10 @@ BG_COLOR = "#FFF6E3"
 INK = "#3A2E5C"
 WHITE = "#FFFFFF"
 PALETTE = ["#FF7A59", "#4FB3FF", "#7BD389", "#FFC83D", "#B98CFF", "#FF8FC7", "#4ED6C5", "#FF9F43"]
-TRANSITION_COLOR = "#FFC83D"
+# Deeper shades for pill buttons, so white captions stay readable on them.
+BUTTON_COLORS = {"orange": "#F0643C", "blue": "#2F8FE0", "green": "#2FA65E", "amber": "#E08A00",
+                 "purple": "#8A5CE6", "pink": "#E0529B", "teal": "#13A396"}
+TRANSITION_COLOR = "#5B6CF0"
 
 FONT_LATIN = "fonts/Andika-Bold.ttf"
 FONT_DEVANAGARI = "fonts/NotoSansDevanagari-Bold.ttf"
@@ -336,7 +339,7 @@ def canvas(children, name: str = "Canvas") -> dict:
 
 def image(picture=None, color=WHITE, preserve_aspect=True, raycast=False, sliced=False, border=None):
     return comp(UI["Image"], sprite=picture, color=color, preserveAspect=(preserve_aspect or None) if picture else None,
-                raycastTarget=raycast, type="Sliced" if sliced else None, border=border)
+                raycastTarget=raycast, imageType="Sliced" if sliced else None, border=border)
 
 
 def rounded(color, radius=40, outline=None, outline_width=0, raycast=None):
@@ -459,17 +462,18 @@ def picture_button(name, picture, caption, on_click, rect_c=None, color=None, ca
 
 
 def text_button(name, caption, on_click, rect_c, color=None, size=48, font=None, radius=None, tag=None,
-                active=True, icon=None) -> dict:
-    """A coloured pill with a caption (and an optional white icon at its left)."""
-    color = color or PALETTE[1]
+                active=True, icon=None, width=400) -> dict:
+    """A coloured pill with a caption (and an optional white icon at its left). The caption is
+    sized to fit a pill `width` reference pixels wide."""
+    color = color or BUTTON_COLORS["blue"]
     kids = []
-    if icon and picture_exists(icon):
-        kids.append(obj("Icon", [rect((0, 0.5), (0, 0.5), (24, 0), (84, 84), (0, 0.5)), image(icon)]))
-        kids.append(label("Caption", caption, size=size, color=WHITE, font=font, rect_c=stretch(left=112, right=20),
-                          wrap=False, outline_c="#00000030", outline_width=2))
-    else:
-        kids.append(label("Caption", caption, size=size, color=WHITE, font=font, rect_c=stretch(left=20, right=20),
-                          wrap=False, outline_c="#00000030", outline_width=2))
+    has_icon = bool(icon and picture_exists(icon))
+    left = 112 if has_icon else 24
+    size = fit_size(caption, width - left - 28, size, font or FONT_LATIN)
+    if has_icon:
+        kids.append(obj("Icon", [rect((0, 0.5), (0, 0.5), (26, 0), (80, 80), (0, 0.5)), image(icon)]))
+    kids.append(label("Caption", caption, size=size, color=WHITE, font=font, rect_c=stretch(left=left, right=24),
+                      wrap=False, outline_c="#00000030", outline_width=2))
     return obj(name, [rect_c, rounded(color, radius if radius is not None else 65, outline=WHITE, outline_width=6,
                                       raycast=True),
                       shadow((0, -8), "#00000030"), button_comp(on_click)], kids, tag=tag, active=active)
@@ -477,7 +481,7 @@ def text_button(name, caption, on_click, rect_c, color=None, size=48, font=None,
 
 def icon_button(name, picture, fallback_text, on_click, rect_c, color=None) -> dict:
     """Round coloured button with a white icon (or a symbol when the picture is missing)."""
-    color = color or PALETTE[1]
+    color = color or BUTTON_COLORS["blue"]
     kid = (obj("Icon", [stretch(28), image(picture)]) if picture_exists(picture)
            else label("Icon", fallback_text, size=72, color=WHITE, rect_c=stretch(6), wrap=False))
     return obj(name, [rect_c, rounded(color, radius=9999, outline=WHITE, outline_width=6, raycast=True),
@@ -488,13 +492,17 @@ def back_button(on_click=None, color=None) -> dict:
     """Round back arrow at the top left (150 reference pixels, well over 48 dp on any phone).
     Default action: `BackButton.GoBack` of the Navigation object."""
     return icon_button("BackButton", "pictures/icon_back.png", "<", on_click or back(),
-                       rect((0, 1), (0, 1), (30, -TITLE_TOP), (TITLE_H, TITLE_H), (0, 1)), color or PALETTE[1])
+                       rect((0, 1), (0, 1), (30, -TITLE_TOP), (TITLE_H, TITLE_H), (0, 1)), color)
 
 
-def corner_button(name, picture, fallback_text, on_click, color=None) -> dict:
-    """Round button at the top right, level with the title."""
+def corner_button(name, picture, fallback_text, on_click, color=None, left=False) -> dict:
+    """Round button at the top right (or left), level with the title."""
+    if left:
+        return icon_button(name, picture, fallback_text, on_click,
+                           rect((0, 1), (0, 1), (30, -TITLE_TOP), (TITLE_H, TITLE_H), (0, 1)),
+                           color or BUTTON_COLORS["teal"])
     return icon_button(name, picture, fallback_text, on_click,
-                       rect((1, 1), (1, 1), (-30, -TITLE_TOP), (TITLE_H, TITLE_H), (1, 1)), color or PALETTE[2])
+                       rect((1, 1), (1, 1), (-30, -TITLE_TOP), (TITLE_H, TITLE_H), (1, 1)), color or BUTTON_COLORS["purple"])
 
 
 def adaptive_grid(name, children, rect_c=None, spacing=40, cell_aspect=0.85, max_cell=460, max_columns=0) -> dict:
