@@ -46,7 +46,10 @@ class InputField : public Selectable, public PointerClickHandler, public UiEleme
     Event<std::string> onValueChanged;
     Event<std::string> onEndEdit;
 
-    InputField() { pressScale = 1; }
+    InputField() {
+        pressScale = 1;
+        selectedColor = Color::white(); // the field shows its focus by the caret
+    }
     ~InputField() override;
     static void reflect(TypeBuilder<InputField>& t);
 
