@@ -1,7 +1,7 @@
 #pragma once
-// Orthographic camera looking along +z from its transform's position. The view shows
-// 2 * orthographicSize world units vertically; when the screen is too narrow to show
-// minVisibleWidth units across, the view grows until it does (portrait phones).
+// Orthographic camera looking along +z from its transform's position (its rotation is not
+// used). The view shows 2 * orthographicSize world units vertically; when the screen is too
+// narrow to show minVisibleWidth units across, the view grows until it does (portrait phones).
 // Screen points are pixels with the origin at the bottom-left and y up, like Input.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
