@@ -56,7 +56,14 @@ EDGE_RADIUS = 0.35
 MASK_STAMP_SIZE = 1.0       # a disc that wipes the 0.36-wide guide under the finger
 HAND_SCALE = 0.8            # the hand picture is padded around the fingertip; ~1.45 units of hand
 
-ORDER_BACKGROUND, ORDER_CARD, ORDER_FILL, ORDER_GUIDE, ORDER_POINTER, ORDER_HAND = -100, -50, 0, 10, 30, 40
+ORDER_BACKGROUND, ORDER_CARD, ORDER_SHADOW, ORDER_FILL, ORDER_GUIDE, ORDER_POINTER, ORDER_HAND, ORDER_STARS = -100, -50, -1, 0, 10, 30, 40, 50
+# A soft shadow under the letter's body keeps pale fill colours (yellow, lavender) readable.
+SHADOW_OFFSET = (0.07, -0.09)
+SHADOW_COLOR = "#2A1E5C38"
+CARD_COLOR = "#FFFBF2"
+# Gold stars that pop up around the card when an item is finished: (x, y, size, turn).
+STARS = [(-2.75, 3.05, 1.0, -12), (2.8, 3.0, 0.85, 10), (3.05, 0.6, 0.7, 18), (-3.05, -0.2, 0.8, -20),
+         (2.75, -2.95, 1.0, 8), (-2.7, -3.0, 0.75, -6), (0.0, 3.35, 0.65, 0), (-3.0, 1.6, 0.6, 24)]
 
 
 class DataError(Exception):
@@ -175,7 +182,10 @@ def trace_item(key, voice, glyph, pic):
                 LinePathPrefab="Path", theCurrentNumber=len(strokes)),
         sl.comp("TraceItemVoice", nameClip=clip if (CONTENT / clip).exists() else None, audioSource="Voice"),
     ]
-    return sl.obj(name, comps, [picture_object("Tracing Fill (15)", pic["fill"], ORDER_FILL), guides] + paths,
+    fill = pic["fill"]
+    shadow = dict(fill, cx=fill["cx"] + SHADOW_OFFSET[0], cy=fill["cy"] + SHADOW_OFFSET[1])
+    return sl.obj(name, comps, [picture_object("Fill Shadow", shadow, ORDER_SHADOW, SHADOW_COLOR),
+                                picture_object("Tracing Fill (15)", fill, ORDER_FILL), guides] + paths,
                   active=False)
 
 
@@ -229,6 +239,15 @@ def canvas():
     ], [home, previous, nxt, playing, ended])
 
 
+def celebration():
+    star = sl.pick_picture("pictures/icon_star_gold.png")
+    if not star:
+        return None
+    stars = [sl.obj(f"Star {i + 1}", [sprite(star, (1, 1), ORDER_STARS)], position=(x, y), rotation=turn,
+                    scale=size) for i, (x, y, size, turn) in enumerate(STARS)]
+    return sl.obj("Celebration", [sl.comp("TracingCelebration", stars="./Stars")], [sl.obj("Stars", [], stars)])
+
+
 def build(strokes, pictures):
     items = strokes["items"]
     pitems = pictures["items"]
@@ -246,11 +265,12 @@ def build(strokes, pictures):
             sl.comp("TracingBackground", portraitSprite=sl.pick_picture("pictures/bg_sky_portrait.png") or "",
                     landscapeSprite=sl.pick_picture("pictures/bg_sky_landscape.png") or ""),
         ], position=(0, 0, 5)),
-        sl.obj("Card", [sprite(card, CARD_SIZE, ORDER_CARD)] if card else [], position=(0, 0, 4)),
+        sl.obj("Card", [sprite(card, CARD_SIZE, ORDER_CARD, CARD_COLOR)] if card else [], position=(0, 0, 4)),
         sl.obj("Item_Trace", [sl.comp("TracingFillColorizer")], groups),
         sl.obj("Masks"),
         sl.obj("Hand Guide", [sprite(hand["png"], (hand["w"] * HAND_SCALE, hand["h"] * HAND_SCALE), ORDER_HAND)],
                position=(0, 0, -1)),
+        celebration(),
         sl.obj("Voice", [sl.comp("AudioSource")]),
         sl.obj("Tracing", [
             sl.comp("AudioSource"),

@@ -28,7 +28,12 @@ const char* kScene = "Alphabet Tracing MainGame";
 struct Shot {
     int width, height;
     const char* name;
+    const char* menu;
+    int index;
+    const char* item; // path of the item under "Item_Trace"
 };
+
+void PrintTo(const Shot& s, std::ostream* os) { *os << s.name; }
 
 float difference(Color a, Color b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b); }
 
@@ -40,8 +45,9 @@ class TracingScreen : public ::testing::TestWithParam<Shot> {
         o.height = GetParam().height;
         f = std::make_unique<slate::testing::SceneFixture>(o);
         ASSERT_TRUE(f->renderer());
-        MenuNavigationState::PreviousMenu("capital");
-        f->prefs().setInt("SelectedLetterIndex", 0); // "A": three strokes
+        MenuNavigationState::PreviousMenu(GetParam().menu);
+        f->prefs().setInt(std::string(GetParam().menu) == "numbers" ? "SelectedNumberIndex" : "SelectedLetterIndex",
+                          GetParam().index);
         ASSERT_TRUE(f->load(kScene));
         f->seconds(0.6); // the hand is on its way down the first stroke
     }
@@ -89,13 +95,15 @@ TEST_P(TracingScreen, LetterGuideAndHandAreOnScreen) {
     std::string file = (dir / (std::string("tracing_") + shot.name + ".png")).string();
     ASSERT_TRUE(f->screenshot(file)) << file;
 
-    auto* fill = spriteOf("Item_Trace/Item_Sprite/A/Tracing Fill (15)");
-    auto* guide = spriteOf("Item_Trace/Item_Sprite/A/Guides/Guide 1");
+    std::string item = std::string("Item_Trace/") + shot.item;
+    auto* fill = spriteOf(item + "/Tracing Fill (15)");
+    auto* guide = spriteOf(item + "/Guides/Guide 1");
     auto* hand = spriteOf("Hand Guide");
     ASSERT_TRUE(fill && guide && hand);
     ASSERT_TRUE(hand->gameObject().activeSelf());
 
-    // The whole letter fits on screen, and is large: at least 40 % of the short side tall.
+    // The whole item fits on screen, and is large: at least 30 % of the short side tall
+    // (small letters are half as tall as capitals, as on a handwriting line).
     Rect letter = fill->bounds();
     Rect onScreen = pixels(letter);
     Vec2 full = f->worldToPixel({letter.x, letter.y + letter.h});
@@ -104,7 +112,7 @@ TEST_P(TracingScreen, LetterGuideAndHandAreOnScreen) {
     EXPECT_GE(full.y, 0);
     EXPECT_LE(fullEnd.x, shot.width);
     EXPECT_LE(fullEnd.y, shot.height);
-    EXPECT_GT(onScreen.h, 0.4f * std::min(shot.width, shot.height));
+    EXPECT_GT(onScreen.h, 0.3f * std::min(shot.width, shot.height));
 
     int area = static_cast<int>(onScreen.w * onScreen.h / 9);
     int body = changedPixels(onScreen, [&](bool h) { fill->setEnabled(!h); });
@@ -127,7 +135,12 @@ TEST_P(TracingScreen, LetterGuideAndHandAreOnScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, TracingScreen,
-                         ::testing::Values(Shot{1080, 1920, "portrait"}, Shot{1920, 1080, "landscape"}),
+                         ::testing::Values(Shot{1080, 1920, "portrait", "capital", 0, "Item_Sprite/A"},
+                                           Shot{1920, 1080, "landscape", "capital", 0, "Item_Sprite/A"},
+                                           Shot{1080, 1920, "portrait_small_g", "small", 6, "Item_Sprite_Small/g"},
+                                           Shot{1920, 1080, "landscape_number_42", "numbers", 42,
+                                                "Item_Sprite_Number/42"},
+                                           Shot{1080, 1920, "portrait_small_i", "small", 8, "Item_Sprite_Small/i"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
