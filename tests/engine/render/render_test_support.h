@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <unistd.h>
 
 namespace rendertest {
 
@@ -52,7 +53,13 @@ inline fs::path findFont(const std::string& name) {
 
 inline const fs::path& contentDir() {
     static fs::path dir = [] {
-        fs::path d = fs::path(SLATE_BINARY_DIR) / "render-test-content";
+        // One folder per test process: ctest runs the cases as parallel processes, and a
+        // picture half-written by one must never be read by another.
+        fs::path d = fs::temp_directory_path() / ("slate-render-content-" + std::to_string(::getpid()));
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(fs::temp_directory_path() / ("slate-render-content-" + std::to_string(::getpid())), ec);
+        });
         fs::create_directories(d / "pictures");
         fs::create_directories(d / "fonts");
         auto pic = d / "pictures";
