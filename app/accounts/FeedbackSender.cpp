@@ -28,7 +28,9 @@ slate::Routine FeedbackSender::PostFeedback(std::string feedbackText) {
     const slate::net::Fields fields{{fieldKey(), feedbackText}};
     status("Sending...");
     auto request = accounts::PostForm(engine(), url, fields, lifetime());
-    co_await slate::WaitUntil{[request] { return request->done; }};
+    // A named awaiter: GCC 12 destroys a temporary one in a co_await expression twice.
+    slate::WaitUntil finished{[request] { return request->done; }};
+    co_await finished;
 
     const auto& r = request->response;
     if (r.ok) {

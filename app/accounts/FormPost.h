@@ -23,7 +23,8 @@ void SendForm(slate::Engine& engine, const std::string& url, const slate::net::F
               std::function<void(const slate::net::HttpResponse&)> done, std::weak_ptr<void> owner);
 
 // Starts the post and returns at once; `done` turns true (on the main thread) when it
-// finished. A routine waits with co_await slate::WaitUntil{[p] { return p->done; }}.
+// finished. A routine waits with a named awaiter (GCC 12 destroys a temporary one in a
+// co_await expression twice): slate::WaitUntil w{[p] { return p->done; }}; co_await w;
 // An empty address fails at once with "the form address is not set".
 std::shared_ptr<PendingPost> PostForm(slate::Engine& engine, const std::string& url,
                                       const slate::net::Fields& fields, std::weak_ptr<void> owner);

@@ -35,6 +35,8 @@ std::string serverCodeOf(const nlohmann::json& body) {
     } else if (err->is_string()) {
         message = err->get<std::string>(); // the token endpoint's {"error": "invalid_grant"} form
     }
+    // The real service words a bad key as prose ("API key not valid. Please pass ...").
+    if (message.rfind("API key", 0) == 0) return "API_KEY_INVALID";
     std::string code;
     for (char c : message) {
         if (std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '_')

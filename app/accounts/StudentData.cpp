@@ -74,7 +74,9 @@ slate::Routine StudentData::Post(std::string studentName, std::string className,
     const std::string url = URL.empty() ? engine().setting("studentFormURL") : URL;
     const auto fields = formFields(studentName, className, phoneNumber, school);
     auto request = accounts::PostForm(engine(), url, fields, lifetime());
-    co_await slate::WaitUntil{[request] { return request->done; }};
+    // A named awaiter: GCC 12 destroys a temporary one in a co_await expression twice.
+    slate::WaitUntil finished{[request] { return request->done; }};
+    co_await finished;
 
     const auto& r = request->response;
     if (r.ok) {

@@ -17,7 +17,9 @@ slate::Routine UserInput::Post(std::string studentName, std::string className, s
                                        {"entry.1108680846", phoneNumber},
                                        {"entry.1654281869", school}},
                                       lifetime());
-    co_await slate::WaitUntil{[request] { return request->done; }};
+    // A named awaiter: GCC 12 destroys a temporary one in a co_await expression twice.
+    slate::WaitUntil finished{[request] { return request->done; }};
+    co_await finished;
 }
 
 void UserInput::reflect(slate::TypeBuilder<UserInput>& t) {

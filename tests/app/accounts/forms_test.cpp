@@ -1,0 +1,364 @@
+// The student form (StudentData, UserInput) and the two feedback screens, posting to the local
+// form collector: exact fields in order, percent-encoding, 404, a hanging server, a server that
+// is down, and the optional outbox.
+#include "accounts/FormOutbox.h"
+#include "accounts/StudentData.h"
+#include "accounts/TextRules.h"
+#include "accounts/UserInput.h"
+#include "accounts_support.h"
+#include "tools/form-collector/collector.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace accounts_test;
+using slate::tools::CollectorMode;
+using slate::tools::FormCollector;
+using slate::tools::FormFields;
+
+namespace {
+
+const std::string kCard = "Canvas/Card";
+const std::string kName = kCard + "/NameRow/StudentName";
+const std::string kClass = kCard + "/ClassRow/Class";
+const std::string kPhone = kCard + "/PhoneRow/PhoneNumber";
+const std::string kSchool = kCard + "/SchoolRow/School";
+const std::string kSend = kCard + "/SendButton";
+const std::string kError = kCard + "/ErrorText";
+
+slate::testing::FixtureOptions quick() {
+    slate::testing::FixtureOptions o;
+    o.render = slate::platform::RenderBackend::Null;
+    return o;
+}
+
+// A port where nothing listens (bound once, then released).
+int closedPort() {
+    FormCollector c(CollectorMode::Ok);
+    int p = c.start();
+    c.stop();
+    return p;
+}
+
+class StudentForm : public ::testing::Test {
+  protected:
+    StudentForm() : f(quick()) {}
+    void open(const std::string& url, const std::string& timeoutMs = "800") {
+        f.engine().setSetting("studentFormURL", url);
+        f.engine().setSetting("formRequestTimeoutMs", timeoutMs);
+        ASSERT_TRUE(f.load("StudentForm"));
+        f.steps(2);
+    }
+    std::string collectorUrl() { return "http://127.0.0.1:" + std::to_string(collector.port()) + "/forms/d/e/test/formResponse"; }
+    void fill(const std::string& name, const std::string& cls, const std::string& phone, const std::string& school) {
+        type(f, kName, name);
+        type(f, kClass, cls);
+        type(f, kPhone, phone);
+        type(f, kSchool, school);
+    }
+    StudentData& form() { return *component<StudentData>(f, kCard); }
+    bool sendEnabled() { return component<slate::ui::Button>(f, kSend)->interactable; }
+
+    FormCollector collector{CollectorMode::Ok};
+    SceneFixture f;
+};
+
+TEST_F(StudentForm, PhoneInputKeepsTheFirstTenDecimalDigitsOfAnyScript) {
+    struct Case {
+        std::string typed, kept;
+    } cases[] = {
+        {"98765-4321 0a9", "9876543210"}, // eleven digits among a dash, a space and a letter
+        {"123456789012345", "1234567890"}, // a 15-digit paste
+        {"+91 98765 43210", "9198765432"},
+        {"९८७६५४३२१०", "९८७६५४३२१०"},       // Devanagari digits are digits (Nd)
+        {"٩٨٧٦٥٤٣٢١٠٩", "٩٨٧٦٥٤٣٢١٠"},     // Arabic-Indic
+        {"９８７６５４３２１０", "９８７６５４３２１０"}, // full-width
+        {"₹½²", ""},                         // currency sign, a fraction and a superscript are not Nd
+        {"abc", ""},
+        {"", ""},
+    };
+    open("http://127.0.0.1:1/x");
+    fill("Asha", "LKG", "", "Sunrise School");
+    for (const auto& c : cases) {
+        type(f, kPhone, c.typed);
+        EXPECT_EQ(textOf(f, kPhone), c.kept) << c.typed;
+        const bool valid = accounts::CharacterCount(c.kept) == 10;
+        EXPECT_EQ(sendEnabled(), valid) << c.typed;
+        EXPECT_EQ(textOf(f, kError), valid ? "" : "Please fill all fields correctly") << c.typed;
+    }
+}
+
+TEST_F(StudentForm, CheckFieldsNeedsEveryFieldAndTenCharacters) {
+    struct Case {
+        std::string name, cls, phone, school;
+        bool valid;
+    } cases[] = {
+        {"Asha", "LKG", "9876543210", "Sunrise", true},
+        {"   ", "LKG", "9876543210", "Sunrise", false}, // only spaces
+        {"Asha", "\t\n", "9876543210", "Sunrise", false},
+        {"Asha", "LKG", "9876543210", "\u00a0\u3000", false}, // no-break and ideographic spaces
+        {"Asha", "LKG", "987654321", "Sunrise", false},
+        {"", "", "", "", false},
+        {" Asha ", " LKG", "9876543210", "Sunrise ", true},
+    };
+    open("http://127.0.0.1:1/x");
+    EXPECT_FALSE(sendEnabled()); // an empty form starts disabled
+    EXPECT_EQ(textOf(f, kError), "Please fill all fields correctly");
+    for (const auto& c : cases) {
+        fill(c.name, c.cls, c.phone, c.school);
+        EXPECT_EQ(sendEnabled(), c.valid) << c.name << "|" << c.cls << "|" << c.phone << "|" << c.school;
+        EXPECT_EQ(textOf(f, kError), c.valid ? "" : "Please fill all fields correctly");
+    }
+}
+
+TEST_F(StudentForm, SendRepeatsTheChecksBeforeAnythingGoesOut) {
+    collector.start();
+    open(collectorUrl());
+    struct Case {
+        std::string name, phone, message;
+    } cases[] = {
+        {"", "9876543210", "Please fill all fields"},
+        {"  ", "9876543210", "Please fill all fields"},
+        {"Asha", "98765", "Phone number must be 10 digits"},
+    };
+    for (const auto& c : cases) {
+        fill(c.name, "LKG", "", "Sunrise");
+        // Bypass the filter to reach Send with what a stale button could still see.
+        component<slate::ui::InputField>(f, kPhone)->onValueChanged.removeAllListeners();
+        component<slate::ui::InputField>(f, kPhone)->setText(c.phone);
+        form().Send();
+        EXPECT_EQ(textOf(f, kError), c.message) << c.name << "|" << c.phone;
+    }
+    f.steps(10);
+    EXPECT_TRUE(collector.posts().empty());
+}
+
+TEST_F(StudentForm, PostsTheFourFieldsInOrderExactlyAsTypedThenOpensClassSelection) {
+    collector.start();
+    open(collectorUrl());
+    const std::string name = "Asha & Ravi = \"best\" + 100% नंदिनी";
+    fill(name, " LKG ", "९८७६५४३२१०", "St. Mary's School; DROP TABLE--");
+    ASSERT_TRUE(sendEnabled());
+    click(f, kSend);
+    ASSERT_TRUE(waitForScene(f, "ClassSelection"));
+    auto posts = collector.posts();
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].path, "/forms/d/e/test/formResponse");
+    EXPECT_EQ(posts[0].contentType, "application/x-www-form-urlencoded");
+    FormFields expected{{"entry.1203861977", name},
+                        {"entry.2139470696", " LKG "},
+                        {"entry.1108680846", "९८७६५४३२१०"},
+                        {"entry.1654281869", "St. Mary's School; DROP TABLE--"}};
+    EXPECT_EQ(posts[0].fields, expected);
+    // Every byte outside the unreserved set is percent-encoded (UTF-8 byte by byte); spaces are "+".
+    EXPECT_EQ(posts[0].raw,
+              "entry.1203861977=Asha+%26+Ravi+%3D+%22best%22+%2B+100%25+%E0%A4%A8%E0%A4%82%E0%A4%A6%E0%A4%BF%E0%A4%A8"
+              "%E0%A5%80&entry.2139470696=+LKG+&entry.1108680846=%E0%A5%AF%E0%A5%AE%E0%A5%AD%E0%A5%AC%E0%A5%AB%E0%A5"
+              "%AA%E0%A5%A9%E0%A5%A8%E0%A5%A7%E0%A5%A6&entry.1654281869=St.+Mary%27s+School%3B+DROP+TABLE--");
+    EXPECT_TRUE(f.logs.contains("Form submitted successfully!"));
+    EXPECT_EQ(f.prefs().getInt(StudentData::RegistrationKey), 1);
+    EXPECT_FALSE(f.prefs().hasKey("RegistrationCompleted"));
+}
+
+TEST_F(StudentForm, SuccessClearsTheFormBeforeLeaving) {
+    collector.start();
+    open(collectorUrl());
+    fill("Asha", "LKG", "9876543210", "Sunrise");
+    click(f, kSend);
+    ASSERT_TRUE(waitFor(f, [&] { return f.logs.contains("Form submitted successfully!"); }));
+    if (f.engine().activeSceneName() == "StudentForm") {
+        for (const auto& p : {kName, kClass, kPhone, kSchool}) EXPECT_EQ(textOf(f, p), "");
+        EXPECT_EQ(textOf(f, kError), "Please fill all fields correctly");
+    }
+    EXPECT_TRUE(waitForScene(f, "ClassSelection"));
+}
+
+TEST_F(StudentForm, AServerErrorIsAFailureAndTheFormKeepsItsText) {
+    FormCollector notFound(CollectorMode::NotFound);
+    notFound.start();
+    open("http://127.0.0.1:" + std::to_string(notFound.port()) + "/forms/d/e/test/formResponse");
+    fill("Asha", "LKG", "9876543210", "Sunrise");
+    click(f, kSend);
+    ASSERT_TRUE(waitFor(f, [&] { return textOf(f, kError).rfind("Form submission failed: ", 0) == 0; }));
+    EXPECT_EQ(textOf(f, kError), "Form submission failed: HTTP 404");
+    EXPECT_TRUE(f.logs.contains(slate::log::Level::Error, "Form submission failed: HTTP 404"));
+    EXPECT_EQ(notFound.posts().size(), 1u); // it did arrive; the answer said no
+    EXPECT_EQ(f.engine().activeSceneName(), "StudentForm");
+    EXPECT_EQ(textOf(f, kName), "Asha");
+    EXPECT_EQ(textOf(f, kPhone), "9876543210");
+    EXPECT_FALSE(f.prefs().hasKey(StudentData::RegistrationKey));
+    // A second press sends again.
+    click(f, kSend);
+    EXPECT_TRUE(notFound.waitForPosts(2, std::chrono::seconds(5)));
+}
+
+TEST_F(StudentForm, AHangingServerTimesOutAsAFailureWhileFramesKeepRunning) {
+    FormCollector hang(CollectorMode::Hang);
+    hang.start();
+    open("http://127.0.0.1:" + std::to_string(hang.port()) + "/f", "700");
+    fill("Asha", "LKG", "9876543210", "Sunrise");
+    click(f, kSend);
+    int frames = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitFor(f, [&] {
+        ++frames;
+        return !textOf(f, kError).empty();
+    }));
+    auto waited = std::chrono::steady_clock::now() - t0;
+    EXPECT_EQ(textOf(f, kError).rfind("Form submission failed: ", 0), 0u) << textOf(f, kError);
+    EXPECT_NE(textOf(f, kError).find("timed out"), std::string::npos) << textOf(f, kError);
+    EXPECT_GT(frames, 100) << "the frame loop stalled while the post waited";
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    EXPECT_EQ(f.engine().activeSceneName(), "StudentForm");
+    EXPECT_EQ(textOf(f, kSchool), "Sunrise");
+    hang.stop();
+}
+
+TEST_F(StudentForm, NoAddressIsAFailureNotACrash) {
+    open("");
+    fill("Asha", "LKG", "9876543210", "Sunrise");
+    click(f, kSend);
+    ASSERT_TRUE(waitFor(f, [&] { return !textOf(f, kError).empty(); }, 3));
+    EXPECT_EQ(textOf(f, kError), "Form submission failed: the form address is not set");
+}
+
+TEST_F(StudentForm, WithTheOutboxANetworkFailureIsKeptAndSentOnTheNextVisit) {
+    const int port = closedPort();
+    f.engine().setSetting("formOutbox", "on");
+    open("http://127.0.0.1:" + std::to_string(port) + "/forms/d/e/test/formResponse");
+    fill("Asha", "LKG", "9876543210", "Sunrise");
+    click(f, kSend);
+    ASSERT_TRUE(waitFor(f, [&] { return !textOf(f, kError).empty(); }));
+    EXPECT_NE(textOf(f, kError).find("saved on this phone"), std::string::npos) << textOf(f, kError);
+    EXPECT_EQ(textOf(f, kName), "Asha");
+    click(f, kSend); // the same answers again are not kept twice
+    f.steps(2);
+    ASSERT_TRUE(waitFor(f, [&] { return f.logs.countLevel(slate::log::Level::Error) >= 2; }));
+    fs::path outbox = f.dataDir() / accounts::FormOutbox::FileName;
+    ASSERT_TRUE(fs::exists(outbox));
+    EXPECT_EQ(modeOf(outbox), 0600u);
+    EXPECT_EQ(accounts::FormOutbox::Get(f.engine()).entries().size(), 1u);
+
+    // Next launch, the network is back: the kept post goes out when a form screen opens.
+    FormCollector back(CollectorMode::Ok);
+    back.start("127.0.0.1", port);
+    f.relaunch();
+    f.engine().setSetting("formOutbox", "on");
+    open("http://127.0.0.1:" + std::to_string(port) + "/forms/d/e/test/formResponse");
+    ASSERT_TRUE(back.waitForPosts(1, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitFor(f, [&] { return f.logs.contains("A saved form was sent."); }));
+    EXPECT_EQ(back.posts()[0].fields[0], (std::pair<std::string, std::string>{"entry.1203861977", "Asha"}));
+    EXPECT_EQ(back.posts()[0].fields.size(), 4u);
+    EXPECT_TRUE(accounts::FormOutbox::Get(f.engine()).entries().empty());
+}
+
+TEST_F(StudentForm, WithoutTheOutboxNothingIsKept) {
+    open("http://127.0.0.1:" + std::to_string(closedPort()) + "/x");
+    fill("Asha", "LKG", "9876543210", "Sunrise");
+    click(f, kSend);
+    ASSERT_TRUE(waitFor(f, [&] { return !textOf(f, kError).empty(); }));
+    EXPECT_EQ(textOf(f, kError).find("saved"), std::string::npos);
+    EXPECT_FALSE(fs::exists(f.dataDir() / accounts::FormOutbox::FileName));
+}
+
+TEST(UserInputForm, PostsTheFourFieldsWithoutChecks) {
+    FormCollector collector(CollectorMode::Ok);
+    collector.start();
+    SceneFixture f(quick());
+    auto& scene = f.emptyScene();
+    auto* holder = scene.createObject("Form");
+    auto field = [&](const char* name) {
+        auto* o = scene.createObject(name, holder);
+        return o->addComponent<slate::ui::InputField>();
+    };
+    auto* form = holder->addComponent<UserInput>();
+    form->StudentName = field("Name");
+    form->Class = field("Class");
+    form->PhoneNumber = field("Phone");
+    form->School = field("School");
+    form->URL = "http://127.0.0.1:" + std::to_string(collector.port()) + "/forms/u/0/d/e/test/formResponse";
+    form->PhoneNumber->setText("12ab"); // no checks at all
+    f.step();
+    form->Send();
+    ASSERT_TRUE(collector.waitForPosts(1, std::chrono::seconds(5)));
+    FormFields expected{{"entry.1203861977", ""}, {"entry.2139470696", ""}, {"entry.1108680846", "12ab"},
+                        {"entry.1654281869", ""}};
+    EXPECT_EQ(collector.posts()[0].fields, expected);
+    EXPECT_EQ(collector.posts()[0].path, "/forms/u/0/d/e/test/formResponse");
+}
+
+// ------------------------------------------------------------------------------- feedback
+
+struct FeedbackScreen {
+    const char* scene;
+    const char* key;
+};
+
+class Feedback : public ::testing::TestWithParam<FeedbackScreen> {
+  protected:
+    Feedback() : f(quick()) { collector.start(); }
+    void open(const std::string& url) {
+        f.engine().setSetting("feedbackFormURL", url);
+        f.engine().setSetting("formRequestTimeoutMs", "700");
+        ASSERT_TRUE(f.load(GetParam().scene));
+        f.steps(2);
+    }
+    std::string url(int port) { return "http://127.0.0.1:" + std::to_string(port) + "/forms/u/0/d/e/fb/formResponse"; }
+    void send(const std::string& text) {
+        type(f, "Canvas/Card/FeedbackInput", text);
+        click(f, "Canvas/Card/SendButton");
+    }
+    FormCollector collector{CollectorMode::Ok};
+    SceneFixture f;
+};
+
+TEST_P(Feedback, EmptyTextSendsNothingButASpaceIsSentAsTyped) {
+    open(url(collector.port()));
+    send("");
+    EXPECT_TRUE(f.logs.contains(slate::log::Level::Error, "Feedback is empty! Please provide input before submitting."));
+    f.steps(5);
+    EXPECT_TRUE(collector.posts().empty());
+    send(" ");
+    ASSERT_TRUE(collector.waitForPosts(1, std::chrono::seconds(5)));
+    EXPECT_EQ(collector.posts()[0].fields, (FormFields{{GetParam().key, " "}}));
+    EXPECT_EQ(collector.posts()[0].raw, std::string(GetParam().key) + "=+");
+    ASSERT_TRUE(waitFor(f, [&] { return f.logs.contains("Feedback submitted successfully!"); }));
+}
+
+TEST_P(Feedback, TwoPressesSendTheSameTextTwiceAndTheInputStays) {
+    open(url(collector.port()));
+    const std::string text = "किताबें अच्छी हैं & pictures = 100% fun";
+    send(text);
+    click(f, "Canvas/Card/SendButton");
+    ASSERT_TRUE(collector.waitForPosts(2, std::chrono::seconds(5)));
+    for (const auto& p : collector.posts()) EXPECT_EQ(p.fields, (FormFields{{GetParam().key, text}}));
+    ASSERT_TRUE(waitFor(f, [&] { return f.logs.count("Feedback submitted successfully!") == 2; }));
+    EXPECT_EQ(textOf(f, "Canvas/Card/FeedbackInput"), text);
+    EXPECT_EQ(textOf(f, "Canvas/Card/Status"), "Thank you! Your feedback was sent.");
+}
+
+TEST_P(Feedback, FailuresAreLoggedWithThePlatformText) {
+    FormCollector notFound(CollectorMode::NotFound), hang(CollectorMode::Hang);
+    notFound.start();
+    hang.start();
+    open(url(notFound.port()));
+    send("nice");
+    ASSERT_TRUE(waitFor(f, [&] { return f.logs.containsSubstring("Failed to submit feedback: "); }));
+    EXPECT_TRUE(f.logs.contains(slate::log::Level::Error, "Failed to submit feedback: HTTP 404"));
+
+    f.logs.clear();
+    open(url(hang.port()));
+    send("nice");
+    ASSERT_TRUE(waitFor(f, [&] { return f.logs.containsSubstring("Failed to submit feedback: "); }));
+    EXPECT_TRUE(f.logs.containsSubstring("timed out"));
+    EXPECT_EQ(textOf(f, "Canvas/Card/FeedbackInput"), "nice");
+    hang.stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothScreens, Feedback,
+                         ::testing::Values(FeedbackScreen{"BooksFeedback", "entry.1091846375"},
+                                           FeedbackScreen{"QuizFeedback", "entry.1504106201"}),
+                         [](const auto& info) { return std::string(info.param.scene); });
+
+} // namespace
