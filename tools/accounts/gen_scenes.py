@@ -120,7 +120,7 @@ def phone_login() -> dict:
             obj("Prefix", [sl.rect((0, 0), (0, 1), (0, 0), (130, 0), (0, 0.5)),
                            sl.rounded("#EFEAFB", 28, outline="#B7B0CF", outline_width=4)],
                 [sl.label("Text", "+91", size=FIELD_FONT, wrap=False)]),
-            text_input("PhoneInput", "98765 43210", sl.stretch(left=145, right=300)),
+            text_input("PhoneInput", "9876543210", sl.stretch(left=145, right=300)),
             sl.text_button("SendButton", "Send code", on(auth, "PhoneAuth", "sendSMS"),
                            sl.rect((1, 0), (1, 1), (0, 0), (280, 0), (1, 0.5)), color=P[1], size=48, width=280),
         ]),
