@@ -282,7 +282,11 @@ def build(strokes, pictures):
             sl.comp("AlphabetLoader", itemTraceParent="Item_Trace"),
             sl.comp("AlphabetNavigationButtons"),
             sl.comp("TracingPraise", praiseClips=praise, audioSource="Voice"),
+            sl.comp("InitializationDebugger"),
         ]),
+        # The music plays on across scenes (a copy arriving with this scene gives way to the one
+        # already playing) and carries the back-key history.
+        sl.bg_music(),
         canvas(),
     ]
     return sl.scene(objects, templates(pictures))

@@ -1,12 +1,18 @@
 // The level loader on the generated tracing scene: which item opens for a stored selection.
 #include "support/scene_fixture.h"
 
+#include "tracing/AlphabetNavigationButtons.h"
+#include "tracing/Game_Manager.h"
 #include "tracing/PathGenerateHandler.h"
 #include "tracing/PathTracingHandler.h"
 #include "tracing/TouchMovementHandler.h"
 #include "tracing_menu/MenuNavigationState.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
 
 using slate::GameObject;
 using slate::log::Level;
@@ -136,6 +142,152 @@ TEST(TracingLoader, RestartButtonReloadsTheCurrentItemInPlace) {
     EXPECT_TRUE(f.logs.contains("Resetting path tracing..."));
     f.steps(15);
     EXPECT_TRUE(f.scene().find("Hand Guide")->activeSelf());
+}
+
+} // namespace
+
+namespace {
+
+// Screen pixel (top-left origin) of a UI object: its world position is its screen position
+// with the origin at the bottom-left.
+slate::Vec2 pixelOf(slate::testing::SceneFixture& f, const std::string& path) {
+    GameObject* o = f.scene().find(path);
+    if (!o) return {-1, -1};
+    slate::Vec3 p = o->transform().position();
+    return {p.x, static_cast<float>(f.height()) - p.y};
+}
+
+TEST(TracingScreenButtons, NextPreviousAndRetryAreWiredToTheGame) {
+    slate::testing::SceneFixture f(options());
+    MenuNavigationState::PreviousMenu("capital");
+    f.prefs().setInt("SelectedLetterIndex", 25);
+    ASSERT_TRUE(f.load(kScene));
+    f.steps(5);
+    slate::Vec2 next = pixelOf(f, "Canvas/NextButton");
+    ASSERT_GE(next.x, 0);
+    f.tap(next.x, next.y);
+    f.steps(3); // the scene reloads itself between frames
+    EXPECT_EQ(f.prefs().getInt("SelectedLetterIndex", -1), 0);
+    EXPECT_EQ(f.prefs().getString("SelectedLetter"), "A");
+    f.steps(10);
+    EXPECT_EQ(activeItem(f.scene()).group, "Item_Sprite");
+    EXPECT_EQ(activeItem(f.scene()).index, 0);
+
+    slate::Vec2 previous = pixelOf(f, "Canvas/PreviousButton");
+    f.tap(previous.x, previous.y);
+    f.steps(13);
+    EXPECT_EQ(f.prefs().getString("SelectedLetter"), "Z");
+    EXPECT_EQ(activeItem(f.scene()).index, 25);
+
+    // The retry button only shows once the item is finished, in the place of restart.
+    EXPECT_TRUE(f.scene().find("Canvas/WhilePlaying")->activeSelf());
+    EXPECT_FALSE(f.scene().find("Canvas/WhenEnded")->activeSelf());
+    TouchMovementHandler::Instance->currentNumPath = 0;
+    auto* manager = f.engine().findObjectOfType<Game_Manager>();
+    ASSERT_TRUE(manager);
+    manager->OnGameComplete();
+    f.steps(2);
+    EXPECT_FALSE(f.scene().find("Canvas/WhilePlaying")->activeSelf());
+    ASSERT_TRUE(f.scene().find("Canvas/WhenEnded")->activeSelf());
+    slate::Vec2 retry = pixelOf(f, "Canvas/WhenEnded/RetryButton");
+    f.tap(retry.x, retry.y);
+    f.steps(2);
+    EXPECT_FALSE(manager->isGameEnded);
+    EXPECT_TRUE(f.logs.contains("Game state reset completed."));
+    EXPECT_TRUE(f.scene().find("Canvas/WhilePlaying")->activeSelf());
+}
+
+TEST(TracingScreenButtons, MainMenuButtonOpensTheTracingMenu) {
+    slate::testing::SceneFixture f(options());
+    MenuNavigationState::PreviousMenu("numbers");
+    f.prefs().setInt("SelectedNumberIndex", 5);
+    ASSERT_TRUE(f.load(kScene));
+    f.steps(5);
+    slate::Vec2 home = pixelOf(f, "Canvas/MainMenuButton");
+    f.tap(home.x, home.y);
+    f.steps(3);
+    EXPECT_EQ(f.engine().activeSceneName(), "AlphabetTracingMainMenu");
+}
+
+TEST(TracingDiagnostics, TheDebuggerListsTheGroups) {
+    slate::testing::SceneFixture f(options());
+    MenuNavigationState::PreviousMenu("capital");
+    f.prefs().setInt("SelectedLetterIndex", 0);
+    ASSERT_TRUE(f.load(kScene));
+    EXPECT_TRUE(f.logs.contains("Found Item_Trace with 3 children"));
+    EXPECT_TRUE(f.logs.contains("Child 0: Item_Sprite - Active: True"));
+    EXPECT_TRUE(f.logs.contains("Child 2: Item_Sprite_Number - Active: True"));
+    f.emptyScene();
+    f.scene().createObject("Debug")->addComponent<InitializationDebugger>();
+    EXPECT_TRUE(f.logs.contains(Level::Error, "Item_Trace not found!"));
+}
+
+// A scene whose file is damaged, or whose strokes break the rules, must fail visibly but
+// harmlessly. The damaged copies live in a private content folder.
+struct DamagedContent : ::testing::Test {
+    std::filesystem::path dir;
+    nlohmann::json scene;
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("slate-tracing-damaged-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "scenes");
+        std::ifstream in(std::string(SLATE_CONTENT_DIR) + "/scenes/" + kScene + ".json");
+        scene = nlohmann::json::parse(in);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    void write(const std::string& text) {
+        std::ofstream(dir / "scenes" / (std::string(kScene) + ".json")) << text;
+    }
+    slate::testing::FixtureOptions content() {
+        auto o = options();
+        o.contentDir = dir;
+        o.loadSceneList = false;
+        return o;
+    }
+    nlohmann::json& item(const char* group, const char* name) {
+        for (auto& root : scene["objects"])
+            if (root["name"] == "Item_Trace")
+                for (auto& g : root["children"])
+                    if (g["name"] == group)
+                        for (auto& it : g["children"])
+                            if (it["name"] == name) return it;
+        throw std::runtime_error("no such item");
+    }
+};
+
+TEST_F(DamagedContent, ACorruptSceneFileIsReportedAndNothingLoads) {
+    std::string text = scene.dump();
+    write(text.substr(0, text.size() / 2));
+    slate::testing::SceneFixture f(content());
+    MenuNavigationState::PreviousMenu("capital");
+    f.prefs().setInt("SelectedLetterIndex", 0);
+    EXPECT_FALSE(f.load(kScene));
+    EXPECT_TRUE(f.logs.containsSubstring("could not be loaded"));
+    f.steps(3);
+}
+
+TEST_F(DamagedContent, AnItemWithAOnePointStrokeIsNotShownAndTheOthersStillWork) {
+    for (auto& path : item("Item_Sprite", "M")["children"])
+        if (path["name"] == "Path 2")
+            for (auto& c : path["components"])
+                if (c["type"] == "PathDrawer") c["path"] = nlohmann::json::array({nlohmann::json::array({0.5, 0.5})});
+    write(scene.dump());
+    slate::testing::SceneFixture f(content());
+    MenuNavigationState::PreviousMenu("capital");
+    f.prefs().setInt("SelectedLetterIndex", 12);
+    ASSERT_TRUE(f.load(kScene));
+    f.steps(30);
+    EXPECT_TRUE(f.logs.contains(Level::Error, "Trace item M cannot be shown: path 1 has 1 points (at least 2 are needed)."));
+    EXPECT_EQ(activeItem(f.scene()).group, "");
+    EXPECT_FALSE(PathGenerateHandler::Instance);
+    f.tap(540, 960);
+    f.steps(3);
+
+    f.prefs().setInt("SelectedLetterIndex", 13); // "N" is fine
+    ASSERT_TRUE(f.load(kScene));
+    f.steps(30);
+    EXPECT_EQ(activeItem(f.scene()).index, 13);
+    EXPECT_TRUE(PathGenerateHandler::Instance);
 }
 
 } // namespace
