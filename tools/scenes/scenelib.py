@@ -1,9 +1,9 @@
 """scenelib — building blocks for Slate scene files (content/scenes/<name>.json).
 
-Every screen of the app is a JSON scene file. The scripts in tools/scenes/ (and other developers'
+Every screen of the app is a JSON scene file. tools/scenes/gen_scenes.py (and other developers'
 generators) build them from these functions so that all screens share one look and the same
 infrastructure objects. Every function returns plain dicts/lists in the scene-file format
-(docs/ARCHITECTURE.md, "Adding a scene"); nothing here knows about files until write_scene().
+(docs/ARCHITECTURE.md, "Adding a scene"); nothing touches files until write_scene().
 
 Import it from another script with:
 
@@ -12,62 +12,70 @@ Import it from another script with:
     import scenelib as sl
 
 Layout model
-    UI objects live under a screen-space canvas whose reference size is REF_W x REF_H (portrait
-    phone, 1080 x 1920). Rectangles are given with Unity-style anchors: anchor_min/anchor_max in
-    0..1 of the parent, pivot in 0..1 of the object, pos = offset of the pivot from the anchor
-    point, size = width/height (for stretched axes: size added to the stretched length).
-    Colours are "#RRGGBB" or "#RRGGBBAA".
+    UI objects live under a screen-space canvas of reference size REF_W x REF_H (1080 x 1920) with
+    matchWidthOrHeight 0.5: a portrait phone shows about 960-1080 x 1920-2150 reference pixels, a
+    landscape tablet about 1820-1920 x 1080-1140. Lay out for both: MIN_W is the narrowest width.
+    Rectangles use anchors: anchor_min/anchor_max in 0..1 of the parent, pivot in 0..1 of the
+    object, pos = offset of the pivot from the anchor point, size = width/height (for stretched
+    axes: added to the stretched length). Colours are "#RRGGBB" or "#RRGGBBAA".
 
 Scene
-    scene(objects, templates=None) -> dict            the whole file
-    write_scene(name, doc, only_if_missing=False)      writes content/scenes/<name>.json (stable
-                                                       formatting, so reruns leave git clean);
-                                                       returns True if it wrote
-    obj(name, components=(), children=(), tag=None, active=True, position=None, ...) -> dict
-    comp(type, **settings) -> dict                     one component entry
-    binding(target, component, method, arg=None)       a button-to-method binding
+    scene(objects, templates=None) -> dict             the whole file
+    write_scene(name, doc, only_if_missing=False)      writes content/scenes/<name>.json with stable
+                                                       formatting (reruns leave git clean); True if
+                                                       it wrote
+    dumps(doc)                                         the text write_scene writes
+    obj(name, components, children, tag, active, position, rotation, scale, comment)
+    comp(type, **settings)                             one component entry (None settings are left out)
+    binding(target, component, method, arg=None)       a button-to-method binding; target is a path
+                                                       from the scene root ("Canvas/Menus")
+    pick_picture(*paths) / picture_exists(path)        content pictures that really exist
 
-Infrastructure (every screen of the app carries these)
-    camera(color)                                      "Main Camera": orthographic Camera
-    scene_loader()                                     "SceneLoader" object with `SceneLoader`
-    bg_music()                                         "BGmusic": `BGmusic` + AudioSource
-                                                       (music/bg_music.ogg, loop, plays on awake)
-                                                       + `BackButtonHandler` (the history rides on
-                                                       the surviving music object, see below)
-    swap_scenes()                                      "SwapScenes" object with `SwapScenes`
-    back_button_handler()                              standalone `BackButtonHandler` object (for
-                                                       screens without music)
-    scene_mover(transition_time=0.5)                   "SceneMover" object with `SceneMover`
-    transition_squares(color, in_color=None)           the two full-screen squares, tagged "InTrans"
-                                                       and "OutTrans"; put them LAST under the canvas
-                                                       so they cover everything
-    standard_services(music=True, mover=True, ...)     list of the objects above that a screen needs
+Infrastructure (every screen carries these; standard_services() returns them as a list)
+    camera(color)                                      "Main Camera" with an orthographic Camera
+    bg_music()                                         "BGmusic": `BGmusic`, then an AudioSource
+                                                       (audio/music/bg_music.ogg, loop, plays on
+                                                       awake), then `BackButtonHandler`: the back
+                                                       history rides on the surviving music object
+    navigation(fallback, transition_time, back_key)    "Navigation": `SceneLoader`, `SceneChanger`,
+                                                       `BackButton` (on-screen arrow; opens `fallback`
+                                                       when there is no history), `SwapScenes`,
+                                                       `SceneMover`, optionally "QuitGame"/"SceneQuit"
+    go(scene) / load("LoadX") / back()                 bindings to those: a forward move the back key
+                                                       undoes, a SceneLoader operation, the arrow
+    scene_loader(), scene_changer(), swap_scenes(),    the same components as separate root objects,
+    back_button_handler(), scene_mover(t)              for screens that want them apart
+    transition_squares(color)                          the two full-screen squares tagged "InTrans"
+                                                       and "OutTrans" (with a star); put them LAST
+                                                       under the canvas so they cover everything
 
 UI
-    canvas(children, name="Canvas")                    screen-space overlay canvas
-    rect(anchor_min, anchor_max, pos, size, pivot)     RectTransform component
-    stretch(margin=0) / anchored(ax, ay, pos, size)    shorthand rectangles
-    panel(name, children, color=None, rect=None, active=True, radius=0)
-    background(picture=None, color=BG_COLOR)           full-screen picture (colour beneath it, so a
-                                                       missing picture still gives a friendly screen)
-    label(name, text, size, color, rect, font, align)  text label
-    title(text, subtitle=None)                         big friendly title at the top
-    picture_button(name, picture, caption, on_click, rect, color)
-                                                       big rounded card: picture + caption, bound
-                                                       to one or more bindings
-    text_button(name, caption, on_click, rect, color)  rounded button with a caption only
-    back_button(on_click)                              round arrow button at the top left
-    grid(name, children, cell, spacing, columns, rect) container with a GridLayoutGroup
-    scroll_view(name, content_children, rect, ...)     ScrollRect + viewport + content
+    canvas(children)                                   screen-space canvas (ref. 1080 x 1920, 0.5)
+    rect(...), stretch(margin|left,right,top,bottom), anchored(ax, ay, pos, size), top_band(h, top)
+    background(name)                                   colour + pictures/bg_<name>_portrait.png /
+                                                       _landscape.png, whichever fits, cropped
+                                                       (`ScreenBackground`)
+    title(text)                                        title pill at the top, font fitted to MIN_W
+    label(name, text, size, color, rect_c, font, align, wrap, outline_c, outline_width, shadow_c)
+    picture_button(name, picture, caption, on_click, rect_c, color, accent)
+                                                       big white rounded card, picture + caption
+    text_button(name, caption, on_click, rect_c, color, icon, width)
+                                                       coloured pill, caption fitted to `width`
+    icon_button(...), back_button(on_click=back()), corner_button(name, picture, text, on_click, left)
+                                                       round 150-unit buttons level with the title
+    adaptive_grid(name, children, rect_c, spacing, cell_aspect, max_cell, max_columns)
+                                                       `AdaptiveGrid`: largest equal cells that fit,
+                                                       columns follow the screen's shape
+    grid(name, children, cell, spacing, columns)       GridLayoutGroup (columns=None: flexible)
+    scroll_view(name, content, rect_c, content_components)
+                                                       vertical ScrollRect + "Viewport" + "Content"
+    image(), rounded(), shadow(), outline(), panel()   single components / plain panels
+    text_width(text, size, font), fit_size(text, width, size)
+                                                       measure with the shipped fonts (Pillow)
 
-Conventions
-    - Scene-wide back history: `BackButtonHandler` sits on the "BGmusic" object, which survives scene
-      loads, so forward moves made through `SceneChanger.ChangeScene` can be walked back with the back
-      key. In the three music-free scenes a local handler takes over.
-    - Button bindings call methods of components in the SAME scene file (targets are resolved when the
-      scene loads); use the scene's own `SceneChanger`/`SceneLoader`/`SceneMover` objects.
-    - Names of UI component types and settings are collected in the UI table below; if the engine's
-      UI changes a name, change it there.
+Constants: PALETTE (card accents), BUTTON_COLORS (pill fills that keep white text readable), INK,
+BG_COLOR, FONT_LATIN, FONT_DEVANAGARI, MIN_W, TITLE_TOP/TITLE_H/CONTENT_TOP (title band), UI (engine
+type names).
 """
 
 from __future__ import annotations

@@ -190,4 +190,65 @@ TEST(FirstLaunch, TheMusicStopsInMatchThreeAndTheBackKeyStillFindsTheClass) {
     EXPECT_EQ(f.engine().persistentScene().roots().size(), 1u) << "music again";
 }
 
+TEST(TracingMenu, ATapChoosesOnceAndADragOnlyScrolls) {
+    MenuNavigationState::PreviousMenu("choice");
+    SceneFixture f;
+    ASSERT_TRUE(f.load("AlphabetTracingMainMenu"));
+    f.steps(40);
+    tapObject(f, "Canvas/Menus/ChoiceMenu/Choices/NumberChoice");
+    f.steps(2);
+    const std::string grid = "Canvas/Menus/NumbersMenu/ScrollView/Viewport/Content";
+    ASSERT_EQ(f.engine().find(grid)->transform().childCount(), 101);
+
+    // A drag that starts on a button moves the view and chooses nothing.
+    auto* content = f.engine().find(grid)->getComponent<slate::ui::RectTransform>();
+    slate::Rect b4 = f.engine().find(grid + "/4")->getComponent<slate::ui::RectTransform>()->worldRect();
+    float x = b4.x + b4.w / 2, y = static_cast<float>(f.height()) - (b4.y + b4.h / 2);
+    float before = content->anchoredPosition.y;
+    f.play("drag " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x) + " " +
+           std::to_string(y - 400) + " 12\nwait 30");
+    EXPECT_GT(content->anchoredPosition.y, before + 100) << "the content moved up";
+    EXPECT_FALSE(f.logs.containsSubstring("Number clicked"));
+    EXPECT_EQ(f.engine().activeSceneName(), "AlphabetTracingMainMenu");
+
+    // A tap on a button chooses it, once.
+    f.steps(30);
+    // The first button wholly inside the view after the scroll.
+    slate::Rect view = f.engine().find("Canvas/Menus/NumbersMenu/ScrollView/Viewport")
+                           ->getComponent<slate::ui::RectTransform>()->worldRect();
+    std::string chosen;
+    for (int n = 0; n <= 100 && chosen.empty(); ++n) {
+        slate::Rect r = f.engine().find(grid + "/" + std::to_string(n))->getComponent<slate::ui::RectTransform>()->worldRect();
+        if (r.y >= view.y && r.y + r.h <= view.y + view.h) chosen = std::to_string(n);
+    }
+    ASSERT_NE(chosen, "");
+    ASSERT_NE(chosen, "0") << "the view has scrolled";
+    tapObject(f, grid + "/" + chosen);
+    EXPECT_EQ(f.logs.count("Number clicked: " + chosen), 1);
+    EXPECT_EQ(f.logs.count("Scene loaded: Alphabet Tracing MainGame"), 1);
+    EXPECT_EQ(f.prefs().getString("SelectedNumber"), chosen);
+    EXPECT_EQ(f.prefs().getInt("SelectedNumberIndex"), std::stoi(chosen));
+    EXPECT_EQ(MenuNavigationState::PreviousMenu(), "numbers");
+}
+
+TEST(TracingMenu, ComingBackReopensThePanelOfTheLastChoice) {
+    MenuNavigationState::PreviousMenu("choice");
+    SceneFixture f;
+    ASSERT_TRUE(f.load("AlphabetTracingMainMenu"));
+    f.steps(40);
+    tapObject(f, "Canvas/Menus/ChoiceMenu/Choices/SmallChoice");
+    f.steps(2);
+    tapObject(f, "Canvas/Menus/SmallLettersMenu/ScrollView/Viewport/Content/m");
+    EXPECT_EQ(f.engine().activeSceneName(), "Alphabet Tracing MainGame");
+    EXPECT_EQ(f.prefs().getInt("SelectedLetterIndex"), 12);
+    EXPECT_EQ(f.prefs().getString("LetterCase"), "small");
+    ASSERT_TRUE(f.load("AlphabetTracingMainMenu"));
+    f.steps(2);
+    EXPECT_TRUE(f.engine().find("Canvas/Menus/SmallLettersMenu")->activeSelf());
+    EXPECT_FALSE(f.engine().find("Canvas/Menus/ChoiceMenu")->activeSelf());
+    tapObject(f, "Canvas/Menus/SmallLettersMenu/BackButton");
+    EXPECT_TRUE(f.engine().find("Canvas/Menus/ChoiceMenu")->activeSelf());
+    EXPECT_EQ(MenuNavigationState::PreviousMenu(), "choice");
+}
+
 } // namespace

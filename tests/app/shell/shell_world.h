@@ -5,6 +5,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/ui_components.h"
 
 #include <nlohmann/json.hpp>
 
@@ -50,6 +52,7 @@ class World {
     World() : root_(makeTempDir("slate-shell")), content_(root_ / "content"), data_(root_ / "data") {
         fs::create_directories(content_ / "scenes");
         slate::log::setStderr(false);
+        slate::ui::ensureUiRegistered();
     }
     ~World() {
         engine_.reset();
@@ -78,6 +81,10 @@ class World {
         fs::copy_file(fs::path(SLATE_CONTENT_DIR) / relative, content_ / relative, fs::copy_options::overwrite_existing);
     }
 
+    // Gives the engine a (null) renderer of this size, so screen sizes are known.
+    void screen(int width, int height) { screenW_ = width, screenH_ = height; }
+    slate::render::Renderer* renderer() { return renderer_; }
+
     // Starts the app on `first` (default: position 0 of the list).
     slate::Engine& boot(const std::string& first = "") {
         std::ofstream(content_ / "scenes" / "scenes.json") << json{{"scenes", list_}}.dump();
@@ -88,6 +95,7 @@ class World {
         cfg.headless = true;
         engine_ = std::make_unique<slate::Engine>(cfg);
         input_ = engine_->add(std::make_unique<slate::Input>());
+        if (screenW_ > 0) renderer_ = engine_->add<slate::render::Renderer>(slate::render::createNullRenderer(screenW_, screenH_));
         engine_->urlOpener = [this](const std::string& u) { opened.push_back(u); };
         engine_->loadSceneList();
         if (!engine_->loadSceneNow(first.empty() ? list_.at(0) : first)) throw std::runtime_error("boot failed");
@@ -123,6 +131,8 @@ class World {
     std::vector<std::string> list_;
     std::unique_ptr<slate::Engine> engine_;
     slate::Input* input_ = nullptr;
+    slate::render::Renderer* renderer_ = nullptr;
+    int screenW_ = 0, screenH_ = 0;
 };
 
 // Error lines captured so far, as text (for failure messages).
