@@ -107,19 +107,26 @@ bool FieldCodec<GameObject*>::read(const json& j, GameObject*& v, LoadContext& c
         err = "expected an object path";
         return false;
     }
-    std::string path = j.get<std::string>();
-    LoadContext* c = &ctx;
-    std::string loc = ctx.location;
-    GameObject* owner = ctx.owner;
-    ctx.deferred.push_back([c, path, &v, loc, owner] {
-        LoadContext local;
-        local.scene = c->scene;
-        local.owner = owner;
-        local.root = c->root;
-        v = local.resolveObject(path);
-        if (!v) c->errors.push_back(loc + ": no object at path '" + path + "'");
-    });
+    ctx.deferObject(j.get<std::string>(), [&v](GameObject& o, const std::string&) { v = &o; });
     return true;
+}
+
+void LoadContext::deferObject(const std::string& path, std::function<void(GameObject&, const std::string&)> use,
+                              const std::string& missing) {
+    std::string where = location;
+    GameObject* from = owner;
+    deferred.push_back([this, path, where, from, use = std::move(use), missing] {
+        LoadContext local;
+        local.scene = scene;
+        local.owner = from;
+        local.root = root;
+        GameObject* target = local.resolveObject(path);
+        if (!target) {
+            errors.push_back(where + ": " + missing + " '" + path + "'");
+            return;
+        }
+        use(*target, where);
+    });
 }
 
 bool FieldCodec<Template>::read(const json& j, Template& v, LoadContext& ctx, std::string& err) {
@@ -149,21 +156,10 @@ bool FieldCodec<Binding>::read(const json& j, Binding& v, LoadContext& ctx, std:
     v.arg = j.contains("arg") ? j["arg"] : json();
     Binding* b = &v;
     LoadContext* c = &ctx;
-    std::string loc = ctx.location;
-    GameObject* owner = ctx.owner;
-    ctx.deferred.push_back([b, c, loc, owner] {
-        LoadContext local;
-        local.scene = c->scene;
-        local.owner = owner;
-        local.root = c->root;
-        GameObject* target = local.resolveObject(b->target);
-        if (!target) {
-            c->errors.push_back(loc + ": binding target '" + b->target + "' not found");
-            return;
-        }
+    ctx.deferObject(v.target, [b, c](GameObject& target, const std::string& loc) {
         Component* comp = nullptr;
         if (b->component.empty()) {
-            for (auto& cp : target->components()) {
+            for (auto& cp : target.components()) {
                 const TypeInfo* ti = cp->typeInfo();
                 if (ti && ti->methods.count(b->method)) {
                     comp = cp.get();
@@ -171,7 +167,7 @@ bool FieldCodec<Binding>::read(const json& j, Binding& v, LoadContext& ctx, std:
                 }
             }
         } else {
-            comp = target->componentByTypeName(b->component);
+            comp = target.componentByTypeName(b->component);
         }
         if (!comp) {
             c->errors.push_back(loc + ": binding target '" + b->target + "' has no component " +
@@ -190,7 +186,7 @@ bool FieldCodec<Binding>::read(const json& j, Binding& v, LoadContext& ctx, std:
             return;
         }
         b->targetAlive_ = comp->lifetime();
-    });
+    }, "binding target not found:");
     return true;
 }
 

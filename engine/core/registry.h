@@ -39,6 +39,10 @@ class LoadContext {
     // Resolves a path written in a scene file: "./A/B" from the owner, "../X" from its
     // parent, "~/A" from the template copy's root, anything else from the scene root.
     GameObject* resolveObject(const std::string& path) const;
+    // Once every object exists, finds `path` (relative to the current owner) and passes the
+    // object to `use` with this setting's location for error texts; reports a missing object.
+    void deferObject(const std::string& path, std::function<void(GameObject&, const std::string& where)> use,
+                     const std::string& missing = "no object at path");
 };
 
 // Reads one setting from JSON. Specialise for new field types.
@@ -162,19 +166,9 @@ struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         }
         std::string path = j.get<std::string>();
         LoadContext* c = &ctx;
-        std::string loc = ctx.location;
-        GameObject* owner = ctx.owner;
-        ctx.deferred.push_back([c, path, &v, loc, owner] {
-            LoadContext local = *c;
-            local.owner = owner;
-            local.root = c->root;
-            GameObject* o = local.resolveObject(path);
-            if (!o) {
-                c->errors.push_back(loc + ": no object at path '" + path + "'");
-                return;
-            }
-            v = o->getComponent<T>();
-            if (!v) c->errors.push_back(loc + ": object '" + path + "' has no component of the needed type");
+        ctx.deferObject(path, [c, path, &v](GameObject& o, const std::string& where) {
+            v = o.getComponent<T>();
+            if (!v) c->errors.push_back(where + ": object '" + path + "' has no component of the needed type");
         });
         return true;
     }
