@@ -39,7 +39,7 @@ struct TracingFrame {
     std::unique_ptr<Engine> engine;
     fs::path dataDir;
     GameObject* masks = nullptr;
-    Vec2 start;    // screen point of the first stroke's start (bottom-left origin)
+    Vec2 start; // screen point of the first stroke's start (bottom-left origin)
     bool ok = false;
     int frame = 0;
 
@@ -64,7 +64,8 @@ struct TracingFrame {
         MenuNavigationState::PreviousMenu("capital");
         engine->prefs().setInt("SelectedLetterIndex", 1); // "B": its long stem is the first stroke
         if (!engine->loadSceneNow("Alphabet Tracing MainGame")) return;
-        for (int i = 0; i < 30; ++i) engine->step(kDt);
+        for (int i = 0; i < 30; ++i)
+            engine->step(kDt);
 
         masks = engine->activeScene()->find("Masks");
         auto* camera = render::Camera::main(*engine);
@@ -75,7 +76,8 @@ struct TracingFrame {
         auto* input = engine->get<Input>();
         input->mouseButtonDown(camera->worldToScreenPoint({-1.585f, 2.5f, 0}).xy());
         engine->step(kDt);
-        for (int i = 0; masks->transform().childCount() < kStamps && i < 2 * kStamps; ++i) step();
+        for (int i = 0; masks->transform().childCount() < kStamps && i < 2 * kStamps; ++i)
+            step();
         ok = masks->transform().childCount() == kStamps && TouchMovementHandler::Instance &&
              TouchMovementHandler::Instance->PointerGO;
     }
@@ -118,8 +120,12 @@ void runFrames(benchmark::State& state, platform::RenderBackend backend) {
         state.SkipWithError("the pointer left the stroke during the run");
 }
 
-void BM_TracingFrame_NullRenderer(benchmark::State& state) { runFrames(state, platform::RenderBackend::Null); }
-void BM_TracingFrame_HeadlessRenderer(benchmark::State& state) { runFrames(state, platform::RenderBackend::Headless); }
+void BM_TracingFrame_NullRenderer(benchmark::State& state) {
+    runFrames(state, platform::RenderBackend::Null);
+}
+void BM_TracingFrame_HeadlessRenderer(benchmark::State& state) {
+    runFrames(state, platform::RenderBackend::Headless);
+}
 
 // Opening the scene: all 153 trace items are built (inactive) every time it loads, so this is
 // the wait between a tap on a letter (or next / previous) and the first frame.

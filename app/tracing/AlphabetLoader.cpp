@@ -31,10 +31,13 @@ void AlphabetLoader::start() {
 
     for (const char* name : {"Item_Sprite", "Item_Sprite_Small", "Item_Sprite_Number"})
         if (GameObject* g = group(name))
-            for (auto* item : g->transform().children()) item->setActive(false);
+            for (auto* item : g->transform().children())
+                item->setActive(false);
 
-    if (menu == "numbers") ActivateNumberItem(group("Item_Sprite_Number"), numberIndex);
-    else ActivateLetterItem(group(menu == "small" ? "Item_Sprite_Small" : "Item_Sprite"), letterIndex, menu);
+    if (menu == "numbers")
+        ActivateNumberItem(group("Item_Sprite_Number"), numberIndex);
+    else
+        ActivateLetterItem(group(menu == "small" ? "Item_Sprite_Small" : "Item_Sprite"), letterIndex, menu);
 
     if (HandGuideHandler::Instance) startRoutine(RequestGuide());
 }

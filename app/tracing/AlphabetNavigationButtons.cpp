@@ -23,7 +23,9 @@ void AlphabetNavigationButtons::start() {
     log::info(log::format("Current number index: {0}", prefs.getInt("SelectedNumberIndex", -1)));
 }
 
-void AlphabetNavigationButtons::GoToMainMenu() { engine().loadScene("AlphabetTracingMainMenu"); }
+void AlphabetNavigationButtons::GoToMainMenu() {
+    engine().loadScene("AlphabetTracingMainMenu");
+}
 
 void AlphabetNavigationButtons::RestartGame() {
     if (PathTracingHandler::Instance) PathTracingHandler::Instance->ResetTracing();
@@ -85,5 +87,6 @@ void InitializationDebugger::awake() {
     const auto& kids = container->transform().children();
     log::info(log::format("Found Item_Trace with {0} children", static_cast<int>(kids.size())));
     for (size_t i = 0; i < kids.size(); ++i)
-        log::info(log::format("Child {0}: {1} - Active: {2}", static_cast<int>(i), kids[i]->name(), kids[i]->activeSelf()));
+        log::info(log::format("Child {0}: {1} - Active: {2}", static_cast<int>(i), kids[i]->name(),
+                              kids[i]->activeSelf()));
 }

@@ -30,8 +30,9 @@ void Game_Manager::PlayPathCompleteSound() {
         log::info("Playing path complete sound");
         return;
     }
-    log::warn(log::format("Cannot play path complete sound: audioSource={0}, pathCompleteSound={1}, !isGameEnded={2}",
-                          haveSource, haveClip, !isGameEnded));
+    log::warn(log::format(
+        "Cannot play path complete sound: audioSource={0}, pathCompleteSound={1}, !isGameEnded={2}",
+        haveSource, haveClip, !isGameEnded));
 }
 
 void Game_Manager::OnGameComplete() {

@@ -13,7 +13,9 @@ Handle<GuideSpriteHandler> GuideSpriteHandler::Instance;
 SLATE_COMPONENT(GuideSpriteHandler)
 
 namespace {
-SpriteRenderer* guideOf(GameObject* child) { return child ? child->getComponent<SpriteRenderer>() : nullptr; }
+SpriteRenderer* guideOf(GameObject* child) {
+    return child ? child->getComponent<SpriteRenderer>() : nullptr;
+}
 } // namespace
 
 void GuideSpriteHandler::awake() {
@@ -64,4 +66,6 @@ void GuideSpriteHandler::ResetGuideSprites() {
     if (TouchMovementHandler::Instance) TouchMovementHandler::Instance->currentNumPath = 0;
 }
 
-void GuideSpriteHandler::OnGameComplete() { hideAll(); }
+void GuideSpriteHandler::OnGameComplete() {
+    hideAll();
+}

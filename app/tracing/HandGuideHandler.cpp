@@ -72,7 +72,8 @@ Routine HandGuideHandler::ShowRoutine() {
 
     auto* handler = PathGenerateHandler::Instance.get();
     auto* touch = TouchMovementHandler::Instance.get();
-    if (!handler || !touch || touch->currentNumPath < 0 || touch->currentNumPath >= handler->pathCount()) co_return;
+    if (!handler || !touch || touch->currentNumPath < 0 || touch->currentNumPath >= handler->pathCount())
+        co_return;
     PathDrawer* drawer = drawerOf(touch->currentNumPath);
     if (!drawer) co_return;
     _pathDrawer = drawer;
@@ -136,8 +137,10 @@ void HandGuideHandler::update() {
     float step = HAND_GUIDE_SPEED * engine().clock().deltaTime();
     Vec3 delta = target - s;
     float remaining = delta.length();
-    if (remaining <= step || remaining == 0) hand.setPosition(target);
-    else hand.setPosition(s + delta * (step / remaining));
+    if (remaining <= step || remaining == 0)
+        hand.setPosition(target);
+    else
+        hand.setPosition(s + delta * (step / remaining));
 
     if (Vec2::distance(s.xy(), target2) < 0.01f) {
         currentPointIndex += 1;

@@ -18,7 +18,9 @@ class LineDrawer : public slate::Component {
     slate::Vec3 previousPosition{};
     bool isDrawing = false;
 
-    static void reflect(slate::TypeBuilder<LineDrawer>& t) { t.field("minDistance", &LineDrawer::minDistance); }
+    static void reflect(slate::TypeBuilder<LineDrawer>& t) {
+        t.field("minDistance", &LineDrawer::minDistance);
+    }
 
     void start() override;
     void update() override;

@@ -18,9 +18,11 @@ void PathGenerateHandler::awake() {
         GameObject* o = pathAt(i);
         PathDrawer* drawer = o ? o->getComponent<PathDrawer>() : nullptr;
         std::string problem;
-        if (!drawer) problem = log::format("path {0} is missing or has no PathDrawer", i);
+        if (!drawer)
+            problem = log::format("path {0} is missing or has no PathDrawer", i);
         else if (drawer->path.NumPoints() < 2)
-            problem = log::format("path {0} has {1} points (at least 2 are needed)", i, drawer->path.NumPoints());
+            problem =
+                log::format("path {0} has {1} points (at least 2 are needed)", i, drawer->path.NumPoints());
         if (problem.empty()) continue;
         log::error("Trace item " + gameObject().name() + " cannot be shown: " + problem + ".");
         Instance = nullptr;

@@ -72,7 +72,8 @@ void PathTracingHandler::ActivatePath(int index) {
     _pathDrawer = path ? path->getComponent<PathDrawer>() : nullptr;
     if (_pathDrawer) {
         path->setActive(true);
-        log::info(log::format("Activated path {0} with {1} points.", index + 1, _pathDrawer->path.NumPoints()));
+        log::info(
+            log::format("Activated path {0} with {1} points.", index + 1, _pathDrawer->path.NumPoints()));
     } else {
         log::warn(log::format("No PathDrawer component found on path {0}", index));
     }
@@ -92,6 +93,8 @@ void PathTracingHandler::ResetTracing() {
 
 void PathTracingHandler::UpdatePathState(int pathIndex) {
     auto* handler = PathGenerateHandler::Instance.get();
-    if (handler && pathIndex >= 0 && pathIndex < handler->pathCount()) ActivatePath(pathIndex);
-    else log::warn(log::format("Cannot update path state for index {0}: Invalid state", pathIndex));
+    if (handler && pathIndex >= 0 && pathIndex < handler->pathCount())
+        ActivatePath(pathIndex);
+    else
+        log::warn(log::format("Cannot update path state for index {0}: Invalid state", pathIndex));
 }

@@ -16,7 +16,9 @@ GameObject* PointerAllignmentChecker::masksParent() {
     return masks_.get();
 }
 
-void PointerAllignmentChecker::awake() { masksParent(); }
+void PointerAllignmentChecker::awake() {
+    masksParent();
+}
 
 void PointerAllignmentChecker::update() {
     auto* touch = TouchMovementHandler::Instance.get();
@@ -50,7 +52,8 @@ void PointerAllignmentChecker::onTriggerExit2D(Collider2D& other) {
 void PointerAllignmentChecker::RemoveStamps() {
     if (GameObject* masks = masksParent()) {
         auto stamps = masks->transform().children();
-        for (auto* stamp : stamps) scene().destroy(stamp);
+        for (auto* stamp : stamps)
+            scene().destroy(stamp);
     }
 }
 

@@ -17,7 +17,8 @@ void TracingBackground::fit() {
     if (!sprite_ || !camera) return;
     Rect view = camera->viewportRect();
     if (view.w <= 0 || view.h <= 0) return;
-    const std::string& picture = (view.w < view.h || landscapeSprite.empty()) ? portraitSprite : landscapeSprite;
+    const std::string& picture =
+        (view.w < view.h || landscapeSprite.empty()) ? portraitSprite : landscapeSprite;
     if (picture.empty()) return;
     if (sprite_->sprite() != picture) sprite_->setSprite(picture);
 
@@ -28,7 +29,8 @@ void TracingBackground::fit() {
         if (s.x > 0 && s.y > 0) aspect = s.x / s.y;
     }
     Vec2 size{view.w, view.h};
-    if (aspect > 0) size = (view.w / view.h > aspect) ? Vec2{view.w, view.w / aspect} : Vec2{view.h * aspect, view.h};
+    if (aspect > 0)
+        size = (view.w / view.h > aspect) ? Vec2{view.w, view.w / aspect} : Vec2{view.h * aspect, view.h};
     sprite_->setSize(size);
     Vec2 c = view.center();
     Vec3 p = transform().position();

@@ -9,7 +9,8 @@ SLATE_COMPONENT(TracingCelebration)
 
 void TracingCelebration::start() {
     if (!stars) return;
-    for (auto* s : stars->transform().children()) scales_.push_back(s->transform().localScale());
+    for (auto* s : stars->transform().children())
+        scales_.push_back(s->transform().localScale());
     stars->setActive(false);
 }
 
@@ -26,7 +27,8 @@ void TracingCelebration::update() {
 
 Routine TracingCelebration::Burst() {
     const auto kids = stars->transform().children();
-    for (auto* s : kids) s->transform().setLocalScale({0, 0, 1});
+    for (auto* s : kids)
+        s->transform().setLocalScale({0, 0, 1});
     stars->setActive(true);
     for (size_t i = 0; i < kids.size() && i < scales_.size(); ++i) {
         tween::scaleTo(*kids[i], scales_[i], popTime, Ease::OutBack);

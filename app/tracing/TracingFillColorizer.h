@@ -5,13 +5,19 @@
 #include "engine/core/math.h"
 #include "engine/core/registry.h"
 
-#include <array>
+#include <vector>
 
 class TracingFillColorizer : public slate::Component {
   public:
     static constexpr int COLOR_COUNT = 99;
-    std::array<slate::Color, COLOR_COUNT> vibrantColors;
+    // The 99 colours of the table below unless the scene gives its own list.
+    std::vector<slate::Color> vibrantColors;
 
     TracingFillColorizer();
+
+    static void reflect(slate::TypeBuilder<TracingFillColorizer>& t) {
+        t.field("vibrantColors", &TracingFillColorizer::vibrantColors);
+    }
+
     void start() override;
 };

@@ -20,6 +20,7 @@ void TracingPraise::update() {
 
 Routine TracingPraise::Praise() {
     co_await WaitSeconds{delay};
-    const AudioClip& clip = praiseClips[static_cast<size_t>(engine().random().range(0, static_cast<int>(praiseClips.size())))];
+    const AudioClip& clip =
+        praiseClips[static_cast<size_t>(engine().random().range(0, static_cast<int>(praiseClips.size())))];
     if (audioSource) audioSource->playOneShot(clip);
 }

@@ -10,7 +10,7 @@
 class TracingPraise : public slate::Component {
   public:
     // Settings
-    std::vector<slate::AudioClip> praiseClips; // one is picked at random
+    std::vector<slate::AudioClip> praiseClips;     // one is picked at random
     slate::Handle<slate::AudioSource> audioSource; // none: a source on this object
     float delay = 1.0f;                            // seconds after the item is finished
 

@@ -5,6 +5,10 @@ std::string& MenuNavigationState::previousMenu() {
     return state;
 }
 
-const std::string& MenuNavigationState::PreviousMenu() { return previousMenu(); }
+const std::string& MenuNavigationState::PreviousMenu() {
+    return previousMenu();
+}
 
-void MenuNavigationState::PreviousMenu(std::string value) { previousMenu() = std::move(value); }
+void MenuNavigationState::PreviousMenu(std::string value) {
+    previousMenu() = std::move(value);
+}

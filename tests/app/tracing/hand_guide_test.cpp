@@ -7,7 +7,9 @@ using slate::render::MaskInteraction;
 
 namespace {
 
-Vec2 handAt(Rig& r) { return r.handObject->transform().position().xy(); }
+Vec2 handAt(Rig& r) {
+    return r.handObject->transform().position().xy();
+}
 
 TEST(HandGuide, DotPathsPulseAndEverythingElseTravels) {
     struct Case {
@@ -138,11 +140,13 @@ TEST(GuideSprites, FinishedHiddenCurrentMaskedLaterKeptAndAllHiddenAtTheEnd) {
         EXPECT_TRUE(r.guide(2)->enabled());
         EXPECT_EQ(r.guide(2)->maskInteraction(), MaskInteraction::VisibleOutsideMask);
         EXPECT_EQ(r.guide(3)->enabled(), laterShown);
-        for (int i : {0, 1, 3}) EXPECT_EQ(r.guide(i)->maskInteraction(), MaskInteraction::None);
+        for (int i : {0, 1, 3})
+            EXPECT_EQ(r.guide(i)->maskInteraction(), MaskInteraction::None);
 
         r.manager->isGameEnded = true;
         r.f.step();
-        for (int i = 0; i < 4; ++i) EXPECT_FALSE(r.guide(i)->enabled());
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FALSE(r.guide(i)->enabled());
     }
 }
 

@@ -82,10 +82,12 @@ TEST(TracingLoader, OpensExactlyTheStoredItemOfTheMenuStatesGroup) {
         ASSERT_TRUE(item);
         EXPECT_TRUE(item->activeSelf());
         EXPECT_EQ(&PathGenerateHandler::Instance->gameObject(), item);
-        EXPECT_TRUE(f.logs.contains("Loading - Menu Type: " + std::string(c.menu) + ", Letter: Q, Number: , Case: small"));
+        EXPECT_TRUE(f.logs.contains("Loading - Menu Type: " + std::string(c.menu) +
+                                    ", Letter: Q, Number: , Case: small"));
         // Only the first stroke is live and the tracing is at its start.
         auto* handler = PathGenerateHandler::Instance.get();
-        for (int i = 0; i < handler->pathCount(); ++i) EXPECT_EQ(handler->pathAt(i)->activeSelf(), i == 0);
+        for (int i = 0; i < handler->pathCount(); ++i)
+            EXPECT_EQ(handler->pathAt(i)->activeSelf(), i == 0);
         EXPECT_EQ(TouchMovementHandler::Instance->currentNumPath, 0);
         EXPECT_EQ(TouchMovementHandler::Instance->currentPathPointToHit, 0);
         EXPECT_EQ(PathTracingHandler::Instance->currentPathIndex, 0);
@@ -228,7 +230,8 @@ struct DamagedContent : ::testing::Test {
     std::filesystem::path dir;
     nlohmann::json scene;
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("slate-tracing-damaged-" + std::to_string(::getpid()));
+        dir =
+            std::filesystem::temp_directory_path() / ("slate-tracing-damaged-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "scenes");
         std::ifstream in(std::string(SLATE_CONTENT_DIR) + "/scenes/" + kScene + ".json");
@@ -270,14 +273,16 @@ TEST_F(DamagedContent, AnItemWithAOnePointStrokeIsNotShownAndTheOthersStillWork)
     for (auto& path : item("Item_Sprite", "M")["children"])
         if (path["name"] == "Path 2")
             for (auto& c : path["components"])
-                if (c["type"] == "PathDrawer") c["path"] = nlohmann::json::array({nlohmann::json::array({0.5, 0.5})});
+                if (c["type"] == "PathDrawer")
+                    c["path"] = nlohmann::json::array({nlohmann::json::array({0.5, 0.5})});
     write(scene.dump());
     slate::testing::SceneFixture f(content());
     MenuNavigationState::PreviousMenu("capital");
     f.prefs().setInt("SelectedLetterIndex", 12);
     ASSERT_TRUE(f.load(kScene));
     f.steps(30);
-    EXPECT_TRUE(f.logs.contains(Level::Error, "Trace item M cannot be shown: path 1 has 1 points (at least 2 are needed)."));
+    EXPECT_TRUE(f.logs.contains(
+        Level::Error, "Trace item M cannot be shown: path 1 has 1 points (at least 2 are needed)."));
     EXPECT_EQ(activeItem(f.scene()).group, "");
     EXPECT_FALSE(PathGenerateHandler::Instance);
     f.tap(540, 960);

@@ -20,7 +20,8 @@ struct NavRig {
         auto& s = f.emptyScene("Alphabet Tracing MainGame");
         auto* trace = s.createObject("Item_Trace");
         auto* numbers = s.createObject("Item_Sprite_Number", trace);
-        for (int i = 0; i < numberItems; ++i) s.createObject(std::to_string(i), numbers)->setActive(false);
+        for (int i = 0; i < numberItems; ++i)
+            s.createObject(std::to_string(i), numbers)->setActive(false);
         nav = s.createObject("Buttons")->addComponent<AlphabetNavigationButtons>();
     }
     slate::Prefs& prefs() { return f.prefs(); }
@@ -38,21 +39,32 @@ TEST(LetterNavigation, WrapsBetweenAAndZAndFollowsTheMenuState) {
         int expected;
         const char* letter;
     } cases[] = {
-        {"capital", 0, -1, 25, "Z"}, {"capital", 25, +1, 0, "A"}, {"small", 0, -1, 25, "z"},
-        {"small", 25, +1, 0, "a"},   {"small", 2, +1, 3, "d"},     {"choice", 12, +1, 13, "N"},
-        {"Small", 4, -1, 3, "D"} /* exact comparison */,           {"capital", -1, +1, 1, "B"},
-        {"capital", 40, +1, 0, "A"} /* out of range stored */,      {"", 7, -1, 6, "G"},
+        {"capital", 0, -1, 25, "Z"},
+        {"capital", 25, +1, 0, "A"},
+        {"small", 0, -1, 25, "z"},
+        {"small", 25, +1, 0, "a"},
+        {"small", 2, +1, 3, "d"},
+        {"choice", 12, +1, 13, "N"},
+        {"Small", 4, -1, 3, "D"} /* exact comparison */,
+        {"capital", -1, +1, 1, "B"},
+        {"capital", 40, +1, 0, "A"} /* out of range stored */,
+        {"", 7, -1, 6, "G"},
     };
     for (auto& c : cases) {
-        SCOPED_TRACE(std::string(c.menu) + " " + std::to_string(c.stored) + " " + std::to_string(c.direction));
+        SCOPED_TRACE(std::string(c.menu) + " " + std::to_string(c.stored) + " " +
+                     std::to_string(c.direction));
         NavRig r;
         MenuNavigationState::PreviousMenu(c.menu);
         if (c.stored >= 0) r.prefs().setInt("SelectedLetterIndex", c.stored);
-        if (c.direction > 0) r.nav->GoToNextLevel();
-        else r.nav->GoToPreviousLevel();
+        if (c.direction > 0)
+            r.nav->GoToNextLevel();
+        else
+            r.nav->GoToPreviousLevel();
         EXPECT_TRUE(r.f.logs.contains(c.direction > 0 ? "Going to next level" : "Going to previous level"));
-        EXPECT_TRUE(r.f.logs.contains(slate::log::format("Navigating {0} in {1} mode", c.direction, std::string(c.menu))));
-        EXPECT_TRUE(r.f.logs.contains(slate::log::format("Letter navigation: {0} -> {1}", c.stored < 0 ? 0 : c.stored, c.expected)));
+        EXPECT_TRUE(r.f.logs.contains(
+            slate::log::format("Navigating {0} in {1} mode", c.direction, std::string(c.menu))));
+        EXPECT_TRUE(r.f.logs.contains(
+            slate::log::format("Letter navigation: {0} -> {1}", c.stored < 0 ? 0 : c.stored, c.expected)));
         EXPECT_EQ(r.prefs().getInt("SelectedLetterIndex", -5), c.expected);
         EXPECT_EQ(r.prefs().getString("SelectedLetter"), c.letter);
         EXPECT_EQ(r.prefs().getString("LetterCase"), c.menu);
@@ -68,16 +80,20 @@ TEST(NumberNavigation, StepsThroughTheNumberItemsAndWraps) {
         int stored;
         int direction;
         int expected;
-    } cases[] = {{10, 0, -1, 9}, {10, 9, +1, 0}, {10, 4, +1, 5}, {101, 100, +1, 0},
+    } cases[] = {{10, 0, -1, 9},    {10, 9, +1, 0},   {10, 4, +1, 5},   {101, 100, +1, 0},
                  {101, 0, -1, 100}, {101, -1, +1, 1}, {101, 42, -1, 41}};
     for (auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.items) + " items, " + std::to_string(c.stored) + " " + std::to_string(c.direction));
+        SCOPED_TRACE(std::to_string(c.items) + " items, " + std::to_string(c.stored) + " " +
+                     std::to_string(c.direction));
         NavRig r(c.items);
         MenuNavigationState::PreviousMenu("numbers");
         if (c.stored >= 0) r.prefs().setInt("SelectedNumberIndex", c.stored);
-        if (c.direction > 0) r.nav->GoToNextLevel();
-        else r.nav->GoToPreviousLevel();
-        EXPECT_TRUE(r.f.logs.contains(slate::log::format("Number navigation: {0} -> {1}", c.stored < 0 ? 0 : c.stored, c.expected)));
+        if (c.direction > 0)
+            r.nav->GoToNextLevel();
+        else
+            r.nav->GoToPreviousLevel();
+        EXPECT_TRUE(r.f.logs.contains(
+            slate::log::format("Number navigation: {0} -> {1}", c.stored < 0 ? 0 : c.stored, c.expected)));
         EXPECT_EQ(r.prefs().getInt("SelectedNumberIndex", -5), c.expected);
         EXPECT_EQ(r.prefs().getString("SelectedNumber"), std::to_string(c.expected));
         EXPECT_FALSE(r.prefs().hasKey("SelectedLetterIndex"));
@@ -122,10 +138,10 @@ TEST(GameManagerSounds, PathCompleteSoundOnlyWhileTheGameRuns) {
         EXPECT_EQ(r.audio().wasRequested(kPathComplete), c.plays);
         EXPECT_EQ(r.logs().contains("Playing path complete sound"), c.plays);
         if (!c.plays) {
-            EXPECT_TRUE(r.logs().contains(Level::Warning,
-                                          slate::log::format("Cannot play path complete sound: audioSource={0}, "
-                                                             "pathCompleteSound={1}, !isGameEnded={2}",
-                                                             c.source, c.clip, !c.ended)));
+            EXPECT_TRUE(r.logs().contains(
+                Level::Warning, slate::log::format("Cannot play path complete sound: audioSource={0}, "
+                                                   "pathCompleteSound={1}, !isGameEnded={2}",
+                                                   c.source, c.clip, !c.ended)));
         }
     }
 }

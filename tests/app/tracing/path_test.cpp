@@ -32,7 +32,8 @@ TEST(PathModel, NewPathAndSegments) {
     p.AddSegment({4, 4});
     EXPECT_EQ(p.NumPoints(), 5);
     EXPECT_EQ(p[4], Vec2(4, 4));
-    for (int i = 0; i < 3; ++i) p.AddSegment({5.f + i, 5});
+    for (int i = 0; i < 3; ++i)
+        p.AddSegment({5.f + i, 5});
     EXPECT_EQ(p.NumSegments(), 2);
     auto seg = p.GetPointsInSegment(1);
     EXPECT_EQ(seg[0], p[3]);
@@ -71,7 +72,8 @@ TEST_F(Authoring, GenerateLineNumbersPathsAndKeepsTheirPlacementUnderTheHandler)
 }
 
 TEST_F(Authoring, RemovePathRenumbersAndBadIndexesOnlyWarn) {
-    for (int i = 0; i < 3; ++i) handler->GenerateLine();
+    for (int i = 0; i < 3; ++i)
+        handler->GenerateLine();
     slate::Handle<GameObject> middle(handler->pathAt(1));
     handler->RemovePath(1);
     EXPECT_FALSE(middle); // at once, not at the end of the frame
@@ -139,7 +141,8 @@ TEST(FillColours, EveryFillGetsATableColourAndMissingPartsAreSkipped) {
         Color c = sr->color();
         EXPECT_EQ(c.a, 1);
         bool inTable = false;
-        for (auto& t : colorizer->vibrantColors) inTable |= (t == c);
+        for (auto& t : colorizer->vibrantColors)
+            inTable |= (t == c);
         EXPECT_TRUE(inTable);
         seen.insert({c.r, c.g, c.b});
     }
@@ -184,7 +187,8 @@ TEST_F(Drawing, PointsAreAddedOnlyBeyondMinDistanceFromTheLastAddedPoint) {
         EXPECT_EQ(line->positionCount(), counts[i - 1]) << "tick " << i;
     }
     in.mouseMove(screen({0.4f, 0}));
-    for (int i = 0; i < 5; ++i) f.step(); // still: nothing more
+    for (int i = 0; i < 5; ++i)
+        f.step(); // still: nothing more
     EXPECT_EQ(line->positionCount(), 4);
     in.mouseButtonUp(screen({0.4f, 0}));
     f.step();

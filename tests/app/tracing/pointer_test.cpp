@@ -101,7 +101,8 @@ TEST(TracingInput, ACanceledTouchDoesNotRemoveThePointerThroughTheLiftRule) {
     r.in().touchDown(1, r.screenOf({-1, 0}));
     r.f.steps(2);
     int pointers = 0;
-    for (auto* o : r.scene->roots()) pointers += o->name() == "Pointer" ? 1 : 0;
+    for (auto* o : r.scene->roots())
+        pointers += o->name() == "Pointer" ? 1 : 0;
     EXPECT_EQ(pointers, 1);
 }
 

@@ -33,9 +33,13 @@ struct Shot {
     const char* item; // path of the item under "Item_Trace"
 };
 
-void PrintTo(const Shot& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const Shot& s, std::ostream* os) {
+    *os << s.name;
+}
 
-float difference(Color a, Color b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b); }
+float difference(Color a, Color b) {
+    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
+}
 
 class TracingScreen : public ::testing::TestWithParam<Shot> {
   protected:
@@ -46,7 +50,8 @@ class TracingScreen : public ::testing::TestWithParam<Shot> {
         f = std::make_unique<slate::testing::SceneFixture>(o);
         ASSERT_TRUE(f->renderer());
         MenuNavigationState::PreviousMenu(GetParam().menu);
-        f->prefs().setInt(std::string(GetParam().menu) == "numbers" ? "SelectedNumberIndex" : "SelectedLetterIndex",
+        f->prefs().setInt(std::string(GetParam().menu) == "numbers" ? "SelectedNumberIndex"
+                                                                    : "SelectedLetterIndex",
                           GetParam().index);
         ASSERT_TRUE(f->load(kScene));
         f->seconds(0.6); // the hand is on its way down the first stroke
@@ -67,7 +72,8 @@ class TracingScreen : public ::testing::TestWithParam<Shot> {
         r->drawFrame(f->engine());
         std::vector<Color> with;
         for (int y = static_cast<int>(area.y); y < area.y + area.h; y += stride)
-            for (int x = static_cast<int>(area.x); x < area.x + area.w; x += stride) with.push_back(r->readPixel(x, y));
+            for (int x = static_cast<int>(area.x); x < area.x + area.w; x += stride)
+                with.push_back(r->readPixel(x, y));
         hide(true);
         r->drawFrame(f->engine());
         int changed = 0;
@@ -130,17 +136,18 @@ TEST_P(TracingScreen, LetterGuideAndHandAreOnScreen) {
     auto* first = PathGenerateHandler::Instance->pathAt(0)->getComponent<PathDrawer>();
     Vec2 tip = hand->transform().position().xy();
     float nearest = 1e9f;
-    for (auto& p : first->path.points) nearest = std::min(nearest, Vec2::distance(p, tip));
+    for (auto& p : first->path.points)
+        nearest = std::min(nearest, Vec2::distance(p, tip));
     EXPECT_LT(nearest, 0.2f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orientations, TracingScreen,
-                         ::testing::Values(Shot{1080, 1920, "portrait", "capital", 0, "Item_Sprite/A"},
-                                           Shot{1920, 1080, "landscape", "capital", 0, "Item_Sprite/A"},
-                                           Shot{1080, 1920, "portrait_small_g", "small", 6, "Item_Sprite_Small/g"},
-                                           Shot{1920, 1080, "landscape_number_42", "numbers", 42,
-                                                "Item_Sprite_Number/42"},
-                                           Shot{1080, 1920, "portrait_small_i", "small", 8, "Item_Sprite_Small/i"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Orientations, TracingScreen,
+    ::testing::Values(Shot{1080, 1920, "portrait", "capital", 0, "Item_Sprite/A"},
+                      Shot{1920, 1080, "landscape", "capital", 0, "Item_Sprite/A"},
+                      Shot{1080, 1920, "portrait_small_g", "small", 6, "Item_Sprite_Small/g"},
+                      Shot{1920, 1080, "landscape_number_42", "numbers", 42, "Item_Sprite_Number/42"},
+                      Shot{1080, 1920, "portrait_small_i", "small", 8, "Item_Sprite_Small/i"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -30,12 +30,13 @@ std::string scriptFor(const nlohmann::json& strokes) {
     char buf[96];
     for (const auto& stroke : strokes) {
         for (size_t i = 0; i < stroke.size(); ++i) {
-            std::snprintf(buf, sizeof buf, "%s w %.4f %.4f\n", i == 0 ? "down" : "move", stroke[i][0].get<double>(),
-                          stroke[i][1].get<double>());
+            std::snprintf(buf, sizeof buf, "%s w %.4f %.4f\n", i == 0 ? "down" : "move",
+                          stroke[i][0].get<double>(), stroke[i][1].get<double>());
             s << buf;
         }
         const auto& last = stroke.back();
-        std::snprintf(buf, sizeof buf, "up w %.4f %.4f\nwait 2\n", last[0].get<double>(), last[1].get<double>());
+        std::snprintf(buf, sizeof buf, "up w %.4f %.4f\nwait 2\n", last[0].get<double>(),
+                      last[1].get<double>());
         s << buf;
     }
     s << "wait 5\n";
@@ -81,22 +82,31 @@ void traceEveryItem(const Group& g) {
         ASSERT_EQ(error, "");
 
         bool ended = f.logs.contains("Game ended.");
-        EXPECT_TRUE(ended) << "stopped on stroke " << TouchMovementHandler::Instance->currentNumPath + 1 << " of "
-                           << item["strokes"].size() << " at point "
+        EXPECT_TRUE(ended) << "stopped on stroke " << TouchMovementHandler::Instance->currentNumPath + 1
+                           << " of " << item["strokes"].size() << " at point "
                            << TouchMovementHandler::Instance->currentPathPointToHit;
         EXPECT_TRUE(Game_Manager::Instance && Game_Manager::Instance->isGameEnded);
         EXPECT_TRUE(audio.wasRequested("audio/sfx/win.ogg", slate::PlayKind::OneShot));
-        EXPECT_EQ(audio.requestCount("audio/sfx/path_complete.ogg"), static_cast<int>(item["strokes"].size()) - 1);
+        EXPECT_EQ(audio.requestCount("audio/sfx/path_complete.ogg"),
+                  static_cast<int>(item["strokes"].size()) - 1);
         EXPECT_EQ(f.logs.count("Game ended."), 1);
         EXPECT_FALSE(f.logs.containsSubstring("Pointer too far from the path"));
+        EXPECT_FALSE(f.logs.containsSubstring("Multiple instances")); // reloads leave no duplicates
+        EXPECT_EQ(f.logs.countLevel(slate::log::Level::Error), 0);
         finished += ended ? 1 : 0;
     }
     EXPECT_EQ(finished, static_cast<int>(items.size()));
 }
 
-TEST(TraceAllItems, CapitalLetters) { traceEveryItem({"capital", "capital", "capital"}); }
-TEST(TraceAllItems, SmallLetters) { traceEveryItem({"small", "small", "small"}); }
-TEST(TraceAllItems, Numbers) { traceEveryItem({"numbers", "numbers", "numbers"}); }
+TEST(TraceAllItems, CapitalLetters) {
+    traceEveryItem({"capital", "capital", "capital"});
+}
+TEST(TraceAllItems, SmallLetters) {
+    traceEveryItem({"small", "small", "small"});
+}
+TEST(TraceAllItems, Numbers) {
+    traceEveryItem({"numbers", "numbers", "numbers"});
+}
 
 // The praise comes a moment after the win sound; one item is enough to see it.
 TEST(TraceAllItems, FinishingPraisesTheChild) {

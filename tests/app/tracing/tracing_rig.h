@@ -41,7 +41,8 @@ inline Stroke line(Vec2 a, Vec2 b, float step = 0.2f) {
     Stroke s;
     float len = Vec2::distance(a, b);
     int n = std::max(1, static_cast<int>(std::ceil(len / step - 1e-4f)));
-    for (int i = 0; i <= n; ++i) s.push_back(a + (b - a) * (static_cast<float>(i) / n));
+    for (int i = 0; i <= n; ++i)
+        s.push_back(a + (b - a) * (static_cast<float>(i) / n));
     return s;
 }
 
@@ -128,11 +129,13 @@ struct Rig {
     void traceCurrent() {
         const Path& p = path(touch->currentNumPath);
         touch->CreatePointer(at(p[0]));
-        for (int i = 0; i < p.NumPoints() && touch->PointerGO; ++i) touch->MovePointer(at(p[i]));
+        for (int i = 0; i < p.NumPoints() && touch->PointerGO; ++i)
+            touch->MovePointer(at(p[i]));
     }
     int activePaths() const {
         int n = 0;
-        for (auto* p : paths) n += p->activeSelf() ? 1 : 0;
+        for (auto* p : paths)
+            n += p->activeSelf() ? 1 : 0;
         return n;
     }
     slate::render::SpriteRenderer* guide(int i) {

@@ -11,7 +11,9 @@ using slate::log::Level;
 namespace {
 
 // Along +x from the origin, points 0.2 apart: distances from the axes are exact.
-Stroke straight(float length = 2.0f) { return line({0, 0}, {length, 0}); }
+Stroke straight(float length = 2.0f) {
+    return line({0, 0}, {length, 0});
+}
 
 TEST(TracingStart, TouchWithinReachOfTheStartBeginsTheTrace) {
     struct Case {
@@ -47,8 +49,12 @@ TEST(TracingReach, NextPointCountsOnlyStrictlyInsideReachAndPointerStaysUpTo3Uni
         float dy;
         bool hit;
         bool abandoned;
-    } cases[] = {{0.0f, true, false},  {0.999f, true, false}, {1.0f, false, false} /* not < reach */,
-                 {2.0f, false, false}, {3.0f, false, false} /* 3.0 stays */, {3.001f, false, true}};
+    } cases[] = {{0.0f, true, false},
+                 {0.999f, true, false},
+                 {1.0f, false, false} /* not < reach */,
+                 {2.0f, false, false},
+                 {3.0f, false, false} /* 3.0 stays */,
+                 {3.001f, false, true}};
     for (auto c : cases) {
         SCOPED_TRACE("dy " + std::to_string(c.dy));
         Rig r({straight()});
@@ -92,7 +98,7 @@ TEST(TracingResume, LiftKeepsProgressAndAFarTouchStartsOver) {
         r.touch->MovePointer(r.at(r.path(0)[1]));
         r.touch->MovePointer(r.at(r.path(0)[2]));
         ASSERT_EQ(r.touch->currentPathPointToHit, 3);
-        r.f.step(); // the pointer's checker comes alive
+        r.f.step();                        // the pointer's checker comes alive
         r.f.input().mouseButtonUp({0, 0}); // the finger is lifted: the checker removes the pointer
         r.f.step();
         ASSERT_FALSE(r.touch->PointerGO);
@@ -134,7 +140,8 @@ TEST(TracingCompletion, StrokesAdvanceWithTheChimeAndTheLastEndsTheGameWithTheWi
             EXPECT_TRUE(r.paths[static_cast<size_t>(s)]->activeSelf());
             EXPECT_FALSE(r.manager->isGameEnded);
             r.touch->CreatePointer(r.at(r.path(s)[0]));
-            for (int i = 0; i < r.path(s).NumPoints() && r.touch->currentNumPath == s && !r.manager->isGameEnded; ++i)
+            for (int i = 0;
+                 i < r.path(s).NumPoints() && r.touch->currentNumPath == s && !r.manager->isGameEnded; ++i)
                 r.touch->MovePointer(r.at(r.path(s)[i]));
             EXPECT_TRUE(r.logs().contains(slate::log::format("Path {0} completed successfully.", s)));
             EXPECT_FALSE(r.touch->PointerGO);
@@ -147,7 +154,8 @@ TEST(TracingCompletion, StrokesAdvanceWithTheChimeAndTheLastEndsTheGameWithTheWi
         EXPECT_EQ(r.audio().requestCount(kWin), 1);
         EXPECT_TRUE(r.audio().wasRequested(kWin, PlayKind::OneShot));
         EXPECT_FALSE(r.handObject->activeSelf());
-        for (int i = 0; i < n; ++i) EXPECT_FALSE(r.guide(i)->enabled());
+        for (int i = 0; i < n; ++i)
+            EXPECT_FALSE(r.guide(i)->enabled());
     }
 }
 
@@ -189,9 +197,12 @@ TEST(TracingSingleInstance, ALaterCopyLogsAndDestroysItsOwnObject) {
         Rig r({straight()});
         auto* extra = r.scene->createObject("Extra");
         slate::Handle<GameObject> handle(extra);
-        std::string expected = std::string("Multiple instances of ") + which + " detected. Destroying duplicate.";
-        if (std::string(which) == "TouchMovementHandler") extra->addComponent<TouchMovementHandler>();
-        else extra->addComponent<PathTracingHandler>();
+        std::string expected =
+            std::string("Multiple instances of ") + which + " detected. Destroying duplicate.";
+        if (std::string(which) == "TouchMovementHandler")
+            extra->addComponent<TouchMovementHandler>();
+        else
+            extra->addComponent<PathTracingHandler>();
         EXPECT_TRUE(r.logs().contains(Level::Error, expected));
         EXPECT_EQ(TouchMovementHandler::Instance.get(), r.touch);
         EXPECT_EQ(PathTracingHandler::Instance.get(), r.tracing);
@@ -236,12 +247,14 @@ TEST(PathActivation, ExactlyTheRequestedPathIsActiveAndBadIndexesOnlyWarn) {
 
 TEST(TracingBadData, AStrokeWithFewerThanTwoPointsHidesTheItemAndNothingCrashes) {
     Rig r({straight(), {{0.5f, 0.5f}}}, false);
-    EXPECT_TRUE(r.logs().contains(Level::Error, "Trace item Item cannot be shown: path 1 has 1 points (at least 2 are needed)."));
+    EXPECT_TRUE(r.logs().contains(
+        Level::Error, "Trace item Item cannot be shown: path 1 has 1 points (at least 2 are needed)."));
     EXPECT_FALSE(r.item->activeSelf());
     EXPECT_FALSE(PathGenerateHandler::Instance);
     r.f.steps(12);
     EXPECT_TRUE(r.logs().contains(Level::Warning, "PathGenerateHandler.Instance is null"));
-    EXPECT_TRUE(r.logs().contains(Level::Warning, "Cannot initialize path tracking: PathGenerateHandler not ready"));
+    EXPECT_TRUE(
+        r.logs().contains(Level::Warning, "Cannot initialize path tracking: PathGenerateHandler not ready"));
     // A touch and a drag change nothing and do not crash.
     r.touch->CreatePointer({0, 0, 0});
     r.touch->MovePointer({0.2f, 0, 0});
