@@ -354,6 +354,12 @@ TEST_P(Feedback, FailuresAreLoggedWithThePlatformText) {
     EXPECT_TRUE(f.logs.containsSubstring("timed out"));
     EXPECT_EQ(textOf(f, "Canvas/Card/FeedbackInput"), "nice");
     hang.stop();
+
+    f.logs.clear();
+    open(url(closedPort()));
+    send("nice");
+    ASSERT_TRUE(waitFor(f, [&] { return f.logs.containsSubstring("Failed to submit feedback: "); }));
+    EXPECT_EQ(textOf(f, "Canvas/Card/Status"), "Sorry, your feedback could not be sent. Please try again.");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScreens, Feedback,
