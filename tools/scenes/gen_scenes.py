@@ -214,6 +214,22 @@ def class_scene(name: str, title: str, keys: list[str], more: str | None = None,
     return doc
 
 
+# Activity screens are written by this script only while they are still its shells: once the
+# game's own generator (or a person) replaces a file, the mark is gone and the file is left alone.
+SHELL_MARK = "_shell"
+SHELL_NOTE = "Activity screen from tools/scenes/gen_scenes.py until the game itself replaces this file."
+
+
+def is_replaceable(name: str) -> bool:
+    path = sl.SCENES / f"{name}.json"
+    if not path.exists():
+        return True
+    try:
+        return SHELL_MARK in json.loads(path.read_text(encoding="utf-8"))
+    except ValueError:
+        return False
+
+
 def activity_shell(scene: str, key: str) -> dict:
     """A pleasant screen for an activity whose game another part of the app provides."""
     _, caption, picture, accent, hint = ACT[key]
@@ -226,7 +242,8 @@ def activity_shell(scene: str, key: str) -> dict:
     holder = obj("CardHolder", [content_box(60), comp("AdaptiveGrid", spacing=0, cellAspect=760 / 900, maxCell=760)],
                  [card])
     bg = "memory" if key.startswith("ar") or key == "match3" else "quiz"
-    return screen(scene, ACT_TITLES.get(scene, caption), [holder], bg=bg)
+    doc = screen(scene, ACT_TITLES.get(scene, caption), [holder], bg=bg)
+    return {SHELL_MARK: SHELL_NOTE, **doc}
 
 
 def placeholder(scene: str, title: str, picture: str | None, hint: str, accent=P[1], bg="quiz",
@@ -404,6 +421,8 @@ def main() -> int:
     assert not missing, missing
     changed = []
     for name, doc in own.items():
+        if SHELL_MARK in doc and not is_replaceable(name):
+            continue
         path = sl.SCENES / f"{name}.json"
         text = sl.dumps(doc)
         if not path.exists() or path.read_text(encoding="utf-8") != text:

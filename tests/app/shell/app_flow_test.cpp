@@ -190,6 +190,36 @@ TEST(FirstLaunch, TheMusicStopsInMatchThreeAndTheBackKeyStillFindsTheClass) {
     EXPECT_EQ(f.engine().persistentScene().roots().size(), 1u) << "music again";
 }
 
+TEST(Backgrounds, AMissingPictureIsReportedOnceAndTheColourBeneathStays) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("slate-bg-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "scenes");
+    const char* scene = R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Background", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+            {"type": "Image", "color": "#FFF6E3"}],
+         "children": [{"name": "Picture", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+            {"type": "Image"},
+            {"type": "ScreenBackground", "portrait": "pictures/bg_gone_portrait.png",
+             "landscape": "pictures/bg_gone_landscape.png"}]}]}]}]})";
+    std::ofstream(dir / "scenes" / "Plain.json") << scene;
+    std::ofstream(dir / "scenes" / "scenes.json") << R"({"scenes": ["Plain"]})";
+    {
+        FixtureOptions o;
+        o.contentDir = dir;
+        SceneFixture f(o);
+        ASSERT_TRUE(f.load("Plain"));
+        f.steps(5);
+        EXPECT_EQ(f.logs.count("Picture not found: pictures/bg_gone_portrait.png"), 1);
+        slate::Color c = f.pixel(540, 960);
+        EXPECT_NEAR(c.r, 1.0, 0.02);
+        EXPECT_NEAR(c.g, 246 / 255.0, 0.02);
+        EXPECT_NEAR(c.b, 227 / 255.0, 0.02);
+    }
+    fs::remove_all(dir);
+}
+
 TEST(TracingMenu, ATapChoosesOnceAndADragOnlyScrolls) {
     MenuNavigationState::PreviousMenu("choice");
     SceneFixture f;
