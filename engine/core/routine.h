@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace slate {
@@ -99,11 +100,21 @@ struct EndOfFrame {
     void await_suspend(std::coroutine_handle<> h) const noexcept;
     void await_resume() const noexcept {}
 };
+// Waits until the condition holds (tested once per frame, after the frame ticks).
+// The condition lives on the heap and the awaiter is trivially destructible on purpose:
+// GCC 12 destroys a temporary awaiter of `co_await WaitUntil{...}` twice, which would free
+// a captured shared_ptr twice. The condition is handed to the scheduler when the wait
+// starts (or dropped at once when it already holds).
 struct WaitUntil {
-    std::function<bool()> condition;
-    bool await_ready() const { return condition && condition(); }
-    void await_suspend(std::coroutine_handle<> h) const;
+    template <class F>
+        requires std::is_invocable_r_v<bool, F&>
+    WaitUntil(F f) : condition_(new std::function<bool()>(std::move(f))) {}
+    bool await_ready();
+    void await_suspend(std::coroutine_handle<> h);
     void await_resume() const noexcept {}
+
+  private:
+    std::function<bool()>* condition_; // owned until the wait starts
 };
 
 // Handle returned by StartRoutine, used to stop that one routine.
