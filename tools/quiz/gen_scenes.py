@@ -131,7 +131,7 @@ def quiz_scene(name):
              sl.rect(size=(380, 130)), P[2], icon="pictures/icon_next.png", size=52, width=380),
     ])
     end_panel = obj("EndPanel", [sl.stretch(), comp(sl.UI["Image"], color="#3A2E5C99", raycastTarget=True)], [
-        obj("Card", [sl.rect(size=(860, 720)), sl.rounded("#FFFFFFF5", 64, outline=P[3], outline_width=12, raycast=True),
+        obj("Card", [sl.rect(size=(860, 720)), sl.rounded(sl.WHITE, 64, outline=P[3], outline_width=12, raycast=True),
                      sl.shadow((0, -14), "#00000040")], [
             obj("Star", [sl.rect((0.5, 1), (0.5, 1), (0, -40), (230, 230), (0.5, 1)),
                          sl.image("pictures/icon_star_gold.png")]),
@@ -167,7 +167,7 @@ def memory_scene():
              constraint="FixedColumnCount", constraintCount=3),
         comp("GridCellFitter", cellAspect=1, maxCell=340),
     ])
-    win = obj("WinText", [sl.rect(size=(860, 300)), sl.rounded("#FFFFFFF5", 64, outline=P[3], outline_width=12),
+    win = obj("WinText", [sl.rect(size=(860, 300)), sl.rounded(sl.WHITE, 64, outline=P[3], outline_width=12),
                           sl.shadow((0, -14), "#00000040")], [
         obj("Star", [sl.rect((0, 0.5), (0, 0.5), (40, 0), (200, 200), (0, 0.5)),
                      sl.image("pictures/icon_star_gold.png")]),
