@@ -62,7 +62,8 @@ void AddButtons::CreateGrid(int newRows, int newColumns) {
 void AddButtons::CreateBorder(GameObject* parent, Vec2 size, Vec2 anchor) {
     GameObject* bar = scene().createObject("Border", parent);
     auto* rt = bar->addComponent<ui::RectTransform>();
-    rt->setAnchors({anchor.x - size.x / 2, anchor.y - size.y / 2}, {anchor.x + size.x / 2, anchor.y + size.y / 2});
+    rt->setAnchors({anchor.x - size.x / 2, anchor.y - size.y / 2},
+                   {anchor.x + size.x / 2, anchor.y + size.y / 2});
     rt->setOffsetMin({0, 0});
     rt->setOffsetMax({0, 0});
     auto* img = bar->addComponent<ui::Image>();

@@ -49,30 +49,37 @@ void playAtOrigin(Engine& engine, const AudioClip& clip) {
 } // namespace
 
 void GameController::GridFor(int level, int& rows, int& columns) {
-    if (level <= 2) rows = 2, columns = 3;
-    else if (level <= 4) rows = 2, columns = 4;
-    else if (level <= 6) rows = 3, columns = 4;
-    else rows = 4, columns = 4;
+    if (level <= 2)
+        rows = 2, columns = 3;
+    else if (level <= 4)
+        rows = 2, columns = 4;
+    else if (level <= 6)
+        rows = 3, columns = 4;
+    else
+        rows = 4, columns = 4;
 }
 
 std::vector<CardPicture> GameController::LoadFolder(const std::filesystem::path& contentDir,
                                                     const std::string& folder) {
     std::vector<CardPicture> out;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(contentDir / folder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(contentDir / folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         std::string ext = it->path().extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
         if (ext != ".png" && ext != ".jpg" && ext != ".jpeg") continue;
         out.push_back({folder + "/" + it->path().filename().string(), it->path().stem().string()});
     }
-    std::sort(out.begin(), out.end(), [](const CardPicture& a, const CardPicture& b) { return a.name < b.name; });
+    std::sort(out.begin(), out.end(),
+              [](const CardPicture& a, const CardPicture& b) { return a.name < b.name; });
     return out;
 }
 
 std::vector<ui::Button*> GameController::Buttons() const {
     std::vector<ui::Button*> out;
-    for (auto& b : btns) out.push_back(b.get());
+    for (auto& b : btns)
+        out.push_back(b.get());
     return out;
 }
 
@@ -116,8 +123,10 @@ template <class T> void GameController::ShuffleList(std::vector<T>& list) {
 void GameController::SetLevelGrid() {
     int rows = 0, columns = 0;
     GridFor(currentLevel, rows, columns);
-    if (addButtons) addButtons->CreateGrid(rows, columns);
-    else log::error("GameController: no grid builder (addButtons) is set.");
+    if (addButtons)
+        addButtons->CreateGrid(rows, columns);
+    else
+        log::error("GameController: no grid builder (addButtons) is set.");
 }
 
 void GameController::SetupGame() {
@@ -130,7 +139,8 @@ void GameController::SetupGame() {
         std::string folder = folderRoot.empty() ? currentFolder_ : folderRoot + "/" + currentFolder_;
         puzzles = LoadFolder(engine().contentDir(), folder);
         folderIndex += 1;
-        if (puzzles.empty()) log::error(log::format("Card folder {0} has no pictures; it is skipped.", folder));
+        if (puzzles.empty())
+            log::error(log::format("Card folder {0} has no pictures; it is skipped.", folder));
     }
 
     for (auto& [button, id] : cardListeners_)
@@ -139,7 +149,8 @@ void GameController::SetupGame() {
     btns.clear();
     gamePuzzles.clear();
     GetButtons();
-    for (size_t i = 0; i < btns.size(); ++i) ShowPicture(static_cast<int>(i), bgImage);
+    for (size_t i = 0; i < btns.size(); ++i)
+        ShowPicture(static_cast<int>(i), bgImage);
 
     if (puzzles.empty()) {
         log::error("No card pictures could be found; the cards cannot be dealt.");
@@ -151,9 +162,10 @@ void GameController::SetupGame() {
     }
     int pairs = static_cast<int>(btns.size()) / 2;
     if (static_cast<int>(puzzles.size()) < pairs)
-        log::warn(log::format("Card folder {0} has {1} pictures for {2} pairs; pictures are dealt more than once.",
-                              folderRoot.empty() ? currentFolder_ : folderRoot + "/" + currentFolder_,
-                              static_cast<int>(puzzles.size()), pairs));
+        log::warn(
+            log::format("Card folder {0} has {1} pictures for {2} pairs; pictures are dealt more than once.",
+                        folderRoot.empty() ? currentFolder_ : folderRoot + "/" + currentFolder_,
+                        static_cast<int>(puzzles.size()), pairs));
     AddRandomGamePuzzles();
     ShuffleList(gamePuzzles);
     AddListeners();
@@ -172,7 +184,8 @@ void GameController::GetButtons() {
     size_t wanted = static_cast<size_t>(rows * columns);
     // Cards of an earlier grid that linger until the end of the frame are dropped from the front.
     size_t skip = (currentLevel > 1 && found.size() > wanted) ? found.size() - wanted : 0;
-    for (size_t i = skip; i < found.size(); ++i) btns.emplace_back(found[i].second);
+    for (size_t i = skip; i < found.size(); ++i)
+        btns.emplace_back(found[i].second);
 }
 
 void GameController::AddRandomGamePuzzles() {

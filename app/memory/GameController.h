@@ -32,8 +32,8 @@ class GameController : public slate::Component {
     slate::AudioClip correctMatchClip;
     slate::AudioClip incorrectMatchClip;
     slate::AudioClip winClip;
-    slate::AudioClip flipClip;          // a card turned face up; may be absent
-    std::string folderRoot = "cards";   // the resource folders live below this content folder
+    slate::AudioClip flipClip;        // a card turned face up; may be absent
+    std::string folderRoot = "cards"; // the resource folders live below this content folder
 
     void PickAPuzzle();
     void NextLevel();
@@ -44,7 +44,8 @@ class GameController : public slate::Component {
     // Rows and columns of a level's grid.
     static void GridFor(int level, int& rows, int& columns);
     // All pictures of a resource folder, sorted by name (empty when missing).
-    static std::vector<CardPicture> LoadFolder(const std::filesystem::path& contentDir, const std::string& folder);
+    static std::vector<CardPicture> LoadFolder(const std::filesystem::path& contentDir,
+                                               const std::string& folder);
 
     // State, for tests and tools.
     int CurrentLevel() const { return currentLevel; }
@@ -77,8 +78,8 @@ class GameController : public slate::Component {
     void ShowPicture(int card, const std::string& picture);
 
     int currentLevel = 1;
-    std::vector<std::string> folderNames{"Numbers", "Animals", "Vehicles", "Alphabets",
-                                         "Flowers", "Vegetable", "Fruits", "Hindi"};
+    std::vector<std::string> folderNames{"Numbers", "Animals",   "Vehicles", "Alphabets",
+                                         "Flowers", "Vegetable", "Fruits",   "Hindi"};
     std::vector<std::string> shuffledFolders;
     int folderIndex = 0;
     std::vector<CardPicture> puzzles;

@@ -30,13 +30,17 @@ void GridCellFitter::Fit() {
     if (count == 0) return;
     int columns = 0;
     switch (grid->constraint) {
-    case ui::GridConstraint::FixedColumnCount: columns = std::max(1, grid->constraintCount); break;
+    case ui::GridConstraint::FixedColumnCount:
+        columns = std::max(1, grid->constraintCount);
+        break;
     case ui::GridConstraint::FixedRowCount: {
         int rows = std::max(1, grid->constraintCount);
         columns = (count + rows - 1) / rows;
         break;
     }
-    case ui::GridConstraint::Flexible: columns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count)))); break;
+    case ui::GridConstraint::Flexible:
+        columns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
+        break;
     }
     Rect r = rt->rect();
     Vec2 box{r.w - grid->padding.horizontal(), r.h - grid->padding.vertical()};

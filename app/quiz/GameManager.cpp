@@ -52,7 +52,8 @@ ui::Image* imageOf(ui::Button* b) {
 } // namespace
 
 void GameManager::start() {
-    for (const auto& file : gameFiles) quiz::loadGameFile(engine().contentDir(), file, games);
+    for (const auto& file : gameFiles)
+        quiz::loadGameFile(engine().contentDir(), file, games);
     quiz::validateGames(games, static_cast<int>(optionButtons.size()), engine().contentDir());
     categoryFonts = {{GameCategory::Alphabets, alphabetFont},
                      {GameCategory::Hindi, hindiFont},
@@ -95,8 +96,8 @@ void GameManager::LoadGame(GameCategory category, GameType type) {
         return;
     }
     if (currentGame->levels.empty()) {
-        log::error(log::format("No levels found for game with category: {0} and type: {1}", categoryName(category),
-                               gameTypeName(type)));
+        log::error(log::format("No levels found for game with category: {0} and type: {1}",
+                               categoryName(category), gameTypeName(type)));
         return;
     }
     SetFontForCategory(category);
@@ -155,7 +156,8 @@ std::vector<std::string> GameManager::OptionsToShow(const Question& q, int butto
     others.push_back(q.correctOptionIndex);
     std::sort(others.begin(), others.end());
     std::vector<std::string> shown;
-    for (int i : others) shown.push_back(q.options[i]);
+    for (int i : others)
+        shown.push_back(q.options[i]);
     return shown;
 }
 
@@ -194,7 +196,8 @@ void GameManager::ShowQuestion() {
             std::erase_if(listeners_, [&](auto& e) { return !e.first || e.first.get() == button; });
             bool isRight = answerable && remaining[k] == right;
             auto id = button->onClick.addListener(
-                [this, button, isRight] { isRight ? OnCorrectAnswer(button) : OnWrongAnswer(button); }, lifetime());
+                [this, button, isRight] { isRight ? OnCorrectAnswer(button) : OnWrongAnswer(button); },
+                lifetime());
             listeners_.emplace_back(button, id);
             button->gameObject().setActive(true);
         }
@@ -228,7 +231,8 @@ void GameManager::OnNextQuestionButton() {
 
 void GameManager::EndLevel() {
     setShown(endPanel.get(), true);
-    bool more = currentGame && currentLevel && currentLevelIndex + 1 < static_cast<int>(currentGame->levels.size());
+    bool more =
+        currentGame && currentLevel && currentLevelIndex + 1 < static_cast<int>(currentGame->levels.size());
     setShown(nextLevelButton, more);
 }
 

@@ -8,17 +8,22 @@
 
 std::string categoryName(GameCategory c) {
     switch (c) {
-    case GameCategory::Alphabets: return "Alphabets";
-    case GameCategory::Hindi: return "Hindi";
-    case GameCategory::Numbers: return "Numbers";
+    case GameCategory::Alphabets:
+        return "Alphabets";
+    case GameCategory::Hindi:
+        return "Hindi";
+    case GameCategory::Numbers:
+        return "Numbers";
     }
     return std::to_string(static_cast<int>(c));
 }
 
 std::string gameTypeName(GameType t) {
     switch (t) {
-    case GameType::MatchingGame: return "MatchingGame";
-    case GameType::QuizGame: return "QuizGame";
+    case GameType::MatchingGame:
+        return "MatchingGame";
+    case GameType::QuizGame:
+        return "QuizGame";
     }
     return std::to_string(static_cast<int>(t));
 }
@@ -39,7 +44,8 @@ bool readInt(const json& j, const char* key, int& out, std::string& err, const s
     return true;
 }
 
-bool readString(const json& j, const char* key, std::string& out, std::string& err, const std::string& where) {
+bool readString(const json& j, const char* key, std::string& out, std::string& err,
+                const std::string& where) {
     auto it = j.find(key);
     if (it == j.end() || it->is_null()) return true;
     if (!it->is_string()) {
@@ -117,7 +123,8 @@ bool parseGame(const json& j, Game& g, std::string& err, const std::string& wher
         return false;
     }
     int category = static_cast<int>(g.category), type = static_cast<int>(g.gameType);
-    if (!readInt(j, "category", category, err, where) || !readInt(j, "gameType", type, err, where)) return false;
+    if (!readInt(j, "category", category, err, where) || !readInt(j, "gameType", type, err, where))
+        return false;
     g.category = static_cast<GameCategory>(category);
     g.gameType = static_cast<GameType>(type);
     g.levels.clear();
@@ -155,11 +162,13 @@ bool parseGames(const json& j, std::vector<Game>& out, std::string& err) {
         if (!parseGame((*list)[i], g, err, "games[" + std::to_string(i) + "]")) return false;
         games.push_back(std::move(g));
     }
-    for (auto& g : games) out.push_back(std::move(g));
+    for (auto& g : games)
+        out.push_back(std::move(g));
     return true;
 }
 
-bool loadGameFile(const std::filesystem::path& contentDir, const std::string& relativePath, std::vector<Game>& out) {
+bool loadGameFile(const std::filesystem::path& contentDir, const std::string& relativePath,
+                  std::vector<Game>& out) {
     std::ifstream in(contentDir / relativePath, std::ios::binary);
     if (!in) {
         slate::log::error(slate::log::format("Quiz file not found: {0}", relativePath));
@@ -190,7 +199,8 @@ bool loadGameFile(const std::filesystem::path& contentDir, const std::string& re
 void validateGames(std::vector<Game>& games, int buttons, const std::filesystem::path& contentDir) {
     auto missing = [&](const std::string& path) {
         std::error_code ec;
-        return !path.empty() && !contentDir.empty() && !std::filesystem::is_regular_file(contentDir / path, ec);
+        return !path.empty() && !contentDir.empty() &&
+               !std::filesystem::is_regular_file(contentDir / path, ec);
     };
     for (size_t gi = 0; gi < games.size(); ++gi) {
         Game& g = games[gi];
@@ -205,21 +215,24 @@ void validateGames(std::vector<Game>& games, int buttons, const std::filesystem:
                     continue;
                 }
                 if (q.correctOptionIndex < 0 || q.correctOptionIndex >= n) {
-                    slate::log::error(describe(g, gi, li, qi, q) +
-                                      slate::log::format(": correctOptionIndex {0} is out of range for {1} options; "
-                                                         "it is left out.",
-                                                         q.correctOptionIndex, n));
+                    slate::log::error(
+                        describe(g, gi, li, qi, q) +
+                        slate::log::format(": correctOptionIndex {0} is out of range for {1} options; "
+                                           "it is left out.",
+                                           q.correctOptionIndex, n));
                     continue;
                 }
                 if (buttons > 0 && n > buttons)
-                    slate::log::warn(describe(g, gi, li, qi, q) +
-                                     slate::log::format(" has {0} options for {1} buttons; the right answer is "
-                                                        "always among those shown.",
-                                                        n, buttons));
+                    slate::log::warn(
+                        describe(g, gi, li, qi, q) +
+                        slate::log::format(" has {0} options for {1} buttons; the right answer is "
+                                           "always among those shown.",
+                                           n, buttons));
                 if (missing(q.questionImage))
                     slate::log::error(describe(g, gi, li, qi, q) + ": picture not found: " + q.questionImage);
                 if (missing(q.questionAudio.path))
-                    slate::log::error(describe(g, gi, li, qi, q) + ": clip not found: " + q.questionAudio.path);
+                    slate::log::error(describe(g, gi, li, qi, q) +
+                                      ": clip not found: " + q.questionAudio.path);
                 kept.push_back(std::move(q));
             }
             qs = std::move(kept);

@@ -41,7 +41,8 @@ struct MemoryRig {
     ui::Button* next = nullptr;
     ui::Label* score = nullptr;
 
-    explicit MemoryRig(fs::path content = SLATE_CONTENT_DIR, bool withController = true, bool cardImage = true) {
+    explicit MemoryRig(fs::path content = SLATE_CONTENT_DIR, bool withController = true,
+                       bool cardImage = true) {
         slate::testing::FixtureOptions o;
         o.render = platform::RenderBackend::Null;
         o.seed = 3;
@@ -94,10 +95,12 @@ struct MemoryRig {
     std::vector<std::pair<int, int>> pairs() {
         std::map<std::string, std::vector<int>> byName;
         const auto& deal = gc->GamePuzzles();
-        for (int i = 0; i < static_cast<int>(deal.size()); ++i) byName[deal[i].name].push_back(i);
+        for (int i = 0; i < static_cast<int>(deal.size()); ++i)
+            byName[deal[i].name].push_back(i);
         std::vector<std::pair<int, int>> out;
         for (auto& [name, cards] : byName)
-            for (size_t k = 0; k + 1 < cards.size(); k += 2) out.emplace_back(cards[k], cards[k + 1]);
+            for (size_t k = 0; k + 1 < cards.size(); k += 2)
+                out.emplace_back(cards[k], cards[k + 1]);
         return out;
     }
     // Turns every pair and waits out each check.
@@ -199,15 +202,16 @@ TEST(MemoryFlow, LevelOneDealsThreePairsFaceDownFromTheFirstFolder) {
         EXPECT_EQ(p.path.rfind("cards/" + r.gc->CurrentFolder() + "/", 0), 0u) << p.path;
     }
     EXPECT_EQ(counts.size(), 3u);
-    for (auto& [name, n] : counts) EXPECT_EQ(n, 2) << name;
+    for (auto& [name, n] : counts)
+        EXPECT_EQ(n, 2) << name;
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(r.card(i)->gameObject().name(), "Button" + std::to_string(i));
         EXPECT_EQ(MemoryRig::spriteOf(r.card(i)), kBack);
     }
     // The eight folders, each once.
     std::set<std::string> folders(r.gc->ShuffledFolders().begin(), r.gc->ShuffledFolders().end());
-    EXPECT_EQ(folders, (std::set<std::string>{"Numbers", "Animals", "Vehicles", "Alphabets", "Flowers", "Vegetable",
-                                              "Fruits", "Hindi"}));
+    EXPECT_EQ(folders, (std::set<std::string>{"Numbers", "Animals", "Vehicles", "Alphabets", "Flowers",
+                                              "Vegetable", "Fruits", "Hindi"}));
 }
 
 TEST(MemoryFlow, APairWithTheSamePictureNameClearsAfterOneSecondAndScores) {
@@ -256,7 +260,8 @@ TEST(MemoryFlow, TheSameCardTwiceAndAThirdCardDuringTheCheckAreIgnored) {
     EXPECT_NE(MemoryRig::spriteOf(r.card(a)), kBack); // stays face up
     r.card(b)->click();
     int third = 0;
-    while (third == a || third == b) ++third;
+    while (third == a || third == b)
+        ++third;
     r.card(third)->click();
     EXPECT_EQ(MemoryRig::spriteOf(r.card(third)), kBack);
     r.f().seconds(1.6);
@@ -297,7 +302,8 @@ TEST(MemoryFlow, GridsGrowPerLevelFoldersFollowTheShuffledOrderAndReshuffleAfter
         EXPECT_EQ(r.builder->columns, row.columns);
         EXPECT_EQ(r.field->getComponent<ui::GridLayoutGroup>()->constraintCount, row.columns);
         ASSERT_EQ(static_cast<int>(r.gc->Buttons().size()), cards);
-        for (int i = 0; i < cards; ++i) EXPECT_EQ(r.card(i)->gameObject().name(), "Button" + std::to_string(i));
+        for (int i = 0; i < cards; ++i)
+            EXPECT_EQ(r.card(i)->gameObject().name(), "Button" + std::to_string(i));
         EXPECT_EQ(r.gc->PairsInLevel(), cards / 2);
         played.push_back(r.gc->CurrentFolder());
         r.clearLevel();
@@ -321,13 +327,15 @@ TEST(MemoryFlow, GridsGrowPerLevelFoldersFollowTheShuffledOrderAndReshuffleAfter
 // A content folder of our own: the eight folders with the given numbers of pictures.
 fs::path makeContent(const std::map<std::string, int>& sizes, int others) {
     static int counter = 0;
-    fs::path root = fs::temp_directory_path() / ("slate-memory-" + std::to_string(::getpid()) + "-" +
-                                                 std::to_string(++counter));
+    fs::path root = fs::temp_directory_path() /
+                    ("slate-memory-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
     fs::remove_all(root);
-    for (const char* folder : {"Numbers", "Animals", "Vehicles", "Alphabets", "Flowers", "Vegetable", "Fruits", "Hindi"}) {
+    for (const char* folder :
+         {"Numbers", "Animals", "Vehicles", "Alphabets", "Flowers", "Vegetable", "Fruits", "Hindi"}) {
         fs::create_directories(root / "cards" / folder);
         int n = sizes.count(folder) ? sizes.at(folder) : others;
-        for (int i = 0; i < n; ++i) std::ofstream(root / "cards" / folder / ("pic" + std::to_string(i) + ".png")) << "x";
+        for (int i = 0; i < n; ++i)
+            std::ofstream(root / "cards" / folder / ("pic" + std::to_string(i) + ".png")) << "x";
         std::ofstream(root / "cards" / folder / "notes.txt") << "not a picture";
     }
     return root;
@@ -337,15 +345,18 @@ TEST(MemoryFlow, AFolderWithTooFewPicturesDealsThemAgainAndSaysSo) {
     fs::path content = makeContent({}, 2);
     {
         MemoryRig r(content);
-        EXPECT_TRUE(r.f().logs.containsSubstring("has 2 pictures for 3 pairs; pictures are dealt more than once."));
+        EXPECT_TRUE(
+            r.f().logs.containsSubstring("has 2 pictures for 3 pairs; pictures are dealt more than once."));
         r.clearLevel();
         r.next->click();
         r.clearLevel();
         r.next->click(); // level 3: 4 pairs from 2 pictures
         std::map<std::string, int> counts;
-        for (auto& p : r.gc->GamePuzzles()) ++counts[p.name];
+        for (auto& p : r.gc->GamePuzzles())
+            ++counts[p.name];
         ASSERT_EQ(counts.size(), 2u);
-        for (auto& [name, n] : counts) EXPECT_EQ(n, 4);
+        for (auto& [name, n] : counts)
+            EXPECT_EQ(n, 4);
         // Any two cards with the same picture match.
         std::vector<int> same;
         for (int i = 0; i < 8; ++i)
@@ -370,7 +381,8 @@ TEST(MemoryFlow, EmptyFoldersAreSkippedAndNoPicturesAtAllLeavesAQuietGrid) {
     fs::path none = makeContent({}, 0);
     {
         MemoryRig r(none);
-        EXPECT_TRUE(r.f().logs.contains(log::Level::Error, "No card pictures could be found; the cards cannot be dealt."));
+        EXPECT_TRUE(r.f().logs.contains(log::Level::Error,
+                                        "No card pictures could be found; the cards cannot be dealt."));
         EXPECT_EQ(r.f().logs.count("Card folder cards/Numbers has no pictures; it is skipped."), 1);
         ASSERT_EQ(r.gc->Buttons().size(), 6u);
         r.card(0)->click();

@@ -43,14 +43,16 @@ TEST_P(MemoryScene, TappingEveryPairClearsTheGridScoresAndOpensBiggerGrids) {
         // One mismatch first: both cards go back face down.
         const auto& deal = gc->GamePuzzles();
         int other = 1;
-        while (deal[other].name == deal[0].name) ++other;
+        while (deal[other].name == deal[0].name)
+            ++other;
         ASSERT_TRUE(quiztest::tapObject(f, &cards[0]->gameObject()));
         ASSERT_TRUE(quiztest::tapObject(f, &cards[other]->gameObject()));
         f.seconds(1.6);
         EXPECT_EQ(cards[0]->getComponent<ui::Image>()->sprite, "cards/card_back.png");
 
         std::map<std::string, std::vector<int>> byName;
-        for (int i = 0; i < static_cast<int>(deal.size()); ++i) byName[deal[i].name].push_back(i);
+        for (int i = 0; i < static_cast<int>(deal.size()); ++i)
+            byName[deal[i].name].push_back(i);
         for (auto& [name, idx] : byName) {
             ASSERT_EQ(idx.size(), 2u) << name;
             ASSERT_TRUE(quiztest::tapObject(f, &cards[idx[0]]->gameObject()));
@@ -75,6 +77,8 @@ TEST_P(MemoryScene, TappingEveryPairClearsTheGridScoresAndOpensBiggerGrids) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MemoryScene, ::testing::Values(Size{1080, 1920}, Size{1280, 720}),
-                         [](const auto& info) { return info.param.width > info.param.height ? "Landscape" : "Portrait"; });
+                         [](const auto& info) {
+                             return info.param.width > info.param.height ? "Landscape" : "Portrait";
+                         });
 
 } // namespace

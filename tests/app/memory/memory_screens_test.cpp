@@ -42,12 +42,14 @@ TEST_P(MemoryScreens, EveryGridSizeFitsTheScreen) {
             auto cards = gc->Buttons();
             // Turn a pair so the shot shows faces as well as backs.
             size_t partner = 1;
-            while (gc->GamePuzzles()[partner].name != gc->GamePuzzles()[0].name) ++partner;
+            while (gc->GamePuzzles()[partner].name != gc->GamePuzzles()[0].name)
+                ++partner;
             cards[0]->click();
             cards[partner]->click();
             f.steps(2);
-            std::string file = (dir / ("memory_" + std::to_string(rows) + "x" + std::to_string(cols) + "_" + s.name +
-                                       ".png")).string();
+            std::string file = (dir / ("memory_" + std::to_string(rows) + "x" + std::to_string(cols) + "_" +
+                                       s.name + ".png"))
+                                   .string();
             ASSERT_TRUE(f.screenshot(file)) << file;
             for (size_t i = 1; i < cards.size(); ++i) {
                 Rect r = cards[i]->getComponent<ui::RectTransform>()->worldRect();
@@ -57,7 +59,8 @@ TEST_P(MemoryScreens, EveryGridSizeFitsTheScreen) {
                 EXPECT_LE(r.y + r.h, f.height());
                 EXPECT_GE(r.w, 120) << "cards stay big enough to tap";
                 if (i == partner) continue;
-                Color c = f.pixel(static_cast<int>(r.x + r.w * 0.2f), f.height() - static_cast<int>(r.y + r.h * 0.5f));
+                Color c = f.pixel(static_cast<int>(r.x + r.w * 0.2f),
+                                  f.height() - static_cast<int>(r.y + r.h * 0.5f));
                 EXPECT_GT(c.b, c.g) << "card " << i << " shows its back";
             }
             f.seconds(1.05);

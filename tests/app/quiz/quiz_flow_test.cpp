@@ -19,7 +19,9 @@ Game oneLevel(std::vector<Question> qs, GameCategory c = GameCategory::Alphabets
 
 TEST(QuizFlow, TwoOptionsOnFourButtonsShowBothAndOnlyTheRightOneScores) {
     QuizRig r;
-    r.build(4, [](GameManager& gm) { gm.games = {oneLevel({question("Which one barks?", {"cat", "dog"}, 1)})}; });
+    r.build(4, [](GameManager& gm) {
+        gm.games = {oneLevel({question("Which one barks?", {"cat", "dog"}, 1)})};
+    });
     ASSERT_EQ(r.text->text, "Which one barks?");
     std::set<std::string> shown{QuizRig::labelOf(r.buttons[0]), QuizRig::labelOf(r.buttons[1])};
     EXPECT_EQ(shown, (std::set<std::string>{"cat", "dog"}));
@@ -83,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TapCase{"WrongThenRight", {"a", "b", "c", "d"}, 3, {'w', 'r'}, 1, 1, 1, true},
                       // Both "dog" buttons are right: the first tapped scores, the other is ignored.
                       TapCase{"DuplicateRightAnswersBothScore", {"dog", "dog"}, 1, {'1', '2'}, 1, 1, 0, true},
-                      TapCase{"DuplicateRightAnswersOtherOrder", {"dog", "dog"}, 0, {'2', '1'}, 1, 1, 0, true}),
+                      TapCase{
+                          "DuplicateRightAnswersOtherOrder", {"dog", "dog"}, 0, {'2', '1'}, 1, 1, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QuizFlow, AfterTheRightAnswerAWrongTapLeavesItsColour) {
@@ -107,7 +110,8 @@ TEST(QuizFlow, NextQuestionResetsColoursAndAfterTheLastShowsTheEndPanel) {
     for (int i = 0; i < 3; ++i) {
         seen.insert(r.text->text);
         EXPECT_EQ(r.gm->CurrentQuestionIndex(), i);
-        for (auto* b : r.shownButtons()) EXPECT_EQ(QuizRig::colorOf(b), kWhite);
+        for (auto* b : r.shownButtons())
+            EXPECT_EQ(QuizRig::colorOf(b), kWhite);
         r.wrong()->click();
         r.answerAndGoOn();
         EXPECT_FALSE(r.next->gameObject().activeSelf());
@@ -133,16 +137,19 @@ TEST(QuizFlow, NextQuestionResetsColoursAndAfterTheLastShowsTheEndPanel) {
 TEST(QuizFlow, RestartReplaysTheSameLevelInANewOrderFromTheShuffledOne) {
     QuizRig r;
     std::vector<Question> qs;
-    for (int i = 0; i < 8; ++i) qs.push_back(question("q" + std::to_string(i), {"a", "b"}, 0));
+    for (int i = 0; i < 8; ++i)
+        qs.push_back(question("q" + std::to_string(i), {"a", "b"}, 0));
     r.build(2, [&](GameManager& gm) { gm.games = {oneLevel(qs)}; });
     auto order = [&] {
         std::vector<std::string> o;
-        for (auto& q : r.gm->CurrentGame()->levels[0].questions) o.push_back(q.questionText);
+        for (auto& q : r.gm->CurrentGame()->levels[0].questions)
+            o.push_back(q.questionText);
         return o;
     };
     std::set<std::vector<std::string>> orders{order()};
     for (int round = 0; round < 4; ++round) {
-        for (int i = 0; i < 8; ++i) r.answerAndGoOn();
+        for (int i = 0; i < 8; ++i)
+            r.answerAndGoOn();
         ASSERT_TRUE(r.endPanel->activeSelf());
         EXPECT_EQ(r.scoreLabel->text, "8");
         EXPECT_FALSE(r.nextLevel->gameObject().activeSelf());
@@ -160,7 +167,8 @@ TEST(QuizFlow, RestartReplaysTheSameLevelInANewOrderFromTheShuffledOne) {
 TEST(QuizFlow, AnEmptyLevelGoesStraightToTheEndPanelWithScoreZero) {
     QuizRig r;
     r.build(4, [](GameManager& gm) {
-        gm.games = {game(GameCategory::Alphabets, GameType::MatchingGame, {level({}), level({question("q", {"a"}, 0)})})};
+        gm.games = {game(GameCategory::Alphabets, GameType::MatchingGame,
+                         {level({}), level({question("q", {"a"}, 0)})})};
     });
     EXPECT_TRUE(r.endPanel->activeSelf());
     EXPECT_EQ(r.scoreLabel->text, "0");
@@ -180,7 +188,8 @@ TEST(QuizFlow, MoreOptionsThanButtonsStillShowTheRightAnswer) {
     for (int i = 0; i < 60; ++i) {
         ASSERT_EQ(r.shownButtons().size(), 3u);
         std::set<std::string> now;
-        for (auto* b : r.shownButtons()) now.insert(QuizRig::labelOf(b));
+        for (auto* b : r.shownButtons())
+            now.insert(QuizRig::labelOf(b));
         EXPECT_EQ(now.size(), 3u);
         ASSERT_TRUE(now.count("f")) << "round " << i;
         everShown.insert(now.begin(), now.end());
@@ -198,19 +207,23 @@ TEST(QuizFlow, TheCategoryPicksTheFontOfEveryQuizText) {
                    Case{GameCategory::Hindi, "fonts/NotoSansDevanagari-Bold.ttf"},
                    Case{GameCategory::Numbers, "fonts/Andika-Regular.ttf"}}) {
         QuizRig r;
-        r.build(2, [&](GameManager& gm) { gm.games = {oneLevel({question("q", {"a", "b"}, 0)}, c.category)}; });
+        r.build(2, [&](GameManager& gm) {
+            gm.games = {oneLevel({question("q", {"a", "b"}, 0)}, c.category)};
+        });
         EXPECT_EQ(r.text->font, c.font);
         EXPECT_EQ(r.scoreLabel->font, c.font);
-        for (auto* b : r.buttons) EXPECT_EQ(b->gameObject().getComponentInChildren<ui::Label>(true)->font, c.font);
+        for (auto* b : r.buttons)
+            EXPECT_EQ(b->gameObject().getComponentInChildren<ui::Label>(true)->font, c.font);
     }
 }
 
 TEST(QuizFlow, LoadGamePlaysTheFirstGameOfThatCategoryAndType) {
     QuizRig r;
     r.build(2, [](GameManager& gm) {
-        gm.games = {game(GameCategory::Hindi, GameType::QuizGame, {level({question("h1", {"a", "b"}, 0)})}),
-                    game(GameCategory::Numbers, GameType::MatchingGame, {level({question("n1", {"1", "2"}, 0)})}),
-                    game(GameCategory::Numbers, GameType::MatchingGame, {level({question("n2", {"1", "2"}, 0)})})};
+        gm.games = {
+            game(GameCategory::Hindi, GameType::QuizGame, {level({question("h1", {"a", "b"}, 0)})}),
+            game(GameCategory::Numbers, GameType::MatchingGame, {level({question("n1", {"1", "2"}, 0)})}),
+            game(GameCategory::Numbers, GameType::MatchingGame, {level({question("n2", {"1", "2"}, 0)})})};
     });
     r.gm->LoadGame(GameCategory::Numbers, GameType::MatchingGame);
     EXPECT_EQ(r.text->text, "n1");
@@ -246,8 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"NoGames", [](GameManager&) {}, nullptr, "No games available!"},
         ErrorCase{"NoLevels",
-                  [](GameManager& gm) { gm.games = {game(GameCategory::Hindi, GameType::QuizGame, {})}; }, nullptr,
-                  "No levels found for game with category: Hindi and type: QuizGame"},
+                  [](GameManager& gm) { gm.games = {game(GameCategory::Hindi, GameType::QuizGame, {})}; },
+                  nullptr, "No levels found for game with category: Hindi and type: QuizGame"},
         ErrorCase{"LoadGameNotFound", [](GameManager& gm) { gm.games = hindiAndNumbers(); },
                   [](GameManager& gm) { gm.LoadGame(GameCategory::Numbers, GameType::MatchingGame); },
                   "Game not found for category: Numbers and type: MatchingGame"},
@@ -277,10 +290,11 @@ TEST(QuizFlow, AQuestionWithAnOutOfRangeAnswerIsLeftOutWithAnErrorLine) {
         gm.games = {oneLevel({question("broken", {"a", "b"}, 2), question("negative", {"a"}, -1),
                               question("no options", {}, 0), question("fine", {"a", "b"}, 1)})};
     });
-    EXPECT_TRUE(r.f.logs.containsSubstring(
-        "Question \"broken\" (game 0, level 0, question 0) in the scene: correctOptionIndex 2 is out of range for 2 options"));
+    EXPECT_TRUE(r.f.logs.containsSubstring("Question \"broken\" (game 0, level 0, question 0) in the scene: "
+                                           "correctOptionIndex 2 is out of range for 2 options"));
     EXPECT_TRUE(r.f.logs.containsSubstring("Question \"negative\""));
-    EXPECT_TRUE(r.f.logs.containsSubstring("Question \"no options\" (game 0, level 0, question 2) in the scene has no options"));
+    EXPECT_TRUE(r.f.logs.containsSubstring(
+        "Question \"no options\" (game 0, level 0, question 2) in the scene has no options"));
     ASSERT_EQ(r.gm->CurrentGame()->levels[0].questions.size(), 1u);
     EXPECT_EQ(r.text->text, "fine");
     r.answerAndGoOn();
@@ -304,7 +318,8 @@ class QuizFiles : public ::testing::Test {
 
 TEST_F(QuizFiles, BadFilesLogOneLineNamingTheFileAndAddNothing) {
     write("broken.json", "{\"games\": [ {\"category\": 0, \n \"levels\": [ }");
-    write("wrongshape.json", R"({"games": [{"category": 0, "levels": [{"questions": [{"options": "A"}]}]}]})");
+    write("wrongshape.json",
+          R"({"games": [{"category": 0, "levels": [{"questions": [{"options": "A"}]}]}]})");
     write("nogames.json", R"({"levels": []})");
     log::Capture logs;
     std::vector<Game> games;
@@ -315,10 +330,11 @@ TEST_F(QuizFiles, BadFilesLogOneLineNamingTheFileAndAddNothing) {
     EXPECT_TRUE(games.empty());
     EXPECT_TRUE(logs.contains(log::Level::Error, "Quiz file not found: quiz/missing.json"));
     EXPECT_TRUE(logs.containsSubstring("Quiz file quiz/broken.json is not valid JSON:"));
-    EXPECT_TRUE(logs.contains(
-        log::Level::Error,
-        "Quiz file quiz/wrongshape.json is malformed: games[0].levels[0].questions[0].options: expected an array of texts"));
-    EXPECT_TRUE(logs.contains(log::Level::Error, "Quiz file quiz/nogames.json is malformed: no \"games\" list"));
+    EXPECT_TRUE(logs.contains(log::Level::Error,
+                              "Quiz file quiz/wrongshape.json is malformed: "
+                              "games[0].levels[0].questions[0].options: expected an array of texts"));
+    EXPECT_TRUE(
+        logs.contains(log::Level::Error, "Quiz file quiz/nogames.json is malformed: no \"games\" list"));
 }
 
 TEST_F(QuizFiles, AGoodFileLoadsAndMissingPicturesAndClipsAreNamed) {
@@ -336,8 +352,9 @@ TEST_F(QuizFiles, AGoodFileLoadsAndMissingPicturesAndClipsAreNamed) {
     const Question& q = games[0].levels[0].questions[0];
     EXPECT_EQ(q.options, (std::vector<std::string>{"आ", "अ", "3"}));
     quiz::validateGames(games, 4, dir);
-    EXPECT_TRUE(logs.contains(log::Level::Error,
-                              "Question \"आम\" (game 0, level 0, question 0) in quiz/ok.json: clip not found: quiz/aam.ogg"));
+    EXPECT_TRUE(logs.contains(
+        log::Level::Error,
+        "Question \"आम\" (game 0, level 0, question 0) in quiz/ok.json: clip not found: quiz/aam.ogg"));
     EXPECT_FALSE(logs.containsSubstring("picture not found"));
     EXPECT_EQ(games[0].levels[0].questions.size(), 1u); // a missing clip does not drop the question
 }

@@ -27,7 +27,9 @@ inline Question question(std::string text, std::vector<std::string> options, int
     q.questionAudio = AudioClip("audio/sfx/click.ogg");
     return q;
 }
-inline Level level(std::vector<Question> qs) { return Level{std::move(qs)}; }
+inline Level level(std::vector<Question> qs) {
+    return Level{std::move(qs)};
+}
 inline Game game(GameCategory c, GameType t, std::vector<Level> levels) {
     Game g;
     g.category = c;
@@ -81,7 +83,8 @@ struct QuizRig {
         picture = p->addComponent<ui::Image>();
         GameObject* sc = s.createObject("Score", ui);
         scoreLabel = sc->addComponent<ui::Label>();
-        for (int i = 0; i < buttonCount; ++i) buttons.push_back(makeButton("Option" + std::to_string(i), ui, true));
+        for (int i = 0; i < buttonCount; ++i)
+            buttons.push_back(makeButton("Option" + std::to_string(i), ui, true));
         next = makeButton("Next", ui, false);
         endPanel = s.createObject("EndPanel", ui);
         nextLevel = makeButton("NextLevel", endPanel, false);
@@ -94,7 +97,8 @@ struct QuizRig {
         gm->questionText = text;
         gm->questionAudio = root->getComponent<AudioSource>();
         gm->questionImage = picture;
-        for (auto* b : buttons) gm->optionButtons.emplace_back(b);
+        for (auto* b : buttons)
+            gm->optionButtons.emplace_back(b);
         gm->scoreText = scoreLabel;
         gm->nextButton = next;
         gm->endPanel = endPanel;

@@ -87,14 +87,17 @@ TEST_P(QuizScene, AnsweringALevelRightScoresEveryQuestionAndOpensTheNextLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, QuizScene,
-                         ::testing::Values(SceneCase{"EnglishQuiz", 1080, 1920}, SceneCase{"HindiQuiz", 1920, 1080},
-                                           SceneCase{"NumberQuiz", 1080, 1920}, SceneCase{"RhymesQuiz", 1920, 1080}),
+                         ::testing::Values(SceneCase{"EnglishQuiz", 1080, 1920},
+                                           SceneCase{"HindiQuiz", 1920, 1080},
+                                           SceneCase{"NumberQuiz", 1080, 1920},
+                                           SceneCase{"RhymesQuiz", 1920, 1080}),
                          [](const auto& info) { return std::string(info.param.scene); });
 
 // Every shipped question is playable: its right answer is among its options, it fits the four
 // buttons, and its picture and clip exist (validation would log otherwise).
 TEST(QuizContent, EveryShippedQuestionIsPlayable) {
-    for (const char* file : {"quiz/english.json", "quiz/hindi.json", "quiz/numbers.json", "quiz/rhymes.json"}) {
+    for (const char* file :
+         {"quiz/english.json", "quiz/hindi.json", "quiz/numbers.json", "quiz/rhymes.json"}) {
         log::Capture logs;
         std::vector<Game> games;
         ASSERT_TRUE(quiz::loadGameFile(SLATE_CONTENT_DIR, file, games)) << file;

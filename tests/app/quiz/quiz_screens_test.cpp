@@ -69,7 +69,8 @@ TEST_P(QuizScreens, RightIsGreenWrongIsRedAndTheEndPanelCoversTheScreen) {
 
     for (int guard = 0; guard < 20 && !scene.find("Canvas/EndPanel")->activeSelf(); ++guard) {
         gm->OnNextQuestionButton();
-        if (const Question* next = gm->CurrentQuestion(); next && !scene.find("Canvas/EndPanel")->activeSelf())
+        if (const Question* next = gm->CurrentQuestion();
+            next && !scene.find("Canvas/EndPanel")->activeSelf())
             showing(scene, next->options[next->correctOptionIndex], true)->click();
     }
     f.seconds(0.3);
@@ -80,15 +81,13 @@ TEST_P(QuizScreens, RightIsGreenWrongIsRedAndTheEndPanelCoversTheScreen) {
     EXPECT_LT(corner.r + corner.g + corner.b, 2.4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shots, QuizScreens,
-                         ::testing::Values(Shot{"EnglishQuiz", 1080, 1920, "portrait"},
-                                           Shot{"EnglishQuiz", 1920, 1080, "landscape"},
-                                           Shot{"HindiQuiz", 1080, 1920, "portrait"},
-                                           Shot{"HindiQuiz", 1920, 1080, "landscape"},
-                                           Shot{"NumberQuiz", 1080, 1920, "portrait"},
-                                           Shot{"NumberQuiz", 1920, 1080, "landscape"},
-                                           Shot{"RhymesQuiz", 1080, 1920, "portrait"},
-                                           Shot{"RhymesQuiz", 1920, 1080, "landscape"}),
-                         [](const auto& info) { return std::string(info.param.scene) + "_" + info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Shots, QuizScreens,
+    ::testing::Values(Shot{"EnglishQuiz", 1080, 1920, "portrait"},
+                      Shot{"EnglishQuiz", 1920, 1080, "landscape"}, Shot{"HindiQuiz", 1080, 1920, "portrait"},
+                      Shot{"HindiQuiz", 1920, 1080, "landscape"}, Shot{"NumberQuiz", 1080, 1920, "portrait"},
+                      Shot{"NumberQuiz", 1920, 1080, "landscape"}, Shot{"RhymesQuiz", 1080, 1920, "portrait"},
+                      Shot{"RhymesQuiz", 1920, 1080, "landscape"}),
+    [](const auto& info) { return std::string(info.param.scene) + "_" + info.param.name; });
 
 } // namespace
