@@ -167,12 +167,12 @@ def memory_scene():
              constraint="FixedColumnCount", constraintCount=3),
         comp("GridCellFitter", cellAspect=1, maxCell=340),
     ])
-    win = obj("WinText", [sl.rect(size=(860, 300)), sl.rounded(sl.WHITE, 64, outline=P[3], outline_width=12),
+    win = obj("WinText", [sl.rect(size=(900, 300)), sl.rounded(sl.WHITE, 64, outline=P[3], outline_width=12),
                           sl.shadow((0, -14), "#00000040")], [
         obj("Star", [sl.rect((0, 0.5), (0, 0.5), (40, 0), (200, 200), (0, 0.5)),
                      sl.image("pictures/icon_star_gold.png")]),
-        sl.label("Text", "You found them all!", size=72, color=sl.INK,
-                 rect_c=sl.stretch(left=250, right=40, top=20, bottom=20)),
+        fitted(sl.label("Text", "You found them all!", size=72, color=sl.INK, wrap=False,
+                        rect_c=sl.stretch(left=250, right=40, top=20, bottom=20)), 72),
     ], active=False)
     # Its click action is added by the GameController; an authored one would run NextLevel twice.
     next_level = pill("NextLevelButton", "Next level", None, sl.rect((0.5, 0.5), (0.5, 0.5), (0, -250), (460, 150)),

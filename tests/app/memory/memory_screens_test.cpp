@@ -65,6 +65,20 @@ TEST_P(MemoryScreens, EveryGridSizeFitsTheScreen) {
             }
             f.seconds(1.05);
         }
+        if (level == 1) {
+            // The rest of the first level, to see the win message over the emptied grid.
+            auto cards = gc->Buttons();
+            for (size_t i = 0; i < cards.size(); ++i)
+                for (size_t j = i + 1; j < cards.size(); ++j)
+                    if (cards[i]->isInteractable() && cards[j]->isInteractable() &&
+                        gc->GamePuzzles()[i].name == gc->GamePuzzles()[j].name) {
+                        cards[i]->click();
+                        cards[j]->click();
+                        f.seconds(1.05);
+                    }
+            ASSERT_TRUE(f.engine().activeScene()->find("Canvas/WinText")->activeSelf());
+            ASSERT_TRUE(f.screenshot((dir / ("memory_won_" + std::string(s.name) + ".png")).string()));
+        }
         gc->NextLevel(); // the flow of whole levels is the end-to-end test's business
 
         f.steps(2);
