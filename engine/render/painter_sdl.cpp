@@ -15,6 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kDevanagariFont = "fonts/NotoSansDevanagari-Regular.ttf";
+// One face with both Latin and Devanagari letters, for texts that mix the scripts.
+constexpr const char* kMixedScriptFont = "fonts/Lohit-Devanagari.ttf";
 constexpr long long kPictureIdleFrames = 1800; // about 30 s at 60 fps
 constexpr long long kPictureSweepEvery = 300;
 
@@ -24,8 +26,8 @@ void setTint(SDL_Texture* t, Color c) {
     SDL_SetTextureAlphaMod(t, c.a8());
 }
 
-// First Devanagari code point of a UTF-8 text, or 0.
-uint32_t firstDevanagari(const std::string& s) {
+// Calls fn for each code point of a UTF-8 text until it returns false; malformed bytes are skipped.
+template <class F> void forEachCodePoint(const std::string& s, F fn) {
     for (size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         uint32_t cp;
@@ -39,10 +41,29 @@ uint32_t firstDevanagari(const std::string& s) {
             continue;
         }
         for (int k = 1; k < len && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
-        if (cp >= 0x0900 && cp <= 0x097F) return cp;
+        if (!fn(cp)) return;
         i += len;
     }
-    return 0;
+}
+
+// First Devanagari code point of a UTF-8 text, or 0.
+uint32_t firstDevanagari(const std::string& s) {
+    uint32_t found = 0;
+    forEachCodePoint(s, [&](uint32_t cp) {
+        if (cp >= 0x0900 && cp <= 0x097F) found = cp;
+        return found == 0;
+    });
+    return found;
+}
+
+// True when the font has a glyph for every visible code point of the text.
+bool fontCovers(TTF_Font* f, const std::string& s) {
+    bool all = true;
+    forEachCodePoint(s, [&](uint32_t cp) {
+        if (cp > 0x20 && cp != 0x200C && cp != 0x200D && !TTF_GlyphIsProvided32(f, cp)) all = false;
+        return all;
+    });
+    return all;
 }
 
 SDL_Rect toRect(SDL_FRect r) {
@@ -705,6 +726,13 @@ SdlPainter::TextEntry* SdlPainter::text(const std::string& utf8, const TextStyle
         // A Latin font has no Devanagari letters; show them with the Devanagari font.
         fontPath = kDevanagariFont;
         f = font(fontPath, size, 0);
+    }
+    if (deva && f && !fontCovers(f, utf8)) {
+        // Mixed Latin and Devanagari: one face that has both, rather than boxes for one script.
+        if (TTF_Font* mixed = font(kMixedScriptFont, size, 0)) {
+            fontPath = kMixedScriptFont;
+            f = mixed;
+        }
     }
     if (!f) return nullptr;
     int outline = std::max(0, static_cast<int>(std::lround(style.outlineWidth)));

@@ -25,6 +25,10 @@ FONTS = [
      "OFL-NotoSansDevanagari.txt", "/usr/share/doc/fonts-noto-core/copyright"),
     ("/usr/share/fonts/truetype/noto/NotoSansDevanagari-Bold.ttf", "Noto Sans Devanagari", "Bold",
      "OFL-NotoSansDevanagari.txt", "/usr/share/doc/fonts-noto-core/copyright"),
+    # Covers Latin and Devanagari in one face, for texts that mix the two (a Hindi name typed
+    # next to an English word); Noto Sans Devanagari has no Latin letters.
+    ("/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf", "Lohit Devanagari", "Regular",
+     "OFL-LohitDevanagari.txt", "/usr/share/doc/fonts-lohit-deva/copyright"),
 ]
 
 

@@ -46,7 +46,7 @@ inline void writePicture(const fs::path& file, int w, int h, const std::function
 
 inline fs::path findFont(const std::string& name) {
     for (fs::path dir : {fs::path(SLATE_CONTENT_DIR) / "fonts", fs::path("/usr/share/fonts/truetype/andika"),
-                         fs::path("/usr/share/fonts/truetype/noto")})
+                         fs::path("/usr/share/fonts/truetype/noto"), fs::path("/usr/share/fonts/truetype/lohit-devanagari")})
         if (fs::exists(dir / name)) return dir / name;
     return {};
 }
@@ -77,7 +77,7 @@ inline const fs::path& contentDir() {
         writePicture(pic / "left-mask.png", 100, 100, [](int x, int) { return x < 50 ? kWhite : Color::clear(); });
         // A large picture, drawn far below its size.
         writePicture(pic / "big-stripes.png", 512, 512, [](int x, int) { return (x / 4) % 2 ? kWhite : kBlue; });
-        for (auto name : {"Andika-Bold.ttf", "NotoSansDevanagari-Regular.ttf"}) {
+        for (auto name : {"Andika-Bold.ttf", "NotoSansDevanagari-Regular.ttf", "Lohit-Devanagari.ttf"}) {
             fs::path src = findFont(name);
             if (!src.empty()) fs::copy_file(src, d / "fonts" / name, fs::copy_options::overwrite_existing);
         }

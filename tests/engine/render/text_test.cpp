@@ -44,6 +44,20 @@ class TextDraw : public RenderTest {
     }
 };
 
+TEST_F(TextDraw, MixedScriptTextShowsBothScripts) {
+    // Neither Andika nor Noto Sans Devanagari has both scripts; a missing glyph is drawn as the
+    // same empty box whatever the letter, so "M" and "W" after a Hindi word would look alike.
+    draw([&](Painter& p) {
+        p.drawText("मीरा M", style(kLatinFont), {10, 10, 380, 80});
+        p.drawText("मीरा W", style(kLatinFont), {10, 110, 380, 80});
+    });
+    float hindiWidth = renderer().painter().measureText("मीरा ", style(kLatinFont)).x;
+    Rect m{10 + hindiWidth, 10, 60, 80}, w{10 + hindiWidth, 110, 60, 80};
+    auto inkM = ink(m), inkW = ink(w);
+    EXPECT_GT(count(inkM), 50);
+    EXPECT_GT(differences(inkM, inkW), count(inkM) / 4);
+}
+
 TEST_F(TextDraw, DevanagariIsShaped) {
     Painter& p = renderer().painter();
     // A conjunct becomes one glyph: far narrower than its two letters side by side.
