@@ -279,6 +279,8 @@ int runApp(int argc, char** argv) {
         }
     }
     (void)textInputOn;
+    // Like a device's store, values written but not yet saved are kept when the app closes.
+    if (engine.prefs().dirty()) engine.prefs().save();
     if (!o.screenshot.empty() && !renderer->saveScreenshot(o.screenshot)) return 1;
     return 0;
 }
