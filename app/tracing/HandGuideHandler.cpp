@@ -165,7 +165,7 @@ void HandGuideHandler::HideGuide() {
     isMoving = false;
 }
 
-void HandGuideHandler::DefaultHandGuide() {
+void HandGuideHandler::ClearGuideState() {
     stopStoredRoutine();
     setHandScale(1);
     isShowGuide = false;
@@ -174,19 +174,17 @@ void HandGuideHandler::DefaultHandGuide() {
     currentPointIndex = 0;
     loopCount = 0;
     stopAllRoutines();
+}
+
+void HandGuideHandler::DefaultHandGuide() {
+    ClearGuideState();
     HideGuide();
     log::info("Hand guide reset to default state");
 }
 
 void HandGuideHandler::ResetGuide() {
-    stopStoredRoutine();
-    setHandScale(1);
-    isShowGuide = false;
-    isMoving = false;
-    _pathDrawer = nullptr;
-    currentPointIndex = 0;
-    loopCount = 0;
-    stopAllRoutines();
+    // The same clean slate as DefaultHandGuide, but the hand stays visible for the new path.
+    ClearGuideState();
     storedRoutine_ = startRoutine(ResetRoutine());
 }
 

@@ -54,6 +54,8 @@ class HandGuideHandler : public slate::Component {
     slate::Routine DotRoutine();
     slate::Routine ResetRoutine();
     void stopStoredRoutine();
+    // Shared first steps of DefaultHandGuide and ResetGuide: routines stopped, state back to the start.
+    void ClearGuideState();
     void placeHand(slate::Vec2 p);
     void setHandScale(float factor);
 
