@@ -65,21 +65,11 @@ void EndOfFrame::await_suspend(std::coroutine_handle<> h) const noexcept {
     }
 }
 
-bool WaitUntil::await_ready() {
-    if (!condition_) return true;
-    if (*condition_ && !(*condition_)()) return false;
-    delete condition_;
-    condition_ = nullptr;
-    return true;
-}
-
-void WaitUntil::await_suspend(std::coroutine_handle<> h) {
-    std::unique_ptr<std::function<bool()>> owned(condition_);
-    condition_ = nullptr;
+void WaitUntil::await_suspend(std::coroutine_handle<> h) const {
     if (auto* t = currentTask()) {
         t->current = h;
         t->wait = WaitKind::Until;
-        t->until = std::move(*owned);
+        t->until = condition;
     }
 }
 

@@ -4,11 +4,11 @@
 // scene's scheduler at one point in the frame (after the frame ticks). Waits:
 //   co_await WaitSeconds{0.5f};   co_await NextFrame{};   co_await EndOfFrame{};
 //   co_await WaitUntil{[&]{ return ready; }};   co_await otherRoutine();  (runs it to its end)
+// (see WaitUntil for what an inline lambda may capture)
 #include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <type_traits>
 #include <utility>
 
 namespace slate {
@@ -101,20 +101,15 @@ struct EndOfFrame {
     void await_resume() const noexcept {}
 };
 // Waits until the condition holds (tested once per frame, after the frame ticks).
-// The condition lives on the heap and the awaiter is trivially destructible on purpose:
-// GCC 12 destroys a temporary awaiter of `co_await WaitUntil{...}` twice, which would free
-// a captured shared_ptr twice. The condition is handed to the scheduler when the wait
-// starts (or dropped at once when it already holds).
+// GCC 12 destroys a lambda temporary written inside a co_await expression one time too many.
+// Inline lambdas must therefore capture only trivially destructible things (this, references,
+// pointers, numbers); a lambda that captures a shared_ptr, a string or a container goes into a
+// named awaiter first:   slate::WaitUntil done{[request] { return request->done; }}; co_await done;
 struct WaitUntil {
-    template <class F>
-        requires std::is_invocable_r_v<bool, F&>
-    WaitUntil(F f) : condition_(new std::function<bool()>(std::move(f))) {}
-    bool await_ready();
-    void await_suspend(std::coroutine_handle<> h);
+    std::function<bool()> condition;
+    bool await_ready() const { return condition && condition(); }
+    void await_suspend(std::coroutine_handle<> h) const;
     void await_resume() const noexcept {}
-
-  private:
-    std::function<bool()>* condition_; // owned until the wait starts
 };
 
 // Handle returned by StartRoutine, used to stop that one routine.

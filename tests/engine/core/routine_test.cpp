@@ -18,7 +18,10 @@ class Runner : public Component {
         steps.push_back("next-frame");
         co_await WaitSeconds{0.1f};
         steps.push_back("seconds");
-        co_await WaitUntil{[this, keep = std::make_shared<int>(1)] { return flag && *keep == 1; }};
+        // A capture with a destructor goes into a named awaiter (see WaitUntil).
+        auto keep = std::make_shared<int>(1);
+        WaitUntil ready{[this, keep] { return flag && *keep == 1; }};
+        co_await ready;
         steps.push_back("until");
         co_await EndOfFrame{};
         steps.push_back("end-of-frame");

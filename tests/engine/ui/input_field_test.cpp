@@ -5,10 +5,11 @@ using namespace uitest;
 namespace {
 
 struct Form {
+    // Declared before the rig: the field reports its end of editing while the rig shuts down.
+    std::vector<std::string> changes, ends;
     Rig rig;
     InputField* field;
     Button* other;
-    std::vector<std::string> changes, ends;
 
     Form() {
         RectTransform* rt = rig.rect("Name", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {600, 100});
