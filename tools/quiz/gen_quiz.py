@@ -66,11 +66,11 @@ def tile(w, h, pastel):
     return L.with_shadow(b.result(), blur=5, offset=(0, 4), opacity=0.25)
 
 
-def picture(spec, index):
-    kind = spec[0]
+def picture(design, index):
+    kind = design[0]
     pastel = L.PASTELS[index % len(L.PASTELS)]
     if kind == "one":
-        emos = spec[1:]
+        emos = design[1:]
         if len(emos) == 1:
             img = tile(400, 400, pastel)
             e = emoji(emos[0], 2.0)
@@ -86,7 +86,7 @@ def picture(spec, index):
             x += e.width + gap
         return img
     if kind == "count":
-        ch, n = spec[1], spec[2]
+        ch, n = design[1], design[2]
         per_row = n if n <= 5 else (n + 1) // 2
         rows = 1 if n <= 5 else 2
         w, h = 640, 400
@@ -103,7 +103,7 @@ def picture(spec, index):
             placed += k
         return img
     if kind == "add":
-        ch, a, b = spec[1], spec[2], spec[3]
+        ch, a, b = design[1], design[2], design[3]
         w, h = 760, 400
         img = tile(w, h, pastel)
         plus_w = 120
