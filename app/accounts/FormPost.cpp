@@ -60,7 +60,17 @@ std::string PostErrorText(const slate::net::HttpResponse& response) {
 }
 
 bool IsNetworkDown(const slate::net::HttpResponse& response) {
-    return !response.ok && response.kind == slate::net::ErrorKind::Network;
+    if (response.ok || response.kind != slate::net::ErrorKind::Network || response.status != 0) return false;
+    // Only the failures that happen before a byte of the post leaves the phone: the name
+    // did not resolve, nothing accepted the connection, or the secure handshake failed. A
+    // connection that broke later ("closed without an answer", "lost before the answer")
+    // may have delivered the post, and sending it again would enter the answers twice.
+    // The client tells these apart only by its texts.
+    static const char* const beforeSending[] = {"Server not found (is the device online?)",
+                                                "Cannot connect to the server", "Secure connection failed"};
+    for (const char* text : beforeSending)
+        if (response.error == text) return true;
+    return false;
 }
 
 bool OutboxEnabled(const slate::Engine& engine) {

@@ -32,7 +32,8 @@ std::shared_ptr<PendingPost> PostForm(slate::Engine& engine, const std::string& 
 // The failure text shown after "Form submission failed: " / "Failed to submit feedback: ".
 std::string PostErrorText(const slate::net::HttpResponse& response);
 
-// The network was down (nothing reached a server), so sending later cannot double a post.
+// The network was down: the post never left the phone (no name resolution, no connection,
+// no secure handshake), so sending it later cannot enter it twice.
 bool IsNetworkDown(const slate::net::HttpResponse& response);
 
 bool OutboxEnabled(const slate::Engine& engine);

@@ -29,8 +29,12 @@ std::string WritePrivateFile(const std::filesystem::path& path, const std::strin
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        std::string err = std::strerror(errno);
+    // The descriptor is closed whatever fsync says; a failed sync must not leak it.
+    const bool synced = ::fsync(fd) == 0;
+    const int syncErrno = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!synced || !closed) {
+        std::string err = std::strerror(synced ? errno : syncErrno);
         ::unlink(tmp.c_str());
         return "cannot write " + path.filename().string() + ": " + err;
     }

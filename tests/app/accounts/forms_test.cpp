@@ -10,7 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 using namespace accounts_test;
 using slate::tools::CollectorMode;
@@ -40,6 +46,45 @@ int closedPort() {
     c.stop();
     return p;
 }
+
+// Reads each request and hangs up without a word: the post reached a server, but the app
+// only sees a broken connection.
+class HangUpServer {
+  public:
+    HangUpServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(fd_, 8) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            ADD_FAILURE() << "no listening socket";
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] {
+            for (;;) {
+                int c = ::accept(fd_, nullptr, nullptr);
+                if (c < 0) return;
+                char buf[4096];
+                if (::recv(c, buf, sizeof buf, 0) > 0) ++requests_;
+                ::close(c);
+            }
+        });
+    }
+    ~HangUpServer() {
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        thread_.join();
+    }
+    int port() const { return port_; }
+    int requests() const { return requests_; }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<int> requests_{0};
+    std::thread thread_;
+};
 
 class StudentForm : public ::testing::Test {
   protected:
@@ -251,6 +296,22 @@ TEST_F(StudentForm, WithTheOutboxANetworkFailureIsKeptAndSentOnTheNextVisit) {
     EXPECT_EQ(back.posts()[0].fields[0], (std::pair<std::string, std::string>{"entry.1203861977", "Asha"}));
     EXPECT_EQ(back.posts()[0].fields.size(), 4u);
     EXPECT_TRUE(accounts::FormOutbox::Get(f.engine()).entries().empty());
+}
+
+TEST_F(StudentForm, WithTheOutboxAConnectionThatBrokeAfterSendingIsNotKept) {
+    // The answers may already be in the form; keeping them would enter them twice later.
+    HangUpServer server;
+    f.engine().setSetting("formOutbox", "on");
+    open("http://127.0.0.1:" + std::to_string(server.port()) + "/forms/d/e/test/formResponse");
+    fill("Asha", "LKG", "9876543210", "Sunrise");
+    click(f, kSend);
+    ASSERT_TRUE(waitFor(f, [&] { return !textOf(f, kError).empty(); }));
+    EXPECT_EQ(textOf(f, kError).rfind("Form submission failed: ", 0), 0u) << textOf(f, kError);
+    EXPECT_EQ(textOf(f, kError).find("saved"), std::string::npos) << textOf(f, kError);
+    EXPECT_GE(server.requests(), 1);
+    EXPECT_TRUE(accounts::FormOutbox::Get(f.engine()).entries().empty());
+    EXPECT_FALSE(fs::exists(f.dataDir() / accounts::FormOutbox::FileName));
+    EXPECT_EQ(textOf(f, kName), "Asha");
 }
 
 TEST_F(StudentForm, WithoutTheOutboxNothingIsKept) {
