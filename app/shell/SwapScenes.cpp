@@ -2,11 +2,13 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/ui/event_system.h"
 #include "shell/BGmusic.h"
 
 void SwapScenes::update() {
     auto* input = engine().get<slate::Input>();
-    if (input && input->getKeyDown(slate::Key::Space)) engine().loadScene(engine().activeSceneIndex() + 1);
+    if (input && input->getKeyDown(slate::Key::Space) && !slate::ui::UiSystem::wantsTextInput())
+        engine().loadScene(engine().activeSceneIndex() + 1);
     const std::string name = engine().activeSceneName();
     if ((name == "NurseryAR" || name == "UKGAR" || name == "MatchJumble") && BGmusic::instance) {
         BGmusic* music = BGmusic::instance.get();

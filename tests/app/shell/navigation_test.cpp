@@ -1,6 +1,7 @@
 // Back history, forward moves, quitting and the first-scene shortcut.
 #include "shell_world.h"
 
+#include "engine/ui/input_field.h"
 #include "shell/BGmusic.h"
 #include "shell/BackButtonHandler.h"
 #include "shell/ConfirmQuit.h"
@@ -213,6 +214,27 @@ TEST(Navigation, SpaceLoadsTheNextSceneOfTheList) {
     w.frames(1);
     EXPECT_EQ(w.active(), "B");
     EXPECT_GE(w.logs.countLevel(slate::log::Level::Error), 1);
+}
+
+TEST(Navigation, ASpaceTypedIntoATextInputStaysInTheText) {
+    World w;
+    w.scene("Form", {object("Swap", {component("SwapScenes")}),
+                     object("Canvas", {component("Canvas")},
+                            {object("Name", {component("RectTransform"), component("InputField")})})});
+    w.scene("Next", {});
+    w.boot();
+    w.frames(1);
+    auto* field = w.engine().activeScene()->find("Canvas/Name")->getComponent<slate::ui::InputField>();
+    ASSERT_NE(field, nullptr);
+    field->activate();
+    w.input().keyDown(slate::Key::Space);
+    w.input().text(" ");
+    w.frames(2);
+    EXPECT_EQ(w.active(), "Form") << "typing a space must not leave the form";
+    field->deactivate();
+    w.input().keyDown(slate::Key::Space);
+    w.frames(2);
+    EXPECT_EQ(w.active(), "Next");
 }
 
 TEST(Navigation, EverySceneLoaderOperationOpensTheSceneOfItsName) {
