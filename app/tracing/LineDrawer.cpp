@@ -18,7 +18,7 @@ bool LineDrawer::pointerWorld(Vec3& out) const {
     auto* input = engine().get<Input>();
     auto* camera = render::Camera::main(engine());
     if (!input || !camera) return false;
-    Vec2 screen = input->mousePosition();
+    Vec2 screen = input->primaryPosition();
     out = camera->screenToWorldPoint({screen.x, screen.y, 0});
     out.z = 0;
     return true;
@@ -27,18 +27,27 @@ bool LineDrawer::pointerWorld(Vec3& out) const {
 void LineDrawer::update() {
     auto* input = engine().get<Input>();
     if (!input || !line) return;
+    // The primary button is mouse button 0 or, on a touch screen, the first finger: touches
+    // do not stand in for the mouse button here, so a finger would otherwise draw nothing.
+    bool touching = input->touchCount() > 0;
+    TouchPhase phase = touching ? input->getTouch(0).phase : TouchPhase::Stationary;
+    bool fingerUp = touching && (phase == TouchPhase::Ended || phase == TouchPhase::Canceled);
+    bool down = input->getMouseButtonDown(0) || (touching && phase == TouchPhase::Began);
+    bool held = input->getMouseButton(0) || (touching && !fingerUp);
+    bool up = input->getMouseButtonUp(0) || fingerUp;
+
     Vec3 w;
-    if (input->getMouseButtonDown(0) && pointerWorld(w)) {
+    if (down && pointerWorld(w)) {
         line->setPositions({w});
         previousPosition = w;
         isDrawing = true;
     }
-    if (input->getMouseButton(0) && isDrawing && pointerWorld(w)) {
+    if (held && isDrawing && pointerWorld(w)) {
         if ((w - previousPosition).length() > minDistance) {
             line->setPositionCount(line->positionCount() + 1);
             line->setPosition(line->positionCount() - 1, w);
             previousPosition = w;
         }
     }
-    if (input->getMouseButtonUp(0)) isDrawing = false;
+    if (up) isDrawing = false;
 }

@@ -204,4 +204,27 @@ TEST_F(Drawing, PointsAreAddedOnlyBeyondMinDistanceFromTheLastAddedPoint) {
     EXPECT_FLOAT_EQ(line->getPosition(0).z, 0);
 }
 
+TEST_F(Drawing, AFingerDrawsLikeThePrimaryButtonAndLiftingEndsTheLine) {
+    auto& in = f.input();
+    in.mouseMove(screen({5, 5})); // the mouse elsewhere must not matter to a finger
+    in.touchDown(0, screen({0, 0}));
+    f.step();
+    ASSERT_EQ(line->positionCount(), 1);
+    EXPECT_NEAR(line->getPosition(0).x, 0, 1e-4);
+    EXPECT_TRUE(drawer->isDrawing);
+    in.touchMove(0, screen({0.5f, 0}));
+    f.step();
+    ASSERT_EQ(line->positionCount(), 2);
+    EXPECT_NEAR(line->getPosition(1).x, 0.5f, 1e-4);
+    f.step(); // a finger held still adds nothing
+    EXPECT_EQ(line->positionCount(), 2);
+    in.touchUp(0, screen({0.5f, 0}));
+    f.step();
+    EXPECT_FALSE(drawer->isDrawing);
+    in.touchDown(1, screen({-1, 0})); // a new finger starts a new line
+    f.step();
+    ASSERT_EQ(line->positionCount(), 1);
+    EXPECT_NEAR(line->getPosition(0).x, -1, 1e-4);
+}
+
 } // namespace
