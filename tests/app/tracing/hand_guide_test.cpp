@@ -126,6 +126,22 @@ TEST(HandGuide, StartingATraceHidesTheGuideAndTheEndOfTheGameFreezesIt) {
     EXPECT_EQ(handAt(r), frozen);
 }
 
+TEST(HandGuide, TouchingADotMidPulseEndsThePulseForGood) {
+    Rig r({{{0, 0}, {0, 0.1f}}});
+    r.hand->ShowGuide();
+    r.f.seconds(0.25); // shrinking
+    ASSERT_TRUE(r.handObject->activeSelf());
+    ASSERT_LT(r.handObject->transform().localScale().x, r.hand->baseScale().x);
+    r.touch->CreatePointer({0, 0, 0});
+    EXPECT_FALSE(r.handObject->activeSelf());
+    EXPECT_EQ(r.handObject->transform().localScale(), r.hand->baseScale());
+    // The pulse that was under way must not keep scaling or bring the hand back.
+    r.f.seconds(3);
+    EXPECT_FALSE(r.handObject->activeSelf());
+    EXPECT_FALSE(r.hand->IsGuideShowing());
+    EXPECT_EQ(r.handObject->transform().localScale(), r.hand->baseScale());
+}
+
 TEST(GuideSprites, FinishedHiddenCurrentMaskedLaterKeptAndAllHiddenAtTheEnd) {
     Rig r({line({0, 0}, {1, 0}), line({0, 1}, {1, 1}), line({0, 2}, {1, 2}), line({0, 3}, {1, 3})});
     for (bool laterShown : {true, false}) {
