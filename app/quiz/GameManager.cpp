@@ -144,16 +144,19 @@ std::vector<std::string> GameManager::OptionsToShow(const Question& q, int butto
     int n = static_cast<int>(q.options.size());
     if (n <= buttons || buttons <= 0) return q.options;
     // Too many options for the buttons: keep the right one and draw the others at random,
-    // so the child always has a right answer on screen.
+    // so the child always has a right answer on screen. A right answer outside the options
+    // (content changed from code after the load-time check) has nothing to keep.
+    const bool keepRight = q.correctOptionIndex >= 0 && q.correctOptionIndex < n;
+    const int drawn = keepRight ? buttons - 1 : buttons;
     std::vector<int> others;
     for (int i = 0; i < n; ++i)
         if (i != q.correctOptionIndex) others.push_back(i);
-    for (int i = 0; i < buttons - 1; ++i) {
+    for (int i = 0; i < drawn; ++i) {
         int j = engine().random().range(i, static_cast<int>(others.size()));
         std::swap(others[i], others[j]);
     }
-    others.resize(buttons - 1);
-    others.push_back(q.correctOptionIndex);
+    others.resize(drawn);
+    if (keepRight) others.push_back(q.correctOptionIndex);
     std::sort(others.begin(), others.end());
     std::vector<std::string> shown;
     for (int i : others)

@@ -371,3 +371,21 @@ TEST_F(QuizFiles, TheManagerAddsFileGamesAndAMissingFileStillLeavesAUsableScreen
 }
 
 } // namespace
+
+// Games replaced from code after scene start skip the load-time check; a question that cannot
+// be answered must still show (all wrong) rather than read past its options.
+TEST(QuizFlow, AnUnanswerableQuestionSetFromCodeShowsOnlyWrongButtons) {
+    for (int correct : {-1, 9}) {
+        QuizRig r;
+        r.build(3, [](GameManager& gm) { gm.games = {oneLevel({question("ok", {"a", "b"}, 0)})}; });
+        r.gm->games = {oneLevel({question("broken", {"a", "b", "c", "d", "e"}, correct)})};
+        r.gm->LoadRandomGame();
+        ASSERT_EQ(r.text->text, "broken");
+        auto shown = r.shownButtons();
+        ASSERT_EQ(shown.size(), 3u) << correct;
+        for (auto* b : shown)
+            b->click();
+        EXPECT_EQ(r.gm->Score(), 0);
+        EXPECT_FALSE(r.next->gameObject().activeSelf());
+    }
+}
