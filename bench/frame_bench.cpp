@@ -2,6 +2,7 @@
 // label, tint, event system hit-testing) on a canvas, at 1080x1920. The null renderer measures
 // what the engine itself costs per frame (ticks, layout, events, draw collection); the headless
 // software renderer adds the pixels.
+#include "bench_support.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -19,21 +20,8 @@ namespace {
 using namespace slate;
 
 std::unique_ptr<Engine> busyEngine(platform::RenderBackend backend) {
-    log::setStderr(false);
-    EngineConfig cfg;
-    cfg.contentDir = SLATE_CONTENT_DIR;
-    cfg.fixedDt = 1.0 / 60;
-    cfg.headless = true;
-    auto engine = std::make_unique<Engine>(cfg);
-    platform::ServiceOptions so;
-    so.render = backend;
-    so.width = 1080;
-    so.height = 1920;
-    platform::installServices(*engine, so);
-    Scene& s = engine->loadEmptyScene("Busy");
-    GameObject* cam = s.createObject("Main Camera");
-    cam->transform().setLocalPosition({0, 0, -10});
-    cam->addComponent<render::Camera>();
+    auto engine = bench::engineWithCamera(backend, SLATE_CONTENT_DIR, "Busy");
+    Scene& s = *engine->activeScene();
     GameObject* sprites = s.createObject("Sprites");
     for (int i = 0; i < 1000; ++i) {
         GameObject* o = s.createObject("S" + std::to_string(i), sprites);

@@ -12,6 +12,8 @@
 #include "engine/render/sprite_mask.h"
 #include "engine/render/sprite_renderer.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -117,21 +119,8 @@ class BoxButton : public Component, public Drawable {
 
 struct BusyScene {
     explicit BusyScene(platform::RenderBackend backend) {
-        log::setStderr(false);
-        EngineConfig cfg;
-        cfg.contentDir = content();
-        cfg.headless = true;
-        cfg.fixedDt = 1.0 / 60;
-        engine = std::make_unique<Engine>(cfg);
-        platform::ServiceOptions so;
-        so.render = backend;
-        so.width = 1080;
-        so.height = 1920;
-        platform::installServices(*engine, so);
-        Scene& s = engine->loadEmptyScene("Busy");
-        GameObject* cam = s.createObject("Main Camera");
-        cam->transform().setLocalPosition({0, 0, -10});
-        cam->addComponent<Camera>()->orthographicSize = 5;
+        engine = slate::bench::engineWithCamera(backend, content(), "Busy");
+        Scene& s = *engine->activeScene();
         GameObject* group = s.createObject("Sprites");
         for (int i = 0; i < 1000; ++i) {
             GameObject* o = s.createObject("Sprite", group);
@@ -169,21 +158,8 @@ BENCHMARK(BM_BusyFrame_Headless1080x1920)->Unit(benchmark::kMillisecond);
 
 struct TracingScene {
     TracingScene() {
-        log::setStderr(false);
-        EngineConfig cfg;
-        cfg.contentDir = content();
-        cfg.headless = true;
-        cfg.fixedDt = 1.0 / 60;
-        engine = std::make_unique<Engine>(cfg);
-        platform::ServiceOptions so;
-        so.render = platform::RenderBackend::Headless;
-        so.width = 1080;
-        so.height = 1920;
-        platform::installServices(*engine, so);
-        Scene& s = engine->loadEmptyScene("Tracing");
-        GameObject* cam = s.createObject("Main Camera");
-        cam->transform().setLocalPosition({0, 0, -10});
-        cam->addComponent<Camera>()->orthographicSize = 5;
+        engine = slate::bench::engineWithCamera(platform::RenderBackend::Headless, content(), "Tracing");
+        Scene& s = *engine->activeScene();
         GameObject* g = s.createObject("Guide");
         auto* r = g->addComponent<SpriteRenderer>();
         r->setSprite("pictures/guide.png");
