@@ -93,3 +93,23 @@ def to_ogg(src_wav, dst_ogg, quality=VORBIS_QUALITY, effects=()):
 
 def duration(path):
     return float(run(["soxi", "-D", path]).strip())
+
+
+# Speech: trimming threshold low enough to keep soft onsets ("f" of "four", "h" of "hundred")
+# and the natural decay of the last vowel; short fades so clips start and end without a click.
+SPEECH_TRIM = ["silence", "1", "0.005", "0.15%", "reverse", "silence", "1", "0.005", "0.15%", "reverse"]
+SPEECH_FADE = "0.005"
+
+
+def speak(text, dst, voice, min_seconds=0.05):
+    """espeak-ng -> mono SAMPLE_RATE, trimmed both ends, normalised to -1 dB, faded, as OGG."""
+    with tmpdir() as tmp:
+        raw = os.path.join(tmp, "raw.wav")
+        trimmed = os.path.join(tmp, "trim.wav")
+        run(["espeak-ng"] + voice + ["-w", raw, text])
+        run(["sox", raw, "-c", "1", "-r", SAMPLE_RATE, trimmed] + SPEECH_TRIM)
+        if duration(trimmed) < min_seconds:
+            raise SystemExit("clip for %r came out empty after trimming" % text)
+        # fade needs a known length, so it runs on the trimmed file.
+        to_ogg(trimmed, dst, effects=["norm", "-1", "fade", "t", SPEECH_FADE, "-0", SPEECH_FADE])
+

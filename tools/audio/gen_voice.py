@@ -26,22 +26,8 @@ PRAISE = {
     "wonderful": "Wonderful!",
 }
 
-# Trimming threshold: low enough to keep soft onsets ("f" of "four", "h" of
-# "hundred") and the natural decay of the last vowel.
-TRIM = ["silence", "1", "0.005", "0.15%", "reverse", "silence", "1", "0.005", "0.15%", "reverse"]
-FADE_MS = "0.005"
-
-
 def speak(text, dst, voice=VOICE):
-    with A.tmpdir() as tmp:
-        raw = os.path.join(tmp, "raw.wav")
-        trimmed = os.path.join(tmp, "trim.wav")
-        A.run(["espeak-ng"] + voice + ["-w", raw, text])
-        A.run(["sox", raw, "-c", "1", "-r", A.SAMPLE_RATE, trimmed] + TRIM)
-        if A.duration(trimmed) < 0.05:
-            raise SystemExit("clip for %r came out empty after trimming" % text)
-        # fade needs a known length, so it runs on the trimmed file.
-        A.to_ogg(trimmed, dst, effects=["norm", "-1", "fade", "t", FADE_MS, "-0", FADE_MS])
+    A.speak(text, dst, voice)
 
 
 def letters():

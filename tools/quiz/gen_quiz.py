@@ -28,8 +28,6 @@ import quizdata as Q  # noqa: E402
 
 OUT = os.path.join(L.CONTENT, "quiz")
 
-TRIM = ["silence", "1", "0.005", "0.15%", "reverse", "silence", "1", "0.005", "0.15%", "reverse"]
-FADE = "0.005"
 
 # ------------------------------------------------------------------------------------- pictures
 _NOTDEF = None
@@ -136,14 +134,7 @@ def picture(design, index):
 
 # ------------------------------------------------------------------------------------- speech
 def speak(text, voice, dst):
-    with A.tmpdir() as tmp:
-        raw = os.path.join(tmp, "raw.wav")
-        trimmed = os.path.join(tmp, "trim.wav")
-        A.run(["espeak-ng"] + voice + ["-w", raw, text])
-        A.run(["sox", raw, "-c", "1", "-r", A.SAMPLE_RATE, trimmed] + TRIM)
-        if A.duration(trimmed) < 0.1:
-            raise SystemExit("clip for %r came out empty after trimming" % text)
-        A.to_ogg(trimmed, dst, effects=["norm", "-1", "fade", "t", FADE, "-0", FADE])
+    A.speak(text, dst, voice, min_seconds=0.1)
 
 
 # ------------------------------------------------------------------------------------- sets
