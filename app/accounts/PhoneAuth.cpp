@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "shell/RegistrationManager.h"
 
 namespace {
 void show(const slate::Handle<slate::GameObject>& panel, bool visible) {
@@ -88,9 +89,13 @@ void PhoneAuth::SignInWithCredential(const PhoneAuthCredential& credential) {
             if (!result.ok) {
                 slate::log::error("SignInAndRetrieveDataWithCredentialAsync encountered an error: " +
                                   result.failure.description());
+                // The label would otherwise still say the code was sent, as if all were well.
+                setLog(result.failure.message.empty() ? PhoneAuthErrorText(result.failure.error)
+                                                      : result.failure.message);
                 return;
             }
             slate::log::info("User signed in successfully");
+            RegistrationManager::MarkRegistered(engine());
             setLog("Success");
             slate::log::info("Phone number: " + result.user.phoneNumber);
             slate::log::info("Phone provider ID: " + result.user.providerId);

@@ -2,10 +2,25 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "shell/RegistrationManager.h"
 
 namespace {
 std::string textOf(const slate::Handle<slate::ui::InputField>& f) { return f ? f->text() : std::string(); }
 } // namespace
+
+std::string UserManager::MissingFieldsText(bool name, bool userClass, bool mobile) {
+    std::vector<std::string> missing;
+    if (name) missing.emplace_back("the child's name");
+    if (userClass) missing.emplace_back("the class");
+    if (mobile) missing.emplace_back("the mobile number");
+    if (missing.empty()) return "";
+    std::string text = "Please type ";
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        if (i > 0) text += i + 1 == missing.size() ? " and " : ", ";
+        text += missing[i];
+    }
+    return text + ".";
+}
 
 void UserManager::start() {
     openDatabase();
@@ -67,6 +82,8 @@ void UserManager::SaveUserData() {
     slate::log::info("SaveUserData called with Name: " + name + ", Class: " + userClass + ", Mobile: " + mobile);
     if (name.empty() || userClass.empty() || mobile.empty()) {
         slate::log::warn("One or more input fields are empty.");
+        // A log line alone leaves the parent pressing a button that seems to do nothing.
+        status(MissingFieldsText(name.empty(), userClass.empty(), mobile.empty()));
         return;
     }
     if (!openDatabase()) return; // the form keeps its text; the parent may try again
@@ -80,6 +97,8 @@ void UserManager::SaveUserData() {
     }
     engine().prefs().setInt(autoLoginKey, 1);
     engine().prefs().save();
+    // Saving the child's details completes registration: the welcome screens stay away.
+    RegistrationManager::MarkRegistered(engine());
     slate::log::info("User data saved successfully.");
     status("");
     ShowPanel2();

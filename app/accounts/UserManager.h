@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class UserManager : public slate::Component {
   public:
@@ -46,6 +47,9 @@ class UserManager : public slate::Component {
         "Sorry, your details could not be saved on this phone. Please try again.";
     static constexpr const char* ClearFailedText =
         "Sorry, your details could not be removed from this phone. Please try again.";
+
+    // What the entry form still needs, in the parent's words ("" when nothing is missing).
+    static std::string MissingFieldsText(bool name, bool userClass, bool mobile);
 
   private:
     // Opens the database if it is not open yet (a folder that was read-only may have

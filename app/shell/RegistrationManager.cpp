@@ -5,8 +5,14 @@
 #include "shell/Panels.h"
 #include "shell/SceneLoader.h"
 
+bool RegistrationManager::IsRegistered(slate::Engine& engine) {
+    return shell::flagSet(engine, RegistrationKey) || shell::flagSet(engine, FormRegistrationKey);
+}
+
+void RegistrationManager::MarkRegistered(slate::Engine& engine) { shell::setFlag(engine, RegistrationKey); }
+
 void RegistrationManager::start() {
-    if (shell::flagSet(engine(), RegistrationKey)) SkipToNextScene();
+    if (IsRegistered(engine())) SkipToNextScene();
     else ShowWelcomeAndConsentPanels();
 }
 
@@ -22,7 +28,7 @@ void RegistrationManager::OnConsentAcknowledged() {
 }
 
 void RegistrationManager::OnRegistrationCompleted() {
-    shell::setFlag(engine(), RegistrationKey);
+    MarkRegistered(engine());
     SkipToNextScene();
 }
 

@@ -4,9 +4,20 @@
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
 
+namespace slate {
+class Engine;
+}
+
 class RegistrationManager : public slate::Component {
   public:
     static constexpr const char* RegistrationKey = "RegistrationCompleted";
+    // What the student form writes on success; it counts for the gate too.
+    static constexpr const char* FormRegistrationKey = "RegistrationComplete";
+
+    // Registration is done by any route: the welcome button, phone sign-in, the name and
+    // class form, or the student form.
+    static bool IsRegistered(slate::Engine& engine);
+    static void MarkRegistered(slate::Engine& engine);
 
     slate::Handle<slate::GameObject> welcomePanel;
     slate::Handle<slate::GameObject> consentPanel;

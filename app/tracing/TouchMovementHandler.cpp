@@ -128,6 +128,7 @@ void TouchMovementHandler::CreatePointer(Vec3 position) {
     // it rather than leaving a stray pointer that keeps painting stamps.
     if (PointerGO) scene().destroy(PointerGO.get());
     PointerGO = scene().instantiate(PointerPrefab, position);
+    lastPosition_ = position.xy();
     log::info("Pointer instantiated at: " + vec3Text(position));
 
     PathDrawer* drawer = trackedPath();
@@ -149,21 +150,51 @@ void TouchMovementHandler::MovePointer(Vec3 position) {
     if (PointerGO) PointerGO->transform().setPosition(position);
     log::info("Pointer moved to: " + vec3Text(position));
 
-    PathDrawer* drawer = trackedPath();
-    if (!drawer || currentPathPointToHit < 0 || currentPathPointToHit >= drawer->path.NumPoints()) return;
-    float d = Vec2::distance(position.xy(), drawer->path[currentPathPointToHit]);
-    if (d < maxPointsDistance) {
-        auto k = static_cast<size_t>(currentPathPointToHit);
-        if (hasHitPathPoints[k]) return;
-        hasHitPathPoints[k] = true;
-        currentPathPointToHit = static_cast<int>(k) + 1;
-        log::info(log::format("Point {0} hit successfully.", static_cast<int>(k)));
-        if (std::all_of(hasHitPathPoints.begin(), hasHitPathPoints.end(), [](bool b) { return b; }))
-            HandlePathCompletion();
-    } else if (d > ABANDON_DISTANCE) {
-        log::info("Pointer too far from the path. Destroying pointer.");
-        DestroyPointer();
+    // The finger passed everything between the last position and this one: a quick swipe
+    // at a low frame rate must reach the same points, in the same order, as a slow one at a
+    // high rate. The way is replayed in short steps, each under the rules of one position.
+    Vec2 to = position.xy();
+    Vec2 from = lastPosition_.value_or(to);
+    lastPosition_ = to;
+    float length = Vec2::distance(from, to);
+    float step = std::max(maxPointsDistance, 0.01f) * 0.25f;
+    int samples = std::clamp(static_cast<int>(std::ceil(length / step)), 1, MAX_REPLAY_STEPS);
+    const int path = currentNumPath;
+    for (int i = 1; i <= samples; ++i) {
+        if (!ApplyPosition(from + (to - from) * (static_cast<float>(i) / static_cast<float>(samples)))) break;
+        if (currentNumPath != path || !PointerGO) break; // the stroke ended or was abandoned
     }
+}
+
+bool TouchMovementHandler::ApplyPosition(Vec2 position) {
+    PathDrawer* drawer = trackedPath();
+    if (!drawer) return false;
+    // Every point within reach is taken, strictly in order: the next point is tested only
+    // once the one before it is reached, so skipping ahead is impossible.
+    bool moved = false;
+    while (currentPathPointToHit >= 0 && currentPathPointToHit < drawer->path.NumPoints()) {
+        float d = Vec2::distance(position, drawer->path[currentPathPointToHit]);
+        if (d < maxPointsDistance) {
+            auto k = static_cast<size_t>(currentPathPointToHit);
+            if (hasHitPathPoints[k]) break;
+            hasHitPathPoints[k] = true;
+            currentPathPointToHit = static_cast<int>(k) + 1;
+            moved = true;
+            log::info(log::format("Point {0} hit successfully.", static_cast<int>(k)));
+            if (std::all_of(hasHitPathPoints.begin(), hasHitPathPoints.end(), [](bool b) { return b; })) {
+                HandlePathCompletion();
+                return false;
+            }
+            continue;
+        }
+        if (!moved && d > ABANDON_DISTANCE) {
+            log::info("Pointer too far from the path. Destroying pointer.");
+            DestroyPointer();
+            return false;
+        }
+        break;
+    }
+    return true;
 }
 
 void TouchMovementHandler::DestroyPointer() {

@@ -29,6 +29,8 @@ class TouchMovementHandler : public slate::Component {
 
     // A pointer this far from the current point has left the stroke: the trace starts over.
     static constexpr float ABANDON_DISTANCE = 3.0f;
+    // Bound on the steps one move is replayed in (a jump across the screen stays cheap).
+    static constexpr int MAX_REPLAY_STEPS = 512;
 
     // Settings
     slate::Template PointerPrefab;
@@ -76,6 +78,11 @@ class TouchMovementHandler : public slate::Component {
     // into point 0 or the current point may happen then).
     PathDrawer* trackedPath() const;
     int pathCount() const;
+    // The tracing rules for the finger at one position; false once the pointer is gone or
+    // the stroke has ended, so the rest of a replayed move is dropped.
+    bool ApplyPosition(slate::Vec2 position);
+
+    std::optional<slate::Vec2> lastPosition_; // where the last move (or the touch) was
 
     bool duplicate_ = false;
 };

@@ -340,7 +340,9 @@ def tracing_menu() -> dict:
         c["children"].append(sl.label("Caption2", text, size=46, color=sl.WHITE,
                                       rect_c=sl.rect((0, 0.04), (1, 0.28), (0, 0), (0, 0))))
         c["children"][0]["components"][0] = sl.rect((0, 0.25), (1, 1), (0, 0), (0, 0))
-    choice = obj("ChoiceMenu", [sl.stretch()], [
+    # The choice menu lies over sub-menus that stay active under it (back leaves them on): a
+    # clear full-screen touch catcher keeps a tap on its blank parts from reaching their buttons.
+    choice = obj("ChoiceMenu", [sl.stretch(), comp(sl.UI["Image"], color="#FFFFFF00", raycastTarget=True)], [
         sl.background("tracing"), sl.title("What shall we trace?"),
         sl.adaptive_grid("Choices", choices, content_box(60), cell_aspect=0.85, max_cell=460),
         sl.back_button(),

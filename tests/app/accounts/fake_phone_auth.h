@@ -20,6 +20,7 @@ class FakePhoneAuth : public PhoneAuthManager {
     std::string sendError = "Please check the mobile number and try again.";
     std::string signedInNumber = "+919876543210";
     std::string goodCode = "123456";
+    std::string expiredCode = "111111"; // a code whose session ran out
 
     // What was asked.
     std::vector<PhoneAuthOptions> verifications;
@@ -52,6 +53,9 @@ class FakePhoneAuth : public PhoneAuthManager {
             if (credential.verificationId.empty()) {
                 r.failure = {PhoneAuthError::MissingVerification, PhoneAuthErrorText(PhoneAuthError::MissingVerification),
                              "MISSING_SESSION_INFO"};
+            } else if (credential.smsCode == expiredCode) {
+                r.failure = {PhoneAuthError::CodeExpired, PhoneAuthErrorText(PhoneAuthError::CodeExpired),
+                             "SESSION_EXPIRED"};
             } else if (credential.smsCode != goodCode) {
                 r.failure = {PhoneAuthError::InvalidCode, PhoneAuthErrorText(PhoneAuthError::InvalidCode), "INVALID_CODE"};
             } else {

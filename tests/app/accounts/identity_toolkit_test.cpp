@@ -374,10 +374,12 @@ TEST_F(PhoneLoginAgainstFakeService, RefusalsShowReadableTextsAndTheFrameLoopKee
             return !status().empty();
         }));
         EXPECT_EQ(status(), PhoneAuthErrorText(c.expected));
-        if (c.expected == PhoneAuthError::Timeout) EXPECT_GT(frames, 50) << "frames stalled while waiting";
+        if (c.expected == PhoneAuthError::Timeout) {
+            EXPECT_GT(frames, 50) << "frames stalled while waiting";
+        }
     }
 
-    // Then a good send and an expired code: only the error line, the label stays.
+    // Then a good send and an expired code: the error line, and the label says the code ran out.
     send("9876543210");
     ASSERT_TRUE(waitFor(f, [&] { return status() == "Code sent successfully!"; }));
     server.script("signInWithPhoneNumber", FakeIdentityServer::error(400, "SESSION_EXPIRED"));
@@ -387,7 +389,7 @@ TEST_F(PhoneLoginAgainstFakeService, RefusalsShowReadableTextsAndTheFrameLoopKee
     EXPECT_TRUE(f.logs.contains(slate::log::Level::Error,
                                 "SignInAndRetrieveDataWithCredentialAsync encountered an error: " +
                                     PhoneAuthErrorText(PhoneAuthError::CodeExpired) + " (SESSION_EXPIRED)"));
-    EXPECT_EQ(status(), "Code sent successfully!");
+    EXPECT_EQ(status(), PhoneAuthErrorText(PhoneAuthError::CodeExpired));
     EXPECT_EQ(f.engine().activeSceneName(), "PhoneLogin");
 
     std::string all = allLogText(f.logs);

@@ -117,25 +117,44 @@ TEST_F(PhoneLoginScreen, LabelReadsSuccessBeforeTheSceneChanges) {
     type(f, kCode, "123456");
     click(f, kVerify);
     ASSERT_TRUE(waitFor(f, [&] { return f.logs.contains("User signed in successfully"); }, 5));
-    if (f.engine().activeSceneName() == "PhoneLogin") EXPECT_EQ(textOf(f, kStatus), "Success");
+    if (f.engine().activeSceneName() == "PhoneLogin") {
+        EXPECT_EQ(textOf(f, kStatus), "Success");
+    }
     EXPECT_TRUE(f.engine().hasPendingLoad() || f.engine().activeSceneName() == "ClassSelection");
 }
 
-TEST_F(PhoneLoginScreen, WrongCodeOnlyLogsAnErrorAndKeepsTheLabelAndTheScreen) {
-    open();
-    startAndSend("9876543210");
-    type(f, kCode, "000000");
-    click(f, kVerify);
-    f.steps(5);
-    EXPECT_TRUE(f.logs.contains(slate::log::Level::Error,
-                                "SignInAndRetrieveDataWithCredentialAsync encountered an error: " +
-                                    PhoneAuthErrorText(PhoneAuthError::InvalidCode) + " (INVALID_CODE)"));
-    EXPECT_EQ(textOf(f, kStatus), "Code sent successfully!");
-    EXPECT_EQ(f.engine().activeSceneName(), "PhoneLogin");
-    // The parent can type the right code and try again.
-    type(f, kCode, "123456");
-    click(f, kVerify);
-    EXPECT_TRUE(waitForScene(f, "ClassSelection", 5));
+TEST_F(PhoneLoginScreen, WrongOrExpiredCodeSaysWhatWentWrongAndTheParentCanTryAgain) {
+    struct Case {
+        const char* code;
+        PhoneAuthError error;
+        const char* serverCode;
+    } cases[] = {{"000000", PhoneAuthError::InvalidCode, "INVALID_CODE"},
+                 {"111111", PhoneAuthError::CodeExpired, "SESSION_EXPIRED"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        SceneFixture g(nullRender());
+        auto fake = std::make_unique<FakePhoneAuth>(g.engine().tasks());
+        PhoneAuthManager::Install(g.engine(), std::move(fake));
+        ASSERT_TRUE(g.load("PhoneLogin"));
+        g.steps(2);
+        click(g, kStart);
+        type(g, kPhone, "9876543210");
+        click(g, kSend);
+        g.steps(2);
+        ASSERT_EQ(textOf(g, kStatus), "Code sent successfully!");
+        type(g, kCode, c.code);
+        click(g, kVerify);
+        g.steps(5);
+        EXPECT_TRUE(g.logs.contains(slate::log::Level::Error,
+                                    "SignInAndRetrieveDataWithCredentialAsync encountered an error: " +
+                                        PhoneAuthErrorText(c.error) + " (" + c.serverCode + ")"));
+        // In the parent's words, without the service's code.
+        EXPECT_EQ(textOf(g, kStatus), PhoneAuthErrorText(c.error));
+        EXPECT_EQ(g.engine().activeSceneName(), "PhoneLogin");
+        type(g, kCode, "123456");
+        click(g, kVerify);
+        EXPECT_TRUE(waitForScene(g, "ClassSelection", 5));
+    }
 }
 
 TEST_F(PhoneLoginScreen, VerifyingBeforeAnyCodeUsesAnEmptyVerificationIdAndFails) {

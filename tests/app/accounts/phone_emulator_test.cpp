@@ -141,7 +141,7 @@ TEST_F(PhoneSignInAgainstEmulator, SendReadCodeVerifyThenARelaunchGreetsTheParen
         EXPECT_EQ(all.find(secret), std::string::npos) << "a secret reached the log";
 }
 
-TEST_F(PhoneSignInAgainstEmulator, AWrongCodeOnlyLogsAnErrorAndTheRightOneStillWorks) {
+TEST_F(PhoneSignInAgainstEmulator, AWrongCodeIsReportedAndTheRightOneStillWorks) {
     openLoginPanel();
     std::string verificationId = sendCode("9123456780");
     std::string code = smsCodeFor(base, verificationId);
@@ -154,7 +154,7 @@ TEST_F(PhoneSignInAgainstEmulator, AWrongCodeOnlyLogsAnErrorAndTheRightOneStillW
                                  "SignInAndRetrieveDataWithCredentialAsync encountered an error: " +
                                      PhoneAuthErrorText(PhoneAuthError::InvalidCode) + " (INVALID_CODE)"))
         << allLogText(f->logs);
-    EXPECT_EQ(textOf(*f, kStatus), "Code sent successfully!");
+    EXPECT_EQ(textOf(*f, kStatus), PhoneAuthErrorText(PhoneAuthError::InvalidCode));
     EXPECT_EQ(f->engine().activeSceneName(), "PhoneLogin");
     EXPECT_FALSE(fs::exists(dir / IdentityToolkitPhoneAuth::SessionFileName));
 

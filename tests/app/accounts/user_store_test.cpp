@@ -217,28 +217,32 @@ TEST_F(LoginNewScreen, SavingTwiceStoresTwoRowsAndTheNextLaunchReportsTheFirst) 
     EXPECT_EQ(f.logs.count("AutoLogin: User found - Name: Asha, Class: LKG, Mobile: 9876543210"), 1);
 }
 
-TEST_F(LoginNewScreen, AnyEmptyFieldStoresNothingButSpacesCountAsFilled) {
+TEST_F(LoginNewScreen, AnyEmptyFieldStoresNothingAndSaysWhatIsMissingButSpacesCountAsFilled) {
     struct Case {
         const char *name, *cls, *mobile;
         bool stored;
+        const char* message; // on the screen, beside the warning line
     } cases[] = {
-        {"", "LKG", "9876543210", false},
-        {"Asha", "", "9876543210", false},
-        {"Asha", "LKG", "", false},
-        {"", "", "", false},
-        {" ", " ", " ", true},
-        {"Asha", "LKG", "not a number", true}, // stored as typed
+        {"", "LKG", "9876543210", false, "Please type the child's name."},
+        {"Asha", "", "9876543210", false, "Please type the class."},
+        {"Asha", "LKG", "", false, "Please type the mobile number."},
+        {"", "LKG", "", false, "Please type the child's name and the mobile number."},
+        {"", "", "", false, "Please type the child's name, the class and the mobile number."},
+        {" ", " ", " ", true, ""},
+        {"Asha", "LKG", "not a number", true, ""}, // stored as typed
     };
     open();
     std::size_t expectedRows = 0;
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "|" + c.cls + "|" + c.mobile);
         component<UserManager>(f, kCard)->ShowPanel1();
         f.logs.clear();
         fill(c.name, c.cls, c.mobile);
         click(f, kSave);
         if (c.stored) ++expectedRows;
-        EXPECT_EQ(f.logs.contains(slate::log::Level::Warning, "One or more input fields are empty."), !c.stored)
-            << c.name << "|" << c.cls << "|" << c.mobile;
+        EXPECT_EQ(f.logs.contains(slate::log::Level::Warning, "One or more input fields are empty."), !c.stored);
+        EXPECT_EQ(textOf(f, kStatus), c.message);
+        EXPECT_TRUE(visible(f, kStatus));
         EXPECT_EQ(onSignedIn(), c.stored);
         EXPECT_EQ(rows().size(), expectedRows);
     }

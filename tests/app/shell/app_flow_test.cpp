@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -279,6 +280,46 @@ TEST(TracingMenu, ComingBackReopensThePanelOfTheLastChoice) {
     tapObject(f, "Canvas/Menus/SmallLettersMenu/BackButton");
     EXPECT_TRUE(f.engine().find("Canvas/Menus/ChoiceMenu")->activeSelf());
     EXPECT_EQ(MenuNavigationState::PreviousMenu(), "choice");
+}
+
+TEST(TracingMenu, TheChoiceScreenCoversTouchesOfTheMenusLeftUnderIt) {
+    for (const char* sub : {"CapitalChoice", "NumberChoice"}) {
+        SCOPED_TRACE(sub);
+        MenuNavigationState::PreviousMenu("choice");
+        SceneFixture f;
+        ASSERT_TRUE(f.load("AlphabetTracingMainMenu"));
+        f.steps(40);
+        tapObject(f, std::string("Canvas/Menus/ChoiceMenu/Choices/") + sub);
+        f.steps(2);
+        const std::string panel = std::string("Canvas/Menus/") +
+                                  (std::string(sub) == "CapitalChoice" ? "CapitalLettersMenu" : "NumbersMenu");
+        tapObject(f, panel + "/BackButton");
+        ASSERT_TRUE(f.engine().find("Canvas/Menus/ChoiceMenu")->activeSelf());
+        ASSERT_TRUE(f.engine().find(panel)->activeSelf()) << "back leaves the sub-menu on under the choice screen";
+
+        // Tap every button of the hidden menu that lies under a blank part of the choice screen.
+        std::vector<slate::Rect> choices;
+        for (auto* c : f.engine().find("Canvas/Menus/ChoiceMenu/Choices")->transform().children())
+            choices.push_back(c->getComponent<slate::ui::RectTransform>()->worldRect());
+        choices.push_back(
+            f.engine().find("Canvas/Menus/ChoiceMenu/BackButton")->getComponent<slate::ui::RectTransform>()->worldRect());
+        int tapped = 0;
+        for (auto* b : f.engine().find(panel + "/ScrollView/Viewport/Content")->transform().children()) {
+            slate::Rect r = b->getComponent<slate::ui::RectTransform>()->worldRect();
+            slate::Vec2 mid{r.x + r.w / 2, r.y + r.h / 2};
+            if (mid.y < 0 || mid.y > static_cast<float>(f.height())) continue;
+            bool blank = std::none_of(choices.begin(), choices.end(), [&](const slate::Rect& c) { return c.contains(mid); });
+            if (!blank) continue;
+            f.tap(mid.x, static_cast<float>(f.height()) - mid.y);
+            f.steps(2);
+            ++tapped;
+        }
+        EXPECT_GT(tapped, 3);
+        EXPECT_FALSE(f.logs.containsSubstring("Loading - Menu Type"));
+        EXPECT_FALSE(f.engine().hasPendingLoad());
+        EXPECT_EQ(f.engine().activeSceneName(), "AlphabetTracingMainMenu");
+        EXPECT_EQ(MenuNavigationState::PreviousMenu(), "choice");
+    }
 }
 
 } // namespace

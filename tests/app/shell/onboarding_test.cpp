@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Shell, Registration,
                                            RegCase{"One", R"({"RegistrationCompleted": 1})", true},
                                            RegCase{"TwoCountsAsSet", R"({"RegistrationCompleted": 2})", true},
                                            RegCase{"NegativeCountsAsSet", R"({"RegistrationCompleted": -1})", true},
-                                           RegCase{"TheFormsKeyIsNotThisGate", R"({"RegistrationComplete": 1})", false},
+                                           RegCase{"TheFormsKeyCountsToo", R"({"RegistrationComplete": 1})", true},
                                            RegCase{"TextIsNotSet", R"({"RegistrationCompleted": "1"})", false}),
                          [](const auto& info) { return std::string(info.param.label); });
 

@@ -83,10 +83,11 @@ TEST(TracingInput, TouchesDriveTheTraceAndLiftingRemovesThePointer) {
     r.in().touchMove(0, r.screenOf({-0.8f, 0}));
     r.f.step();
     EXPECT_TRUE(r.logs().contains("Point 1 hit successfully."));
+    int progress = r.touch->currentPathPointToHit;
     r.in().touchUp(0, r.screenOf({-0.8f, 0}));
     r.f.step();
     EXPECT_FALSE(r.touch->PointerGO);
-    EXPECT_EQ(r.touch->currentPathPointToHit, 2); // kept for a resumed touch
+    EXPECT_EQ(r.touch->currentPathPointToHit, progress); // kept for a resumed touch
 }
 
 TEST(TracingInput, ACanceledTouchDoesNotRemoveThePointerThroughTheLiftRule) {
@@ -122,14 +123,15 @@ TEST(TracingStamps, OneStampPerAlignedTickAndSlidingOffClearsThemButKeepsProgres
     int progress = r.touch->currentPathPointToHit;
     ASSERT_GT(progress, 2);
 
-    r.in().mouseMove(r.screenOf({-0.5f, 1.5f})); // off the stroke, but within 3 of the next point
+    // Off the stroke, away from the next point (so no point is passed on the way), within 3 of it.
+    r.in().mouseMove(r.screenOf({-1.5f, 1.5f}));
     r.f.steps(3);
     EXPECT_FALSE(r.touch->isAligned);
     EXPECT_EQ(r.stamps(), 0);
     EXPECT_FALSE(r.touch->PointerGO);
     EXPECT_EQ(r.touch->currentPathPointToHit, progress);
 
-    r.in().mouseButtonUp(r.screenOf({-0.5f, 1.5f}));
+    r.in().mouseButtonUp(r.screenOf({-1.5f, 1.5f}));
     r.f.step();
     r.logs().clear();
     r.in().mouseButtonDown(r.screenOf({-0.5f, 0.3f})); // near the start and the next point

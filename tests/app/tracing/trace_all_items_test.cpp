@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -129,6 +131,67 @@ TEST(TraceAllItems, FinishingPraisesTheChild) {
     EXPECT_FALSE(praised());
     f.seconds(1.2);
     EXPECT_TRUE(praised());
+}
+
+// A swipe of `moves` frames along each stroke: points spaced evenly by length along the stroke,
+// so a low frame rate (or a quick finger) jumps over several stroke points per frame.
+std::string swipeScript(const nlohmann::json& strokes, int moves) {
+    std::ostringstream s;
+    char buf[96];
+    for (const auto& stroke : strokes) {
+        std::vector<slate::Vec2> pts;
+        for (const auto& p : stroke)
+            pts.push_back({p[0].get<float>(), p[1].get<float>()});
+        std::vector<float> along{0};
+        for (size_t i = 1; i < pts.size(); ++i)
+            along.push_back(along.back() + slate::Vec2::distance(pts[i - 1], pts[i]));
+        auto at = [&](float d) {
+            size_t i = 1;
+            while (i + 1 < pts.size() && along[i] < d) ++i;
+            float seg = along[i] - along[i - 1];
+            float t = seg > 0 ? (d - along[i - 1]) / seg : 1.0f;
+            return pts[i - 1] + (pts[i] - pts[i - 1]) * std::clamp(t, 0.0f, 1.0f);
+        };
+        std::snprintf(buf, sizeof buf, "down w %.4f %.4f\n", pts[0].x, pts[0].y);
+        s << buf;
+        for (int m = 1; m <= moves; ++m) {
+            slate::Vec2 p = at(along.back() * static_cast<float>(m) / static_cast<float>(moves));
+            std::snprintf(buf, sizeof buf, "move w %.4f %.4f\n", p.x, p.y);
+            s << buf;
+        }
+        std::snprintf(buf, sizeof buf, "up w %.4f %.4f\nwait 2\n", pts.back().x, pts.back().y);
+        s << buf;
+    }
+    return s.str();
+}
+
+TEST(QuickStrokes, ASwipeIn20Or12FramesCompletesEachStroke) {
+    auto data = strokeData();
+    const auto& a = data["items"]["capital"][0];
+    ASSERT_EQ(a["name"], "A");
+    for (int moves : {20, 12}) {
+        SCOPED_TRACE(std::to_string(moves) + " frames a stroke");
+        slate::testing::FixtureOptions o;
+        o.render = slate::platform::RenderBackend::Null;
+        slate::testing::SceneFixture f(o);
+        MenuNavigationState::PreviousMenu("capital");
+        f.prefs().setString("SelectedLetter", "A");
+        f.prefs().setInt("SelectedLetterIndex", 0);
+        f.prefs().setString("LetterCase", "capital");
+        ASSERT_TRUE(f.load(kScene));
+        f.steps(30);
+        // The left leg alone first: it must end, not stall on a middle point.
+        nlohmann::json leftLeg = nlohmann::json::array({a["strokes"][0]});
+        ASSERT_EQ(f.play(swipeScript(leftLeg, moves)), "");
+        EXPECT_TRUE(f.logs.contains("Path 0 completed successfully."))
+            << "stalled at point " << TouchMovementHandler::Instance->currentPathPointToHit;
+        EXPECT_EQ(TouchMovementHandler::Instance->currentNumPath, 1);
+        nlohmann::json rest = a["strokes"];
+        rest.erase(rest.begin());
+        ASSERT_EQ(f.play(swipeScript(rest, moves)), "");
+        EXPECT_TRUE(f.logs.contains("Game ended."));
+        EXPECT_FALSE(f.logs.containsSubstring("Pointer too far from the path"));
+    }
 }
 
 } // namespace

@@ -45,23 +45,26 @@ TEST(TracingStart, TouchWithinReachOfTheStartBeginsTheTrace) {
 }
 
 TEST(TracingReach, NextPointCountsOnlyStrictlyInsideReachAndPointerStaysUpTo3Units) {
+    // Points 2 apart, so one position is near at most one of them. The finger reaches each
+    // position by a way whose nearest approach to point 1 is at its end.
     struct Case {
-        float dy;
+        const char* label;
+        std::vector<Vec2> way;
         bool hit;
         bool abandoned;
-    } cases[] = {{0.0f, true, false},
-                 {0.999f, true, false},
-                 {1.0f, false, false} /* not < reach */,
-                 {2.0f, false, false},
-                 {3.0f, false, false} /* 3.0 stays */,
-                 {3.001f, false, true}};
-    for (auto c : cases) {
-        SCOPED_TRACE("dy " + std::to_string(c.dy));
-        Rig r({straight()});
+    } cases[] = {{"on point 1", {{2, 0}}, true, false},
+                 {"0.999 above", {{0, 0.999f}, {2, 0.999f}}, true, false},
+                 {"1.0 above", {{0, 1.0f}, {2, 1.0f}}, false, false} /* not < reach */,
+                 {"2.0 above", {{0, 2.0f}, {2, 2.0f}}, false, false},
+                 {"3.0 behind", {{-1.0f, 0}}, false, false} /* 3.0 stays */,
+                 {"3.001 behind", {{-1.001f, 0}}, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Rig r({{{0, 0}, {2, 0}, {4, 0}}});
         r.touch->CreatePointer({0, 0, 0});
-        Vec2 p1 = r.path(0)[1];
         r.logs().clear();
-        r.touch->MovePointer({p1.x, c.dy, 0});
+        for (Vec2 p : c.way)
+            r.touch->MovePointer(r.at(p));
         EXPECT_EQ(r.logs().contains("Point 1 hit successfully."), c.hit);
         EXPECT_EQ(r.touch->currentPathPointToHit, c.hit ? 2 : (c.abandoned ? 0 : 1));
         EXPECT_EQ(r.logs().contains("Pointer too far from the path. Destroying pointer."), c.abandoned);
@@ -72,18 +75,46 @@ TEST(TracingReach, NextPointCountsOnlyStrictlyInsideReachAndPointerStaysUpTo3Uni
     }
 }
 
-TEST(TracingReach, AtMostOnePointPerTickAndNeverOutOfOrder) {
+TEST(TracingReach, EveryPointWithinReachIsTakenInOrderButNeverOneBeyondAGap) {
     Rig r({straight(3.0f)});
     r.touch->CreatePointer({0, 0, 0});
-    // 0.5 is within reach of points 1..7 at once; each move takes only the next one.
-    for (int expected = 2; expected <= 5; ++expected) {
-        r.touch->MovePointer({0.5f, 0, 0});
-        EXPECT_EQ(r.touch->currentPathPointToHit, expected);
+    // 0.5 is within reach of points 1..7 (0.2 .. 1.4): all of them, in order, in one move.
+    r.logs().clear();
+    r.touch->MovePointer({0.5f, 0, 0});
+    EXPECT_EQ(r.touch->currentPathPointToHit, 8);
+    int at = 0;
+    for (int k = 1; k <= 7; ++k) {
+        int i = r.logs().indexOf(slate::log::format("Point {0} hit successfully.", k), at);
+        EXPECT_GE(i, at) << k;
+        at = std::max(at, i);
     }
-    // On point 12 further along, but 1.4 from point 5: nothing is taken.
-    r.touch->MovePointer({2.4f, 0, 0});
-    EXPECT_EQ(r.touch->currentPathPointToHit, 5);
-    EXPECT_FALSE(r.touch->hasHitPathPoints[12]);
+    // Away from the stroke and back down onto point 14 further along: the way there never came
+    // within reach of point 8, so nothing is taken although point 14 is under the finger.
+    for (Vec2 p : {Vec2{0.5f, 2.0f}, Vec2{2.8f, 2.0f}, Vec2{2.8f, 0}})
+        r.touch->MovePointer(r.at(p));
+    EXPECT_EQ(r.touch->currentPathPointToHit, 8);
+    EXPECT_FALSE(r.touch->hasHitPathPoints[14]);
+    EXPECT_TRUE(r.touch->PointerGO) << "1.2 from point 8: the pointer stays";
+}
+
+TEST(TracingReach, AQuickSwipeReachesEveryPointItPassedWhateverTheFrameRate) {
+    // Six units in one, two, five or thirty moves: the result is the same.
+    for (int moves : {1, 2, 5, 30}) {
+        SCOPED_TRACE(std::to_string(moves) + " moves");
+        Rig r({straight(6.0f)});
+        r.touch->CreatePointer({0, 0, 0});
+        for (int i = 1; i <= moves && r.touch->PointerGO; ++i)
+            r.touch->MovePointer({6.0f * static_cast<float>(i) / static_cast<float>(moves), 0.1f, 0});
+        EXPECT_TRUE(r.logs().contains("Path 0 completed successfully."));
+        EXPECT_TRUE(r.manager->isGameEnded);
+        EXPECT_FALSE(r.logs().containsSubstring("Pointer too far"));
+    }
+    // A jump more than 3 units off the stroke is still abandoned, however quick.
+    Rig r({straight(6.0f)});
+    r.touch->CreatePointer({0, 0, 0});
+    r.touch->MovePointer({0.2f, 3.5f, 0});
+    EXPECT_TRUE(r.logs().contains("Pointer too far from the path. Destroying pointer."));
+    EXPECT_FALSE(r.touch->hasHitPathPoints[0]);
 }
 
 TEST(TracingResume, LiftKeepsProgressAndAFarTouchStartsOver) {
@@ -96,21 +127,21 @@ TEST(TracingResume, LiftKeepsProgressAndAFarTouchStartsOver) {
         Rig r({straight()});
         r.touch->CreatePointer({0, 0, 0});
         r.touch->MovePointer(r.at(r.path(0)[1]));
-        r.touch->MovePointer(r.at(r.path(0)[2]));
-        ASSERT_EQ(r.touch->currentPathPointToHit, 3);
+        const int progress = r.touch->currentPathPointToHit;
+        ASSERT_GT(progress, 2);
         r.f.step();                        // the pointer's checker comes alive
         r.f.input().mouseButtonUp({0, 0}); // the finger is lifted: the checker removes the pointer
         r.f.step();
         ASSERT_FALSE(r.touch->PointerGO);
-        EXPECT_EQ(r.touch->currentPathPointToHit, 3);
+        EXPECT_EQ(r.touch->currentPathPointToHit, progress);
 
         r.logs().clear();
         r.touch->CreatePointer(r.at(c.touchAgain));
         if (c.resumes) {
             EXPECT_FALSE(r.logs().contains("Starting point detected. Player has begun tracing."));
-            EXPECT_EQ(r.touch->currentPathPointToHit, 3);
-            r.touch->MovePointer(r.at(r.path(0)[3]));
-            EXPECT_TRUE(r.logs().contains("Point 3 hit successfully."));
+            EXPECT_EQ(r.touch->currentPathPointToHit, progress);
+            r.touch->MovePointer(r.at(r.path(0)[static_cast<size_t>(progress)]));
+            EXPECT_TRUE(r.logs().contains(slate::log::format("Point {0} hit successfully.", progress)));
         } else {
             EXPECT_EQ(r.touch->currentPathPointToHit, 0);
             EXPECT_FALSE(r.touch->hasHitPathPoints[0]);
