@@ -4,8 +4,8 @@
     /usr/bin/python3 tools/scenes/gen_scenes.py          # all screens of the shell
     /usr/bin/python3 tools/scenes/gen_scenes.py --check  # exit 1 if a file would change
 
-Screens that other developers own (the quizzes, the memory game, the tracing game, the sign-in and
-form screens) are only written as a friendly placeholder when their file does not exist yet; an
+Screens that other developers own (the quizzes, the memory game, the rotation puzzle, the tracing
+game, the sign-in and form screens) are only written as a friendly placeholder when their file does not exist yet; an
 existing file is never touched.
 """
 
@@ -382,7 +382,6 @@ def build() -> tuple[dict, dict]:
         "UKGRealD2": class_scene("UKGRealD2", "UKG games", ["match_u", "ar_u", "memory", "puzzle"],
                                  page_two_of="UKGRealD"),
         "AlphabetTracingMainMenu": tracing_menu(),
-        "Solvetheunsolved": activity_shell("Solvetheunsolved", "puzzle"),
         "MatchJumble": activity_shell("MatchJumble", "match3"),
         "NurseryDilemma": activity_shell("NurseryDilemma", "match_n"),
         "LKGRealDilemma": activity_shell("LKGRealDilemma", "match_l"),
@@ -399,6 +398,7 @@ def build() -> tuple[dict, dict]:
         "HindiQuiz": placeholder("HindiQuiz", "Hindi", "act_hindi_quiz", ACT["hindi"][4], P[5]),
         "NumberQuiz": placeholder("NumberQuiz", "Numbers", "act_number_quiz", ACT["numbers"][4], P[2]),
         "RhymesQuiz": placeholder("RhymesQuiz", "Rhymes", "act_rhymes", ACT["rhymes"][4], P[4]),
+        "Solvetheunsolved": activity_shell("Solvetheunsolved", "puzzle"),  # tools/puzzle/gen_scene.py
         "CrackThePuzzle": placeholder("CrackThePuzzle", "Memory", "act_memory", ACT["memory"][4], P[3], "memory"),
         "PhoneLogin": placeholder("PhoneLogin", "Phone sign-in", "icon_lock", "Sign in with your phone number.", P[1],
                                   "sky", START),

@@ -1,0 +1,123 @@
+// End to end: the shipped puzzle scene, its first picture turned upright by taps on the pieces
+// where a finger would land, the win shown, and the next-level arrow opening level 2. The
+// screenshots of play, hint and win are kept in <build>/screenshots/ for people to look at.
+#include "puzzle/GameControl.h"
+#include "puzzle/ImageSlicer.h"
+#include "ui_tap.h"
+
+#include "support/scene_fixture.h"
+
+#include "engine/audio/audio.h"
+#include "engine/ui/graphic.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace slate;
+
+struct Screen {
+    int width, height;
+    const char* name;
+    friend void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
+};
+class PuzzleScene : public ::testing::TestWithParam<Screen> {};
+
+int tapsToUpright(float angle) { return static_cast<int>(std::lround(GameControl::Wrap360(360.f - angle) / 90.f)) % 4; }
+
+TEST_P(PuzzleScene, TappingEveryPieceUprightWinsAndTheArrowOpensLevelTwo) {
+    const Screen& sc = GetParam();
+    slate::testing::FixtureOptions o;
+    o.width = sc.width;
+    o.height = sc.height;
+    o.seed = 12;
+    slate::testing::SceneFixture f(o);
+    ASSERT_TRUE(f.load("Solvetheunsolved"));
+    f.seconds(0.8);
+    auto* gc = f.engine().findObjectOfType<GameControl>();
+    auto* slicer = f.engine().findObjectOfType<ImageSlicer>();
+    ASSERT_NE(gc, nullptr);
+    ASSERT_NE(slicer, nullptr);
+    Scene& s = f.scene();
+    auto* score = s.find("Canvas/ScoreBadge/Text")->getComponent<ui::Label>();
+    auto* name = s.find("Canvas/BottomBar/WinText/Name")->getComponent<ui::Label>();
+    GameObject* win = s.find("Canvas/BottomBar/WinText");
+    GameObject* next = s.find("Canvas/BottomBar/NextLevelButton");
+    GameObject* hint = s.find("Canvas/HintWindow");
+    EXPECT_EQ(score->text, " 0");
+    EXPECT_EQ(slicer->CurrentLevelIndex(), 0);
+    EXPECT_FALSE(win->activeSelf());
+    EXPECT_FALSE(next->activeSelf());
+
+    auto dir = std::filesystem::path(SLATE_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(dir);
+    auto shot = [&](const std::string& what) {
+        std::string file = (dir / ("puzzle_" + what + "_" + sc.name + ".png")).string();
+        EXPECT_TRUE(f.screenshot(file)) << file;
+    };
+
+    // Every piece stands turned away; pieces 6-8 are not part of a 2 x 3 level.
+    int present = 0;
+    for (int i = 0; i < 9; ++i) {
+        if (!gc->Piece(i)) continue;
+        ++present;
+        EXPECT_NE(tapsToUpright(gc->Piece(i)->transform().localRotation()), 0) << "piece " << i;
+    }
+    EXPECT_EQ(present, 6);
+    shot("play");
+
+    // The hint shows the whole picture; its close control puts the board back within reach.
+    ASSERT_TRUE(quiztest::tapObject(f, s.find("Canvas/BottomBar/HintButton")));
+    f.steps(3);
+    ASSERT_TRUE(hint->activeSelf());
+    EXPECT_EQ(s.find("Canvas/HintWindow/Card/Area/Picture")->getComponent<ui::Image>()->sprite,
+              slicer->CurrentImagePath());
+    shot("hint");
+    ASSERT_TRUE(quiztest::tapObject(f, s.find("Canvas/HintWindow/Card/CloseButton")));
+    f.steps(3);
+    EXPECT_FALSE(hint->activeSelf());
+
+    for (int i = 0; i < 9; ++i) {
+        auto* piece = gc->Piece(i);
+        if (!piece) continue;
+        // Quick taps add up: each one moves the piece's target on by a quarter turn.
+        for (int t = tapsToUpright(piece->transform().localRotation()); t > 0; --t)
+            ASSERT_TRUE(quiztest::tapObject(f, &piece->gameObject()));
+    }
+    f.seconds(0.6);
+    EXPECT_TRUE(win->activeSelf());
+    EXPECT_TRUE(next->activeSelf());
+    EXPECT_EQ(score->text, " 1");
+    EXPECT_EQ(name->text, slicer->GetCurrentImageName());
+    EXPECT_FALSE(name->text.empty());
+    GameObject* frame = s.find(std::string("Canvas/BoardArea/Pieces/") + GameControl::kBorderName);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->activeSelf());
+    f.seconds(0.5);
+    shot("won");
+    EXPECT_EQ(Audio::of(f.engine()).requestCount("audio/sfx/level_won.ogg"), 1);
+
+    ASSERT_TRUE(quiztest::tapObject(f, next));
+    f.steps(3);
+    EXPECT_EQ(slicer->CurrentLevelIndex(), 1);
+    EXPECT_FALSE(win->activeSelf());
+    EXPECT_FALSE(next->activeSelf());
+    EXPECT_FALSE(frame->activeSelf());
+    EXPECT_EQ(name->text, "");
+    EXPECT_EQ(score->text, " 1");
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_NE(gc->Piece(i), nullptr);
+        EXPECT_NE(tapsToUpright(gc->Piece(i)->transform().localRotation()), 0);
+    }
+    EXPECT_TRUE(f.logs.contains("Next level button clicked!"));
+    EXPECT_EQ(f.logs.countLevel(log::Level::Error), 0);
+    EXPECT_EQ(f.logs.countLevel(log::Level::Warning), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PuzzleScene,
+                         ::testing::Values(Screen{1080, 1920, "portrait"}, Screen{1920, 1080, "landscape"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,132 @@
+#!/usr/bin/python3
+"""Scene file of the rotation puzzle: content/scenes/Solvetheunsolved.json.
+
+The shared screen parts (background, title, back arrow, navigation, music, transition squares,
+score badge) come from tools/scenes/scenelib.py and the quiz scene tool. The level pictures are
+the ones tools/puzzle/gen_pictures.py writes (content/puzzle/<Name>.png), listed in its order:
+the five 3:2 pictures first (the 2 x 3 levels), then the square ones (3 x 3 levels).
+
+Layout: the board ("Canvas/BoardArea/Pieces") carries the slicer, the game and a `PieceGrid`,
+which places the active pieces in rows of three and scales the board to fit the area between
+the title and the bottom bar, portrait or landscape. The bottom bar holds the hint button (a
+picture icon), the win banner with the picture's name and the pulsing next-level arrow.
+
+Each level is set up once: `GameControl.imageSlicer` is left out of the file (the game looks
+the slicer up at scene start), so the slicer's level-loaded event has no listener and only the
+direct calls set up a level.
+
+Usage: tools/puzzle/gen_scene.py
+"""
+import importlib.util
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "scenes"))
+sys.path.insert(0, HERE)
+
+import scenelib as sl  # noqa: E402
+from scenelib import binding, comp, obj  # noqa: E402
+
+from gen_pictures import PICTURES  # noqa: E402
+
+
+def _quiz_scene_tool():
+    spec = importlib.util.spec_from_file_location("quiz_gen_scenes", os.path.join(HERE, "..", "quiz", "gen_scenes.py"))
+    mod = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(mod)
+    return mod
+
+
+P = sl.PALETTE
+NAME = "Solvetheunsolved"
+BOARD = "Canvas/BoardArea/Pieces"
+CELL = 300          # reference pixels between piece centres (the board is scaled to fit)
+BAR_H = 230         # bottom bar: hint button, win banner, next arrow
+PIECES = 9
+HINT_ICON = "puzzle/ui/icon_hint.png"
+
+
+def piece(i):
+    return obj("Piece%d" % i, [
+        sl.rect(size=(CELL, CELL)),
+        comp(sl.UI["Image"], color=sl.WHITE, preserveAspect=False, raycastTarget=True),
+    ])
+
+
+def board():
+    pictures = ["puzzle/%s.png" % name for name, _, _, _ in PICTURES]
+    pieces = obj("Pieces", [
+        sl.rect(size=(3 * CELL, 2 * CELL)),
+        comp("PieceGrid", columns=3, cellSize=CELL, maxScale=1.6),
+        comp("ImageSlicer", panel=BOARD, nextLevelButton="Canvas/BottomBar/NextLevelButton",
+             hintButton="Canvas/BottomBar/HintButton", hintWindow="Canvas/HintWindow",
+             hintImage="Canvas/HintWindow/Card/Area/Picture", levelImages=pictures),
+        comp("GameControl", winText="Canvas/BottomBar/WinText", scoreText="Canvas/ScoreBadge/Text",
+             imageNameText="Canvas/BottomBar/WinText/Name", winSound=BOARD, turnClip="audio/sfx/card_flip.ogg",
+             borderColor="#FFC83D", borderWidth=16),
+        comp(sl.UI["Audio"], clip="audio/sfx/level_won.ogg", volume=1.0),
+    ], [piece(i) for i in range(PIECES)])
+    return obj("BoardArea", [sl.stretch(left=40, right=40, top=sl.CONTENT_TOP, bottom=BAR_H + 30)], [pieces])
+
+
+def bottom_bar():
+    hint = sl.icon_button("HintButton", HINT_ICON, "?", None,
+                          sl.rect((0, 0.5), (0, 0.5), (30, 0), (190, 190), (0, 0.5)), color=P[1])
+    # The slicer adds the click actions of both buttons; authored ones would run twice.
+    win = obj("WinText", [
+        sl.stretch(left=250, right=250, top=20, bottom=20),
+        sl.rounded(sl.WHITE, 60, outline=P[3], outline_width=10),
+        sl.shadow((0, -10), "#00000040"),
+    ], [
+        obj("Star", [sl.rect((0, 0.5), (0, 0.5), (18, 0), (150, 150), (0, 0.5)), sl.image(sl.STAR_PICTURE)]),
+        obj("Name", [sl.stretch(left=176, right=30, top=10, bottom=10),
+                     comp(sl.UI["Label"], text="", fontSize=84, color=sl.INK, font=sl.FONT_LATIN, wrap=False,
+                          bestFit=True, minFontSize=40)]),
+    ], active=False)
+    next_level = obj("NextLevelButton", [
+        sl.rect((1, 0.5), (1, 0.5), (-30, 0), (200, 200), (1, 0.5)),
+        sl.rounded(sl.BUTTON_COLORS["green"], radius=9999, outline=sl.WHITE, outline_width=8, raycast=True),
+        sl.shadow((0, -10), "#00000040"),
+        sl.button_comp([]),
+        comp("Pulse", amount=0.1, period=1.0),
+    ], [obj("Icon", [sl.stretch(34), sl.image("pictures/icon_next.png")])], active=False)
+    return obj("BottomBar", [sl.rect((0, 0), (1, 0), (0, 20), (-40, BAR_H), (0.5, 0))], [hint, win, next_level])
+
+
+def hint_window():
+    close = binding(BOARD, "ImageSlicer", "HideHintWindow")
+    card = obj("Card", [
+        sl.stretch(left=60, right=60, top=sl.CONTENT_TOP, bottom=BAR_H + 30),
+        sl.rounded(sl.WHITE, 56, outline=P[1], outline_width=12, raycast=True),
+        sl.shadow((0, -14), "#00000040"),
+    ], [
+        obj("Area", [sl.stretch(40)], [
+            obj("Picture", [sl.rect(size=(600, 400)), sl.image(None, preserve_aspect=False)]),
+        ]),
+        sl.icon_button("CloseButton", "pictures/icon_cross.png", "X", close,
+                       sl.rect((1, 1), (1, 1), (30, 30), (150, 150), (1, 1)), color=sl.BUTTON_COLORS["orange"]),
+    ])
+    # Tapping anywhere around the card closes the window too.
+    return obj("HintWindow", [
+        sl.stretch(),
+        comp(sl.UI["Image"], color="#3A2E5CA0", raycastTarget=True),
+        sl.button_comp([close]),
+    ], [card], active=False)
+
+
+def puzzle_scene():
+    quiz = _quiz_scene_tool()
+    kids = [sl.background("memory"), sl.title("Picture puzzle"), board(), bottom_bar(),
+            quiz.score_badge(" 0", P[6]), hint_window(), sl.back_button()]
+    kids.extend(sl.transition_squares())
+    return sl.scene([sl.camera(), sl.bg_music(), sl.navigation("ClassSelection"), sl.canvas(kids)])
+
+
+def main():
+    written = sl.write_scene(NAME, puzzle_scene())
+    print("scene %s: %s" % (NAME, "written" if written else "up to date"))
+
+
+if __name__ == "__main__":
+    main()
