@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-sil-andika fonts-noto-core fonts-lohit-deva fonts-noto-color-emoji
   xvfb xauth nodejs npm curl
-  python3-pil hershey-fonts-data
+  python3 python3-pil hershey-fonts-data
 )
 
 missing=()
@@ -35,9 +35,26 @@ if command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1; then
   [ ${#missing[@]} -eq 0 ] && exit 0
 fi
 
+SUDO=()
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1; then
+    SUDO=(sudo)
+  else
+    # Say what to do before anything is tried: a half-run apt is worse than none.
+    cat >&2 <<MSG
+Slate needs these Debian packages, and installing them needs root:
+  ${missing[*]}
+This account is not root and sudo is not installed. Run this once as root, then try again:
+  su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'
+MSG
+    exit 1
+  fi
+fi
+
 echo "Installing missing packages: ${missing[*]}"
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# A freshly booted machine often has the automatic updater holding the dpkg lock: wait for it
+# (up to SLATE_APT_LOCK_WAIT seconds) instead of failing at once.
+lock_wait=(-o "DPkg::Lock::Timeout=${SLATE_APT_LOCK_WAIT:-900}")
+"${SUDO[@]}" apt-get "${lock_wait[@]}" update -qq
+"${SUDO[@]}" apt-get "${lock_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,4 +1,5 @@
 #include "engine/audio/audio.h"
+#include "engine/audio/alsa_quiet.h"
 
 #include "engine/audio/clip_probe.h"
 #include "engine/core/log.h"
@@ -50,6 +51,7 @@ struct Audio::Impl {
     explicit Impl(Engine& e) : engine(e) {}
 
     bool openDevice() {
+        audio::routeAlsaMessagesToLog();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             log::info(std::string("No sound device (") + SDL_GetError() + "); sounds play silently.");
             return false;

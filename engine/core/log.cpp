@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 
 namespace slate::log {
 namespace {
@@ -17,6 +18,10 @@ struct State {
     std::shared_ptr<spdlog::logger> file;
     bool stderrEnabled = true;
     std::vector<Capture*> captures;
+    bool printDebug = [] {
+        const char* v = std::getenv("SLATE_LOG");
+        return v && std::string_view(v) == "debug";
+    }();
 };
 
 State& state() {
@@ -26,6 +31,7 @@ State& state() {
 
 spdlog::level::level_enum toSpd(Level l) {
     switch (l) {
+    case Level::Debug: return spdlog::level::debug;
     case Level::Info: return spdlog::level::info;
     case Level::Warning: return spdlog::level::warn;
     case Level::Error: return spdlog::level::err;
@@ -40,14 +46,16 @@ void write(Level level, std::string_view message) {
     std::vector<Capture*> captures;
     {
         std::lock_guard lock(s.mutex);
-        if (s.stderrEnabled) {
+        const bool print = level != Level::Debug || s.printDebug;
+        if (print && s.stderrEnabled) {
             if (!s.console) {
                 s.console = spdlog::stderr_color_mt("slate");
                 s.console->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
+                s.console->set_level(spdlog::level::debug);
             }
             s.console->log(toSpd(level), "{}", message);
         }
-        if (s.file) {
+        if (print && s.file) {
             s.file->log(toSpd(level), "{}", message);
             s.file->flush();
         }
@@ -67,6 +75,7 @@ void setFile(const std::string& path) {
     try {
         s.file = spdlog::basic_logger_mt("slate-file", path);
         s.file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+        s.file->set_level(spdlog::level::debug);
     } catch (const spdlog::spdlog_ex& e) {
         std::fprintf(stderr, "cannot open log file %s: %s\n", path.c_str(), e.what());
     }

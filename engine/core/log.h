@@ -11,9 +11,12 @@
 
 namespace slate::log {
 
-enum class Level { Info, Warning, Error };
+// Debug lines are developer chatter: captured like the rest (tests read them) but printed only when
+// the environment asks for them with SLATE_LOG=debug.
+enum class Level { Debug, Info, Warning, Error };
 
 void write(Level level, std::string_view message);
+inline void debug(std::string_view m) { write(Level::Debug, m); }
 inline void info(std::string_view m) { write(Level::Info, m); }
 inline void warn(std::string_view m) { write(Level::Warning, m); }
 inline void error(std::string_view m) { write(Level::Error, m); }

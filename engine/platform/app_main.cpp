@@ -6,6 +6,8 @@
 #include "engine/input/input.h"
 #include "engine/platform/input_script.h"
 #include "engine/platform/services.h"
+#include "engine/platform/startup_checks.h"
+#include "engine/platform/window_size.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #if __has_include("engine/ui/event_system.h")
@@ -48,6 +50,37 @@ struct Options {
 const char* kUsage =
     "usage: slate [--data-dir DIR] [--scene NAME] [--headless] [--size WxH] [--frames N] [--fixed-dt S]\n"
     "             [--seed N] [--input-script FILE] [--screenshot FILE] [--log-file FILE] [--content-dir DIR]\n";
+
+// Kept in step with the README's table.
+const char* kOptions =
+    "\n"
+    "  --data-dir DIR       persistent data folder (preferences, databases, window size);\n"
+    "                       default $XDG_DATA_HOME/slate or ~/.local/share/slate\n"
+    "  --scene NAME         start on this scene instead of the first of the scene list\n"
+    "  --headless           no window and no sound device; draws offscreen (--screenshot still works)\n"
+    "  --size WxH           window / offscreen size in pixels (default: fitted to the screen when\n"
+    "                       windowed, or the size last chosen; 1080x1920 headless)\n"
+    "  --frames N           quit after N frames\n"
+    "  --fixed-dt S         advance every frame by S seconds instead of real time (replayable runs)\n"
+    "  --seed N             seed the shared random generator (default: random)\n"
+    "  --input-script FILE  feed scripted input, one step a line (see README)\n"
+    "  --screenshot FILE    write a PNG of the last frame when the run ends\n"
+    "  --log-file FILE      also append log lines to FILE\n"
+    "  --content-dir DIR    read scenes, pictures and sounds from DIR instead of the built-in content\n"
+    "  --help, -h           print this help\n"
+    "\n"
+    "Exit status: 0 normal end, 2 bad command line or bad input script (nothing runs),\n"
+    "1 start-up failure (no display, no loadable content, a data folder that cannot be written).\n";
+
+// The display's usable area (without panels and docks), when a display answers.
+std::optional<WindowSize> usableDisplayArea() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::nullopt;
+    std::optional<WindowSize> out;
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(0, &r) == 0 && r.w > 0 && r.h > 0) out = WindowSize{r.w, r.h};
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return out;
+}
 
 template <class T> bool parseNumber(const std::string& s, T& out) {
     if (s.empty()) return false;
@@ -169,6 +202,7 @@ int runApp(int argc, char** argv) {
     if (std::string err = parseArgs(argc, argv, o); !err.empty()) {
         if (err == "help") {
             std::fputs(kUsage, stdout);
+            std::fputs(kOptions, stdout);
             return 0;
         }
         std::fprintf(stderr, "slate: %s\n%s", err.c_str(), kUsage);
@@ -176,11 +210,11 @@ int runApp(int argc, char** argv) {
     }
     std::optional<ParsedScript> script;
     if (!o.inputScript.empty()) {
-        std::ifstream in(o.inputScript);
-        if (!in) {
-            std::fprintf(stderr, "slate: cannot read input script %s\n", o.inputScript.c_str());
+        if (std::string why = checkInputScript(o.inputScript); !why.empty()) {
+            std::fprintf(stderr, "slate: %s\n", why.c_str());
             return 2;
         }
+        std::ifstream in(o.inputScript);
         std::stringstream ss;
         ss << in.rdbuf();
         script = parseInputScript(ss.str());
@@ -193,13 +227,20 @@ int runApp(int argc, char** argv) {
     if (!o.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         std::fprintf(stderr,
                      "slate: no display (DISPLAY is not set). Run it inside a desktop session, under a virtual one\n"
-                     "       (xvfb-run -a -s \"-screen 0 1280x720x24\" slate ...), or add --headless.\n");
+                     "       (xvfb-run -a -s \"-screen 0 1280x1024x24\" slate ...), or add --headless.\n");
+        return 1;
+    }
+    const fs::path contentDir = !o.contentDir.empty() ? fs::path(o.contentDir) : fs::path(SLATE_DEFAULT_CONTENT_DIR);
+    const fs::path dataDir = !o.dataDir.empty() ? fs::path(o.dataDir) : defaultDataDir();
+    for (const std::string& why : {checkContentDir(contentDir), checkDataDir(dataDir)}) {
+        if (why.empty()) continue;
+        std::fprintf(stderr, "slate: %s\n", why.c_str());
         return 1;
     }
 
     EngineConfig cfg;
-    cfg.contentDir = !o.contentDir.empty() ? fs::path(o.contentDir) : fs::path(SLATE_DEFAULT_CONTENT_DIR);
-    cfg.dataDir = !o.dataDir.empty() ? fs::path(o.dataDir) : defaultDataDir();
+    cfg.contentDir = contentDir;
+    cfg.dataDir = dataDir;
     cfg.seed = o.seed;
     cfg.fixedDt = o.fixedDt;
     cfg.headless = o.headless;
@@ -207,8 +248,13 @@ int runApp(int argc, char** argv) {
 
     ServiceOptions so;
     so.render = o.headless ? RenderBackend::Headless : RenderBackend::Window;
-    so.width = o.width > 0 ? o.width : (o.headless ? 1080 : 540);
-    so.height = o.height > 0 ? o.height : (o.headless ? 1920 : 960);
+    so.width = o.width > 0 ? o.width : 1080;
+    so.height = o.height > 0 ? o.height : 1920;
+    if (!o.headless && o.width <= 0) {
+        WindowSize w = chooseWindowSize(loadWindowSize(dataDir), usableDisplayArea(), {540, 960});
+        so.width = w.width;
+        so.height = w.height;
+    }
     so.audioDevice = !o.headless;
     if (!installServices(engine, so)) {
         log::error("Slate could not start its renderer.");
@@ -225,8 +271,9 @@ int runApp(int argc, char** argv) {
         if (!o.scene.empty() && !engine.sceneList().empty() && engine.loadSceneNow(engine.sceneList().front())) {
             log::warn("Started on the first scene of the list instead.");
         } else if (!engine.activeScene()) {
-            log::error("No scene could be loaded; showing an empty screen.");
-            engine.loadEmptyScene("Empty");
+            std::fprintf(stderr, "slate: no scene of the content folder %s could be loaded (see the lines above).\n",
+                         contentDir.string().c_str());
+            return 1;
         }
     }
 
@@ -281,6 +328,12 @@ int runApp(int argc, char** argv) {
     (void)textInputOn;
     // Like a device's store, values written but not yet saved are kept when the app closes.
     if (engine.prefs().dirty()) engine.prefs().save();
+    // The size a user gives the window is theirs: the next start opens at it (--size aside).
+    if (renderer->windowed() && o.width <= 0) {
+        WindowSize now{renderer->screenWidth(), renderer->screenHeight()};
+        if (!(now == WindowSize{so.width, so.height}) && !saveWindowSize(dataDir, now))
+            log::warn("Could not remember the window size in " + dataDir.string() + ".");
+    }
     if (!o.screenshot.empty() && !renderer->saveScreenshot(o.screenshot)) return 1;
     return 0;
 }

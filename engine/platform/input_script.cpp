@@ -62,6 +62,19 @@ bool readQuoted(const std::string& line, size_t from, std::string& out) {
     return false;
 }
 
+// Cuts the line at the first '#' that is not inside a double-quoted text, so a comment may hold
+// any character and a typed text may hold '#'.
+std::string withoutComment(const std::string& line) {
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (quoted && c == '\\') ++i;
+        else if (c == '"') quoted = !quoted;
+        else if (c == '#' && !quoted) return line.substr(0, i);
+    }
+    return line;
+}
+
 } // namespace
 
 ParsedScript parseInputScript(const std::string& text) {
@@ -77,11 +90,7 @@ ParsedScript parseInputScript(const std::string& text) {
     while (std::getline(in, raw)) {
         ++lineNo;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        std::string line = raw;
-        if (line.find('"') == std::string::npos) {
-            size_t hash = line.find('#');
-            if (hash != std::string::npos) line = line.substr(0, hash);
-        }
+        const std::string line = withoutComment(raw);
         auto w = words(line);
         if (w.empty()) continue;
         ScriptStep s;
@@ -113,7 +122,7 @@ ParsedScript parseInputScript(const std::string& text) {
             i = 2;
         } else if (cmd == "text") {
             s.kind = ScriptStep::Kind::Text;
-            if (!readQuoted(raw, raw.find("text") + 4, s.text)) return fail("expected a double-quoted text");
+            if (!readQuoted(line, line.find("text") + 4, s.text)) return fail("expected a double-quoted text");
             i = w.size();
         } else if (cmd == "wait") {
             s.kind = ScriptStep::Kind::Wait;

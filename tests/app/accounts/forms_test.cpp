@@ -355,6 +355,8 @@ struct FeedbackScreen {
     const char* scene;
     const char* key;
 };
+// Short, stable test names and failure lines (the default prints the raw bytes).
+void PrintTo(const FeedbackScreen& c, std::ostream* os) { *os << c.scene; }
 
 class Feedback : public ::testing::TestWithParam<FeedbackScreen> {
   protected:

@@ -19,6 +19,8 @@ struct Screen {
     int width, height;
     const char* name;
 };
+// Short, stable test names and failure lines (the default prints the raw bytes).
+void PrintTo(const Screen& c, std::ostream* os) { *os << c.name << " " << c.width << "x" << c.height; }
 class MemoryScreens : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(MemoryScreens, EveryGridSizeFitsTheScreen) {

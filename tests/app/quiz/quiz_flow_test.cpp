@@ -56,6 +56,8 @@ struct TapCase {
     int score, correctSounds, wrongSounds;
     bool nextShown;
 };
+// Short, stable test names and failure lines (the default prints the raw bytes).
+void PrintTo(const TapCase& c, std::ostream* os) { *os << c.name; }
 
 class QuizTaps : public ::testing::TestWithParam<TapCase> {};
 
@@ -237,6 +239,8 @@ struct ErrorCase {
     std::function<void(GameManager&)> act; // after scene start (may be empty)
     const char* line;
 };
+// Short, stable test names and failure lines (the default prints the raw bytes).
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class QuizErrors : public ::testing::TestWithParam<ErrorCase> {};
 

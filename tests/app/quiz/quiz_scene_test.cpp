@@ -17,6 +17,8 @@ struct SceneCase {
     const char* scene;
     int width, height;
 };
+// Short, stable test names and failure lines (the default prints the raw bytes).
+void PrintTo(const SceneCase& c, std::ostream* os) { *os << c.scene << " " << c.width << "x" << c.height; }
 
 class QuizScene : public ::testing::TestWithParam<SceneCase> {};
 

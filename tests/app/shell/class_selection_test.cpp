@@ -32,6 +32,8 @@ struct StoredCase {
     std::string expect; // scene after entering "ClassSelection"
     bool warns;
 };
+// Short, stable test names and failure lines (the default prints the raw bytes).
+void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.label; }
 
 class StoredClass : public ::testing::TestWithParam<StoredCase> {};
 

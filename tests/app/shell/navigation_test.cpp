@@ -38,6 +38,8 @@ struct HistoryCase {
     std::string first;
     std::vector<Step> steps;
 };
+// Short, stable test names and failure lines (the default prints the raw bytes).
+void PrintTo(const HistoryCase& c, std::ostream* os) { *os << c.label; }
 
 class History : public ::testing::TestWithParam<HistoryCase> {};
 
@@ -164,6 +166,8 @@ struct KeyCase {
     std::string expectActive; // "" = quit
     int loadsOfActive = 1;    // "Scene loaded: <active>" lines in all
 };
+// Short, stable test names and failure lines (the default prints the raw bytes).
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.label; }
 
 class BackKey : public ::testing::TestWithParam<KeyCase> {};
 

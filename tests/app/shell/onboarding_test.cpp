@@ -29,6 +29,8 @@ struct RegCase {
     std::string prefs;
     bool skips;
 };
+// Short, stable test names and failure lines (the default prints the raw bytes).
+void PrintTo(const RegCase& c, std::ostream* os) { *os << c.label; }
 
 class Registration : public ::testing::TestWithParam<RegCase> {};
 
@@ -117,6 +119,8 @@ struct PanelCase {
     std::string prefs;
     bool consent, second; // the other panel (ConsentManager) or the login panel (OldUser)
 };
+// Short, stable test names and failure lines (the default prints the raw bytes).
+void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.label; }
 
 class ConsentGate : public ::testing::TestWithParam<PanelCase> {};
 TEST_P(ConsentGate, ConsentShowsUntilAcknowledgedAndTheOtherPanelAlways) {

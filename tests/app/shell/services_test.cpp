@@ -110,6 +110,8 @@ struct LinkCase {
     std::string targetURL;
     std::string opened; // "" = nothing opened
 };
+// Short, stable test names and failure lines (the default prints the raw bytes).
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.label; }
 
 class Links : public ::testing::TestWithParam<LinkCase> {};
 

@@ -99,6 +99,8 @@ struct SizeCase {
     const char* label;
     int maxNumber, columns, buttons, rows;
 };
+// Short, stable test names and failure lines (the default prints the raw bytes).
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.label; }
 class GridSizes : public ::testing::TestWithParam<SizeCase> {};
 TEST_P(GridSizes, RowsAreTheCeilingOfButtonsOverColumns) {
     World w;

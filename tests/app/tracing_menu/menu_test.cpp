@@ -46,6 +46,8 @@ struct EntryCase {
     bool subActive;
     Panels expect;
 };
+// Short, stable test names and failure lines (the default prints the raw bytes).
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.label; }
 
 class MenuEntry : public ::testing::TestWithParam<EntryCase> {};
 
@@ -112,6 +114,8 @@ struct LetterCase {
     std::string state, letter, letterCase;
     int index;
 };
+// Short, stable test names and failure lines (the default prints the raw bytes).
+void PrintTo(const LetterCase& c, std::ostream* os) { *os << c.label; }
 
 class LetterButtons : public ::testing::TestWithParam<LetterCase> {};
 
@@ -163,6 +167,8 @@ struct NumberCase {
     std::string name;
     int index;
 };
+// Short, stable test names and failure lines (the default prints the raw bytes).
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.label; }
 class NumberButtons : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(NumberButtons, ChoosingANumberRecordsItAndLeavesTheLetterKeys) {

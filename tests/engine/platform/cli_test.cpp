@@ -116,4 +116,46 @@ TEST_F(Cli, AnUnknownStartSceneIsReportedAndTheAppStillRuns) {
     EXPECT_NE(r.output.find("Scene loaded: Demo"), std::string::npos); // the start scene instead
 }
 
+TEST_F(Cli, StartUpFailuresSayWhatIsWrongAndExitWithStatusOne) {
+    fs::create_directories(dir / "empty-content");
+    fs::create_directories(dir / "broken-content" / "scenes");
+    std::ofstream(dir / "broken-content" / "scenes" / "scenes.json") << R"({"scenes": ["Gone"]})";
+    std::ofstream(dir / "a-file") << "not a folder";
+    fs::create_directories(dir / "a-folder");
+    const std::string content = "--content-dir \"" + std::string(SLATE_TEST_CONTENT) + "\" ";
+    const std::string data = "--data-dir \"" + (dir / "data").string() + "\" ";
+    struct Case {
+        std::string args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"--content-dir \"" + (dir / "empty-content").string() + "\" " + data, 1, "has no scene list"},
+        {"--content-dir \"" + (dir / "broken-content").string() + "\" " + data, 1, "no scene of the content folder"},
+        {content + "--data-dir \"" + (dir / "a-file").string() + "\"", 1, "is a file, not a folder"},
+        {content + "--data-dir \"" + (dir / "a-file" / "sub").string() + "\"", 1, "cannot create the data folder"},
+        // Root may write anywhere a mode allows, so the unwritable folder is one no user can write to.
+        {content + "--data-dir /proc", 1, "cannot write to the data folder /proc"},
+        {content + data + "--input-script \"" + (dir / "a-folder").string() + "\"", 2, "is a folder, not a file"},
+        {content + data + "--input-script \"" + (dir / "missing.txt").string() + "\"", 2, "cannot read the input script"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        RunResult r = run("--headless --frames 2 " + c.args);
+        EXPECT_EQ(r.status, c.status) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("Scene loaded"), std::string::npos) << r.output;
+    }
+}
+
+TEST_F(Cli, HelpExplainsEveryOption) {
+    RunResult r = run("--help");
+    EXPECT_EQ(r.status, 0);
+    for (const char* opt : {"--data-dir DIR", "--scene NAME", "--headless", "--size WxH", "--frames N", "--fixed-dt S",
+                            "--seed N", "--input-script FILE", "--screenshot FILE", "--log-file FILE",
+                            "--content-dir DIR"}) {
+        EXPECT_NE(r.output.find(std::string("\n  ") + opt + " "), std::string::npos) << opt << "\n" << r.output;
+    }
+    EXPECT_NE(r.output.find("\nExit status: 0"), std::string::npos) << r.output;
+}
+
 } // namespace

@@ -7,7 +7,8 @@ using namespace slate::platform;
 
 TEST(InputScriptParse, AcceptsEveryStep) {
     auto r = parseInputScript(R"(# a comment
-down 10 20
+# a comment with "quotes" and an unmatched " in it
+down 10 20 # the "start" of the stroke
 move w 1.5 -2
 up 10 20   # trailing comment
 tap 5 5
@@ -15,7 +16,7 @@ drag 0 0 100 50 4
 drag w 0 0 1 1 2
 key escape
 key space
-text "Asha \"A\" # not a comment"
+text "Asha \"A\" # not a comment"   # but "this" is
 wait 3
 screenshot out.png
 quit
