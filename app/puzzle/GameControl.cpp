@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 using namespace slate;
 
@@ -20,6 +21,8 @@ void GameControl::reflect(TypeBuilder<GameControl>& t) {
     t.field("imageNameText", &GameControl::imageNameText);
     t.field("winSound", &GameControl::winSound);
     t.field("turnClip", &GameControl::turnClip);
+    t.field("nameVoiceFolder", &GameControl::nameVoiceFolder);
+    t.field("nameVoiceDelay", &GameControl::nameVoiceDelay);
     t.field("borderColor", &GameControl::borderColor);
     t.field("borderWidth", &GameControl::borderWidth);
     t.method("InitializeGame", &GameControl::InitializeGame);
@@ -179,6 +182,19 @@ void GameControl::update() {
     RestoreOriginalSizes();
     if (imageSlicer) imageSlicer->ShowNextLevelButton();
     if (winSound) winSound->play();
+    if (!nameVoiceFolder.empty() && imageSlicer) {
+        std::string clip = nameVoiceFolder + "/" + imageSlicer->GetCurrentImageName() + ".ogg";
+        std::error_code ec;
+        if (std::filesystem::exists(engine().contentDir() / clip, ec))
+            startRoutine(SayPictureName(imageSlicer->CurrentLevelIndex(), clip));
+    }
+}
+
+Routine GameControl::SayPictureName(int level, std::string clip) {
+    co_await WaitSeconds{nameVoiceDelay};
+    // A child who has already moved on does not hear the last picture's name.
+    if (youWin && imageSlicer && imageSlicer->CurrentLevelIndex() == level)
+        playClipAtPoint(engine(), AudioClip(clip), Vec3{0, 0, 0});
 }
 
 void GameControl::UpdateScoreText() {

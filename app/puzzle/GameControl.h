@@ -25,6 +25,8 @@ class GameControl : public slate::Component {
     slate::Handle<slate::ui::Label> imageNameText;
     slate::Handle<slate::AudioSource> winSound;  // may be absent
     slate::AudioClip turnClip;                   // a piece starts to turn; may be absent
+    std::string nameVoiceFolder;                 // "<folder>/<picture name>.ogg" is said after a win; "" = none
+    float nameVoiceDelay = 1.2f;                 // seconds after the win sound starts
     slate::Color borderColor{1.0f, 0.76f, 0.16f, 1}; // the frame round the solved picture
     float borderWidth = 14;                      // reference pixels
 
@@ -68,6 +70,7 @@ class GameControl : public slate::Component {
     void RestoreOriginalSizes();
     void FrameSolvedPicture();
     void ShowFrame(bool shown);
+    slate::Routine SayPictureName(int level, std::string clip);
 
     std::vector<slate::Handle<slate::ui::RectTransform>> pictures;
     std::vector<slate::Vec2> originalSizes;

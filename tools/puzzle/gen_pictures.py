@@ -25,39 +25,18 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "art"))
+sys.path.insert(0, HERE)
 
 from PIL import Image, ImageFilter  # noqa: E402
 
 import artlib as L  # noqa: E402
+from pictures import PICTURES, SQUARE, WIDE  # noqa: E402
 import ui as U  # noqa: E402
 from backgrounds import cloud, flower, hill  # noqa: E402
 
 OUT = os.path.join(L.CONTENT, "puzzle")
-WIDE = (900, 600)
-SQUARE = (720, 720)
 SS = 2
 
-# (name shown to the child, emoji, scene, size) -- the first five are the 2 x 3 levels and
-# must stay first: the scene lists them in this order.
-PICTURES = [
-    ("Elephant", "🐘", "meadow", WIDE),
-    ("Bus", "🚌", "road", WIDE),
-    ("Train", "🚂", "rails", WIDE),
-    ("Fish", "🐠", "sea", WIDE),
-    ("Tractor", "🚜", "field", WIDE),
-    ("Apple", "🍎", "table", SQUARE),
-    ("Lion", "🦁", "meadow", SQUARE),
-    ("Rocket", "🚀", "space", SQUARE),
-    ("Sunflower", "🌻", "garden", SQUARE),
-    ("Duck", "🦆", "pond", SQUARE),
-    ("Cat", "🐱", "room", SQUARE),
-    ("Strawberry", "🍓", "table", SQUARE),
-    ("Giraffe", "🦒", "meadow", SQUARE),
-    ("House", "🏠", "garden", SQUARE),
-    ("Aeroplane", "✈️", "sky", SQUARE),
-    ("Banana", "🍌", "table", SQUARE),
-    ("Car", "🚗", "road", SQUARE),
-]
 
 # Where the subject stands: centre x, bottom y (share of the picture) and height (share).
 PLACE = {

@@ -116,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PuzzleWin, LastPieceUprightWinsOnceWithEverythingTheChildSees) {
     PuzzleRig rig;
+    rig.game->nameVoiceFolder = "audio/voice/puzzle";
+    std::string voice = "audio/voice/puzzle/" + rig.slicer->GetCurrentImageName() + ".ogg";
     rig.allUprightBut(2, 270);
     rig.f().steps(2);
     EXPECT_FALSE(GameControl::youWin);
@@ -141,6 +143,9 @@ TEST(PuzzleWin, LastPieceUprightWinsOnceWithEverythingTheChildSees) {
     rig.f().steps(30);
     EXPECT_EQ(rig.score->text, " 1");
     EXPECT_EQ(rig.audio().requestCount("audio/sfx/level_won.ogg"), 1);
+    EXPECT_EQ(rig.audio().requestCount(voice), 0) << "the name follows the win sound";
+    rig.f().steps(60);
+    EXPECT_EQ(rig.audio().requestCount(voice), 1);
 
     // Taps after the win change nothing.
     auto before = rig.game->CurrentRotations();
@@ -164,6 +169,13 @@ TEST(PuzzleWin, LastPieceUprightWinsOnceWithEverythingTheChildSees) {
         if (child->name() == GameControl::kBorderName) ++frames;
     EXPECT_EQ(frames, 1);
     EXPECT_TRUE(frame->activeSelf());
+
+    // Moving on before the name is said keeps it unsaid.
+    std::string second = "audio/voice/puzzle/" + rig.slicer->GetCurrentImageName() + ".ogg";
+    rig.next->click();
+    rig.f().steps(120);
+    EXPECT_EQ(rig.audio().requestCount(second), second == voice ? 1 : 0);
+    EXPECT_EQ(rig.audio().requestCount("audio/sfx/level_won.ogg"), 2);
 }
 
 TEST(PuzzleWin, ASlicerWithoutARectangleIsReportedAndTheWinStillCounts) {

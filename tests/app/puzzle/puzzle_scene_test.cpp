@@ -42,8 +42,8 @@ TEST_P(PuzzleScene, TappingEveryPieceUprightWinsAndTheArrowOpensLevelTwo) {
     ASSERT_NE(slicer, nullptr);
     Scene& s = f.scene();
     auto* score = s.find("Canvas/ScoreBadge/Text")->getComponent<ui::Label>();
-    auto* name = s.find("Canvas/BottomBar/WinText/Name")->getComponent<ui::Label>();
-    GameObject* win = s.find("Canvas/BottomBar/WinText");
+    auto* name = s.find("Canvas/WinText/Name")->getComponent<ui::Label>();
+    GameObject* win = s.find("Canvas/WinText");
     GameObject* next = s.find("Canvas/BottomBar/NextLevelButton");
     GameObject* hint = s.find("Canvas/HintWindow");
     EXPECT_EQ(score->text, " 0");
@@ -98,6 +98,8 @@ TEST_P(PuzzleScene, TappingEveryPieceUprightWinsAndTheArrowOpensLevelTwo) {
     f.seconds(0.5);
     shot("won");
     EXPECT_EQ(Audio::of(f.engine()).requestCount("audio/sfx/level_won.ogg"), 1);
+    f.seconds(0.8);
+    EXPECT_EQ(Audio::of(f.engine()).requestCount("audio/voice/puzzle/" + name->text + ".ogg"), 1);
 
     ASSERT_TRUE(quiztest::tapObject(f, next));
     f.steps(3);
