@@ -19,5 +19,6 @@ void QuestionSpeaker::update() {
     if (wait_ >= 0) {
         wait_ -= static_cast<float>(engine().clock().deltaTime());
         if (wait_ < 0) Speak();
+        else engine().requestFrameAt(engine().clock().time() + wait_);
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <chrono>
 
 namespace slate {
@@ -14,11 +15,17 @@ class Clock {
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     int targetFrameRate() const { return targetFrameRate_; }
 
+    // The next real-time step may be as long as `seconds`: the loop waited that long on
+    // purpose (nothing was due), so the time counts.
+    void allowLongerStep(double seconds) { allowed_ = seconds; }
+
     // Called by the engine once at the start of each frame with the measured real time.
     void advance(double realDelta) {
         double dt = isFixed() ? fixedStep_ : realDelta;
         if (dt < 0) dt = 0;
-        if (!isFixed() && dt > 0.25) dt = 0.25; // a stall (debugger, load) must not teleport things
+        // A stall (debugger, load) must not teleport things.
+        if (!isFixed() && dt > std::max(0.25, allowed_ + 0.05)) dt = std::max(0.25, allowed_ + 0.05);
+        allowed_ = 0;
         delta_ = dt;
         time_ += dt;
         ++frame_;
@@ -31,6 +38,7 @@ class Clock {
   private:
     double fixedStep_ = 0;
     int targetFrameRate_ = -1;
+    double allowed_ = 0;
     double delta_ = 0;
     double time_ = 0;
     long long frame_ = 0;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
@@ -214,6 +215,7 @@ void Engine::tickAll(bool late) {
 
 void Engine::step(double realDelta) {
     clock_.advance(realDelta);
+    if (clock_.time() + 1e-5 >= frameRequestedAt_) frameRequestedAt_ = kNotDue;
     tasks_.drain();
     // By index: a hook may add a service (they are added on first use).
     auto each = [this](void (Service::*hook)(Engine&)) {
@@ -236,6 +238,19 @@ void Engine::step(double realDelta) {
         performLoad(req.name, -1);
     }
 }
+
+double Engine::secondsUntilDue() const {
+    if (pendingLoad_ || !pendingStart_.empty() || !tasks_.empty()) return 0;
+    double due = routines_.secondsUntilDue();
+    if (frameRequestedAt_ != kNotDue) due = std::min(due, std::max(0.0, frameRequestedAt_ - clock_.time()));
+    for (const auto& s : services_) {
+        if (due <= 0) break;
+        due = std::min(due, s->secondsUntilDue(*this));
+    }
+    return std::max(0.0, due);
+}
+
+void Engine::requestFrameAt(double time) { frameRequestedAt_ = std::min(frameRequestedAt_, time); }
 
 void Engine::openURL(const std::string& url) {
     if (urlOpener) {

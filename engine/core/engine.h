@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@
 namespace slate {
 
 class Engine;
+
+// "Nothing will happen until an event arrives" for Engine::secondsUntilDue.
+inline constexpr double kNotDue = std::numeric_limits<double>::infinity();
 
 // A platform service (renderer, physics, audio, ...) with hooks at fixed points of the frame.
 class Service {
@@ -31,6 +35,9 @@ class Service {
     virtual void endFrame(Engine&) {}
     virtual void sceneUnloading(Engine&, Scene&) {}
     virtual void sceneLoaded(Engine&, Scene&) {}
+    // Seconds until this service has work for a frame without new input (0: every frame,
+    // kNotDue: only an event can give it some). Lets an idle window sleep.
+    virtual double secondsUntilDue(const Engine&) const { return kNotDue; }
 };
 
 struct EngineConfig {
@@ -107,6 +114,14 @@ class Engine {
 
     // One frame: tasks, services, starts, ticks, routines, render, destroy sweep, load.
     void step(double realDelta);
+    // Seconds until a frame has something to do when no input comes: 0 while anything moves
+    // (a tween, a routine waiting a frame or a condition, a picture that changed last frame, a
+    // pending load or start, work handed over by another thread), the time of the next timed
+    // routine or requested frame, else kNotDue. Components that count time in update() and
+    // change nothing on screen meanwhile ask for their frame with requestFrameAt.
+    double secondsUntilDue() const;
+    // A frame at (or soon after) clock time `time` even if nothing else is due.
+    void requestFrameAt(double time);
     // Hooks for the platform loop.
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -141,6 +156,7 @@ class Engine {
     std::optional<LoadRequest> pendingLoad_;
     std::vector<Handle<Component>> pendingStart_;
     bool quitRequested_ = false;
+    double frameRequestedAt_ = kNotDue;
 };
 
 // Builds a scene from the text of a scene file. Errors (with file line/column for bad

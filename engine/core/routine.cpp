@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace slate {
 
@@ -153,6 +154,16 @@ void RoutineScheduler::resumeUpdate() {
         if (ready) resume(t);
     }
     sweep();
+}
+
+double RoutineScheduler::secondsUntilDue() const {
+    double due = std::numeric_limits<double>::infinity();
+    for (const auto& t : tasks_) {
+        if (t->finished || t->stopped) continue;
+        if (t->wait != WaitKind::Seconds) return 0;
+        due = std::min(due, std::max(0.0, t->resumeAt - clock_.time()));
+    }
+    return due;
 }
 
 void RoutineScheduler::resumeEndOfFrame() {

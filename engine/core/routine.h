@@ -136,6 +136,9 @@ class RoutineScheduler {
     bool running(RoutineHandle h) const;
     int count(void* owner) const;
     int size() const { return static_cast<int>(tasks_.size()); }
+    // Seconds until a waiting routine can go on (0: it checks every frame; kNotDue-like
+    // infinity when there are none).
+    double secondsUntilDue() const;
 
     // Resume routines whose seconds/next-frame/condition wait is over.
     void resumeUpdate();

@@ -11,9 +11,15 @@ namespace slate {
 class TaskQueue {
   public:
     void post(std::function<void()> task) {
-        std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
+        {
+            std::lock_guard lock(mutex_);
+            tasks_.push_back(std::move(task));
+        }
+        if (wakeUp_) wakeUp_();
     }
+    // Called (on the posting thread) after each post, e.g. to end a main loop's wait for
+    // events. Set it before other threads start posting.
+    void setWakeUp(std::function<void()> fn) { wakeUp_ = std::move(fn); }
     // Runs everything queued so far; tasks posted while draining run next time.
     int drain() {
         std::deque<std::function<void()>> batch;
@@ -32,6 +38,7 @@ class TaskQueue {
   private:
     mutable std::mutex mutex_;
     std::deque<std::function<void()>> tasks_;
+    std::function<void()> wakeUp_;
 };
 
 } // namespace slate

@@ -52,6 +52,10 @@ class Input : public Service {
 
     // Service hook: the per-frame flags of the previous frame are cleared after the frame ends.
     void endFrame(Engine&) override;
+    // A held pointer or a release still to be seen keeps frames coming.
+    double secondsUntilDue(const Engine&) const override {
+        return touches_.empty() && !mouseHeld_ && !pendingRelease_ && !mouseUp_ && !mouseDown_ ? kNotDue : 0;
+    }
 
   private:
     std::vector<Touch> touches_;

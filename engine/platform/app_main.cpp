@@ -17,7 +17,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -163,6 +165,10 @@ void pumpEvents(Engine& engine, Input& input, render::Renderer& renderer) {
         case SDL_QUIT: engine.requestQuit(); break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) renderer.handleResize(e.window.data1, e.window.data2);
+            // The window system may have lost what was shown.
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                renderer.invalidate();
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID) input.mouseMove({float(e.motion.x), h - float(e.motion.y)});
@@ -197,22 +203,44 @@ void pumpEvents(Engine& engine, Input& input, render::Renderer& renderer) {
 
 } // namespace
 
-int runApp(int argc, char** argv) {
-    Options o;
+struct AppLoop::State {
+    Options options;
+    fs::path dataDir;
+    ServiceOptions services;
+    std::unique_ptr<Engine> engine;
+    Input* input = nullptr;
+    render::Renderer* renderer = nullptr;
+    std::optional<ScriptPlayer> player;
+    std::chrono::steady_clock::time_point last, frameStart;
+    long long frame = 0;
+    bool textInputOn = false;
+    bool waited = false;
+    bool done = false;
+};
+
+AppLoop::AppLoop() : s_(std::make_unique<State>()) {}
+AppLoop::~AppLoop() = default;
+
+std::unique_ptr<AppLoop> AppLoop::create(int argc, char** argv, int& exitCode) {
+    exitCode = 0;
+    std::unique_ptr<AppLoop> loop(new AppLoop());
+    Options& o = loop->s_->options;
     if (std::string err = parseArgs(argc, argv, o); !err.empty()) {
         if (err == "help") {
             std::fputs(kUsage, stdout);
             std::fputs(kOptions, stdout);
-            return 0;
+            return nullptr;
         }
         std::fprintf(stderr, "slate: %s\n%s", err.c_str(), kUsage);
-        return 2;
+        exitCode = 2;
+        return nullptr;
     }
     std::optional<ParsedScript> script;
     if (!o.inputScript.empty()) {
         if (std::string why = checkInputScript(o.inputScript); !why.empty()) {
             std::fprintf(stderr, "slate: %s\n", why.c_str());
-            return 2;
+            exitCode = 2;
+            return nullptr;
         }
         std::ifstream in(o.inputScript);
         std::stringstream ss;
@@ -220,7 +248,8 @@ int runApp(int argc, char** argv) {
         script = parseInputScript(ss.str());
         if (!script->ok()) {
             std::fprintf(stderr, "slate: input script %s, %s\n", o.inputScript.c_str(), script->error.c_str());
-            return 2;
+            exitCode = 2;
+            return nullptr;
         }
     }
     if (!o.logFile.empty()) log::setFile(o.logFile);
@@ -228,14 +257,16 @@ int runApp(int argc, char** argv) {
         std::fprintf(stderr,
                      "slate: no display (DISPLAY is not set). Run it inside a desktop session, under a virtual one\n"
                      "       (xvfb-run -a -s \"-screen 0 1280x1024x24\" slate ...), or add --headless.\n");
-        return 1;
+        exitCode = 1;
+        return nullptr;
     }
     const fs::path contentDir = !o.contentDir.empty() ? fs::path(o.contentDir) : fs::path(SLATE_DEFAULT_CONTENT_DIR);
-    const fs::path dataDir = !o.dataDir.empty() ? fs::path(o.dataDir) : defaultDataDir();
+    const fs::path dataDir = loop->s_->dataDir = !o.dataDir.empty() ? fs::path(o.dataDir) : defaultDataDir();
     for (const std::string& why : {checkContentDir(contentDir), checkDataDir(dataDir)}) {
         if (why.empty()) continue;
         std::fprintf(stderr, "slate: %s\n", why.c_str());
-        return 1;
+        exitCode = 1;
+        return nullptr;
     }
 
     EngineConfig cfg;
@@ -244,9 +275,10 @@ int runApp(int argc, char** argv) {
     cfg.seed = o.seed;
     cfg.fixedDt = o.fixedDt;
     cfg.headless = o.headless;
-    Engine engine(cfg);
+    loop->s_->engine = std::make_unique<Engine>(cfg);
+    Engine& engine = *loop->s_->engine;
 
-    ServiceOptions so;
+    ServiceOptions& so = loop->s_->services;
     so.render = o.headless ? RenderBackend::Headless : RenderBackend::Window;
     so.width = o.width > 0 ? o.width : 1080;
     so.height = o.height > 0 ? o.height : 1920;
@@ -258,10 +290,20 @@ int runApp(int argc, char** argv) {
     so.audioDevice = !o.headless;
     if (!installServices(engine, so)) {
         log::error("Slate could not start its renderer.");
-        return 1;
+        exitCode = 1;
+        return nullptr;
     }
-    auto* input = engine.get<Input>();
-    auto* renderer = engine.get<render::Renderer>();
+    loop->s_->input = engine.get<Input>();
+    auto* renderer = loop->s_->renderer = engine.get<render::Renderer>();
+    if (renderer->windowed()) {
+        // Work finished on another thread wakes a window that is waiting for events.
+        static const Uint32 wakeEvent = SDL_RegisterEvents(1);
+        engine.tasks().setWakeUp([] {
+            SDL_Event e{};
+            e.type = wakeEvent;
+            SDL_PushEvent(&e);
+        });
+    }
 
     runLaunchHooks(engine); // e.g. the target frame rate, before the first scene
     engine.loadSceneList();
@@ -273,11 +315,11 @@ int runApp(int argc, char** argv) {
         } else if (!engine.activeScene()) {
             std::fprintf(stderr, "slate: no scene of the content folder %s could be loaded (see the lines above).\n",
                          contentDir.string().c_str());
-            return 1;
+            exitCode = 1;
+            return nullptr;
         }
     }
 
-    std::optional<ScriptPlayer> player;
     if (script) {
         ScriptPlayer::Hooks hooks;
         hooks.screenHeight = [renderer] { return renderer->screenHeight(); };
@@ -288,54 +330,108 @@ int runApp(int argc, char** argv) {
             return Vec2{s.x, static_cast<float>(renderer->screenHeight()) - s.y};
         };
         hooks.screenshot = [renderer](const std::string& f) { renderer->saveScreenshot(f); };
-        player.emplace(script->steps, hooks);
+        loop->s_->player.emplace(script->steps, hooks);
     }
+    loop->s_->last = std::chrono::steady_clock::now();
+    return loop;
+}
 
-    using clock = std::chrono::steady_clock;
-    auto last = clock::now();
-    long long frame = 0;
-    bool textInputOn = false;
-    while (!engine.quitRequested()) {
-        if (o.frames >= 0 && frame >= o.frames) break;
-        if (renderer->windowed()) pumpEvents(engine, *input, *renderer);
-        else {
-            SDL_Event e;
-            while (SDL_PollEvent(&e))
-                if (e.type == SDL_QUIT) engine.requestQuit();
-        }
-        if (player && !player->beforeFrame(*input)) break;
+Engine& AppLoop::engine() { return *s_->engine; }
+
+bool AppLoop::iterate() {
+    State& st = *s_;
+    Engine& engine = *st.engine;
+    Input& input = *st.input;
+    render::Renderer& renderer = *st.renderer;
+    if (st.done || engine.quitRequested() || (st.options.frames >= 0 && st.frame >= st.options.frames)) {
+        st.done = true;
+        return false;
+    }
+    if (renderer.windowed()) pumpEvents(engine, input, renderer);
+    else {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            if (e.type == SDL_QUIT) engine.requestQuit();
+    }
+    if (st.player && !st.player->beforeFrame(input)) {
+        st.done = true;
+        return false;
+    }
 #ifdef SLATE_HAVE_UI
-        if (renderer->windowed()) {
-            bool want = ui::EventSystem::wantsTextInput(engine);
-            if (want != textInputOn) {
-                want ? SDL_StartTextInput() : SDL_StopTextInput();
-                textInputOn = want;
-            }
-        }
-#endif
-        auto now = clock::now();
-        double dt = std::chrono::duration<double>(now - last).count();
-        last = now;
-        engine.step(dt);
-        ++frame;
-        // Real-time runs keep to the target frame rate; fixed-step runs go as fast as they can.
-        int fps = engine.clock().targetFrameRate();
-        if (!engine.clock().isFixed() && fps > 0) {
-            auto target = now + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
-            std::this_thread::sleep_until(target);
+    if (renderer.windowed()) {
+        bool want = ui::EventSystem::wantsTextInput(engine);
+        if (want != st.textInputOn) {
+            want ? SDL_StartTextInput() : SDL_StopTextInput();
+            st.textInputOn = want;
         }
     }
-    (void)textInputOn;
+#endif
+    auto now = std::chrono::steady_clock::now();
+    double dt = std::chrono::duration<double>(now - st.last).count();
+    st.last = now;
+    st.frameStart = now;
+    // A wait we chose is time that really passed, not a stall to be hidden.
+    if (st.waited) engine.clock().allowLongerStep(dt);
+    st.waited = false;
+    engine.step(dt);
+    ++st.frame;
+    return true;
+}
+
+double AppLoop::waitSeconds() {
+    State& st = *s_;
+    Engine& engine = *st.engine;
+    // Fixed-step runs go as fast as they can.
+    if (engine.clock().isFixed()) return 0;
+    int fps = engine.clock().targetFrameRate();
+    double untilNextFrame = 0;
+    if (fps > 0) {
+        auto target = st.frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                          std::chrono::duration<double>(1.0 / fps));
+        untilNextFrame = std::max(0.0, std::chrono::duration<double>(target - std::chrono::steady_clock::now()).count());
+    }
+    // Headless runs keep to the frame rate so a count of frames is a stretch of time.
+    if (!st.renderer->windowed()) return untilNextFrame;
+    double due = engine.secondsUntilDue();
+    if (due <= 0) return untilNextFrame;
+    st.waited = true;
+    return std::max(untilNextFrame, std::min(due, kLongestIdleWait));
+}
+
+void AppLoop::wait() {
+    double s = waitSeconds();
+    if (s <= 0) return;
+    if (!s_->waited) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(s));
+        return;
+    }
+    // Any event (a touch, a key, the window uncovered, work from another thread) ends the wait.
+    SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(std::ceil(s * 1000))));
+}
+
+int AppLoop::finish() {
+    State& st = *s_;
+    Engine& engine = *st.engine;
+    render::Renderer* renderer = st.renderer;
+    const Options& o = st.options;
     // Like a device's store, values written but not yet saved are kept when the app closes.
     if (engine.prefs().dirty()) engine.prefs().save();
     // The size a user gives the window is theirs: the next start opens at it (--size aside).
     if (renderer->windowed() && o.width <= 0) {
         WindowSize now{renderer->screenWidth(), renderer->screenHeight()};
-        if (!(now == WindowSize{so.width, so.height}) && !saveWindowSize(dataDir, now))
-            log::warn("Could not remember the window size in " + dataDir.string() + ".");
+        if (!(now == WindowSize{st.services.width, st.services.height}) && !saveWindowSize(st.dataDir, now))
+            log::warn("Could not remember the window size in " + st.dataDir.string() + ".");
     }
     if (!o.screenshot.empty() && !renderer->saveScreenshot(o.screenshot)) return 1;
     return 0;
+}
+
+int runApp(int argc, char** argv) {
+    int code = 0;
+    auto loop = AppLoop::create(argc, argv, code);
+    if (!loop) return code;
+    while (loop->iterate()) loop->wait();
+    return loop->finish();
 }
 
 } // namespace slate::platform

@@ -134,6 +134,7 @@ int SdlPainter::maskRebuilds() const {
 
 void SdlPainter::beginFrame(int width, int height) {
     ++frame_;
+    provisional_ = false;
     width_ = width;
     height_ = height;
     clips_.clear();
@@ -330,6 +331,7 @@ void SdlPainter::blitUpright(Picture& p, const std::string& path, SDL_Rect src, 
     auto it = scaled_.find(key);
     if (it == scaled_.end()) {
         if (!settledSize(region, dst.w, dst.h)) {
+            provisional_ = true;
             SDL_FRect s{static_cast<float>(src.x), static_cast<float>(src.y), static_cast<float>(src.w),
                         static_cast<float>(src.h)};
             SDL_Texture* tex = pickLevel(p, s, std::min(dst.w / s.w, dst.h / s.h));

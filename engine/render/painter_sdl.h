@@ -52,6 +52,8 @@ class SdlPainter : public Painter {
     int cachedTexts() const { return static_cast<int>(texts_.size()); }
     int cachedResized() const { return static_cast<int>(scaled_.size()); }
     int maskRebuilds() const;
+    // The last frame stretched a picture on the fly that a later frame draws from a resized copy.
+    bool drewProvisionally() const { return provisional_; }
     static constexpr size_t kTextCacheLimit = 512;
 
   private:
@@ -124,6 +126,7 @@ class SdlPainter : public Painter {
     std::filesystem::path contentDir_;
     int width_ = 0, height_ = 0;
     long long frame_ = 0;
+    bool provisional_ = false;
     std::unordered_map<std::string, Picture> pictures_;
     std::unordered_map<std::string, Scaled> scaled_;
     // Last size asked for per picture region: a region whose size changes from frame to

@@ -24,16 +24,28 @@ void Renderer::sceneLoaded(Engine& engine, Scene&) {
     if (engine.contentDir().string() != contentDir_) {
         contentDir_ = engine.contentDir().string();
         setContentDir(contentDir_);
+        invalidate(); // the same picture names may now be other files
     }
 }
 
-void Renderer::drawFrame(Engine& engine) {
+bool Renderer::drawFrame(Engine& engine) {
     if (!engine.contentDir().empty() && engine.contentDir().string() != contentDir_) {
         contentDir_ = engine.contentDir().string();
         setContentDir(contentDir_);
+        invalidate();
     }
-    startDrawing();
-    Painter& p = painter();
+    refreshSize();
+    const bool recording = keepsPixels();
+    if (recording) {
+        if (!record_) {
+            record_ = std::make_unique<FrameRecord>(painter());
+            shown_ = std::make_unique<FrameRecord>(painter());
+        }
+        record_->begin(screenWidth(), screenHeight());
+    } else {
+        startDrawing();
+    }
+    Painter& p = recording ? static_cast<Painter&>(*record_) : painter();
     Camera* camera = Camera::main(engine);
     p.clear(camera ? camera->backgroundColor : defaultBackground);
 
@@ -75,16 +87,35 @@ void Renderer::drawFrame(Engine& engine) {
     std::sort(overlay_.begin(), overlay_.end(), byOrder);
     for (auto& e : world_) e.drawable->draw(ctx);
     for (auto& e : overlay_) e.drawable->draw(ctx);
-    finishDrawing();
+
+    bool drew = true;
+    if (recording) {
+        const bool sameSize = shownW_ == screenWidth() && shownH_ == screenHeight();
+        if (!forceRedraw_ && sameSize && painterSettled() && record_->sameAs(*shown_)) {
+            drew = false;
+        } else {
+            startDrawing();
+            record_->replay(painter());
+            finishDrawing();
+            record_->swap(*shown_);
+            shownW_ = screenWidth();
+            shownH_ = screenHeight();
+        }
+    } else {
+        finishDrawing();
+    }
+    forceRedraw_ = false;
+    ++(drew ? drawn_ : kept_);
 
     stats_.worldDrawables = static_cast<int>(world_.size());
     stats_.overlayDrawables = static_cast<int>(overlay_.size());
     stats_.masks = static_cast<int>(masks_.size());
+    stats_.drew = drew;
+    return drew;
 }
 
 void Renderer::render(Engine& engine) {
-    drawFrame(engine);
-    present();
+    if (drawFrame(engine)) present();
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "engine/render/drawable.h"
+#include "engine/render/frame_record.h"
 #include "engine/render/painter.h"
 
 #include <memory>
@@ -31,6 +32,7 @@ struct FrameStats {
     int worldDrawables = 0;
     int overlayDrawables = 0;
     int masks = 0;
+    bool drew = false; // false: the frame was the one already shown, no pixel was touched
 };
 
 class Renderer : public Service {
@@ -54,9 +56,19 @@ class Renderer : public Service {
 
     // Service hook: draws and presents one frame.
     void render(Engine& engine) override;
-    // Draws one frame without presenting it (render() = drawFrame() + present()).
-    void drawFrame(Engine& engine);
+    // Draws one frame without presenting it (render() = drawFrame() + present()). Backends
+    // that keep their pixels leave them alone when the frame asks for exactly what the last
+    // drawn one did (see FrameRecord). Returns whether pixels were drawn.
+    bool drawFrame(Engine& engine);
     const FrameStats& lastFrame() const { return stats_; }
+    // The next frame is drawn in full even if it asks for the same as the last (the window
+    // was uncovered, a picture file changed under the same name).
+    void invalidate() { forceRedraw_ = true; }
+    // Frames drawn and frames left as they were, since start.
+    long long framesDrawn() const { return drawn_; }
+    long long framesKept() const { return kept_; }
+    // Busy while the last frame changed the picture or drew something only roughly.
+    double secondsUntilDue(const Engine&) const override { return stats_.drew || forceRedraw_ ? 0 : kNotDue; }
 
     // Folder that picture and font paths are relative to (the engine's content folder
     // is taken over when a scene loads and at every frame).
@@ -64,9 +76,16 @@ class Renderer : public Service {
     void sceneLoaded(Engine& engine, Scene&) override;
 
   protected:
+    // Reads the output size before a frame is laid out.
+    virtual void refreshSize() {}
     virtual void startDrawing() {}
     virtual void finishDrawing() {}
     virtual void present() {}
+    // Backends whose output keeps its pixels between frames compare frame records.
+    virtual bool keepsPixels() const { return false; }
+    // False when the painter's last frame drew something provisionally (a picture stretched
+    // on the fly while it was animating) that a settled redraw would draw differently.
+    virtual bool painterSettled() { return true; }
 
   private:
     struct Entry {
@@ -78,6 +97,10 @@ class Renderer : public Service {
     std::string contentDir_;
     std::vector<Entry> world_, overlay_;
     std::vector<MaskShape> masks_;
+    std::unique_ptr<FrameRecord> record_, shown_;
+    int shownW_ = 0, shownH_ = 0;
+    bool forceRedraw_ = true;
+    long long drawn_ = 0, kept_ = 0;
 };
 
 // A window (or, with headless, an offscreen surface). Returns null with an error line if

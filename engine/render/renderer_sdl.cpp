@@ -136,6 +136,9 @@ class SdlRenderer : public Renderer {
     }
 
   protected:
+    void refreshSize() override { readSize(); }
+    bool keepsPixels() const override { return true; }
+    bool painterSettled() override { return !painter_->drewProvisionally(); }
     void startDrawing() override {
         readSize();
         if (useFrameTarget_) {

@@ -120,6 +120,7 @@ class Tweens : public Service {
     void killTweensOf(const GameObject& obj);
     void killAll();
     int runningCount() const; // scheduled and not done
+    double secondsUntilDue(const Engine&) const override { return runningCount() > 0 ? 0 : kNotDue; }
 
   private:
     Tween schedule(std::shared_ptr<tween_detail::State> s);

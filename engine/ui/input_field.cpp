@@ -327,6 +327,11 @@ void InputField::drawUi(UiPaint& p) {
         double period = caretBlinkRate > 0 ? 1.0 / caretBlinkRate : 0;
         double since = engine().clock().time() - blinkStart_;
         bool visible = period <= 0 || std::fmod(since, period) < period * 0.5;
+        // An idle window still wakes for the next blink.
+        if (period > 0) {
+            double half = period * 0.5;
+            engine().requestFrameAt(blinkStart_ + (std::floor(since / half) + 1) * half);
+        }
         if (visible) {
             float h = std::min(inner.h, style.size * 1.15f);
             float cy = style.valign == render::VAlign::Top      ? inner.y + h / 2

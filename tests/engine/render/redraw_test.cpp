@@ -1,0 +1,202 @@
+// Frames that ask for what is already on screen are not drawn again; what is shown must stay
+// exactly what a full redraw gives, and every visible change must reach the screen.
+#include "render_test_support.h"
+
+#include "engine/core/routine.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/sprite_mask.h"
+#include "engine/tween/tween.h"
+
+#include <vector>
+
+namespace rendertest {
+namespace {
+
+// All pixels of the last frame, read through a screenshot.
+std::vector<uint32_t> grab(slate::testing::SceneFixture& f, const std::string& name) {
+    fs::path file = outputDir() / (name + ".png");
+    EXPECT_TRUE(f.screenshot(file.string()));
+    SDL_Surface* raw = IMG_Load(file.c_str());
+    if (!raw) return {};
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    std::vector<uint32_t> px(static_cast<size_t>(s->w) * s->h);
+    for (int y = 0; y < s->h; ++y)
+        std::memcpy(&px[static_cast<size_t>(y) * s->w], static_cast<uint8_t*>(s->pixels) + y * s->pitch, s->w * 4u);
+    SDL_FreeSurface(s);
+    return px;
+}
+
+class Redraw : public RenderTest {
+  protected:
+    // Steps until a frame is kept, then checks that forcing a full redraw changes no pixel.
+    void expectKeptFrameIsAFullRedraw(const std::string& label) {
+        int guard = 0;
+        do f.step();
+        while (renderer().lastFrame().drew && ++guard < 10);
+        ASSERT_FALSE(renderer().lastFrame().drew) << label << ": the picture never settled";
+        auto kept = grab(f, "redraw-" + label + "-kept");
+        renderer().invalidate();
+        f.step();
+        EXPECT_TRUE(renderer().lastFrame().drew);
+        auto full = grab(f, "redraw-" + label + "-full");
+        ASSERT_EQ(kept.size(), full.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < kept.size(); ++i) differing += kept[i] != full[i];
+        EXPECT_EQ(differing, 0u) << label;
+    }
+};
+
+TEST_F(Redraw, AKeptFrameIsExactlyWhatAFullRedrawShows) {
+    struct Case {
+        const char* label;
+        std::function<void()> build;
+    };
+    const std::vector<Case> cases = {
+        {"tinted-turned-sprites",
+         [this] {
+             sprite("A", "pictures/halves.png", {-1, 0, 0})->setColor({1, 0.8f, 0.6f, 0.7f});
+             sprite("B", "pictures/big-stripes.png", {1, 0, 0})->gameObject().transform().setLocalRotation(25);
+         }},
+        {"masked-stamps",
+         [this] {
+             sprite("Letter", "pictures/white.png", {0, 0, 0})->setMaskInteraction(MaskInteraction::VisibleOutsideMask);
+             GameObject* m = scene->createObject("Stamp");
+             m->transform().setLocalPosition({0.2f, 0.1f, 0});
+             m->addComponent<SpriteMask>()->size = {0.3f, 0.3f};
+         }},
+        {"shapes-text-lines",
+         [this] {
+             sketch([](DrawContext& c) {
+                 c.painter.fillRoundRect({20, 20, 150, 80}, 18, Color{0.9f, 0.5f, 0.1f, 0.8f});
+                 c.painter.strokeRoundRect({30, 120, 120, 60}, 12, 4, kWhite);
+                 c.painter.fillCircle({300, 60}, 30.5f, Color{0.2f, 0.9f, 0.3f, 0.6f});
+                 c.painter.drawLine({{200, 200}, {260, 240}, {330, 190}}, 9, Color{1, 1, 1, 0.5f});
+                 TextStyle s;
+                 s.size = 28;
+                 s.color = Color{1, 1, 0.5f};
+                 s.outlineWidth = 2;
+                 c.painter.drawText("Ab कि", s, {150, 230, 240, 60});
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        scene = &f.emptyScene();
+        GameObject* cam = scene->createObject("Main Camera");
+        cam->transform().setLocalPosition({0, 0, -10});
+        camera = cam->addComponent<Camera>();
+        camera->orthographicSize = 1.5f;
+        camera->backgroundColor = kBackground;
+        c.build();
+        expectKeptFrameIsAFullRedraw(c.label);
+    }
+}
+
+TEST_F(Redraw, APictureThatStoppedGrowingIsRedrawnFromItsSettledCopy) {
+    // While a picture changes size every frame it is stretched on the fly; the first frame at
+    // its final size still shows that stretch, so the next one must draw the resized copy.
+    auto* s = sprite("Growing", "pictures/big-stripes.png", {0, 0, 0});
+    for (float size : {0.9f, 1.1f, 1.3f, 1.37f}) {
+        s->setSize({size, size});
+        f.step();
+        EXPECT_TRUE(renderer().lastFrame().drew);
+    }
+    f.step(); // same size again: drawn once more, now from the resized copy
+    EXPECT_TRUE(renderer().lastFrame().drew);
+    expectKeptFrameIsAFullRedraw("settled-size");
+}
+
+TEST_F(Redraw, EveryVisibleChangeDrawsTheNextFrame) {
+    auto* red = sprite("Red", "pictures/white.png", {0, 0, 0});
+    red->setColor(kRed);
+    auto* text = sketch([](DrawContext&) {});
+    std::string label = "one";
+    text->fn = [&label](DrawContext& c) {
+        TextStyle s;
+        c.painter.drawText(label, s, {0, 0, 200, 60});
+    };
+    f.step();
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        int x, y;
+        Color expect;
+    };
+    const std::vector<Change> changes = {
+        {"move", [&] { red->gameObject().transform().setLocalPosition({1, 0, 0}); }, 300, 150, kRed},
+        {"tint", [&] { red->setColor(kWhite); }, 300, 150, kWhite},
+        {"picture", [&] { red->setSprite("pictures/blue.png"); }, 300, 150, kBlue},
+        {"background", [&] { camera->backgroundColor = kYellow; }, 10, 290, kYellow},
+        {"hide", [&] { red->setEnabled(false); }, 300, 150, kYellow},
+        {"new object", [&] { sprite("Green", "pictures/white.png", {-1, 0, 0})->setColor(kGreen); }, 100, 150, kGreen},
+        {"text", [&] { label = "two"; }, -1, -1, {}},
+    };
+    for (const Change& c : changes) {
+        f.step();
+        ASSERT_FALSE(renderer().lastFrame().drew) << "before " << c.what;
+        c.apply();
+        f.step();
+        EXPECT_TRUE(renderer().lastFrame().drew) << c.what;
+        if (c.x >= 0) {
+            EXPECT_TRUE(pixelIs(renderer(), c.x, c.y, c.expect)) << c.what;
+        }
+    }
+    EXPECT_GT(renderer().framesKept(), 0);
+}
+
+TEST_F(Redraw, ResizingAndInvalidatingDrawAgain) {
+    sprite("Red", "pictures/red.png", {0, 0, 0});
+    f.steps(2);
+    ASSERT_FALSE(renderer().lastFrame().drew);
+    renderer().handleResize(320, 240);
+    f.step();
+    EXPECT_TRUE(renderer().lastFrame().drew);
+    EXPECT_TRUE(pixelIs(renderer(), 160, 120, kRed));
+    f.step();
+    EXPECT_FALSE(renderer().lastFrame().drew);
+    renderer().invalidate();
+    f.step();
+    EXPECT_TRUE(renderer().lastFrame().drew);
+}
+
+// A component that changes nothing on screen until its timed routine runs.
+class LateShow : public Component {
+  public:
+    SpriteRenderer* target = nullptr;
+    void start() override { startRoutine(run()); }
+    Routine run() {
+        co_await WaitSeconds{2.0f};
+        target->setEnabled(true);
+    }
+};
+
+TEST_F(Redraw, TheEngineSaysWhenTheNextFrameIsDue) {
+    auto* s = sprite("Red", "pictures/red.png", {0, 0, 0});
+    s->setEnabled(false);
+    f.steps(3);
+    EXPECT_EQ(f.engine().secondsUntilDue(), kNotDue) << "a still picture and nothing waiting";
+
+    scene->createObject("Timer")->addComponent<LateShow>()->target = s;
+    f.steps(3);
+    EXPECT_NEAR(f.engine().secondsUntilDue(), 2.0 - 2.0 / 60, 0.02) << "a routine waiting two seconds";
+
+    f.engine().requestFrameAt(f.engine().clock().time() + 0.5);
+    EXPECT_NEAR(f.engine().secondsUntilDue(), 0.5, 1e-6) << "a requested frame comes first";
+
+    Tweens::of(f.engine()).moveX(s->gameObject(), 1, 1);
+    EXPECT_EQ(f.engine().secondsUntilDue(), 0) << "a running tween";
+    f.seconds(1.2);
+    f.step();
+    EXPECT_TRUE(f.engine().secondsUntilDue() > 0.5) << "the tween ended; the routine is left";
+
+    f.input().mouseButtonDown({10, 10});
+    EXPECT_EQ(f.engine().secondsUntilDue(), 0) << "a held pointer";
+    f.input().mouseButtonUp({10, 10});
+    f.steps(3);
+    f.seconds(1);
+    EXPECT_TRUE(s->enabled());
+    EXPECT_EQ(f.engine().secondsUntilDue(), kNotDue);
+}
+
+} // namespace
+} // namespace rendertest
