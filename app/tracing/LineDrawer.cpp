@@ -27,14 +27,10 @@ bool LineDrawer::pointerWorld(Vec3& out) const {
 void LineDrawer::update() {
     auto* input = engine().get<Input>();
     if (!input || !line) return;
-    // The primary button is mouse button 0 or, on a touch screen, the first finger: touches
-    // do not stand in for the mouse button here, so a finger would otherwise draw nothing.
-    bool touching = input->touchCount() > 0;
-    TouchPhase phase = touching ? input->getTouch(0).phase : TouchPhase::Stationary;
-    bool fingerUp = touching && (phase == TouchPhase::Ended || phase == TouchPhase::Canceled);
-    bool down = input->getMouseButtonDown(0) || (touching && phase == TouchPhase::Began);
-    bool held = input->getMouseButton(0) || (touching && !fingerUp);
-    bool up = input->getMouseButtonUp(0) || fingerUp;
+    // The primary button: mouse button 0 or, on a touch screen, the first finger.
+    bool down = input->getPrimaryButtonDown();
+    bool held = input->getPrimaryButton();
+    bool up = input->getPrimaryButtonUp();
 
     Vec3 w;
     if (down && pointerWorld(w)) {

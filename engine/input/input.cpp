@@ -23,6 +23,7 @@ void Input::mouseButtonUp(Vec2 p) {
 
 void Input::touchDown(int finger, Vec2 p) {
     touches_.push_back({finger, p, {0, 0}, TouchPhase::Began});
+    begunThisFrame_.push_back(finger);
 }
 
 void Input::touchMove(int finger, Vec2 p) {
@@ -43,7 +44,26 @@ void Input::touchUp(int finger, Vec2 p, bool canceled) {
         }
 }
 
+bool Input::touch0Lifted() const {
+    return !touches_.empty() &&
+           (touches_[0].phase == TouchPhase::Ended || touches_[0].phase == TouchPhase::Canceled);
+}
+
+bool Input::touch0BeganThisFrame() const {
+    if (touches_.empty()) return false;
+    // A quick tap has already turned Began into Ended; the list still knows it went down.
+    return touches_[0].phase == TouchPhase::Began ||
+           std::find(begunThisFrame_.begin(), begunThisFrame_.end(), touches_[0].fingerId) != begunThisFrame_.end();
+}
+
+bool Input::getPrimaryButtonDown() const { return mouseDown_ || touch0BeganThisFrame(); }
+
+bool Input::getPrimaryButton() const { return mouseHeld_ || (!touches_.empty() && !touch0Lifted()); }
+
+bool Input::getPrimaryButtonUp() const { return mouseUp_ || touch0Lifted(); }
+
 void Input::endFrame(Engine&) {
+    begunThisFrame_.clear();
     mouseDown_ = mouseUp_ = false;
     mouseDelta_ = {0, 0};
     std::fill(std::begin(keysDown_), std::end(keysDown_), false);

@@ -38,6 +38,15 @@ class Input : public Service {
     const std::string& textTyped() const { return text_; }
     // Where the primary pointer is: touch 0 if any, else the mouse.
     Vec2 primaryPosition() const { return touches_.empty() ? mousePos_ : touches_[0].position; }
+    // The primary button: mouse button 0, which the first finger also drives (the platform
+    // drops the mouse copies of touches, so a finger never reaches getMouseButton*). Touch 0
+    // going down presses it, touch 0 lifting or being cancelled releases it; a finger that
+    // goes down and up between two frames is a press and a release in the same frame.
+    // The queries above stay as they are: code that reads touches and the mouse apart keeps
+    // doing so.
+    bool getPrimaryButtonDown() const;
+    bool getPrimaryButton() const;
+    bool getPrimaryButtonUp() const;
 
     // Feeding (for the platform and test scripts); positions bottom-left origin.
     void mouseMove(Vec2 p);
@@ -58,7 +67,11 @@ class Input : public Service {
     }
 
   private:
+    bool touch0Lifted() const;
+    bool touch0BeganThisFrame() const;
+
     std::vector<Touch> touches_;
+    std::vector<int> begunThisFrame_; // fingers that went down since the last frame ended
     bool mouseDown_ = false, mouseHeld_ = false, mouseUp_ = false;
     bool pendingRelease_ = false;
     Vec2 mousePos_, mouseDelta_;

@@ -22,6 +22,8 @@ struct TextStyle {
     VAlign valign = VAlign::Middle;
     bool wrap = false;                          // wrap words to the box width
     bool devanagari = false;                    // shape as Devanagari (else chosen from the text)
+    bool bold = false;                          // slanted / emboldened by the font engine: for faces
+    bool italic = false;                        // without a bold or italic file of their own
     float outlineWidth = 0;                     // pixels, drawn under the text
     Color outlineColor = Color::black();
     Vec2 shadowOffset{0, 0};                    // pixels; zero = no shadow

@@ -686,8 +686,10 @@ Vec2 SdlPainter::imageSize(const std::string& path) {
     return p ? Vec2{static_cast<float>(p->w), static_cast<float>(p->h)} : Vec2{0, 0};
 }
 
-TTF_Font* SdlPainter::font(const std::string& path, int size, int outline) {
-    auto key = std::make_tuple(path, size, outline);
+TTF_Font* SdlPainter::font(const std::string& path, int size, int outline, int fontStyle) {
+    // A style is set once on its own font instance: changing it on a shared one would flush
+    // that font's glyph cache on every switch.
+    auto key = std::make_tuple(path, size, outline, fontStyle);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
     fs::path full = resolve(path);
@@ -710,6 +712,7 @@ TTF_Font* SdlPainter::font(const std::string& path, int size, int outline) {
     if (f) {
         TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
         if (outline > 0) TTF_SetFontOutline(f, outline);
+        if (fontStyle != 0) TTF_SetFontStyle(f, fontStyle);
     } else if (!full.empty() && reportedMissing_.insert("fontfile:" + full.string()).second) {
         log::error("Font could not be opened: " + full.string() + " (" + TTF_GetError() + ")");
     }
@@ -723,22 +726,24 @@ SdlPainter::TextEntry* SdlPainter::text(const std::string& utf8, const TextStyle
     bool shapeDeva = style.devanagari || deva != 0;
     int size = std::max(1, static_cast<int>(std::lround(style.size)));
     std::string fontPath = style.font;
-    TTF_Font* f = font(fontPath, size, 0);
+    int fontStyle = (style.bold ? TTF_STYLE_BOLD : 0) | (style.italic ? TTF_STYLE_ITALIC : 0);
+    TTF_Font* f = font(fontPath, size, 0, fontStyle);
     if (deva && (!f || !TTF_GlyphIsProvided32(f, deva))) {
         // A Latin font has no Devanagari letters; show them with the Devanagari font.
         fontPath = kDevanagariFont;
-        f = font(fontPath, size, 0);
+        f = font(fontPath, size, 0, fontStyle);
     }
     if (deva && f && !fontCovers(f, utf8)) {
         // Mixed Latin and Devanagari: one face that has both, rather than boxes for one script.
-        if (TTF_Font* mixed = font(kMixedScriptFont, size, 0)) {
+        if (TTF_Font* mixed = font(kMixedScriptFont, size, 0, fontStyle)) {
             fontPath = kMixedScriptFont;
             f = mixed;
         }
     }
     if (!f) return nullptr;
     int outline = std::max(0, static_cast<int>(std::lround(style.outlineWidth)));
-    TextKey key{utf8, fontPath, size, outline, wrapWidth, wrapWidth > 0 ? static_cast<int>(style.halign) : 0, shapeDeva};
+    TextKey key{utf8,      fontPath, size, outline, wrapWidth, wrapWidth > 0 ? static_cast<int>(style.halign) : 0,
+                shapeDeva, fontStyle};
     auto it = texts_.find(key);
     if (it != texts_.end()) {
         textLru_.splice(textLru_.begin(), textLru_, it->second.lru);
@@ -769,7 +774,7 @@ SdlPainter::TextEntry* SdlPainter::text(const std::string& utf8, const TextStyle
     if (!e.texture) return nullptr;
     SDL_QueryTexture(e.texture, nullptr, nullptr, &e.w, &e.h);
     if (outline > 0) {
-        e.outline = render(font(fontPath, size, outline));
+        e.outline = render(font(fontPath, size, outline, fontStyle));
         e.outlinePx = outline;
     }
     textLru_.push_front(key);

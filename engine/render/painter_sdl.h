@@ -90,6 +90,7 @@ class SdlPainter : public Painter {
         std::string text, font;
         int size, outline, wrap, halign;
         bool deva;
+        int fontStyle; // TTF_STYLE_* bits
         auto operator<=>(const TextKey&) const = default;
     };
     struct TextEntry {
@@ -118,7 +119,7 @@ class SdlPainter : public Painter {
     SDL_Texture* discTexture(int size, float diameter, float band);
     void fillRectI(int x, int y, int w, int h);
     const detail::AlphaImage* maskAlpha(const std::string& picture);
-    TTF_Font* font(const std::string& path, int size, int outline);
+    TTF_Font* font(const std::string& path, int size, int outline, int fontStyle = 0);
     TextEntry* text(const std::string& utf8, const TextStyle& style, int wrapWidth);
     void applyClip();
 
@@ -145,7 +146,7 @@ class SdlPainter : public Painter {
     std::map<std::pair<std::string, int>, std::unique_ptr<MaskedCopy>> masked_;
     std::unordered_map<std::string, int> maskedUses_;
     std::unordered_map<std::string, std::unique_ptr<detail::AlphaImage>> maskAlphas_;
-    std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
+    std::map<std::tuple<std::string, int, int, int>, TTF_Font*> fonts_;
     std::map<TextKey, TextEntry> texts_;
     std::list<TextKey> textLru_;
     std::vector<SDL_Rect> clips_;

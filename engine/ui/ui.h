@@ -8,6 +8,7 @@
 #include "engine/ui/pointer_event_hook.h"
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/rich_label.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_types.h"

@@ -1,0 +1,9 @@
+#include "matching/MatchManager.h"
+
+SLATE_COMPONENT(MatchManager)
+
+bool MatchManager::IsCorrect() const {
+    int n = static_cast<int>(matchItems.size());
+    if (selectedA >= n || selectedB >= n) return false;
+    return matchItems[selectedA].itemB == matchItems[selectedB].itemB;
+}

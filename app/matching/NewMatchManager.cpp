@@ -1,0 +1,3 @@
+#include "matching/NewMatchManager.h"
+
+SLATE_COMPONENT(NewMatchManager)

@@ -1,0 +1,3 @@
+#include "matching/NewMatchManager1.h"
+
+SLATE_COMPONENT(NewMatchManager1)

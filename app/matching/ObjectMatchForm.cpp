@@ -1,0 +1,3 @@
+#include "matching/ObjectMatchForm.h"
+
+SLATE_COMPONENT(ObjectMatchForm)
