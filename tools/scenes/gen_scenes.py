@@ -383,14 +383,15 @@ def build() -> tuple[dict, dict]:
                                  page_two_of="UKGRealD"),
         "AlphabetTracingMainMenu": tracing_menu(),
         "MatchJumble": activity_shell("MatchJumble", "match3"),
-        "NurseryDilemma": activity_shell("NurseryDilemma", "match_n"),
-        "LKGRealDilemma": activity_shell("LKGRealDilemma", "match_l"),
-        "ClassDilemma": activity_shell("ClassDilemma", "match_u"),
         "NurseryAR": activity_shell("NurseryAR", "ar_n"),
         "LKGAR": activity_shell("LKGAR", "ar_l"),
         "UKGAR": activity_shell("UKGAR", "ar_u"),
     }
     others = {
+        # The pair matching screens: tools/matching/gen_scenes.py.
+        "NurseryDilemma": activity_shell("NurseryDilemma", "match_n"),
+        "LKGRealDilemma": activity_shell("LKGRealDilemma", "match_l"),
+        "ClassDilemma": activity_shell("ClassDilemma", "match_u"),
         "Alphabet Tracing MainGame": placeholder("Alphabet Tracing MainGame", "Tracing", "act_tracing",
                                                  "Follow the dots with your finger!", P[0], "tracing",
                                                  "AlphabetTracingMainMenu"),

@@ -1,0 +1,158 @@
+// The shipped two-column screens played to the end by taps where a child's finger would go:
+// every board of each screen, one wrong pair first, then every pair; the well-done panel and
+// play again. Screenshots of a board in play and finished go to <build>/screenshots/.
+#include "matching/MatchFeedback.h"
+#include "matching/MatchManager.h"
+#include "matching/NewMatchManager.h"
+#include "matching/NewMatchManager1.h"
+#include "ui_tap.h"
+
+#include "support/scene_fixture.h"
+
+#include "engine/audio/audio.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace slate;
+
+struct Board {
+    const char* game; // root object with the game and its MatchFeedback
+    const char* tab;  // tab button that opens its panel
+    const char* panel;
+    const char* done; // its well-done panel
+};
+struct Screen {
+    const char* scene;
+    std::vector<Board> boards;
+};
+struct Param {
+    Screen screen;
+    int width, height;
+};
+
+// The B button that is right for A button i, found the way each game judges.
+int partnerOf(TwoColumnMatch& g, int i) {
+    auto* a = g.buttonsA[i].get();
+    for (int j = 0; j < static_cast<int>(g.buttonsB.size()); ++j) {
+        auto* b = g.buttonsB[j].get();
+        if (!b->isInteractable()) continue;
+        if (dynamic_cast<MatchManager*>(&g)) {
+            if (g.matchItems[i].itemB == g.matchItems[j].itemB) return j;
+        } else {
+            for (auto& item : g.matchItems)
+                if (item.itemA == g.LabelText(a) && item.itemB == g.LabelText(b)) return j;
+        }
+    }
+    return -1;
+}
+
+std::string shotPath(const std::string& scene, const std::string& board, const std::string& state, bool landscape) {
+    auto dir = std::filesystem::path(SLATE_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(dir);
+    return (dir / (scene + "_" + board + "_" + state + (landscape ? "_landscape" : "_portrait") + ".png")).string();
+}
+
+class MatchingScreens : public ::testing::TestWithParam<Param> {};
+
+TEST_P(MatchingScreens, EveryBoardCanBePlayedToTheEndByTaps) {
+    const Param& p = GetParam();
+    slate::testing::FixtureOptions o;
+    o.width = p.width;
+    o.height = p.height;
+    o.seed = 17;
+    slate::testing::SceneFixture f(o);
+    ASSERT_TRUE(f.load(p.screen.scene));
+    f.seconds(1.0); // the opening square slides away
+    bool landscape = p.width > p.height;
+    auto& audio = Audio::of(f.engine());
+    int right = 0;
+    for (const Board& board : p.screen.boards) {
+        SCOPED_TRACE(board.game);
+        GameObject* root = f.engine().find(board.game);
+        ASSERT_NE(root, nullptr);
+        auto* game = root->getComponent<TwoColumnMatch>();
+        auto* feedback = root->getComponent<MatchFeedback>();
+        ASSERT_TRUE(game && feedback);
+        ASSERT_TRUE(quiztest::tapObject(f, f.engine().find(board.tab)));
+        f.steps(2);
+        ASSERT_TRUE(f.engine().find(board.panel)->activeInHierarchy());
+        int n = static_cast<int>(game->buttonsA.size());
+        ASSERT_GE(n, 4) << "enough pairs to play for a while";
+        for (auto& b : game->buttonsA) {
+            Rect r = b->getComponent<ui::RectTransform>()->worldRect();
+            EXPECT_GE(r.x, 0);
+            EXPECT_LE(r.x + r.w, f.width());
+            EXPECT_GE(r.y, 0);
+            EXPECT_GE(r.h, 80) << "big enough for a small finger";
+        }
+
+        // A wrong pair first: a soft flash and the gentle sound, nothing switched off.
+        int wrongB = (partnerOf(*game, 0) + 1) % n;
+        ASSERT_TRUE(quiztest::tapObject(f, &game->buttonsA[0]->gameObject()));
+        EXPECT_EQ(feedback->ColorOf(game->buttonsA[0].get()), feedback->highlightColor) << "the pending choice shows";
+        ASSERT_TRUE(quiztest::tapObject(f, &game->buttonsB[wrongB]->gameObject()));
+        EXPECT_EQ(feedback->ColorOf(game->buttonsB[wrongB].get()), feedback->wrongColor);
+        EXPECT_TRUE(game->buttonsA[0]->isInteractable());
+        f.seconds(0.8);
+        EXPECT_EQ(feedback->ColorOf(game->buttonsB[wrongB].get()), feedback->normalColor);
+
+        for (int i = 0; i < n; ++i) {
+            int j = partnerOf(*game, i);
+            ASSERT_GE(j, 0) << "every A button has its partner on screen";
+            // Half of the pairs B first.
+            auto* first = i % 2 ? &game->buttonsB[j]->gameObject() : &game->buttonsA[i]->gameObject();
+            auto* second = i % 2 ? &game->buttonsA[i]->gameObject() : &game->buttonsB[j]->gameObject();
+            ASSERT_TRUE(quiztest::tapObject(f, first));
+            ASSERT_TRUE(quiztest::tapObject(f, second));
+            f.seconds(0.4);
+            EXPECT_FALSE(game->buttonsA[i]->isInteractable());
+            EXPECT_EQ(game->scoreText->text, "Score: " + std::to_string(i + 1));
+            if (i == n / 2) {
+                // In play: some pairs found, one choice pending.
+                int next = i + 1;
+                ASSERT_TRUE(quiztest::tapObject(f, &game->buttonsA[next]->gameObject()));
+                ASSERT_TRUE(f.screenshot(shotPath(p.screen.scene, board.game, "play", landscape)));
+                ASSERT_TRUE(quiztest::tapObject(f, &game->buttonsA[next]->gameObject())); // same choice again
+            }
+        }
+        right += n;
+        f.seconds(1.0);
+        GameObject* done = f.engine().find(board.done);
+        ASSERT_TRUE(done->activeInHierarchy()) << "the child is told the board is finished";
+        ASSERT_TRUE(f.screenshot(shotPath(p.screen.scene, board.game, "finished", landscape)));
+        ASSERT_TRUE(quiztest::tapObject(f, f.engine().find(std::string(board.done) + "/Card/PlayAgainButton")));
+        f.steps(2);
+        EXPECT_FALSE(done->activeInHierarchy());
+        EXPECT_EQ(game->scoreText->text, "Score: 0");
+        for (auto& b : game->buttonsA)
+            EXPECT_TRUE(b->isInteractable());
+    }
+    EXPECT_EQ(f.logs.count("Match Correct!"), right);
+    EXPECT_EQ(f.logs.count("Match Incorrect!"), static_cast<int>(p.screen.boards.size()));
+    EXPECT_EQ(audio.requestCount("audio/sfx/correct.ogg"), right);
+    EXPECT_EQ(audio.requestCount("audio/sfx/wrong.ogg"), static_cast<int>(p.screen.boards.size()));
+    EXPECT_EQ(audio.requestCount("audio/sfx/level_won.ogg"), static_cast<int>(p.screen.boards.size()));
+    EXPECT_EQ(f.logs.countLevel(log::Level::Error), 0);
+    EXPECT_EQ(f.logs.countLevel(log::Level::Warning), 0);
+}
+
+const Screen kNursery{"NurseryDilemma",
+                      {{"LettersGame", "Canvas/Tabs/LettersTab", "Canvas/LettersPanel", "Canvas/LettersDone"},
+                       {"HindiGame", "Canvas/Tabs/HindiTab", "Canvas/HindiPanel", "Canvas/HindiDone"}}};
+const Screen kLkg{"LKGRealDilemma",
+                  {{"NumbersGame", "Canvas/Tabs/NumbersTab", "Canvas/NumbersPanel", "Canvas/NumbersDone"},
+                   {"AnimalsGame", "Canvas/Tabs/AnimalsTab", "Canvas/AnimalsPanel", "Canvas/AnimalsDone"}}};
+
+INSTANTIATE_TEST_SUITE_P(Screens, MatchingScreens,
+                         ::testing::Values(Param{kNursery, 1080, 1920}, Param{kNursery, 1920, 1080},
+                                           Param{kLkg, 1080, 1920}, Param{kLkg, 1920, 1080}),
+                         [](const auto& info) {
+                             return std::string(info.param.screen.scene) +
+                                    (info.param.width > info.param.height ? "Landscape" : "Portrait");
+                         });
+
+} // namespace

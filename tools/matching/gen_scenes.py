@@ -1,0 +1,222 @@
+#!/usr/bin/python3
+"""Scene files of the pair matching games.
+
+    /usr/bin/python3 tools/matching/gen_scenes.py          # writes the three scenes
+    /usr/bin/python3 tools/matching/gen_scenes.py --check  # exit 1 if a file would change
+
+NurseryDilemma   two boards of `NewMatchManager` (rich text buttons): capital <-> small letters, and
+                 Hindi letters <-> words that begin with them. The tabs switch the two panels.
+LKGRealDilemma   a `MatchManager` board (numeral <-> that many dots, in list order with column B
+                 placed in another order on screen) and a `NewMatchManager1` board (animal <->
+                 its sound); the tabs are `NewMatchManager1.SwitchToPanel1/2`.
+ClassDilemma     the drag-line game: rounds of pictures (`ObjectMatchingGame`) dragged to their
+                 shadows (`ObjectMatchForm`), each round's two rows laid out by `RandomizeCards`,
+                 points on the screen's `ScoreManager`; `MatchRounds` moves from round to round.
+
+The shared look (background, title, back arrow, music, navigation, transition squares) comes from
+tools/scenes/scenelib.py; the pictures from tools/matching/gen_pictures.py.
+"""
+import argparse
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "scenes"))
+
+import scenelib as sl  # noqa: E402
+from scenelib import binding, comp, obj  # noqa: E402
+
+P = sl.PALETTE
+B = sl.BUTTON_COLORS
+FONT_HINDI = "fonts/NotoSansDevanagari-Regular.ttf"  # RichLabel: <b> takes the family's Bold file
+FONT_LATIN = "fonts/Andika-Regular.ttf"
+
+CLICK = "audio/sfx/click.ogg"
+RIGHT = "audio/sfx/correct.ogg"
+WRONG = "audio/sfx/wrong.ogg"
+FINISHED = "audio/sfx/level_won.ogg"
+PRAISE = "audio/voice/praise/well_done.ogg"
+
+TABS_H = 130
+SCORE_H = 96
+RESET_H = 130
+
+# ------------------------------------------------------------------------------------ the pairs
+
+LETTER_COLOURS = ["#F0643C", "#2F8FE0", "#2FA65E", "#8A5CE6", "#E0529B", "#13A396"]
+
+
+def letter_pairs(letters):
+    return [{"itemA": "<b>%s</b>" % ch, "itemB": "<color=%s><b>%s</b></color>" % (LETTER_COLOURS[i % 6], ch.lower())}
+            for i, ch in enumerate(letters)]
+
+
+# Hindi letter <-> a word a small child knows that begins with it; the word's first letter is
+# marked. Each word is split after a letter that stands alone (no vowel sign or half letter on
+# it), so both parts shape as they would together.
+HINDI = [("अ", "अ", "नार"), ("आ", "आ", "म"), ("इ", "इ", "मली"), ("उ", "उ", "ल्लू"), ("क", "क", "मल"), ("घ", "घ", "र")]
+
+
+def hindi_pairs():
+    return [{"itemA": "<b>%s</b>" % a, "itemB": "<color=#E0529B><b>%s</b></color>%s" % (first, rest)}
+            for a, first, rest in HINDI]
+
+
+NUMBERS = [(n, "•" * n) for n in range(1, 7)]
+# Screen rows of column B's buttons: B button i shows the dots of number i + 1, placed so
+# that no dots sit next to their own number.
+NUMBER_B_ROWS = [3, 0, 4, 5, 1, 2]
+
+ANIMAL_SOUNDS = [("cat", "meow"), ("dog", "woof"), ("cow", "moo"), ("duck", "quack"), ("sheep", "baa"),
+                 ("lion", "roar")]
+
+
+# ------------------------------------------------------------------------------------ two columns
+
+def match_button(name, rich, font, size, accent):
+    kind = "RichLabel" if rich else sl.UI["Label"]
+    label = obj("Text", [sl.stretch(left=14, right=14, top=6, bottom=14),
+                         comp(kind, text="", fontSize=size, color=sl.INK, font=font, alignment="MiddleCenter",
+                              wrap=False, bestFit=True, minFontSize=28)])
+    return obj(name, [
+        sl.rect(size=(360, 180)),
+        sl.rounded(sl.WHITE, 40, outline=accent, outline_width=7, raycast=True),
+        sl.shadow((0, -8), "#00000030"),
+        # Matched buttons stay readable (MatchFeedback colours them); the default grey would
+        # hide a right answer the child is proud of.
+        comp(sl.UI["Button"], onClick=[], disabledColor=[1, 1, 1, 0.92], highlightedColor=[1, 1, 1, 1]),
+    ], [label])
+
+
+def column(name, buttons, rect_c):
+    return obj(name, [rect_c, comp("AdaptiveGrid", spacing=24, cellAspect=2.0, maxCell=440)], buttons)
+
+
+def board_panel(name, game, n, rich, font_a, font_b, size_a, size_b, accent, active, b_rows=None):
+    """A panel with the score at its top, the two columns and a start-again button."""
+    a = [match_button("A%d" % i, rich, font_a, size_a, accent) for i in range(n)]
+    b_buttons = [match_button("B%d" % i, rich, font_b, size_b, accent) for i in range(n)]
+    if b_rows:
+        b_buttons = [b_buttons[b_rows.index(row)] for row in range(n)]
+    score = obj("ScorePill", [sl.rect((1, 1), (1, 1), (-10, 0), (330, SCORE_H), (1, 1)),
+                              sl.rounded("#FFFFFFE8", SCORE_H / 2, outline=P[3], outline_width=6),
+                              sl.shadow((0, -6), "#00000025")], [
+        obj("Star", [sl.rect((0, 0.5), (0, 0.5), (16, 0), (70, 70), (0, 0.5)), sl.image("pictures/icon_star_gold.png")]),
+        sl.label("Text", "Score: 0", size=50, color=sl.INK, wrap=False, rect_c=sl.stretch(left=90, right=16)),
+    ])
+    board = obj("Board", [sl.stretch(top=SCORE_H + 20, bottom=RESET_H + 24)], [
+        column("ColumnA", a, sl.rect((0, 0), (0.5, 1), (-12, 0), (-24, 0))),
+        column("ColumnB", b_buttons, sl.rect((0.5, 0), (1, 1), (12, 0), (-24, 0))),
+    ])
+    reset = sl.text_button("ResetButton", "Start again", None,
+                           sl.rect((0.5, 0), (0.5, 0), (0, 4), (440, RESET_H), (0.5, 0)), color=B["purple"],
+                           icon="pictures/icon_retry.png", size=52, width=440)
+    return obj(name, [sl.stretch(left=40, right=40, top=sl.CONTENT_TOP + TABS_H + 24, bottom=36)],
+               [score, board, reset], active=active)
+
+
+def finished_panel(name, message, font=None):
+    again = sl.text_button("PlayAgainButton", "Play again", None, sl.rect((0.5, 0), (0.5, 0), (0, 50), (480, 140), (0.5, 0)),
+                           color=B["green"], icon="pictures/icon_retry.png", size=58, width=480)
+    card = obj("Card", [sl.rect(size=(860, 700)), sl.rounded(sl.WHITE, 64, outline=P[3], outline_width=12, raycast=True),
+                        sl.shadow((0, -14), "#00000040")], [
+        obj("Star", [sl.rect((0.5, 1), (0.5, 1), (0, -36), (230, 230), (0.5, 1)), sl.image("pictures/icon_star_gold.png")]),
+        sl.label("Message", message, size=92, color=sl.INK, font=font, wrap=False,
+                 rect_c=sl.rect((0.05, 0.34), (0.95, 0.62), (0, 0), (0, 0))),
+        again,
+    ])
+    return obj(name, [sl.stretch(), comp(sl.UI["Image"], color="#3A2E5C88", raycastTarget=True)], [card], active=False)
+
+
+def game_object(name, kind, items, panel, a_count, extra=None, feedback_panel=None):
+    base = "Canvas/%s" % panel
+    settings = dict(matchItems=items,
+                    buttonsA=["%s/Board/ColumnA/A%d" % (base, i) for i in range(a_count)],
+                    buttonsB=["%s/Board/ColumnB/B%d" % (base, i) for i in range(a_count)],
+                    scoreText="%s/ScorePill/Text" % base, resetButton="%s/ResetButton" % base)
+    settings.update(extra or {})
+    return obj(name, [
+        comp(kind, **settings),
+        comp("MatchFeedback", game=name, chooseClip=CLICK, rightClip=RIGHT, wrongClip=WRONG, finishedClip=FINISHED,
+             praiseClip=PRAISE, finishedPanel="Canvas/%s" % feedback_panel,
+             playAgainButton="Canvas/%s/Card/PlayAgainButton" % feedback_panel),
+    ])
+
+
+def tabs(buttons):
+    return obj("Tabs", [sl.rect((0, 1), (1, 1), (0, -sl.CONTENT_TOP), (-80, TABS_H), (0.5, 1)),
+                        comp("AdaptiveGrid", spacing=30, cellAspect=3.3, maxCell=430)], buttons)
+
+
+def tab(name, caption, on_click, color, font=None):
+    return sl.text_button(name, caption, on_click, sl.stretch(), color=color, size=56, font=font, width=420)
+
+
+def screen(name, title, content, roots, bg="quiz"):
+    kids = [sl.background(bg), sl.title(title)]
+    kids.extend(content)
+    kids.append(sl.back_button())
+    kids.extend(sl.transition_squares())
+    return sl.scene([sl.camera(), sl.bg_music(), sl.navigation("ClassSelection"), *roots, sl.canvas(kids)])
+
+
+def nursery():
+    panel1, panel2 = "LettersPanel", "HindiPanel"
+    panels = {"panel1": "Canvas/%s" % panel1, "panel2": "Canvas/%s" % panel2}
+    letters = game_object("LettersGame", "NewMatchManager", letter_pairs("ABCDEF"), panel1, 6, panels, "LettersDone")
+    hindi = game_object("HindiGame", "NewMatchManager", hindi_pairs(), panel2, 6, panels, "HindiDone")
+    content = [
+        tabs([tab("LettersTab", "A B C", binding("LettersGame", "NewMatchManager", "SwitchToPanel1"), B["blue"]),
+              tab("HindiTab", "अ आ इ", binding("HindiGame", "NewMatchManager", "SwitchToPanel2"), B["pink"],
+                  font=sl.FONT_DEVANAGARI)]),
+        board_panel(panel1, "LettersGame", 6, True, FONT_LATIN, FONT_LATIN, 120, 120, P[1], True),
+        board_panel(panel2, "HindiGame", 6, True, FONT_HINDI, FONT_HINDI, 110, 84, P[5], False),
+        finished_panel("LettersDone", "Well done!"),
+        finished_panel("HindiDone", "बहुत बढ़िया!", font=sl.FONT_DEVANAGARI),
+    ]
+    return screen("NurseryDilemma", "Find the pairs", content, [letters, hindi])
+
+
+def lkg():
+    panel1, panel2 = "NumbersPanel", "AnimalsPanel"
+    numbers = game_object("NumbersGame", "MatchManager",
+                          [{"itemA": str(n), "itemB": dots} for n, dots in NUMBERS], panel1, 6, None, "NumbersDone")
+    animals = game_object("AnimalsGame", "NewMatchManager1",
+                          [{"itemA": a, "itemB": s} for a, s in ANIMAL_SOUNDS], panel2, 6,
+                          {"panel1": "Canvas/%s" % panel1, "panel2": "Canvas/%s" % panel2}, "AnimalsDone")
+    content = [
+        tabs([tab("NumbersTab", "1 2 3", [binding("AnimalsGame", "NewMatchManager1", "SwitchToPanel1"),
+                                          binding("NumbersGame", "MatchManager", "ResetGame")], B["green"]),
+              tab("AnimalsTab", "Animals", binding("AnimalsGame", "NewMatchManager1", "SwitchToPanel2"), B["orange"])]),
+        board_panel(panel1, "NumbersGame", 6, False, sl.FONT_LATIN, sl.FONT_LATIN, 120, 110, P[2], True,
+                    b_rows=NUMBER_B_ROWS),
+        board_panel(panel2, "AnimalsGame", 6, False, sl.FONT_LATIN, sl.FONT_LATIN, 84, 84, P[0], False),
+        finished_panel("NumbersDone", "Well done!"),
+        finished_panel("AnimalsDone", "Well done!"),
+    ]
+    return screen("LKGRealDilemma", "Find the pairs", content, [numbers, animals])
+
+
+SCENES = {"NurseryDilemma": nursery, "LKGRealDilemma": lkg}
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--check", action="store_true", help="only report files that would change")
+    args = ap.parse_args()
+    changed = []
+    for name, build in SCENES.items():
+        doc = build()
+        path = sl.SCENES / ("%s.json" % name)
+        if not path.exists() or path.read_text(encoding="utf-8") != sl.dumps(doc):
+            changed.append(name)
+            if not args.check:
+                sl.write_scene(name, doc)
+    for c in changed:
+        print(("would change: " if args.check else "wrote: ") + c)
+    return 1 if (args.check and changed) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
