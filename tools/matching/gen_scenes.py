@@ -198,7 +198,79 @@ def lkg():
     return screen("LKGRealDilemma", "Find the pairs", content, [numbers, animals])
 
 
-SCENES = {"NurseryDilemma": nursery, "LKGRealDilemma": lkg}
+# ------------------------------------------------------------------------------------ drag lines
+
+# Rounds of tools/matching/gen_pictures.py: the pictures content/matching/<round>/<name>.png and
+# their shadows <name>_shadow.png.
+ROUNDS = [
+    ("animals", ["cat", "elephant", "duck", "rabbit"]),
+    ("fruits", ["apple", "banana", "grapes", "pineapple"]),
+    ("vehicles", ["car", "bicycle", "aeroplane", "sailboat"]),
+    ("things", ["umbrella", "star", "house", "tree"]),
+]
+CARD = 1.8         # world units; the camera shows at least 8.8 across, so a phone still fits a row
+GAP = 0.35         # RandomizeCards.offsetV
+ROW_OFFSET = 2.05  # RandomizeCards.offsetH
+ANCHOR_Y = -0.35   # a little below the middle: the title band covers the top
+LINE_COLOURS = ["#FF7A59", "#4FB3FF", "#7BD389", "#B98CFF"]
+
+
+def world_card(name, picture, components, order):
+    return obj(name, [comp("SpriteRenderer", sprite=picture, size=[CARD, CARD], sortingOrder=order),
+                      comp("BoxCollider2D", size=[CARD, CARD]), *components])
+
+
+def drag_round(index, folder, names):
+    kids = []
+    for k, name in enumerate(names):
+        match_id = index * 10 + k + 1
+        kids.append(world_card(name.capitalize(), "matching/%s/%s.png" % (folder, name), [
+            comp("LineRenderer", widthMultiplier=0.16, color=LINE_COLOURS[k % 4], sortingOrder=5),
+            comp("ObjectMatchingGame", matchId=match_id)], 2))
+    for k, name in enumerate(names):
+        kids.append(world_card(name.capitalize() + "Shadow", "matching/%s/%s_shadow.png" % (folder, name),
+                               [comp("ObjectMatchForm", matchId=index * 10 + k + 1)], 1))
+    layout = comp("RandomizeCards", offsetV=GAP, offsetH=ROW_OFFSET,
+                  cardsTop=["./%s" % n.capitalize() for n in names],
+                  cardsBottom=["./%sShadow" % n.capitalize() for n in names])
+    return obj("Round%d" % (index + 1), [layout], kids, active=index == 0, position=(0, ANCHOR_Y, 0))
+
+
+def class_dilemma():
+    rounds = obj("Rounds", [comp("MatchRounds", rounds=["Rounds/Round%d" % (i + 1) for i in range(len(ROUNDS))],
+                                 rightClip=RIGHT, wrongClip=WRONG, roundClip="audio/sfx/match.ogg",
+                                 finishedClip=FINISHED, praiseClip="audio/voice/praise/you_did_it.ogg",
+                                 finishedPanel="Canvas/AllDone",
+                                 playAgainButton="Canvas/AllDone/Card/PlayAgainButton")],
+                 [drag_round(i, folder, names) for i, (folder, names) in enumerate(ROUNDS)])
+    # The canvas draws over the world, so the backdrop is a world picture big enough for any shape.
+    backdrop = obj("Backdrop", [comp("SpriteRenderer", sprite="pictures/bg_memory_landscape.png", size=[32, 18],
+                                     sortingOrder=-10)])
+    # As wide as the room the title leaves at its right, for up to three digits.
+    score = obj("ScoreBadge", [
+        sl.rect((1, 1), (1, 1), (-30, -sl.TITLE_TOP), (sl.TITLE_SIDE - 36, sl.TITLE_H), (1, 1)),
+        sl.rounded(P[3], radius=sl.TITLE_H / 2, outline=sl.WHITE, outline_width=6),
+        sl.shadow((0, -8), "#00000030"),
+        comp("ScoreManager", scoreText="Canvas/ScoreBadge/Text"),
+    ], [
+        obj("Star", [sl.rect((0, 0.5), (0, 0.5), (10, 0), (52, 52), (0, 0.5)), sl.image("pictures/icon_star.png")]),
+        sl.label("Text", " 0", size=52, color=sl.INK, wrap=False, outline_c=sl.WHITE, outline_width=4,
+                 rect_c=sl.stretch(left=54, right=8)),
+    ])
+    hint_text = "Draw a line from each picture to its shadow."
+    hint = obj("Hint", [sl.rect((0.5, 0), (0.5, 0), (0, 14), (900, 84), (0.5, 0)),
+                        sl.rounded("#FFFFFFE0", 42), sl.shadow((0, -6), "#00000022")], [
+        sl.label("Text", hint_text, size=sl.fit_size(hint_text, 900 - 60, 42), color=sl.INK, wrap=False,
+                 rect_c=sl.stretch(left=24, right=24)),
+    ])
+    kids = [sl.title("Match the shapes"), hint, score, finished_panel("AllDone", "You did it!"), sl.back_button()]
+    kids.extend(sl.transition_squares())
+    cam = obj("Main Camera", [comp(sl.UI["Camera"], orthographicSize=4.4, minVisibleWidth=8.8,
+                                   backgroundColor=sl.BG_COLOR)], position=(0, 0, -10))
+    return sl.scene([cam, sl.bg_music(), sl.navigation("ClassSelection"), backdrop, rounds, sl.canvas(kids)])
+
+
+SCENES = {"NurseryDilemma": nursery, "LKGRealDilemma": lkg, "ClassDilemma": class_dilemma}
 
 
 def main():

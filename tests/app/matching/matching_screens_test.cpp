@@ -3,6 +3,7 @@
 // play again. Screenshots of a board in play and finished go to <build>/screenshots/.
 #include "matching/MatchFeedback.h"
 #include "matching/MatchManager.h"
+#include "matching/MatchRounds.h"
 #include "matching/NewMatchManager.h"
 #include "matching/NewMatchManager1.h"
 #include "ui_tap.h"
@@ -10,6 +11,9 @@
 #include "support/scene_fixture.h"
 
 #include "engine/audio/audio.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/sprite_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +112,7 @@ TEST_P(MatchingScreens, EveryBoardCanBePlayedToTheEndByTaps) {
             auto* second = i % 2 ? &game->buttonsA[i]->gameObject() : &game->buttonsB[j]->gameObject();
             ASSERT_TRUE(quiztest::tapObject(f, first));
             ASSERT_TRUE(quiztest::tapObject(f, second));
-            f.seconds(0.4);
+            f.steps(2);
             EXPECT_FALSE(game->buttonsA[i]->isInteractable());
             EXPECT_EQ(game->scoreText->text, "Score: " + std::to_string(i + 1));
             if (i == n / 2) {
@@ -154,5 +158,116 @@ INSTANTIATE_TEST_SUITE_P(Screens, MatchingScreens,
                              return std::string(info.param.screen.scene) +
                                     (info.param.width > info.param.height ? "Landscape" : "Portrait");
                          });
+
+// ---------------------------------------------------------------------------- drag lines
+
+// Press on a world point, move there in a few frames (one move a frame) and lift, as a mouse.
+void dragWorld(slate::testing::SceneFixture& f, Vec3 from, Vec3 to, int steps = 6) {
+    auto* cam = render::Camera::main(f.engine());
+    auto screen = [&](Vec3 w) { return cam->worldToScreenPoint({w.x, w.y, 0}).xy(); };
+    Input& in = f.input();
+    in.mouseButtonDown(screen(from));
+    f.step();
+    for (int i = 1; i <= steps; ++i) {
+        in.mouseMove(screen(from + (to - from) * (static_cast<float>(i) / steps)));
+        f.step();
+    }
+    in.mouseButtonUp(screen(to));
+    f.step();
+}
+
+class DragScreen : public ::testing::TestWithParam<Param> {};
+
+TEST_P(DragScreen, EveryRoundOfPicturesIsLinkedToItsShadowsToTheEnd) {
+    const Param& p = GetParam();
+    slate::testing::FixtureOptions o;
+    o.width = p.width;
+    o.height = p.height;
+    o.seed = 23;
+    slate::testing::SceneFixture f(o);
+    ASSERT_TRUE(f.load("ClassDilemma"));
+    f.seconds(1.0);
+    bool landscape = p.width > p.height;
+    auto* flow = f.engine().findObjectOfType<MatchRounds>();
+    ASSERT_NE(flow, nullptr);
+    auto* score = f.engine().find("Canvas/ScoreBadge/Text")->getComponent<ui::Label>();
+    auto* cam = render::Camera::main(f.engine());
+    Rect view = cam->viewportRect();
+    auto& audio = Audio::of(f.engine());
+    int points = 0;
+    for (int r = 0; r < static_cast<int>(flow->rounds.size()); ++r) {
+        SCOPED_TRACE("round " + std::to_string(r + 1));
+        ASSERT_EQ(flow->CurrentRound(), r);
+        GameObject* round = flow->rounds[r].get();
+        ASSERT_TRUE(round->activeInHierarchy());
+        auto pictures = round->getComponentsInChildren<ObjectMatchingGame>();
+        auto forms = round->getComponentsInChildren<ObjectMatchForm>();
+        ASSERT_GE(pictures.size(), 3u);
+        ASSERT_EQ(pictures.size(), forms.size());
+        for (auto* g : pictures) {
+            Rect b = g->getComponent<render::SpriteRenderer>()->bounds();
+            EXPECT_GE(b.x, view.x) << "every card is on screen";
+            EXPECT_LE(b.x + b.w, view.x + view.w);
+        }
+        auto formOf = [&](int id) {
+            for (auto* form : forms)
+                if (form->Get_ID() == id) return form;
+            return static_cast<ObjectMatchForm*>(nullptr);
+        };
+        if (r == 0) {
+            // A wrong line first: it goes, the picture wobbles back to its place.
+            ObjectMatchingGame* g = pictures[0];
+            Vec3 home = g->transform().position();
+            ObjectMatchForm* other = formOf(pictures[1]->matchId);
+            dragWorld(f, home, other->transform().position());
+            EXPECT_FALSE(g->Line()->enabled());
+            EXPECT_TRUE(g->enabled());
+            f.seconds(0.6);
+            EXPECT_NEAR(g->transform().position().x, home.x, 1e-4);
+            EXPECT_EQ(audio.requestCount("audio/sfx/wrong.ogg"), 1);
+        }
+        for (size_t k = 0; k < pictures.size(); ++k) {
+            ObjectMatchingGame* g = pictures[k];
+            ObjectMatchForm* form = formOf(g->matchId);
+            ASSERT_NE(form, nullptr);
+            dragWorld(f, g->transform().position(), form->transform().position());
+            points += 10;
+            EXPECT_FALSE(g->enabled());
+            EXPECT_TRUE(g->Line()->enabled()) << "the right line stays";
+            EXPECT_EQ(score->text, " " + std::to_string(points));
+            EXPECT_EQ(form->getComponent<render::SpriteRenderer>()->sprite(),
+                      g->getComponent<render::SpriteRenderer>()->sprite())
+                << "the shadow fills in";
+            if (r == 1 && k == 1) {
+                f.steps(30);
+                ASSERT_TRUE(f.screenshot(shotPath("ClassDilemma", "Rounds", "play", landscape)));
+            }
+        }
+        f.seconds(flow->roundDelay + 0.3);
+    }
+    EXPECT_TRUE(flow->Finished());
+    GameObject* done = f.engine().find("Canvas/AllDone");
+    ASSERT_TRUE(done->activeInHierarchy());
+    ASSERT_TRUE(f.screenshot(shotPath("ClassDilemma", "Rounds", "finished", landscape)));
+    EXPECT_EQ(f.logs.count("Correct Form!"), points / 10);
+    EXPECT_GE(points, 120) << "enough pictures for a few minutes";
+    EXPECT_EQ(audio.requestCount("audio/sfx/correct.ogg"), points / 10);
+    EXPECT_EQ(audio.requestCount("audio/sfx/level_won.ogg"), 1);
+    EXPECT_EQ(f.logs.countLevel(log::Level::Error), 0);
+    EXPECT_EQ(f.logs.countLevel(log::Level::Warning), 0);
+
+    ASSERT_TRUE(quiztest::tapObject(f, f.engine().find("Canvas/AllDone/Card/PlayAgainButton")));
+    f.steps(5);
+    EXPECT_EQ(f.logs.count("Scene loaded: ClassDilemma"), 2);
+    auto* again = f.engine().findObjectOfType<MatchRounds>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->CurrentRound(), 0);
+    EXPECT_EQ(f.engine().find("Canvas/ScoreBadge/Text")->getComponent<ui::Label>()->text, " 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DragScreen,
+                         ::testing::Values(Param{{"ClassDilemma", {}}, 1080, 1920},
+                                           Param{{"ClassDilemma", {}}, 1920, 1080}),
+                         [](const auto& info) { return info.param.width > info.param.height ? "Landscape" : "Portrait"; });
 
 } // namespace
