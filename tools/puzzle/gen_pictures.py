@@ -171,12 +171,17 @@ def scene_sea(w, h):
     return img
 
 
+def window(b, w, h, x0, y0, x1, y1):
+    """A white-framed window with sky in it, corners as shares of the picture."""
+    b.rrect([w * x0, h * y0, w * x1, h * y1], 16, fill="#FFFFFF")
+    b.rrect([w * (x0 + 0.02), h * (y0 + 0.02), w * (x1 - 0.02), h * (y1 - 0.02)], 10, fill="#8FD3FF")
+
+
 def scene_table(w, h):
     img = L.vgradient(w, h, "#FFE8D2", "#FFD9B8")
     b = L.Big(w, h, ss=SS)
     # a window with sky in the wall behind, a wooden table in front
-    b.rrect([w * 0.08, h * 0.08, w * 0.38, h * 0.42], 16, fill="#FFFFFF")
-    b.rrect([w * 0.1, h * 0.1, w * 0.36, h * 0.4], 10, fill="#8FD3FF")
+    window(b, w, h, 0.08, 0.08, 0.38, 0.42)
     sun(b, w * 0.17, h * 0.18, min(w, h) * 0.04)
     b.d.rectangle(b.box([w * 0.225 - 4, h * 0.1, w * 0.225 + 4, h * 0.4]), fill=L.rgba("#FFFFFF"))
     b.d.rectangle(b.box([w * 0.1, h * 0.25 - 4, w * 0.36, h * 0.25 + 4]), fill=L.rgba("#FFFFFF"))
@@ -192,8 +197,7 @@ def scene_table(w, h):
 def scene_room(w, h):
     img = L.vgradient(w, h, "#E9E0FF", "#DCD0FF")
     b = L.Big(w, h, ss=SS)
-    b.rrect([w * 0.62, h * 0.1, w * 0.9, h * 0.42], 16, fill="#FFFFFF")
-    b.rrect([w * 0.64, h * 0.12, w * 0.88, h * 0.4], 10, fill="#8FD3FF")
+    window(b, w, h, 0.62, 0.1, 0.9, 0.42)
     cloud(b, w * 0.76, h * 0.22, min(w, h) * 0.035)
     b.d.rectangle(b.box([0, h * 0.76, w, h]), fill=L.rgba("#F29E4C"))
     b.ellipse([w * 0.15, h * 0.8, w * 0.85, h * 0.95], fill="#EF4444")

@@ -113,6 +113,14 @@ TEST_P(PuzzleScene, TappingEveryPieceUprightWinsAndTheArrowOpensLevelTwo) {
         ASSERT_NE(gc->Piece(i), nullptr);
         EXPECT_NE(tapsToUpright(gc->Piece(i)->transform().localRotation()), 0);
     }
+    // Levels 3-5 skipped through the game itself: level 6 is the first 3 x 3 one.
+    for (int level = 3; level <= 6; ++level)
+        gc->OnNextLevel();
+    f.steps(3);
+    EXPECT_TRUE(slicer->IsThreeByThreeGrid());
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NE(gc->Piece(i), nullptr) << i;
+    shot("play3x3");
     EXPECT_TRUE(f.logs.contains("Next level button clicked!"));
     EXPECT_EQ(f.logs.countLevel(log::Level::Error), 0);
     EXPECT_EQ(f.logs.countLevel(log::Level::Warning), 0);
