@@ -5,6 +5,11 @@
 namespace slate::render {
 namespace {
 
+// A field added to these must be written and read below too, or frames differing only in it
+// would be taken for the same and the field would be lost on replay.
+static_assert(sizeof(void*) != 8 || sizeof(TextStyle) == 112, "TextStyle changed: record the new field");
+static_assert(sizeof(void*) != 8 || sizeof(MaskShape) == 64, "MaskShape changed: record the new field");
+
 enum class Op : uint8_t {
     Clear,
     FillRect,
@@ -58,6 +63,8 @@ class Reader {
         s.valign = get<VAlign>();
         s.wrap = get<bool>();
         s.devanagari = get<bool>();
+        s.bold = get<bool>();
+        s.italic = get<bool>();
         s.outlineWidth = get<float>();
         s.outlineColor = get<Color>();
         s.shadowOffset = get<Vec2>();
@@ -88,6 +95,8 @@ void FrameRecord::put(const TextStyle& s) {
     put(s.valign);
     put(s.wrap);
     put(s.devanagari);
+    put(s.bold);
+    put(s.italic);
     put(s.outlineWidth);
     put(s.outlineColor);
     put(s.shadowOffset);

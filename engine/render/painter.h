@@ -37,6 +37,8 @@ struct MaskShape {
     std::array<Vec2, 4> corners; // top-left, top-right, bottom-right, bottom-left
 };
 
+// Every drawing call is also written down by FrameRecord (frame_record.h): a new one must be
+// recorded and replayed there too.
 class Painter {
   public:
     virtual ~Painter() = default;

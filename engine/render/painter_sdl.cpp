@@ -26,6 +26,27 @@ void setTint(SDL_Texture* t, Color c) {
     SDL_SetTextureAlphaMod(t, c.a8());
 }
 
+constexpr uint32_t kUntinted = 0xffffffffu;
+
+// A tint as one ARGB word, the identity of a baked copy.
+uint32_t tintKey(Color c) {
+    return (uint32_t(c.a8()) << 24) | (uint32_t(c.r8()) << 16) | (uint32_t(c.g8()) << 8) | c.b8();
+}
+
+// Multiplies ARGB8888 pixels by a tint the way SDL's colour and alpha modulation does, so a
+// baked copy drawn plainly looks like the untinted picture drawn modulated, without the
+// per-pixel modulating blitter on every frame.
+void bakeTint(uint32_t* px, size_t n, uint32_t tint) {
+    if (tint == kUntinted) return;
+    const uint32_t ma = tint >> 24, mr = (tint >> 16) & 0xff, mg = (tint >> 8) & 0xff, mb = tint & 0xff;
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t p = px[i];
+        uint32_t a = (p >> 24) * ma / 255, r = ((p >> 16) & 0xff) * mr / 255, g = ((p >> 8) & 0xff) * mg / 255,
+                 b = (p & 0xff) * mb / 255;
+        px[i] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+}
+
 // Calls fn for each code point of a UTF-8 text until it returns false; malformed bytes are skipped.
 template <class F> void forEachCodePoint(const std::string& s, F fn) {
     for (size_t i = 0; i < s.size();) {
@@ -116,10 +137,7 @@ SdlPainter::~SdlPainter() {
     for (auto& [_, c] : scaled_) SDL_DestroyTexture(c.texture);
     for (auto& [_, m] : masked_)
         if (m->texture) SDL_DestroyTexture(m->texture);
-    for (auto& [_, t] : texts_) {
-        if (t.texture) SDL_DestroyTexture(t.texture);
-        if (t.outline) SDL_DestroyTexture(t.outline);
-    }
+    for (auto& [_, t] : texts_) freeText(t);
     for (auto& [_, f] : fonts_)
         if (f) TTF_CloseFont(f);
     for (auto& [_, t] : shapes_) SDL_DestroyTexture(t.texture);
@@ -300,37 +318,42 @@ SdlPainter::Placement SdlPainter::place(const std::array<Vec2, 4>& c) {
 
 // A size is worth a resized copy when it is the first one asked for, or when it was also
 // asked for in the previous frame; a region that gets a new size every frame is animating.
-bool SdlPainter::settledSize(const std::string& region, int w, int h) {
+bool SdlPainter::settledSize(const std::string& region, int w, int h, uint32_t tint) {
     auto& seen = sizesSeen_[region];
     SizeSeen* same = nullptr;
     SizeSeen* oldest = &seen[0];
     bool otherRecent = false;
     for (auto& s : seen) {
-        if (s.w == w && s.h == h) same = &s;
+        if (s.w == w && s.h == h && s.tint == tint) same = &s;
         else if (s.frame >= frame_ - 1) otherRecent = true;
         if (s.frame < oldest->frame) oldest = &s;
     }
     bool settled = same ? same->frame >= frame_ - 1 : !otherRecent;
     if (!same) same = oldest;
-    *same = {w, h, frame_};
+    *same = {w, h, tint, frame_};
     return settled;
 }
 
 void SdlPainter::blitUpright(Picture& p, const std::string& path, SDL_Rect src, SDL_Rect dst, bool flipX, bool flipY,
                              Color tint) {
     if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return;
-    if (dst.w == src.w && dst.h == src.h && !flipX && !flipY) {
+    const uint32_t tk = tintKey(tint);
+    const bool sameSize = dst.w == src.w && dst.h == src.h && !flipX && !flipY;
+    if (sameSize && tk == kUntinted) {
         setTint(p.texture, tint);
         SDL_RenderCopy(renderer_, p.texture, &src, &dst);
         return;
     }
+    // Resized and tinted copies are cached per size and tint; both are laid down one to one.
     std::string region = path + '|' + std::to_string(src.x) + ',' + std::to_string(src.y) + ',' +
                          std::to_string(src.w) + ',' + std::to_string(src.h);
     std::string key = region + '|' + std::to_string(dst.w) + 'x' + std::to_string(dst.h) + (flipX ? "|fx" : "") +
-                      (flipY ? "|fy" : "");
+                      (flipY ? "|fy" : "") + (tk == kUntinted ? std::string() : '|' + std::to_string(tk));
     auto it = scaled_.find(key);
     if (it == scaled_.end()) {
-        if (!settledSize(region, dst.w, dst.h)) {
+        if (!settledSize(region, dst.w, dst.h, tk)) {
+            // Animating (a new size or tint every frame): stretched and tinted on the fly, and
+            // drawn properly once it holds still.
             provisional_ = true;
             SDL_FRect s{static_cast<float>(src.x), static_cast<float>(src.y), static_cast<float>(src.w),
                         static_cast<float>(src.h)};
@@ -342,27 +365,66 @@ void SdlPainter::blitUpright(Picture& p, const std::string& path, SDL_Rect src, 
             else SDL_RenderCopy(renderer_, tex, &si, &dst);
             return;
         }
-        auto px = detail::resample(static_cast<const uint32_t*>(p.pixels->pixels), p.pixels->pitch / 4, src.x, src.y,
-                                   src.w, src.h, dst.w, dst.h, flipX, flipY);
-        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, dst.w, dst.h);
-        if (!t) return;
-        SDL_UpdateTexture(t, nullptr, px.data(), dst.w * 4);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        size_t bytes = static_cast<size_t>(dst.w) * dst.h * 4;
-        // Over budget: drop the copies that were drawn longest ago.
-        while (scaledBytes_ + bytes > kScaledBudget && !scaled_.empty()) {
-            auto oldest = std::min_element(scaled_.begin(), scaled_.end(),
-                                           [](auto& a, auto& b) { return a.second.lastUsed < b.second.lastUsed; });
-            scaledBytes_ -= oldest->second.bytes;
-            SDL_DestroyTexture(oldest->second.texture);
-            scaled_.erase(oldest);
+        std::vector<uint32_t> px;
+        const auto* pixels = static_cast<const uint32_t*>(p.pixels->pixels);
+        const int pitch = p.pixels->pitch / 4;
+        if (sameSize) {
+            px.resize(static_cast<size_t>(src.w) * src.h);
+            for (int y = 0; y < src.h; ++y)
+                std::memcpy(&px[static_cast<size_t>(y) * src.w], pixels + static_cast<size_t>(src.y + y) * pitch + src.x,
+                            static_cast<size_t>(src.w) * 4);
+        } else {
+            px = detail::resample(pixels, pitch, src.x, src.y, src.w, src.h, dst.w, dst.h, flipX, flipY);
         }
-        scaledBytes_ += bytes;
-        it = scaled_.emplace(key, Scaled{t, bytes, 0}).first;
+        bakeTint(px.data(), px.size(), tk);
+        it = storeCopy(key, px, dst.w, dst.h);
+        if (it == scaled_.end()) return;
     }
     it->second.lastUsed = frame_;
-    setTint(it->second.texture, tint);
     SDL_RenderCopy(renderer_, it->second.texture, nullptr, &dst);
+}
+
+std::unordered_map<std::string, SdlPainter::Scaled>::iterator SdlPainter::storeCopy(const std::string& key,
+                                                                                    const std::vector<uint32_t>& px,
+                                                                                    int w, int h) {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) return scaled_.end();
+    SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    size_t bytes = static_cast<size_t>(w) * h * 4;
+    // Over budget: drop the copies that were drawn longest ago.
+    while (scaledBytes_ + bytes > kScaledBudget && !scaled_.empty()) {
+        auto oldest = std::min_element(scaled_.begin(), scaled_.end(),
+                                       [](auto& a, auto& b) { return a.second.lastUsed < b.second.lastUsed; });
+        scaledBytes_ -= oldest->second.bytes;
+        SDL_DestroyTexture(oldest->second.texture);
+        scaled_.erase(oldest);
+    }
+    scaledBytes_ += bytes;
+    return scaled_.emplace(key, Scaled{t, bytes, frame_}).first;
+}
+
+SDL_Texture* SdlPainter::tintedPicture(Picture& p, const std::string& path, Color tint) {
+    const uint32_t tk = tintKey(tint);
+    std::string region = path + "|whole";
+    std::string key = region + '|' + std::to_string(tk);
+    auto it = scaled_.find(key);
+    if (it == scaled_.end()) {
+        if (!settledSize(region, p.w, p.h, tk)) {
+            provisional_ = true;
+            return nullptr;
+        }
+        std::vector<uint32_t> px(static_cast<size_t>(p.w) * p.h);
+        for (int y = 0; y < p.h; ++y)
+            std::memcpy(&px[static_cast<size_t>(y) * p.w], static_cast<const uint8_t*>(p.pixels->pixels) + y * p.pixels->pitch,
+                        static_cast<size_t>(p.w) * 4);
+        bakeTint(px.data(), px.size(), tk);
+        it = storeCopy(key, px, p.w, p.h);
+        if (it == scaled_.end()) return nullptr;
+    }
+    it->second.lastUsed = frame_;
+    return it->second.texture;
 }
 
 void SdlPainter::drawPictureQuad(Picture& p, const std::string& path, SDL_FRect s, const std::array<Vec2, 4>& corners,
@@ -377,6 +439,11 @@ void SdlPainter::drawPictureQuad(Picture& p, const std::string& path, SDL_FRect 
     int w = p.w, h = p.h;
     SDL_Texture* tex = pickLevel(p, s, scale);
     if (tex != p.texture) SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+    else if (tintKey(tint) != kUntinted)
+        if (SDL_Texture* baked = tintedPicture(p, path, tint)) {
+            tex = baked;
+            tint = Color::white();
+        }
     drawTextureQuad(tex, s, w, h, corners, tint);
 }
 
@@ -399,8 +466,19 @@ void SdlPainter::fillRectI(int x, int y, int w, int h) {
     SDL_RenderFillRect(renderer_, &r);
 }
 
-SDL_Texture* SdlPainter::discTexture(int size, float diameter, float band) {
-    auto key = std::make_tuple(size, static_cast<int>(std::lround(diameter * 4)), static_cast<int>(std::lround(band * 4)));
+SDL_Texture* SdlPainter::discTexture(int size, float diameter, float band, Color colour) {
+    const int dq = static_cast<int>(std::lround(diameter * 4)), bq = static_cast<int>(std::lround(band * 4));
+    uint32_t tk = tintKey(colour);
+    if (tk != kUntinted) {
+        // The colour is baked into its own copy once it holds still; while it changes from
+        // frame to frame (a fading button) the white disc is modulated instead.
+        std::string region = "disc|" + std::to_string(size) + '|' + std::to_string(dq) + '|' + std::to_string(bq);
+        if (!shapes_.count({size, dq, bq, tk}) && !settledSize(region, 0, 0, tk)) {
+            provisional_ = true;
+            tk = kUntinted;
+        }
+    }
+    auto key = std::make_tuple(size, dq, bq, tk);
     auto it = shapes_.find(key);
     if (it == shapes_.end()) {
         detail::discCoverage(coverage_, size, diameter, band);
@@ -408,12 +486,15 @@ SDL_Texture* SdlPainter::discTexture(int size, float diameter, float band) {
         if (!t) return nullptr;
         std::vector<uint32_t> px(coverage_.alpha.size());
         for (size_t i = 0; i < px.size(); ++i) px[i] = (uint32_t(coverage_.alpha[i]) << 24) | 0x00ffffffu;
+        bakeTint(px.data(), px.size(), tk);
         SDL_UpdateTexture(t, nullptr, px.data(), size * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         it = shapes_.emplace(key, ShapeTexture{t, 0}).first;
     }
     it->second.lastUsed = frame_;
-    return it->second.texture;
+    SDL_Texture* t = it->second.texture;
+    setTint(t, tk == kUntinted ? colour : Color::white());
+    return t;
 }
 
 void SdlPainter::fillRoundRect(Rect r, float radius, Color c) {
@@ -427,8 +508,7 @@ void SdlPainter::fillRoundRect(Rect r, float radius, Color c) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, c.r8(), c.g8(), c.b8(), c.a8());
     if (R == 0) return fillRectI(x0, y0, w, h);
-    if (SDL_Texture* t = discTexture(2 * R, 2.f * R, 0)) {
-        setTint(t, c);
+    if (SDL_Texture* t = discTexture(2 * R, 2.f * R, 0, c)) {
         const SDL_Rect src[4] = {{0, 0, R, R}, {R, 0, R, R}, {0, R, R, R}, {R, R, R, R}};
         const SDL_Rect dst[4] = {{x0, y0, R, R}, {x1 - R, y0, R, R}, {x0, y1 - R, R, R}, {x1 - R, y1 - R, R, R}};
         for (int i = 0; i < 4; ++i) SDL_RenderCopy(renderer_, t, &src[i], &dst[i]);
@@ -457,8 +537,7 @@ void SdlPainter::strokeRoundRect(Rect r, float radius, float width, Color c) {
         fillRectI(x1 - sw, y0 + sw, sw, h - 2 * sw);
         return;
     }
-    if (SDL_Texture* t = discTexture(2 * R, 2.f * R, static_cast<float>(sw))) {
-        setTint(t, c);
+    if (SDL_Texture* t = discTexture(2 * R, 2.f * R, static_cast<float>(sw), c)) {
         const SDL_Rect src[4] = {{0, 0, R, R}, {R, 0, R, R}, {0, R, R, R}, {R, R, R, R}};
         const SDL_Rect dst[4] = {{x0, y0, R, R}, {x1 - R, y0, R, R}, {x0, y1 - R, R, R}, {x1 - R, y1 - R, R, R}};
         for (int i = 0; i < 4; ++i) SDL_RenderCopy(renderer_, t, &src[i], &dst[i]);
@@ -479,9 +558,8 @@ void SdlPainter::fillCircle(Vec2 center, float radius, Color c) {
     if (clippedOut_ || c.a <= 0 || radius <= 0) return;
     float d = 2 * radius;
     int size = static_cast<int>(std::ceil(d)) + 2;
-    SDL_Texture* t = discTexture(size, d, 0);
+    SDL_Texture* t = discTexture(size, d, 0, c);
     if (!t) return;
-    setTint(t, c);
     SDL_Rect dst{static_cast<int>(std::lround(center.x - size / 2.f)), static_cast<int>(std::lround(center.y - size / 2.f)),
                  size, size};
     SDL_RenderCopy(renderer_, t, nullptr, &dst);
@@ -664,20 +742,29 @@ void SdlPainter::drawImageQuadMasked(const std::string& path, Rect src, const st
     }
     detail::IRect dirty =
         slot->image.sync(placed, visibleInside, masks, [this](const std::string& m) { return maskAlpha(m); });
+    // The tint is baked into the copy; a new tint rewrites all of it.
+    const uint32_t tk = tintKey(tint);
+    if (tk != slot->tint) {
+        dirty = {0, 0, w, h};
+        slot->tint = tk;
+    }
     if (!dirty.empty()) {
         SDL_Rect r{dirty.x, dirty.y, dirty.w, dirty.h};
         void* out = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(slot->texture, &r, &out, &pitch) == 0) {
             slot->image.writeOutput(dirty, static_cast<uint8_t*>(out), pitch);
+            for (int y = 0; y < dirty.h && tk != kUntinted; ++y)
+                bakeTint(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + y * pitch), static_cast<size_t>(dirty.w),
+                         tk);
             SDL_UnlockTexture(slot->texture);
         }
     }
     if (upright) {
-        setTint(slot->texture, tint);
         SDL_RenderCopy(renderer_, slot->texture, nullptr, &pl.dst);
     } else {
-        drawTextureQuad(slot->texture, {0, 0, static_cast<float>(w), static_cast<float>(h)}, w, h, corners, tint);
+        drawTextureQuad(slot->texture, {0, 0, static_cast<float>(w), static_cast<float>(h)}, w, h, corners,
+                        Color::white());
     }
 }
 
@@ -720,6 +807,69 @@ TTF_Font* SdlPainter::font(const std::string& path, int size, int outline, int f
     return f;
 }
 
+SDL_Texture* SdlPainter::renderText(const TextKey& key, bool outline, uint32_t tint) {
+    TTF_Font* f = font(key.font, key.size, outline ? key.outline : 0, key.fontStyle);
+    if (!f) return nullptr;
+    TTF_SetFontScriptName(f, key.deva ? "Deva" : "Latn");
+    TTF_SetFontDirection(f, TTF_DIRECTION_LTR);
+    SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* s;
+    if (key.wrap > 0) {
+        auto align = static_cast<HAlign>(key.halign);
+        TTF_SetFontWrappedAlign(f, align == HAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                   : align == HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                            : TTF_WRAPPED_ALIGN_CENTER);
+        s = TTF_RenderUTF8_Blended_Wrapped(f, key.text.c_str(), white, static_cast<Uint32>(key.wrap));
+    } else {
+        s = TTF_RenderUTF8_Blended(f, key.text.c_str(), white);
+    }
+    if (!s) return nullptr;
+    if (tint != kUntinted) {
+        if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(s);
+            if (!(s = c)) return nullptr;
+        }
+        for (int y = 0; y < s->h; ++y)
+            bakeTint(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch),
+                     static_cast<size_t>(s->w), tint);
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+void SdlPainter::freeText(TextEntry& e) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    if (e.outline) SDL_DestroyTexture(e.outline);
+    for (auto& c : e.coloured) SDL_DestroyTexture(c.texture);
+    e = {};
+}
+
+SDL_Texture* SdlPainter::colouredText(TextEntry& e, bool outline, Color c) {
+    SDL_Texture* plain = outline ? e.outline : e.texture;
+    const uint32_t tk = tintKey(c);
+    if (!plain || tk == kUntinted) {
+        if (plain) setTint(plain, c);
+        return plain;
+    }
+    for (auto& k : e.coloured)
+        if (k.outline == outline && k.tint == tk) return k.texture;
+    std::string region = "text|" + std::to_string(reinterpret_cast<uintptr_t>(&e)) + (outline ? "|o" : "");
+    SDL_Texture* baked = e.coloured.size() < kColoursPerText && settledSize(region, 0, 0, tk)
+                             ? renderText(*e.lru, outline, tk)
+                             : nullptr;
+    if (!baked) {
+        // A colour that changes from frame to frame is modulated until it holds still.
+        provisional_ = provisional_ || e.coloured.size() < kColoursPerText;
+        setTint(plain, c);
+        return plain;
+    }
+    e.coloured.push_back({outline, tk, baked});
+    return baked;
+}
+
 SdlPainter::TextEntry* SdlPainter::text(const std::string& utf8, const TextStyle& style, int wrapWidth) {
     if (utf8.empty()) return nullptr;
     uint32_t deva = firstDevanagari(utf8);
@@ -749,32 +899,12 @@ SdlPainter::TextEntry* SdlPainter::text(const std::string& utf8, const TextStyle
         textLru_.splice(textLru_.begin(), textLru_, it->second.lru);
         return &it->second;
     }
-    auto render = [&](TTF_Font* font) -> SDL_Texture* {
-        if (!font) return nullptr;
-        TTF_SetFontScriptName(font, shapeDeva ? "Deva" : "Latn");
-        TTF_SetFontDirection(font, TTF_DIRECTION_LTR);
-        SDL_Color white{255, 255, 255, 255};
-        SDL_Surface* s;
-        if (wrapWidth > 0) {
-            TTF_SetFontWrappedAlign(font, style.halign == HAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                                          : style.halign == HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                          : TTF_WRAPPED_ALIGN_CENTER);
-            s = TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), white, static_cast<Uint32>(wrapWidth));
-        } else {
-            s = TTF_RenderUTF8_Blended(font, utf8.c_str(), white);
-        }
-        if (!s) return nullptr;
-        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-        SDL_FreeSurface(s);
-        if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        return t;
-    };
     TextEntry e;
-    e.texture = render(f);
+    e.texture = renderText(key, false, kUntinted);
     if (!e.texture) return nullptr;
     SDL_QueryTexture(e.texture, nullptr, nullptr, &e.w, &e.h);
     if (outline > 0) {
-        e.outline = render(font(fontPath, size, outline, fontStyle));
+        e.outline = renderText(key, true, kUntinted);
         e.outlinePx = outline;
     }
     textLru_.push_front(key);
@@ -782,8 +912,7 @@ SdlPainter::TextEntry* SdlPainter::text(const std::string& utf8, const TextStyle
     auto& stored = texts_.emplace(key, e).first->second;
     while (texts_.size() > kTextCacheLimit) {
         auto old = texts_.find(textLru_.back());
-        if (old->second.texture) SDL_DestroyTexture(old->second.texture);
-        if (old->second.outline) SDL_DestroyTexture(old->second.outline);
+        freeText(old->second);
         texts_.erase(old);
         textLru_.pop_back();
     }
@@ -810,22 +939,23 @@ void SdlPainter::drawText(const std::string& utf8, const TextStyle& style, Rect 
     // Whole pixels keep glyphs crisp.
     x = std::round(x);
     y = std::round(y);
-    auto blit = [&](SDL_Texture* t, float px, float py, Color c) {
-        if (!t || c.a <= 0) return;
+    auto blit = [&](bool outline, float px, float py, Color c) {
+        if (c.a <= 0) return;
+        SDL_Texture* t = colouredText(*e, outline, c);
+        if (!t) return;
         int w, h;
         SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
-        setTint(t, c);
         SDL_FRect d{px, py, static_cast<float>(w), static_cast<float>(h)};
         SDL_RenderCopyF(renderer_, t, nullptr, &d);
     };
     const float o = static_cast<float>(e->outlinePx);
     if (style.shadowOffset.x != 0 || style.shadowOffset.y != 0) {
         Vec2 s{std::round(style.shadowOffset.x), std::round(style.shadowOffset.y)};
-        if (e->outline) blit(e->outline, x - o + s.x, y - o + s.y, style.shadowColor);
-        else blit(e->texture, x + s.x, y + s.y, style.shadowColor);
+        if (e->outline) blit(true, x - o + s.x, y - o + s.y, style.shadowColor);
+        else blit(false, x + s.x, y + s.y, style.shadowColor);
     }
-    if (e->outline) blit(e->outline, x - o, y - o, style.outlineColor);
-    blit(e->texture, x, y, style.color);
+    if (e->outline) blit(true, x - o, y - o, style.outlineColor);
+    blit(false, x, y, style.color);
 }
 
 void SdlPainter::pushClip(Rect r) {

@@ -85,6 +85,7 @@ class SdlPainter : public Painter {
         detail::MaskedImage image;
         SDL_Texture* texture = nullptr;
         long long lastUsed = 0;
+        uint32_t tint = 0xffffffffu; // baked into the texture
     };
     struct TextKey {
         std::string text, font;
@@ -93,13 +94,20 @@ class SdlPainter : public Painter {
         int fontStyle; // TTF_STYLE_* bits
         auto operator<=>(const TextKey&) const = default;
     };
-    struct TextEntry {
+    struct ColouredText {
+        bool outline = false;
+        uint32_t tint = 0;
         SDL_Texture* texture = nullptr;
+    };
+    struct TextEntry {
+        SDL_Texture* texture = nullptr; // white; coloured copies are made per colour shown
         SDL_Texture* outline = nullptr;
         int w = 0, h = 0;
         int outlinePx = 0;
         std::list<TextKey>::iterator lru;
+        std::vector<ColouredText> coloured;
     };
+    static constexpr size_t kColoursPerText = 4;
 
     std::filesystem::path resolve(const std::string& path) const;
     Picture* picture(const std::string& path);
@@ -111,16 +119,26 @@ class SdlPainter : public Painter {
                      Color tint);
     void drawPictureQuad(Picture& p, const std::string& path, SDL_FRect src, const std::array<Vec2, 4>& corners,
                          Color tint);
+    // Keeps a resized or tinted copy (w x h ARGB8888 pixels) under the copies' byte budget.
+    std::unordered_map<std::string, Scaled>::iterator storeCopy(const std::string& key,
+                                                                      const std::vector<uint32_t>& px, int w, int h);
+    // The whole picture with a tint baked in (null while the tint is still changing).
+    SDL_Texture* tintedPicture(Picture& p, const std::string& path, Color tint);
     // Texture and source rectangle to use for drawing `src` of a picture at `scale`.
     SDL_Texture* pickLevel(Picture& p, SDL_FRect& src, float scale);
     void drawTextureQuad(SDL_Texture* tex, SDL_FRect src, int texW, int texH, const std::array<Vec2, 4>& corners,
                          Color tint);
-    // A cached white picture whose alpha is a disc (or ring) coverage.
-    SDL_Texture* discTexture(int size, float diameter, float band);
+    // A cached picture of a disc (or ring) in a colour, ready to draw (its modulation set).
+    SDL_Texture* discTexture(int size, float diameter, float band, Color colour);
     void fillRectI(int x, int y, int w, int h);
     const detail::AlphaImage* maskAlpha(const std::string& picture);
     TTF_Font* font(const std::string& path, int size, int outline, int fontStyle = 0);
     TextEntry* text(const std::string& utf8, const TextStyle& style, int wrapWidth);
+    // The text (or its outline) of a cache key drawn in white, or with a tint baked in.
+    SDL_Texture* renderText(const TextKey& key, bool outline, uint32_t tint);
+    // The texture to draw a text in a colour: a baked copy, or the white one modulated.
+    SDL_Texture* colouredText(TextEntry& e, bool outline, Color c);
+    static void freeText(TextEntry& e);
     void applyClip();
 
     SDL_Renderer* renderer_;
@@ -134,10 +152,11 @@ class SdlPainter : public Painter {
     // frame is being animated and is stretched on the fly instead of filling the cache.
     struct SizeSeen {
         int w = 0, h = 0;
+        uint32_t tint = 0;
         long long frame = -10;
     };
     std::unordered_map<std::string, std::array<SizeSeen, 4>> sizesSeen_;
-    bool settledSize(const std::string& region, int w, int h);
+    bool settledSize(const std::string& region, int w, int h, uint32_t tint);
     size_t scaledBytes_ = 0;
     static constexpr size_t kScaledBudget = 160u << 20; // bytes of resized copies kept
     std::set<std::string> reportedMissing_;
@@ -155,7 +174,8 @@ class SdlPainter : public Painter {
         SDL_Texture* texture = nullptr;
         long long lastUsed = 0;
     };
-    std::map<std::tuple<int, int, int>, ShapeTexture> shapes_; // size, diameter and band in 1/4 px
+    // size, diameter and band in 1/4 px, colour
+    std::map<std::tuple<int, int, int, uint32_t>, ShapeTexture> shapes_;
     detail::Coverage coverage_;
     std::vector<uint32_t> lineBuffer_;
     SDL_Texture* lineTexture_ = nullptr; // screen-sized, lines are uploaded into it

@@ -106,6 +106,35 @@ TEST_F(Redraw, APictureThatStoppedGrowingIsRedrawnFromItsSettledCopy) {
     expectKeptFrameIsAFullRedraw("settled-size");
 }
 
+TEST_F(Redraw, ColoursThatStopFadingAreDrawnFromTheirBakedCopies) {
+    // Fading colours are modulated while they change and baked into copies once they hold
+    // still; the frame kept afterwards must match a full redraw exactly.
+    auto* big = sprite("Panel", "pictures/big-stripes.png", {-1, 0, 0});
+    big->setSize({1.7f, 1.7f});
+    auto* turned = sprite("Turned", "pictures/halves.png", {1, 0.5f, 0});
+    turned->gameObject().transform().setLocalRotation(30);
+    float fade = 0;
+    sketch([&fade](DrawContext& c) {
+        Color warm{1, 0.6f + fade, 0.2f, 0.5f + fade};
+        c.painter.fillRoundRect({230, 200, 140, 70}, 20, warm);
+        c.painter.fillCircle({60, 250}, 25, warm);
+        TextStyle s;
+        s.color = warm;
+        s.outlineWidth = 2;
+        s.outlineColor = Color{0, 0, fade};
+        s.shadowOffset = {3, 3};
+        c.painter.drawText("Fade", s, {0, 0, 200, 60});
+    });
+    for (int i = 0; i < 6; ++i) {
+        fade = 0.05f * static_cast<float>(i);
+        big->setColor({1, 1 - fade, 0.8f, 1 - fade});
+        turned->setColor({1 - fade, 1, 1, 1});
+        f.step();
+        EXPECT_TRUE(renderer().lastFrame().drew);
+    }
+    expectKeptFrameIsAFullRedraw("faded");
+}
+
 TEST_F(Redraw, EveryVisibleChangeDrawsTheNextFrame) {
     auto* red = sprite("Red", "pictures/white.png", {0, 0, 0});
     red->setColor(kRed);
