@@ -1,0 +1,106 @@
+// A frame record replays exactly what was asked for: every argument survives the trip, and two
+// frames differing in any of them are told apart.
+#include "engine/render/frame_record.h"
+#include "engine/render/null_painter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace slate;
+using namespace slate::render;
+
+// Keeps the last text and masked draw it was given.
+class Capture : public NullPainter {
+  public:
+    Capture() : NullPainter(100, 100) {}
+    std::string text;
+    TextStyle style;
+    Rect box;
+    std::vector<MaskShape> masks;
+    bool inside = false;
+    void drawText(const std::string& t, const TextStyle& s, Rect b) override { text = t, style = s, box = b; }
+    void drawImageQuadMasked(const std::string&, Rect, const std::array<Vec2, 4>&, Color, const std::vector<MaskShape>& m,
+                             bool in) override {
+        masks = m, inside = in;
+    }
+};
+
+TextStyle unusualStyle() {
+    TextStyle s;
+    s.font = "fonts/Other.ttf";
+    s.size = 41.5f;
+    s.color = {0.1f, 0.2f, 0.3f, 0.4f};
+    s.halign = HAlign::Right;
+    s.valign = VAlign::Bottom;
+    s.wrap = true;
+    s.devanagari = true;
+    s.bold = true;
+    s.italic = true;
+    s.outlineWidth = 3;
+    s.outlineColor = {0.5f, 0.6f, 0.7f, 0.8f};
+    s.shadowOffset = {2, -3};
+    s.shadowColor = {0.9f, 0.1f, 0.2f, 0.3f};
+    return s;
+}
+
+TEST(FrameRecord, EveryTextAndMaskArgumentSurvivesTheReplay) {
+    Capture target;
+    FrameRecord rec(target);
+    rec.begin(100, 100);
+    const TextStyle s = unusualStyle();
+    rec.drawText("नमस्ते", s, {1, 2, 3, 4});
+    std::vector<MaskShape> masks = {{"pictures/stamp.png", {Vec2{1, 2}, Vec2{3, 4}, Vec2{5, 6}, Vec2{7, 8}}}, {"", {}}};
+    rec.drawImageQuadMasked("p.png", {}, {}, Color::white(), masks, true);
+    Capture out;
+    rec.replay(out);
+    EXPECT_EQ(out.text, "नमस्ते");
+    const TextStyle& r = out.style;
+    EXPECT_EQ(r.font, s.font);
+    EXPECT_EQ(r.size, s.size);
+    EXPECT_EQ(r.color, s.color);
+    EXPECT_EQ(r.halign, s.halign);
+    EXPECT_EQ(r.valign, s.valign);
+    EXPECT_EQ(r.wrap, s.wrap);
+    EXPECT_EQ(r.devanagari, s.devanagari);
+    EXPECT_EQ(r.bold, s.bold);
+    EXPECT_EQ(r.italic, s.italic);
+    EXPECT_EQ(r.outlineWidth, s.outlineWidth);
+    EXPECT_EQ(r.outlineColor, s.outlineColor);
+    EXPECT_EQ(r.shadowOffset.x, s.shadowOffset.x);
+    EXPECT_EQ(r.shadowOffset.y, s.shadowOffset.y);
+    EXPECT_EQ(r.shadowColor, s.shadowColor);
+    EXPECT_EQ(out.box.h, 4);
+    ASSERT_EQ(out.masks.size(), 2u);
+    EXPECT_EQ(out.masks[0].picture, "pictures/stamp.png");
+    EXPECT_EQ(out.masks[0].corners[3].y, 8);
+    EXPECT_TRUE(out.inside);
+}
+
+TEST(FrameRecord, FramesDifferingInOneArgumentAreToldApart) {
+    NullPainter target(100, 100);
+    auto record = [&](const std::function<void(Painter&)>& draw) {
+        auto r = std::make_unique<FrameRecord>(target);
+        r->begin(100, 100);
+        draw(*r);
+        return r;
+    };
+    auto base = [](Painter& p, TextStyle s, float x) {
+        p.clear(Color::black());
+        p.fillRoundRect({x, 0, 10, 10}, 3, Color::white());
+        p.drawText("a", s, {0, 0, 10, 10});
+        p.drawLine({{0, 0}, {x, 5}}, 2, Color::white());
+    };
+    auto a = record([&](Painter& p) { base(p, TextStyle{}, 1); });
+    EXPECT_TRUE(a->sameAs(*record([&](Painter& p) { base(p, TextStyle{}, 1); })));
+    EXPECT_FALSE(a->sameAs(*record([&](Painter& p) { base(p, TextStyle{}, 1.01f); })));
+    TextStyle bold;
+    bold.bold = true;
+    EXPECT_FALSE(a->sameAs(*record([&](Painter& p) { base(p, bold, 1); })));
+    EXPECT_FALSE(a->sameAs(*record([&](Painter& p) {
+        base(p, TextStyle{}, 1);
+        p.popClip();
+    })));
+}
+
+} // namespace
