@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 using namespace slate;
@@ -176,6 +178,30 @@ TEST(PuzzleWin, LastPieceUprightWinsOnceWithEverythingTheChildSees) {
     rig.f().steps(120);
     EXPECT_EQ(rig.audio().requestCount(second), second == voice ? 1 : 0);
     EXPECT_EQ(rig.audio().requestCount("audio/sfx/level_won.ogg"), 2);
+}
+
+TEST(PuzzleWin, TapsPlayThroughTheFiveWideLevelsIntoTheSquareOnes) {
+    PuzzleRig rig;
+    std::set<std::string> seen;
+    for (int level = 1; level <= 8; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ASSERT_EQ(rig.presentPieces(), level <= 5 ? 6 : 9);
+        EXPECT_EQ(rig.slicer->IsThreeByThreeGrid(), level > 5);
+        seen.insert(rig.slicer->CurrentImagePath());
+        for (int i = 0; i < rig.presentPieces(); ++i) {
+            int taps = static_cast<int>(GameControl::Wrap360(360.f - rig.game->CurrentRotations()[i]) / 90.f) % 4;
+            for (int t = 0; t < taps; ++t)
+                rig.pieces[i]->gameObject().getComponent<ui::Button>()->click();
+        }
+        rig.f().seconds(0.6);
+        ASSERT_TRUE(GameControl::youWin);
+        EXPECT_EQ(rig.score->text, " " + std::to_string(level));
+        ASSERT_TRUE(rig.next->gameObject().activeSelf());
+        rig.next->click();
+        rig.f().step();
+    }
+    EXPECT_EQ(seen.size(), 8u);
+    EXPECT_EQ(rig.f().logs.countLevel(log::Level::Error), 0);
 }
 
 TEST(PuzzleWin, ASlicerWithoutARectangleIsReportedAndTheWinStillCounts) {

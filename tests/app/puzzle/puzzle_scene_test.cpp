@@ -66,6 +66,21 @@ TEST_P(PuzzleScene, TappingEveryPieceUprightWinsAndTheArrowOpensLevelTwo) {
         EXPECT_NE(tapsToUpright(gc->Piece(i)->transform().localRotation()), 0) << "piece " << i;
     }
     EXPECT_EQ(present, 6);
+    // The board fits the screen, big enough for small fingers, clear of the two buttons.
+    auto rectOf = [&](const char* path) { return s.find(path)->getComponent<ui::RectTransform>()->worldRect(); };
+    auto overlaps = [](Rect a, Rect b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    Rect hintButton = rectOf("Canvas/BottomBar/HintButton");
+    for (int i = 0; i < 6; ++i) {
+        Rect r = gc->Piece(i)->worldRect();
+        EXPECT_GE(r.x, 0);
+        EXPECT_GE(r.y, 0);
+        EXPECT_LE(r.x + r.w, f.width());
+        EXPECT_LE(r.y + r.h, f.height());
+        EXPECT_GE(r.w, 180) << "piece " << i;
+        EXPECT_FALSE(overlaps(r, hintButton)) << "piece " << i;
+    }
     shot("play");
 
     // The hint shows the whole picture; its close control puts the board back within reach.
@@ -89,6 +104,9 @@ TEST_P(PuzzleScene, TappingEveryPieceUprightWinsAndTheArrowOpensLevelTwo) {
     f.seconds(0.6);
     EXPECT_TRUE(win->activeSelf());
     EXPECT_TRUE(next->activeSelf());
+    Rect board = rectOf("Canvas/BoardArea/Pieces");
+    EXPECT_FALSE(overlaps(board, rectOf("Canvas/BottomBar/NextLevelButton")));
+    EXPECT_FALSE(overlaps(board, rectOf("Canvas/WinText")));
     EXPECT_EQ(score->text, " 1");
     EXPECT_EQ(name->text, slicer->GetCurrentImageName());
     EXPECT_FALSE(name->text.empty());
