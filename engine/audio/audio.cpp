@@ -21,6 +21,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kMaxRequests = 4096;
+// Sounds longer than this (background music) are streamed from the file instead of decoded
+// whole: a 38 s tune is 6.8 MB decoded and took most of the first frame's time.
+constexpr double kStreamLongerThan = 10.0;
 constexpr int kStartChannels = 32;
 constexpr int kMaxChannels = 256;
 
@@ -28,8 +31,11 @@ float clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 0.f
 
 struct ClipEntry {
     bool ok = false;
-    Mix_Chunk* chunk = nullptr;     // device backend only
+    Mix_Chunk* chunk = nullptr;     // device backend only: decoded
+    Mix_Music* music = nullptr;     // device backend only: streamed (long clips)
     std::optional<double> length;   // seconds
+    size_t bytes = 0;               // decoded size
+    uint64_t lastUsed = 0;
 };
 
 } // namespace
@@ -38,12 +44,18 @@ struct Audio::Impl {
     Engine& engine;
     bool device = false;
     std::unordered_map<std::string, ClipEntry> clips;
+    size_t clipBytes = 0;
+    uint64_t useCounter = 0;
     std::vector<PlayRequest> requests;
     VoiceId nextVoice = 1;
 
     // Device backend: which voice holds each mixer channel.
     std::vector<VoiceId> channelVoice;
     std::unordered_map<VoiceId, int> voiceChannel;
+
+    // Device backend: the streamed clip playing, one at a time (SDL_mixer's music).
+    VoiceId musicVoice = 0;
+    Mix_Music* musicPlaying = nullptr;
 
     // Null backend: when each voice ends (infinity while looping).
     std::unordered_map<VoiceId, double> nullEnds;
@@ -69,23 +81,41 @@ struct Audio::Impl {
 
     void closeDevice() {
         Mix_HaltChannel(-1);
-        for (auto& [path, e] : clips)
+        Mix_HaltMusic();
+        for (auto& [path, e] : clips) {
             if (e.chunk) Mix_FreeChunk(e.chunk);
+            if (e.music) Mix_FreeMusic(e.music);
+        }
         clips.clear();
         Mix_CloseAudio();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-    ClipEntry& load(const std::string& path) {
+    // A clip ready to play. Long clips are opened for streaming; a long clip asked for while
+    // another one streams (`decodeLong`) is decoded like a short one.
+    ClipEntry& load(const std::string& path, bool decodeLong = false) {
         auto it = clips.find(path);
-        if (it != clips.end()) return it->second;
+        if (it != clips.end() && (!decodeLong || !it->second.ok || it->second.chunk)) {
+            it->second.lastUsed = ++useCounter;
+            return it->second;
+        }
         ClipEntry& e = clips[path];
+        e.lastUsed = ++useCounter;
         fs::path file = engine.contentPath(path);
         std::error_code ec;
         if (!fs::is_regular_file(file, ec)) {
             log::error("Audio clip not found: " + path);
             return e;
+        }
+        if (!e.length) e.length = audio_detail::probeClipLength(file);
+        if (device && !decodeLong && e.length && *e.length > kStreamLongerThan) {
+            e.music = Mix_LoadMUS(file.string().c_str());
+            if (e.music) {
+                e.ok = true;
+                return e;
+            }
+            // Not streamable: decoded below like any other clip.
         }
         if (device) {
             e.chunk = Mix_LoadWAV(file.string().c_str());
@@ -98,11 +128,46 @@ struct Audio::Impl {
             if (Mix_QuerySpec(&freq, &format, &channels) && freq > 0 && channels > 0)
                 e.length = static_cast<double>(e.chunk->alen) /
                            (static_cast<double>(freq) * channels * (SDL_AUDIO_BITSIZE(format) / 8));
-        } else {
-            e.length = audio_detail::probeClipLength(file);
+            e.bytes = e.chunk->alen;
+            clipBytes += e.bytes;
+            trimCache(path);
         }
         e.ok = true;
         return e;
+    }
+
+    bool chunkPlaying(const Mix_Chunk* c) const {
+        for (int ch = 0; ch < static_cast<int>(channelVoice.size()); ++ch)
+            if (Mix_Playing(ch) && Mix_GetChunk(ch) == c) return true;
+        return false;
+    }
+
+    // Decoded clips stay within kClipCacheBytes: the least recently played ones that are not
+    // sounding go first (they are decoded again when next asked for).
+    void trimCache(const std::string& keep) {
+        while (clipBytes > Audio::kClipCacheBytes) {
+            auto victim = clips.end();
+            for (auto it = clips.begin(); it != clips.end(); ++it) {
+                if (!it->second.chunk || it->first == keep || chunkPlaying(it->second.chunk)) continue;
+                if (victim == clips.end() || it->second.lastUsed < victim->second.lastUsed) victim = it;
+            }
+            if (victim == clips.end()) return;
+            clipBytes -= victim->second.bytes;
+            Mix_FreeChunk(victim->second.chunk);
+            if (victim->second.music) {
+                victim->second.chunk = nullptr;
+                victim->second.bytes = 0;
+            } else {
+                clips.erase(victim);
+            }
+        }
+    }
+
+    bool musicPlays(VoiceId v) const { return v && v == musicVoice && Mix_PlayingMusic(); }
+    void haltMusic() {
+        Mix_HaltMusic();
+        musicVoice = 0;
+        musicPlaying = nullptr;
     }
 
     void record(PlayRequest r) {
@@ -152,6 +217,21 @@ VoiceId Audio::play(const AudioClip& clip, float volume, bool loop, PlayKind kin
     impl_->record({clip.path, kind, impl_->engine.clock().frameCount(), volume, loop, position, e.ok});
     if (!e.ok) return 0;
     VoiceId id = impl_->nextVoice++;
+    if (impl_->device && e.music && (!Mix_PlayingMusic() || impl_->musicPlaying == e.music)) {
+        if (Mix_PlayingMusic()) impl_->haltMusic(); // the same tune again starts over
+        Mix_VolumeMusic(static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+        if (Mix_PlayMusic(e.music, loop ? -1 : 0) < 0) {
+            log::warn("Could not play " + clip.path + ": " + Mix_GetError());
+            return 0;
+        }
+        impl_->musicVoice = id;
+        impl_->musicPlaying = e.music;
+        return id;
+    }
+    if (impl_->device && e.music && !e.chunk) {
+        // Another tune is streaming: this one is decoded to play next to it.
+        if (!impl_->load(clip.path, true).chunk) return 0;
+    }
     if (impl_->device) {
         int ch = impl_->freeChannel();
         if (ch < 0) {
@@ -174,6 +254,10 @@ VoiceId Audio::play(const AudioClip& clip, float volume, bool loop, PlayKind kin
 
 void Audio::stop(VoiceId voice) {
     if (!voice) return;
+    if (impl_->device && voice == impl_->musicVoice) {
+        impl_->haltMusic();
+        return;
+    }
     if (impl_->device) {
         int ch = impl_->channelOf(voice);
         if (ch >= 0) {
@@ -189,6 +273,7 @@ void Audio::stop(VoiceId voice) {
 bool Audio::isPlaying(VoiceId voice) const {
     if (!voice) return false;
     if (impl_->device) {
+        if (voice == impl_->musicVoice) return impl_->musicPlays(voice);
         int ch = impl_->channelOf(voice);
         return ch >= 0 && Mix_Playing(ch);
     }
@@ -198,6 +283,10 @@ bool Audio::isPlaying(VoiceId voice) const {
 
 void Audio::setVolume(VoiceId voice, float volume) {
     if (!impl_->device) return;
+    if (voice && voice == impl_->musicVoice) {
+        Mix_VolumeMusic(static_cast<int>(std::lround(clamp01(volume) * MIX_MAX_VOLUME)));
+        return;
+    }
     int ch = impl_->channelOf(voice);
     if (ch >= 0) Mix_Volume(ch, static_cast<int>(std::lround(clamp01(volume) * MIX_MAX_VOLUME)));
 }
@@ -207,6 +296,7 @@ int Audio::playingCount() const {
     if (impl_->device) {
         for (auto& [v, ch] : impl_->voiceChannel)
             if (isPlaying(v)) ++n;
+        n += impl_->musicPlays(impl_->musicVoice);
     } else {
         for (auto& [v, end] : impl_->nullEnds)
             if (isPlaying(v)) ++n;
@@ -217,11 +307,19 @@ int Audio::playingCount() const {
 void Audio::stopAll() {
     if (impl_->device) {
         Mix_HaltChannel(-1);
+        impl_->haltMusic();
         std::fill(impl_->channelVoice.begin(), impl_->channelVoice.end(), 0);
         impl_->voiceChannel.clear();
     } else {
         impl_->nullEnds.clear();
     }
+}
+
+size_t Audio::cachedBytes() const { return impl_->clipBytes; }
+
+bool Audio::isStreamed(const AudioClip& clip) const {
+    auto it = impl_->clips.find(clip.path);
+    return it != impl_->clips.end() && it->second.music != nullptr;
 }
 
 bool Audio::preload(const AudioClip& clip) { return !clip.empty() && impl_->load(clip.path).ok; }
@@ -252,6 +350,7 @@ void Audio::endFrame(Engine&) {
     // Forget voices that have ended, so the books stay small over a long session.
     if (impl_->device) {
         std::erase_if(impl_->voiceChannel, [this](const auto& kv) { return !isPlaying(kv.first); });
+        if (impl_->musicVoice && !Mix_PlayingMusic()) impl_->musicVoice = 0, impl_->musicPlaying = nullptr;
     } else {
         double now = impl_->engine.clock().time();
         std::erase_if(impl_->nullEnds, [now](const auto& kv) { return now >= kv.second; });

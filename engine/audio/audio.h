@@ -20,8 +20,10 @@
 namespace slate {
 
 // A sound file named by its path under the content folder, e.g. "audio/sfx/win.ogg".
-// Clips load on first use and stay cached; a missing file logs
-// "Audio clip not found: <path>" once and then plays nothing.
+// Clips load on first use; decoded ones are cached up to Audio::kClipCacheBytes (least
+// recently played first out), clips longer than ten seconds (music) are streamed from their
+// file, one at a time. A missing file logs "Audio clip not found: <path>" once and then plays
+// nothing.
 struct AudioClip {
     std::string path;
 
@@ -90,6 +92,11 @@ class Audio : public Service {
     void setVolume(VoiceId voice, float volume);
     int playingCount() const;
     void stopAll();
+
+    // Bytes of decoded clips held, and whether a clip plays streamed from its file.
+    size_t cachedBytes() const;
+    bool isStreamed(const AudioClip& clip) const;
+    static constexpr size_t kClipCacheBytes = 8u << 20;
 
     // Loads a clip into the cache; false when it is missing or cannot be decoded.
     bool preload(const AudioClip& clip);

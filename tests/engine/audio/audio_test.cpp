@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 using namespace slate;
 
@@ -229,6 +232,93 @@ TEST(SoundDevice, MixerPlaysStopsAndReportsBrokenClips) {
     EXPECT_EQ(audio->playingCount(), 41);
     audio->stopAll();
     EXPECT_EQ(audio->playingCount(), 0);
+}
+
+// Silent 16-bit mono WAV files of a given length, in a folder of their own.
+struct WavFolder {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("slate-audio-" + std::to_string(::getpid()));
+    WavFolder() { std::filesystem::create_directories(dir / "audio"); }
+    ~WavFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::string write(const std::string& name, double seconds) {
+        const uint32_t rate = 22050, samples = static_cast<uint32_t>(seconds * rate), data = samples * 2;
+        std::ofstream f(dir / "audio" / name, std::ios::binary);
+        auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+        f.write("RIFF", 4), u32(36 + data), f.write("WAVEfmt ", 8), u32(16), u16(1), u16(1), u32(rate), u32(rate * 2),
+            u16(2), u16(16), f.write("data", 4), u32(data);
+        std::string silence(data, '\0');
+        f.write(silence.data(), static_cast<std::streamsize>(silence.size()));
+        return "audio/" + name;
+    }
+};
+
+TEST(SoundDevice, LongClipsStreamOneAtATimeAndTheRestIsDecoded) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    WavFolder folder;
+    const std::string tune = folder.write("tune.wav", 12), other = folder.write("other.wav", 11),
+                      shortClip = folder.write("short.wav", 0.5);
+    EngineConfig cfg = config(false);
+    cfg.contentDir = folder.dir;
+    Engine engine{cfg};
+    engine.loadEmptyScene();
+    Audio* audio = engine.add(std::make_unique<Audio>(engine, Audio::Mode::Device));
+    if (!audio->hasDevice()) GTEST_SKIP() << "no audio driver available";
+
+    VoiceId music = audio->play(tune, 0.7f, true, PlayKind::Play);
+    EXPECT_TRUE(audio->isStreamed(tune));
+    EXPECT_TRUE(audio->isPlaying(music));
+    EXPECT_EQ(audio->cachedBytes(), 0u) << "a streamed tune is not decoded";
+    EXPECT_NEAR(audio->clipLength(tune).value_or(0), 12, 0.01);
+
+    // A second long clip while the first streams is decoded and plays next to it.
+    VoiceId second = audio->play(other, 1, false, PlayKind::OneShot);
+    EXPECT_TRUE(audio->isPlaying(second));
+    EXPECT_GT(audio->cachedBytes(), 0u);
+    VoiceId shot = audio->play(shortClip, 1, false, PlayKind::OneShot);
+    EXPECT_EQ(audio->playingCount(), 3);
+    audio->setVolume(music, 0.2f);
+
+    audio->stop(music);
+    EXPECT_FALSE(audio->isPlaying(music));
+    EXPECT_TRUE(audio->isPlaying(second));
+    EXPECT_TRUE(audio->isPlaying(shot));
+    // The tune streams again when it is played again.
+    VoiceId again = audio->play(tune, 1, true, PlayKind::Play);
+    EXPECT_TRUE(audio->isPlaying(again));
+    audio->stopAll();
+    EXPECT_EQ(audio->playingCount(), 0);
+    EXPECT_FALSE(audio->isPlaying(again));
+}
+
+TEST(SoundDevice, DecodedClipsStayWithinTheCacheBudgetAndSoundingOnesAreKept) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    WavFolder folder;
+    std::vector<std::string> clips;
+    // 2 s each, about 350 KB decoded at the mixer's 44.1 kHz stereo: 40 of them are well over the budget.
+    for (int i = 0; i < 40; ++i) clips.push_back(folder.write("c" + std::to_string(i) + ".wav", 2));
+    EngineConfig cfg = config(false);
+    cfg.contentDir = folder.dir;
+    Engine engine{cfg};
+    engine.loadEmptyScene();
+    Audio* audio = engine.add(std::make_unique<Audio>(engine, Audio::Mode::Device));
+    if (!audio->hasDevice()) GTEST_SKIP() << "no audio driver available";
+
+    VoiceId held = audio->play(clips[0], 1, true, PlayKind::Play);
+    for (size_t i = 1; i < clips.size(); ++i) {
+        VoiceId v = audio->play(clips[i], 1, false, PlayKind::OneShot);
+        EXPECT_NE(v, 0u) << clips[i];
+        audio->stop(v);
+        EXPECT_LE(audio->cachedBytes(), Audio::kClipCacheBytes);
+    }
+    EXPECT_TRUE(audio->isPlaying(held)) << "a clip that is sounding is never dropped";
+    // A dropped clip is decoded again when it is next played.
+    VoiceId replay = audio->play(clips[1], 1, false, PlayKind::OneShot);
+    EXPECT_TRUE(audio->isPlaying(replay));
+    EXPECT_LE(audio->cachedBytes(), Audio::kClipCacheBytes);
+    audio->stopAll();
 }
 
 } // namespace
