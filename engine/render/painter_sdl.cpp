@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace slate::render {
 namespace fs = std::filesystem;
@@ -235,23 +237,28 @@ SdlPainter::Picture* SdlPainter::picture(const std::string& path) {
     if (it == pictures_.end()) {
         Picture p;
         if (SDL_Surface* s = loadSurface(path)) {
-            p.texture = SDL_CreateTextureFromSurface(renderer_, s);
             p.w = s->w;
             p.h = s->h;
             p.pixels = s;
-            if (p.texture) {
-                SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
-                SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
-            } else {
-                SDL_FreeSurface(s);
-                p.pixels = nullptr;
-            }
         }
-        p.missing = !p.texture;
+        p.missing = !p.pixels;
         it = pictures_.emplace(path, std::move(p)).first;
     }
     it->second.lastUsed = frame_;
     return it->second.missing ? nullptr : &it->second;
+}
+
+SDL_Texture* SdlPainter::fullTexture(Picture& p) {
+    // Made on first need only: a picture drawn at another size than its own is only ever
+    // shown through its resized copy, so its decoded pixels are held once, not twice.
+    if (!p.texture && p.pixels) {
+        p.texture = SDL_CreateTextureFromSurface(renderer_, p.pixels);
+        if (p.texture) {
+            SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
+        }
+    }
+    return p.texture;
 }
 
 void SdlPainter::buildSmaller(Picture& p) {
@@ -272,7 +279,7 @@ void SdlPainter::buildSmaller(Picture& p) {
 }
 
 SDL_Texture* SdlPainter::pickLevel(Picture& p, SDL_FRect& src, float scale) {
-    if (scale >= 0.5f || std::min(p.w, p.h) < 64) return p.texture;
+    if (scale >= 0.5f || std::min(p.w, p.h) < 64) return fullTexture(p);
     if (!p.smallerBuilt) buildSmaller(p);
     int level = 0;
     float s = scale;
@@ -280,7 +287,7 @@ SDL_Texture* SdlPainter::pickLevel(Picture& p, SDL_FRect& src, float scale) {
         s *= 2;
         ++level;
     }
-    if (level == 0) return p.texture;
+    if (level == 0) return fullTexture(p);
     float f = 1.f / static_cast<float>(1 << level);
     src = {src.x * f, src.y * f, src.w * f, src.h * f};
     return p.smaller[level - 1];
@@ -340,6 +347,7 @@ void SdlPainter::blitUpright(Picture& p, const std::string& path, SDL_Rect src, 
     const uint32_t tk = tintKey(tint);
     const bool sameSize = dst.w == src.w && dst.h == src.h && !flipX && !flipY;
     if (sameSize && tk == kUntinted) {
+        if (!fullTexture(p)) return;
         setTint(p.texture, tint);
         SDL_RenderCopy(renderer_, p.texture, &src, &dst);
         return;
@@ -795,7 +803,17 @@ TTF_Font* SdlPainter::font(const std::string& path, int size, int outline, int f
             log::error("Font not found: " + path + (found.empty() ? "" : " (using " + found.string() + ")"));
         full = found;
     }
-    TTF_Font* f = full.empty() ? nullptr : TTF_OpenFont(full.c_str(), size);
+    TTF_Font* f = nullptr;
+    if (!full.empty()) {
+        // Each file is read once; every size, outline and style opens its face from those bytes.
+        auto& bytes = fontFiles_[full.string()];
+        if (bytes.empty()) {
+            std::ifstream in(full, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        if (!bytes.empty())
+            f = TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, size);
+    }
     if (f) {
         TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
         if (outline > 0) TTF_SetFontOutline(f, outline);

@@ -113,6 +113,7 @@ class SdlPainter : public Painter {
     Picture* picture(const std::string& path);
     SDL_Surface* loadSurface(const std::string& path); // ARGB8888, caller frees; null if missing
     void buildSmaller(Picture& p);
+    SDL_Texture* fullTexture(Picture& p); // the picture at its own size, made on first need
     static Placement place(const std::array<Vec2, 4>& corners);
     // Draws src of a picture into an upright destination through a cached resized copy.
     void blitUpright(Picture& p, const std::string& path, SDL_Rect src, SDL_Rect dst, bool flipX, bool flipY,
@@ -166,6 +167,9 @@ class SdlPainter : public Painter {
     std::unordered_map<std::string, int> maskedUses_;
     std::unordered_map<std::string, std::unique_ptr<detail::AlphaImage>> maskAlphas_;
     std::map<std::tuple<std::string, int, int, int>, TTF_Font*> fonts_;
+    // Font files by full path, read once; the fonts above read their faces from these bytes,
+    // so they must outlive every font (fonts_ is closed first in the destructor).
+    std::map<std::string, std::vector<char>> fontFiles_;
     std::map<TextKey, TextEntry> texts_;
     std::list<TextKey> textLru_;
     std::vector<SDL_Rect> clips_;
