@@ -105,6 +105,9 @@ TEST_P(PuzzleScene, TappingEveryPieceUprightWinsAndTheArrowOpensLevelTwo) {
     EXPECT_TRUE(win->activeSelf());
     EXPECT_TRUE(next->activeSelf());
     Rect board = rectOf("Canvas/BoardArea/Pieces");
+    // The picture takes most of the screen: the width of a phone, the height of a tablet.
+    if (sc.width < sc.height) EXPECT_GE(board.w, 0.9f * f.width());
+    else EXPECT_GE(board.h, 0.7f * f.height());
     EXPECT_FALSE(overlaps(board, rectOf("Canvas/BottomBar/NextLevelButton")));
     EXPECT_FALSE(overlaps(board, rectOf("Canvas/WinText")));
     EXPECT_EQ(score->text, " 1");
