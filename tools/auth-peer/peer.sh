@@ -3,7 +3,7 @@
 #   peer.sh start STATE_DIR   free ports, offline, private HOME; waits until it is ready and
 #                             writes STATE_DIR/pid, STATE_DIR/port and STATE_DIR/url
 #   peer.sh stop STATE_DIR    stops that process by its id and removes STATE_DIR
-# Start-up is CPU-bound (schema compilation), 3-15 s depending on the machine.
+# Start-up is CPU-bound (schema compilation), 3-15 s on an idle machine, minutes on a loaded one.
 # Exits non-zero with a reason when it cannot start (node missing, not installed, not ready).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -63,7 +63,10 @@ JSON
       >"$state/emulator.log" 2>&1 </dev/null) &
   pid=$!
   echo "$pid" > "$state/pid"
-  for _ in $(seq 1 300); do
+  # Start-up is CPU-bound: on a loaded machine it takes minutes, so wait by the clock (a retry only
+  # helps when the process died, e.g. a port taken between choosing and binding it).
+  deadline=$((SECONDS + ${SLATE_AUTH_PEER_WAIT:-240}))
+  while [ $SECONDS -lt $deadline ]; do
     if ! kill -0 "$pid" 2>/dev/null; then break; fi
     if curl -fsS --max-time 1 "http://127.0.0.1:$auth/" 2>/dev/null | grep -q '"ready": *true'; then
       echo "$auth" > "$state/port"
@@ -75,8 +78,11 @@ JSON
   done
   echo "auth-peer: attempt $attempt did not become ready; its log:" >&2
   tail -20 "$state/emulator.log" >&2 || true
+  alive=0
+  kill -0 "$pid" 2>/dev/null && alive=1
   kill -TERM "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  [ $alive -eq 1 ] && break
 done
 echo "auth-peer: the sign-in emulator did not start." >&2
 exit 1
