@@ -17,6 +17,7 @@ void LandscapeRect::reflect(TypeBuilder<LandscapeRect>& t) {
 void LandscapeRect::awake() {
     if (auto* rt = getComponent<ui::RectTransform>())
         portrait_ = {rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta};
+    Apply();
 }
 
 void LandscapeRect::Apply() {

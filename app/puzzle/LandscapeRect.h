@@ -19,8 +19,10 @@ class LandscapeRect : public slate::Component {
     void Apply();
 
     static void reflect(slate::TypeBuilder<LandscapeRect>& t);
+    // Applied as soon as the object comes alive, so a window opened on a wide screen is laid out
+    // (and measured by whoever opened it) in its landscape place at once.
     void awake() override;
-    void start() override { Apply(); }
+    void onEnable() override { Apply(); }
     void lateUpdate() override { Apply(); }
 
   private:

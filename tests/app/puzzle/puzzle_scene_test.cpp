@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -89,6 +90,15 @@ TEST_P(PuzzleScene, TappingEveryPieceUprightWinsAndTheArrowOpensLevelTwo) {
     ASSERT_TRUE(hint->activeSelf());
     EXPECT_EQ(s.find("Canvas/HintWindow/Card/Area/Picture")->getComponent<ui::Image>()->sprite,
               slicer->CurrentImagePath());
+    {
+        // The whole picture as big as its area allows, in the window's place for this screen.
+        Rect pic = s.find("Canvas/HintWindow/Card/Area/Picture")->getComponent<ui::RectTransform>()->worldRect();
+        Rect area = s.find("Canvas/HintWindow/Card/Area")->getComponent<ui::RectTransform>()->worldRect();
+        EXPECT_TRUE(std::fabs(pic.w - area.w) < 1 || std::fabs(pic.h - area.h) < 1)
+            << pic.w << "x" << pic.h << " in " << area.w << "x" << area.h;
+        EXPECT_LE(pic.w, area.w + 1);
+        EXPECT_LE(pic.h, area.h + 1);
+    }
     shot("hint");
     ASSERT_TRUE(quiztest::tapObject(f, s.find("Canvas/HintWindow/Card/CloseButton")));
     f.steps(3);
