@@ -9,11 +9,15 @@ namespace MatchThreeEngine {
 namespace {
 
 // The written rules rescan the whole matrix after every trial swap. The same answers come from
-// the length of the run of equal types through each cell, along its row and along its column: a
-// swap only changes the runs of the one row and two columns (or two rows and one column) it
-// touches, so only those are recounted. The search works on these counts in a scratch buffer on
-// the stack, so a move search allocates nothing for boards up to kStackCells cells.
-constexpr int kStackCells = 1024;
+// the length of the run of equal types through each cell along its row and along its column
+// (a cell's match score follows from those two lengths alone). A swap of two neighbours only
+// changes the runs of the one row and two columns (or two rows and one column) it touches, so a
+// trial recounts just those lines, and the best score among the cells it leaves alone comes
+// from each row's three best cells, counted once. A pair tried from its second end leaves the
+// same board as the try from its first end, so that score is remembered, not recounted.
+// Scratch space sits on the stack for boards of everyday size, so a move search allocates
+// nothing.
+constexpr size_t kStackInts = 8192;
 
 // The score of the Match whose origin sits on runs of these lengths (origin included).
 inline int cellScore(int32_t rowRun, int32_t colRun) {
@@ -23,25 +27,78 @@ inline int cellScore(int32_t rowRun, int32_t colRun) {
     return s != 0 ? s + 1 : -1;
 }
 
+// Run lengths of n values read `stride` apart, written to `out` one after another.
+inline void countRuns(const int32_t* values, int n, size_t stride, int32_t* out) {
+    int i = 0;
+    while (i < n) {
+        const int32_t v = values[i * stride];
+        int end = i + 1;
+        while (end < n && values[end * stride] == v)
+            ++end;
+        for (int k = i; k < end; ++k)
+            out[k] = end - i;
+        i = end;
+    }
+}
+
 class Runs {
   public:
     explicit Runs(const TileMatrix& tiles) : w_(tiles.width()), h_(tiles.height()) {
-        size_t n = static_cast<size_t>(w_) * static_cast<size_t>(h_);
-        int32_t* base = local_.data();
-        if (n > static_cast<size_t>(kStackCells)) {
-            heap_.resize(3 * n);
-            base = heap_.data();
+        const size_t n = static_cast<size_t>(w_) * static_cast<size_t>(h_);
+        const size_t line = static_cast<size_t>(std::max(w_, h_));
+        const size_t need = 5 * n + 6 * static_cast<size_t>(h_) + 6 * line;
+        int32_t* p = local_.data();
+        if (need > kStackInts) {
+            heap_.resize(need);
+            p = heap_.data();
         }
-        type_ = base;
-        row_ = base + n;
-        col_ = base + 2 * n;
+        auto take = [&p](size_t count) {
+            int32_t* out = p;
+            p += count;
+            return out;
+        };
+        type_ = take(n);
+        row_ = take(n);
+        col_ = take(n);
+        across_ = take(n);
+        down_ = take(n);
+        topScore_ = take(3 * static_cast<size_t>(h_));
+        topCol_ = take(3 * static_cast<size_t>(h_));
+        for (auto& buffer : lines_)
+            buffer = take(line);
+
         const auto& cells = tiles.cells();
         for (size_t i = 0; i < n; ++i)
             type_[i] = cells[i].TypeId;
         for (int y = 0; y < h_; ++y)
-            countRow(y);
-        for (int x = 0; x < w_; ++x)
-            countColumn(x);
+            countRuns(type_ + y * stride(), w_, 1, row_ + y * stride());
+        for (int x = 0; x < w_; ++x) {
+            int32_t* runs = lines_[0];
+            countRuns(type_ + x, h_, stride(), runs);
+            for (int y = 0; y < h_; ++y)
+                col_[y * stride() + x] = runs[y];
+        }
+        best_ = -1;
+        for (int y = 0; y < h_; ++y) {
+            int32_t* score = topScore_ + 3 * y;
+            int32_t* column = topCol_ + 3 * y;
+            for (int k = 0; k < 3; ++k)
+                score[k] = -1, column[k] = -1;
+            for (int x = 0; x < w_; ++x) {
+                int s = cellScore(row_[y * stride() + x], col_[y * stride() + x]);
+                best_ = std::max(best_, s);
+                // Keep the three best cells of the row, best first.
+                for (int k = 0; k < 3; ++k) {
+                    if (s > score[k]) {
+                        for (int j = 2; j > k; --j)
+                            score[j] = score[j - 1], column[j] = column[j - 1];
+                        score[k] = s;
+                        column[k] = x;
+                        break;
+                    }
+                }
+            }
+        }
     }
     Runs(const Runs&) = delete;
     Runs& operator=(const Runs&) = delete;
@@ -49,101 +106,138 @@ class Runs {
     int width() const { return w_; }
     int height() const { return h_; }
     int cells() const { return w_ * h_; }
+    int32_t type(int x, int y) const { return type_[y * stride() + x]; }
     int score(int i) const { return cellScore(row_[i], col_[i]); }
-    int32_t type(int i) const { return type_[i]; }
+    int bestScore() const { return best_; }
 
-    int bestScore() const {
-        int best = -1;
-        const int n = cells();
-        for (int i = 0; i < n; ++i)
-            best = std::max(best, cellScore(row_[i], col_[i]));
-        return best;
-    }
     // Index of the first cell with the highest score, or -1 when no cell has a match.
     int bestIndex() const {
-        int best = -1;
-        int at = -1;
-        const int n = cells();
-        for (int i = 0; i < n; ++i) {
-            int s = cellScore(row_[i], col_[i]);
-            if (s > best) best = s, at = i;
-        }
-        return at;
+        if (best_ < 0) return -1;
+        for (int i = 0; i < cells(); ++i)
+            if (score(i) == best_) return i;
+        return -1;
     }
 
-    // Exchanges two neighbouring cells' types and recounts the lines they lie on.
-    void swapNeighbours(int x1, int y1, int x2, int y2) {
-        std::swap(type_[y1 * w_ + x1], type_[y2 * w_ + x2]);
-        if (y1 == y2) {
-            countRow(y1);
-            countColumn(x1);
-            countColumn(x2);
-        } else {
-            countColumn(x1);
-            countRow(y1);
-            countRow(y2);
-        }
+    // The best score on the board once (x, y) and its neighbour (nx, ny) trade types. A pair's
+    // score is counted on its try from the left or upper tile, which the search order makes
+    // first, and read back on the try from the other end.
+    int scoreAfterSwap(int x, int y, int nx, int ny) const {
+        if (nx < x) return across_[y * stride() + nx];
+        if (ny < y) return down_[ny * stride() + x];
+        int s = type(x, y) == type(nx, ny) ? best_ : ny == y ? acrossSwap(x, y) : downSwap(x, y);
+        (ny == y ? across_ : down_)[y * stride() + x] = s;
+        return s;
     }
 
   private:
-    void countRow(int y) {
-        const int32_t* t = type_ + static_cast<size_t>(y) * w_;
-        int32_t* r = row_ + static_cast<size_t>(y) * w_;
-        int x = 0;
-        while (x < w_) {
-            int end = x + 1;
-            while (end < w_ && t[end] == t[x])
-                ++end;
-            for (int i = x; i < end; ++i)
-                r[i] = end - x;
-            x = end;
+    size_t stride() const { return static_cast<size_t>(w_); }
+
+    // (a, y) and (a + 1, y) trade types: row y and columns a, a + 1 change.
+    int acrossSwap(int a, int y) const {
+        const int b = a + 1;
+        int32_t* rowTypes = lines_[0];
+        int32_t* rowRuns = lines_[1];
+        std::copy(type_ + y * stride(), type_ + (y + 1) * stride(), rowTypes);
+        std::swap(rowTypes[a], rowTypes[b]);
+        countRuns(rowTypes, w_, 1, rowRuns);
+        int32_t* colTypes = lines_[2];
+        int32_t* runsA = lines_[3];
+        int32_t* runsB = lines_[4];
+        for (int r = 0; r < h_; ++r)
+            colTypes[r] = type_[r * stride() + a];
+        colTypes[y] = type(b, y);
+        countRuns(colTypes, h_, 1, runsA);
+        for (int r = 0; r < h_; ++r)
+            colTypes[r] = type_[r * stride() + b];
+        colTypes[y] = type(a, y);
+        countRuns(colTypes, h_, 1, runsB);
+
+        int best = -1;
+        for (int c = 0; c < w_; ++c) {
+            int32_t colRun = c == a ? runsA[y] : c == b ? runsB[y] : col_[y * stride() + c];
+            best = std::max(best, cellScore(rowRuns[c], colRun));
         }
+        for (int r = 0; r < h_; ++r) {
+            if (r == y) continue;
+            best = std::max(best, cellScore(row_[r * stride() + a], runsA[r]));
+            best = std::max(best, cellScore(row_[r * stride() + b], runsB[r]));
+            best = std::max(best, rowBestOutside(r, a, b));
+        }
+        return best;
     }
-    void countColumn(int x) {
-        const int32_t* t = type_ + x;
-        int32_t* c = col_ + x;
-        int y = 0;
-        while (y < h_) {
-            int end = y + 1;
-            while (end < h_ && t[static_cast<size_t>(end) * w_] == t[static_cast<size_t>(y) * w_])
-                ++end;
-            for (int i = y; i < end; ++i)
-                c[static_cast<size_t>(i) * w_] = end - y;
-            y = end;
+
+    // (x, a) and (x, a + 1) trade types: column x and rows a, a + 1 change.
+    int downSwap(int x, int a) const {
+        const int b = a + 1;
+        int32_t* colTypes = lines_[0];
+        int32_t* colRuns = lines_[1];
+        for (int r = 0; r < h_; ++r)
+            colTypes[r] = type_[r * stride() + x];
+        std::swap(colTypes[a], colTypes[b]);
+        countRuns(colTypes, h_, 1, colRuns);
+        int32_t* rowTypes = lines_[2];
+        int32_t* runsA = lines_[3];
+        int32_t* runsB = lines_[4];
+        std::copy(type_ + a * stride(), type_ + (a + 1) * stride(), rowTypes);
+        rowTypes[x] = type(x, b);
+        countRuns(rowTypes, w_, 1, runsA);
+        std::copy(type_ + b * stride(), type_ + (b + 1) * stride(), rowTypes);
+        rowTypes[x] = type(x, a);
+        countRuns(rowTypes, w_, 1, runsB);
+
+        int best = -1;
+        for (int r = 0; r < h_; ++r) {
+            int32_t rowRun = r == a ? runsA[x] : r == b ? runsB[x] : row_[r * stride() + x];
+            best = std::max(best, cellScore(rowRun, colRuns[r]));
         }
+        for (int c = 0; c < w_; ++c) {
+            if (c == x) continue;
+            best = std::max(best, cellScore(runsA[c], col_[a * stride() + c]));
+            best = std::max(best, cellScore(runsB[c], col_[b * stride() + c]));
+        }
+        for (int r = 0; r < h_; ++r)
+            if (r != a && r != b) best = std::max(best, rowBestOutside(r, x, x));
+        return best;
+    }
+
+    // The best unchanged score of row r among the columns other than c1 and c2.
+    int rowBestOutside(int r, int c1, int c2) const {
+        const int32_t* score = topScore_ + 3 * r;
+        const int32_t* column = topCol_ + 3 * r;
+        for (int k = 0; k < 3; ++k)
+            if (column[k] != c1 && column[k] != c2) return score[k];
+        return -1;
     }
 
     int w_;
     int h_;
-    std::array<int32_t, 3 * kStackCells> local_; // left uninitialised: every used entry is written
+    int best_ = -1;
+    std::array<int32_t, kStackInts> local_; // left uninitialised: every used entry is written
     std::vector<int32_t> heap_;
     int32_t* type_ = nullptr;
     int32_t* row_ = nullptr;
     int32_t* col_ = nullptr;
+    int32_t* across_ = nullptr; // score after swapping (x, y) with (x + 1, y), once tried
+    int32_t* down_ = nullptr;   // score after swapping (x, y) with (x, y + 1), once tried
+    int32_t* topScore_ = nullptr;
+    int32_t* topCol_ = nullptr;
+    int32_t* lines_[6] = {};
 };
 
 constexpr int kDirections[4][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
 
 // Tries every in-bounds swap in search order; onSwap(x, y, nx, ny, best score after the swap,
 // -1 for none) returns false to stop.
-template <class OnSwap> void searchSwaps(Runs& runs, OnSwap&& onSwap) {
+template <class OnSwap> void searchSwaps(const Runs& runs, OnSwap&& onSwap) {
     const int w = runs.width();
     const int h = runs.height();
-    const int unchanged = runs.bestScore();
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             for (const auto& d : kDirections) {
                 int nx = x + d[0];
                 int ny = y + d[1];
                 if (nx < 0 || nx > w - 1 || ny < 0 || ny > h - 1) continue;
-                int score = unchanged;
-                // Two equal types trade places without changing the board.
-                if (runs.type(y * w + x) != runs.type(ny * w + nx)) {
-                    runs.swapNeighbours(x, y, nx, ny);
-                    score = runs.bestScore();
-                    runs.swapNeighbours(x, y, nx, ny);
-                }
-                if (!onSwap(x, y, nx, ny, score)) return;
+                if (!onSwap(x, y, nx, ny, runs.scoreAfterSwap(x, y, nx, ny))) return;
             }
         }
     }

@@ -300,6 +300,27 @@ TEST(TileRules, FastSearchesAgreeWithTheWrittenRulesOnRandomBoards) {
     EXPECT_LT(withMove, boards);
 }
 
+// Long strips need more scratch space than the stack buffer holds: the same answers again.
+TEST(TileRules, LongStripsAgreeWithTheWrittenRules) {
+    std::mt19937 gen(11);
+    std::uniform_int_distribution<int> pick(0, 2);
+    for (auto [w, h] : {std::pair{1200, 1}, std::pair{1, 1200}}) {
+        TileMatrix m(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                m(x, y) = TileData(x, y, pick(gen));
+        bool found = false;
+        Match slow = written::bestMatch(m, found);
+        auto fast = U::FindBestMatch(m);
+        ASSERT_EQ(fast.has_value(), found);
+        if (found) {
+            EXPECT_EQ(describe(fast->Tiles), describe(slow.Tiles));
+        }
+        EXPECT_EQ(U::FindBestMove(m), written::move(m, true));
+        EXPECT_EQ(U::FindMove(m), written::move(m, false));
+    }
+}
+
 TEST(TileRules, MoveSearchesOnABoardDoNotAllocate) {
     TileMatrix m(16, 16);
     for (int y = 0; y < 16; ++y)
