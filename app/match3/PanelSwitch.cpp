@@ -1,0 +1,3 @@
+#include "match3/PanelSwitch.h"
+
+SLATE_COMPONENT_NAMED(MatchThreeEngine::PanelSwitch, "MatchThreeEngine.PanelSwitch")

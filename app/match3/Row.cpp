@@ -1,0 +1,3 @@
+#include "match3/Row.h"
+
+SLATE_COMPONENT_NAMED(MatchThreeEngine::Row, "MatchThreeEngine.Row")
