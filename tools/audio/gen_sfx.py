@@ -75,8 +75,10 @@ def render_note(n, path, tmp, idx):
         A.run(["sox", "-m"] + sum([["-v", "1"] + [p] for p in parts], []) + [path])
 
 
-def render(name, notes, peak_db=-3.0, post=(), reverb=True):
-    dst = os.path.join(A.AUDIO_OUT, "sfx", name + ".ogg")
+def render(name, notes, peak_db=-3.0, post=(), reverb=True, dst=None):
+    """Renders one effect to dst (default content/audio/sfx/<name>.ogg); returns the path."""
+    dst = dst or os.path.join(A.AUDIO_OUT, "sfx", name + ".ogg")
+    os.makedirs(os.path.dirname(dst), exist_ok=True)
     with A.tmpdir() as tmp:
         placed = []
         for i, n in enumerate(notes):
