@@ -382,12 +382,13 @@ def build() -> tuple[dict, dict]:
         "UKGRealD2": class_scene("UKGRealD2", "UKG games", ["match_u", "ar_u", "memory", "puzzle"],
                                  page_two_of="UKGRealD"),
         "AlphabetTracingMainMenu": tracing_menu(),
-        "MatchJumble": activity_shell("MatchJumble", "match3"),
         "NurseryAR": activity_shell("NurseryAR", "ar_n"),
         "LKGAR": activity_shell("LKGAR", "ar_l"),
         "UKGAR": activity_shell("UKGAR", "ar_u"),
     }
     others = {
+        # The match-three screen: tools/match3/gen_scene.py.
+        "MatchJumble": activity_shell("MatchJumble", "match3"),
         # The pair matching screens: tools/matching/gen_scenes.py.
         "NurseryDilemma": activity_shell("NurseryDilemma", "match_n"),
         "LKGRealDilemma": activity_shell("LKGRealDilemma", "match_l"),

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -262,6 +263,36 @@ TEST(TileMoves, SwapExchangesWholeEntries) {
     EXPECT_EQ(m(1, 0), TileData(0, 0, 0));
 }
 
+TileMatrix randomBoard(std::mt19937& gen, int w, int h, int types) {
+    std::uniform_int_distribution<int> pick(0, types - 1);
+    TileMatrix m(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            m(x, y) = TileData(x, y, pick(gen) * 3 - 4); // ids need not be small or positive
+    return m;
+}
+
+// Every answer of the fast searches against the step-by-step rules; true when a move exists.
+bool expectSameAsWritten(const TileMatrix& m) {
+    bool found = false;
+    Match slow = written::bestMatch(m, found);
+    auto fast = U::FindBestMatch(m);
+    EXPECT_EQ(fast.has_value(), found);
+    if (found && fast) {
+        EXPECT_EQ(describe(fast->Tiles), describe(slow.Tiles));
+        EXPECT_EQ(fast->TypeId, slow.TypeId);
+    }
+    auto all = U::FindAllMatches(m);
+    auto allSlow = written::allMatches(m);
+    EXPECT_EQ(all.size(), allSlow.size());
+    for (size_t i = 0; i < std::min(all.size(), allSlow.size()); ++i)
+        EXPECT_EQ(describe(all[i].Tiles), describe(allSlow[i].Tiles));
+    auto bestMove = U::FindBestMove(m);
+    EXPECT_EQ(bestMove, written::move(m, true));
+    EXPECT_EQ(U::FindMove(m), written::move(m, false));
+    return bestMove.has_value();
+}
+
 // Random boards of every small shape and a few type counts: the fast searches give exactly
 // what the step-by-step rules give.
 TEST(TileRules, FastSearchesAgreeWithTheWrittenRulesOnRandomBoards) {
@@ -271,30 +302,9 @@ TEST(TileRules, FastSearchesAgreeWithTheWrittenRulesOnRandomBoards) {
         for (int h = 1; h <= 7; ++h)
             for (int types = 2; types <= 6; ++types)
                 for (int k = 0; k < 6; ++k) {
-                    TileMatrix m(w, h);
-                    std::uniform_int_distribution<int> pick(0, types - 1);
-                    for (int y = 0; y < h; ++y)
-                        for (int x = 0; x < w; ++x)
-                            m(x, y) = TileData(x, y, pick(gen) * 3 - 4); // ids need not be small or positive
                     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " types " + std::to_string(types));
-                    bool found = false;
-                    Match slow = written::bestMatch(m, found);
-                    auto fast = U::FindBestMatch(m);
-                    ASSERT_EQ(fast.has_value(), found);
-                    if (found) {
-                        EXPECT_EQ(describe(fast->Tiles), describe(slow.Tiles));
-                        EXPECT_EQ(fast->TypeId, slow.TypeId);
-                    }
-                    auto all = U::FindAllMatches(m);
-                    auto allSlow = written::allMatches(m);
-                    ASSERT_EQ(all.size(), allSlow.size());
-                    for (size_t i = 0; i < all.size(); ++i)
-                        EXPECT_EQ(describe(all[i].Tiles), describe(allSlow[i].Tiles));
-                    auto bestMove = U::FindBestMove(m);
-                    ASSERT_EQ(bestMove, written::move(m, true));
-                    ASSERT_EQ(U::FindMove(m), written::move(m, false));
+                    withMove += expectSameAsWritten(randomBoard(gen, w, h, types));
                     ++boards;
-                    withMove += bestMove.has_value();
                 }
     EXPECT_GT(withMove, boards / 4);
     EXPECT_LT(withMove, boards);
@@ -303,21 +313,9 @@ TEST(TileRules, FastSearchesAgreeWithTheWrittenRulesOnRandomBoards) {
 // Long strips need more scratch space than the stack buffer holds: the same answers again.
 TEST(TileRules, LongStripsAgreeWithTheWrittenRules) {
     std::mt19937 gen(11);
-    std::uniform_int_distribution<int> pick(0, 2);
     for (auto [w, h] : {std::pair{1200, 1}, std::pair{1, 1200}}) {
-        TileMatrix m(w, h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                m(x, y) = TileData(x, y, pick(gen));
-        bool found = false;
-        Match slow = written::bestMatch(m, found);
-        auto fast = U::FindBestMatch(m);
-        ASSERT_EQ(fast.has_value(), found);
-        if (found) {
-            EXPECT_EQ(describe(fast->Tiles), describe(slow.Tiles));
-        }
-        EXPECT_EQ(U::FindBestMove(m), written::move(m, true));
-        EXPECT_EQ(U::FindMove(m), written::move(m, false));
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        expectSameAsWritten(randomBoard(gen, w, h, 3));
     }
 }
 
