@@ -13,13 +13,15 @@
 #include <vector>
 
 // Counts heap allocations made by this thread while a counter is armed. (GCC cannot see that
-// these two go together once the standard allocator is inlined around them.)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+// these two go together once the standard allocator is inlined around them.) AddressSanitizer
+// brings its own operator new, which libraries bind to as well, so there the count is skipped.
 namespace {
 thread_local bool gCounting = false;
 thread_local long gAllocations = 0;
 } // namespace
+#ifndef __SANITIZE_ADDRESS__
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     if (gCounting) ++gAllocations;
     if (void* p = std::malloc(n ? n : 1)) return p;
@@ -28,6 +30,7 @@ void* operator new(std::size_t n) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
+#endif
 
 namespace MatchThreeEngine {
 struct TileDataMatrixUtilityProbe {
@@ -320,6 +323,9 @@ TEST(TileRules, LongStripsAgreeWithTheWrittenRules) {
 }
 
 TEST(TileRules, MoveSearchesOnABoardDoNotAllocate) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
+#endif
     TileMatrix m(16, 16);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
