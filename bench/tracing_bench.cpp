@@ -43,7 +43,7 @@ struct TracingFrame {
     bool ok = false;
     int frame = 0;
 
-    explicit TracingFrame(platform::RenderBackend backend) {
+    explicit TracingFrame(platform::RenderBackend backend, int width = 1080, int height = 1920) {
         log::setStderr(false);
         dataDir = fs::temp_directory_path() / ("slate-tracing-bench-" + std::to_string(::getpid()) + "-" +
                                                std::to_string(static_cast<int>(backend)));
@@ -57,8 +57,8 @@ struct TracingFrame {
         engine = std::make_unique<Engine>(cfg);
         platform::ServiceOptions so;
         so.render = backend;
-        so.width = 1080;
-        so.height = 1920;
+        so.width = width;
+        so.height = height;
         if (!platform::installServices(*engine, so)) return;
         engine->loadSceneList();
         MenuNavigationState::PreviousMenu("capital");
@@ -102,8 +102,8 @@ struct TracingFrame {
     }
 };
 
-void runFrames(benchmark::State& state, platform::RenderBackend backend) {
-    TracingFrame t(backend);
+void runFrames(benchmark::State& state, platform::RenderBackend backend, int width = 1080, int height = 1920) {
+    TracingFrame t(backend, width, height);
     if (!t.ok) {
         state.SkipWithError("could not set up the tracing scene with 300 stamps");
         return;
@@ -123,8 +123,9 @@ void runFrames(benchmark::State& state, platform::RenderBackend backend) {
 void BM_TracingFrame_NullRenderer(benchmark::State& state) {
     runFrames(state, platform::RenderBackend::Null);
 }
+// Arguments: screen width and height (a small phone, a common one, a tall one).
 void BM_TracingFrame_HeadlessRenderer(benchmark::State& state) {
-    runFrames(state, platform::RenderBackend::Headless);
+    runFrames(state, platform::RenderBackend::Headless, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
 }
 
 // Opening the scene: all 153 trace items are built (inactive) every time it loads, so this is
@@ -159,7 +160,12 @@ void BM_LoadTracingScene(benchmark::State& state) {
 
 BENCHMARK(BM_LoadTracingScene)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TracingFrame_NullRenderer)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(BM_TracingFrame_HeadlessRenderer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TracingFrame_HeadlessRenderer)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Args({1080, 2400});
 
 } // namespace
 

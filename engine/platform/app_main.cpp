@@ -29,6 +29,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <time.h>
 
 namespace slate::platform {
 namespace fs = std::filesystem;
@@ -170,6 +171,7 @@ void pumpEvents(Engine& engine, Input& input, render::Renderer& renderer) {
                 e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 renderer.invalidate();
             break;
+        case SDL_RENDER_TARGETS_RESET: renderer.invalidate(); break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID) input.mouseMove({float(e.motion.x), h - float(e.motion.y)});
             break;
@@ -216,6 +218,7 @@ struct AppLoop::State {
     bool textInputOn = false;
     bool waited = false;
     bool done = false;
+    bool stampWritten = false;
 };
 
 AppLoop::AppLoop() : s_(std::make_unique<State>()) {}
@@ -375,6 +378,18 @@ bool AppLoop::iterate() {
     st.waited = false;
     engine.step(dt);
     ++st.frame;
+    if (!st.stampWritten && renderer.framesDrawn() > 0) {
+        st.stampWritten = true;
+        // For start-up measurements (bench/measure.py): the monotonic clock at the first frame shown.
+        if (const char* file = std::getenv("SLATE_FIRST_FRAME_STAMP"); file && *file) {
+            timespec ts{};
+            clock_gettime(CLOCK_MONOTONIC, &ts);
+            if (FILE* f = std::fopen(file, "w")) {
+                std::fprintf(f, "%.6f\n", static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9);
+                std::fclose(f);
+            }
+        }
+    }
     return true;
 }
 

@@ -50,7 +50,8 @@ class SdlRenderer : public Renderer {
             if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
             window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
             if (window_) {
-                renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+                if (!headless_) openAccelerated();
+                if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
                 if (!renderer_ && !headless_) {
                     // Some window systems offer no software path; draw into a texture on
                     // whatever renderer there is, so screenshots still read a finished frame.
@@ -165,6 +166,43 @@ class SdlRenderer : public Renderer {
     }
 
   private:
+    // A window draws with the GPU (OpenGL or OpenGL ES through SDL) into a frame texture, so
+    // screenshots read a finished frame and an uncovered window can be shown again. Where the
+    // only "GPU" is a software rasteriser (a virtual display), SDL's own software renderer is
+    // cheaper and is used instead. SLATE_RENDERER=software or =accelerated decides outright.
+    void openAccelerated() {
+        const char* choice = SDL_getenv("SLATE_RENDERER");
+        std::string want = choice ? choice : "";
+        if (want == "software") return;
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (!renderer_) {
+            log::info(std::string("No accelerated renderer (") + SDL_GetError() + "); drawing in software.");
+            return;
+        }
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer_, &info);
+        std::string gpu = glRendererName();
+        if (want != "accelerated" && softwareRasteriser(gpu)) {
+            log::info("The display's OpenGL is a software rasteriser (" + gpu + "); drawing in software.");
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+            return;
+        }
+        useFrameTarget_ = true;
+        log::info(std::string("Drawing with ") + (info.name ? info.name : "?") + (gpu.empty() ? "" : " on " + gpu) + ".");
+    }
+    static std::string glRendererName() {
+        using GetString = const unsigned char* (*)(unsigned int);
+        auto fn = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        const unsigned char* name = fn && SDL_GL_GetCurrentContext() ? fn(0x1F01 /* GL_RENDERER */) : nullptr;
+        return name ? reinterpret_cast<const char*>(name) : "";
+    }
+    static bool softwareRasteriser(const std::string& gpu) {
+        for (const char* s : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})
+            if (gpu.find(s) != std::string::npos) return true;
+        return false;
+    }
+
     void readSize() {
         int w = 0, h = 0;
         if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) w_ = w, h_ = h;

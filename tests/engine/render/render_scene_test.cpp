@@ -406,7 +406,11 @@ TEST_F(NullRender, CountsWhatWouldBeDrawn) {
 namespace rendertest {
 namespace {
 
-// Needs a display (for example under xvfb-run); skipped otherwise.
+// Needs a display (for example under xvfb-run); skipped otherwise. SDL's software renderer in a
+// window gives the headless pixels to within 2/255. The GPU renderer (forced on here, where the
+// display's OpenGL may be a software rasteriser) filters turned and resized pictures its own
+// way and may place a turned picture's edge a pixel over: within 8/255 except at most 2 % of
+// the pixels.
 TEST(WindowRender, WindowShowsTheSamePixelsAsHeadless) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display";
@@ -418,27 +422,56 @@ TEST(WindowRender, WindowShowsTheSamePixelsAsHeadless) {
         GameObject* o = s.createObject("Red");
         o->transform().setLocalRotation(30);
         o->addComponent<SpriteRenderer>()->setSprite("pictures/halves.png");
+        GameObject* t = s.createObject("Tinted");
+        t->transform().setLocalPosition({1.2f, 0.6f, 0});
+        auto* ts = t->addComponent<SpriteRenderer>();
+        ts->setSprite("pictures/white.png");
+        ts->setColor({1, 0.5f, 0.2f, 0.8f});
+        ts->setMaskInteraction(MaskInteraction::VisibleOutsideMask);
+        GameObject* m = s.createObject("Stamp");
+        m->transform().setLocalPosition({1.2f, 0.6f, 0});
+        m->addComponent<SpriteMask>()->size = {0.4f, 0.4f};
+        auto* k = s.createObject("Sketch")->addComponent<Sketch>();
+        k->fn = [](DrawContext& ctx) {
+            ctx.painter.fillRoundRect({20, 200, 120, 70}, 16, Color{0.2f, 0.6f, 1, 0.9f});
+            TextStyle st;
+            st.color = kYellow;
+            ctx.painter.drawText("Slate", st, {20, 200, 120, 70});
+        };
         f.step();
     };
-    // The window backend ignores SDL_VIDEODRIVER=dummy only if told to use the display.
+    struct Case {
+        const char* renderer;
+        int tolerance;
+        double allowedBeyond; // share of sampled pixels allowed beyond the tolerance
+    };
     const char* old = std::getenv("SDL_VIDEODRIVER");
     std::string saved = old ? old : "";
+    // The window backend ignores SDL_VIDEODRIVER=dummy only if told to use the display.
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    {
+    for (Case c : {Case{"software", 2, 0.0}, Case{"accelerated", 8, 0.02}}) {
+        setenv("SLATE_RENDERER", c.renderer, 1);
         slate::testing::SceneFixture window(options(platform::RenderBackend::Window));
         ASSERT_NE(window.renderer(), nullptr);
         ASSERT_TRUE(window.renderer()->windowed());
         build(window);
-        window.screenshot((outputDir() / "window.png").string());
+        window.screenshot((outputDir() / (std::string("window-") + c.renderer + ".png")).string());
         // Headless in the same process, compared pixel by pixel on a grid.
         slate::testing::SceneFixture headless(options(platform::RenderBackend::Headless));
         build(headless);
-        int differing = 0;
+        int sampled = 0, beyond = 0, worst = 0;
         for (int y = 0; y < 300; y += 3)
-            for (int x = 0; x < 400; x += 3)
-                differing += !near(window.pixel(x, y), headless.pixel(x, y), 2);
-        EXPECT_EQ(differing, 0);
+            for (int x = 0; x < 400; x += 3) {
+                Color a = window.pixel(x, y), b = headless.pixel(x, y);
+                int d = std::max({std::abs(a.r8() - b.r8()), std::abs(a.g8() - b.g8()), std::abs(a.b8() - b.b8())});
+                ++sampled;
+                beyond += d > c.tolerance;
+                worst = std::max(worst, d);
+            }
+        EXPECT_LE(beyond, static_cast<int>(c.allowedBeyond * sampled))
+            << c.renderer << ": " << beyond << " of " << sampled << " beyond, worst " << worst;
     }
+    unsetenv("SLATE_RENDERER");
     if (saved.empty()) unsetenv("SDL_VIDEODRIVER");
     else setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
 }

@@ -1,0 +1,244 @@
+#!/usr/bin/python3
+"""Side-by-side figures of the app against a bare SDL2 window (the floor), printed as a table.
+
+    /usr/bin/python3 bench/measure.py [--slate build/release/app/slate] [--bench-dir build/release/bench]
+        [--idle-seconds 20] [--runs 5] [--skip-tour] [--skip-frames]
+
+Needs a display; without one it runs itself under Xvfb (xvfb-run, 1280x800x24). Sound goes to
+SDL's dummy device (a real sound device where there is one: set SDL_AUDIODRIVER yourself).
+
+  * idle CPU: user+system time of the process over --idle-seconds on a still screen, after 3 s
+    to settle (the Start screen, and the RhymesQuiz and tracing screens of an activity);
+  * first frame: from exec to the first frame shown (the program writes the monotonic clock at
+    its first present to SLATE_FIRST_FRAME_STAMP), median of --runs;
+  * RSS / PSS after 10 s on the Start screen, and after a tour of every scene of the scene list
+    twice (the space key moves to the next scene), from /proc/PID/smaps_rollup;
+  * tracing frame CPU time at 540x960, 1080x1920 and 1080x2400 from bench_tracing_bench
+    (software renderer, headless), and the engine-only cost with the null renderer.
+Targets are the ones the app is held to; the floor program is built from bench/floor/floor.c.
+"""
+
+from __future__ import annotations
+
+import argparse
+import json
+import os
+import pathlib
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = pathlib.Path(__file__).resolve().parents[1]
+TICK = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid: int) -> float:
+    fields = pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICK
+
+
+def memory_mib(pid: int) -> tuple[float, float]:
+    rss = pss = 0
+    for line in pathlib.Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
+        if line.startswith("Rss:"):
+            rss = int(line.split()[1])
+        elif line.startswith("Pss:"):
+            pss = int(line.split()[1])
+    return rss / 1024, pss / 1024
+
+
+class Program:
+    def __init__(self, name: str, argv: list[str]):
+        self.name, self.argv = name, argv
+
+    def start(self, env_extra: dict[str, str] | None = None, log: pathlib.Path | None = None) -> subprocess.Popen:
+        env = dict(os.environ)
+        env.setdefault("SDL_AUDIODRIVER", "dummy")
+        env.update(env_extra or {})
+        out = open(log, "w") if log else subprocess.DEVNULL
+        return subprocess.Popen(self.argv, env=env, stdout=out, stderr=subprocess.STDOUT)
+
+
+def stop(p: subprocess.Popen) -> None:
+    p.terminate()
+    try:
+        p.wait(5)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        p.wait()
+
+
+def first_frame_ms(prog: Program, runs: int) -> float | None:
+    times = []
+    for _ in range(runs):
+        with tempfile.TemporaryDirectory() as d:
+            stamp = pathlib.Path(d) / "stamp"
+            t0 = time.monotonic()
+            p = prog.start({"SLATE_FIRST_FRAME_STAMP": str(stamp)})
+            deadline = t0 + 15
+            while time.monotonic() < deadline and p.poll() is None:
+                if stamp.exists() and stamp.read_text().strip():
+                    times.append((float(stamp.read_text()) - t0) * 1000)
+                    break
+                time.sleep(0.001)
+            stop(p)
+    return statistics.median(times) if times else None
+
+
+def idle_cpu(prog: Program, seconds: float) -> tuple[float, float, float]:
+    p = prog.start()
+    time.sleep(3)
+    c0, t0 = cpu_seconds(p.pid), time.monotonic()
+    time.sleep(seconds)
+    c1, t1 = cpu_seconds(p.pid), time.monotonic()
+    rss, pss = memory_mib(p.pid)
+    stop(p)
+    return 100 * (c1 - c0) / (t1 - t0), rss, pss
+
+
+def memory_after(prog: Program, seconds: float) -> tuple[float, float]:
+    p = prog.start()
+    time.sleep(seconds)
+    m = memory_mib(p.pid)
+    stop(p)
+    return m
+
+
+def scene_tour(slate: pathlib.Path, data: str, scenes: list[str]) -> tuple[tuple[float, float], tuple[float, float], list[str]]:
+    """RSS/PSS after one and after two rounds of every scene, and the scenes seen."""
+    steps = len(scenes)
+    with tempfile.TemporaryDirectory() as d:
+        script = pathlib.Path(d) / "tour.txt"
+        lines = ["wait 90"]
+        for _ in range(2 * steps):
+            lines += ["key space", "wait 45"]
+        lines.append("wait 1000000")
+        script.write_text("\n".join(lines) + "\n")
+        log = pathlib.Path(d) / "log.txt"
+        prog = Program("slate", [str(slate), "--data-dir", data, "--scene", scenes[0], "--input-script", str(script),
+                                 "--log-file", str(log)])
+        p = prog.start()
+
+        def loads() -> list[str]:
+            return re.findall(r"Scene loaded: (.*)", log.read_text()) if log.exists() else []
+
+        deadline = time.monotonic() + 240
+        while len(loads()) < steps + 1 and time.monotonic() < deadline and p.poll() is None:
+            time.sleep(0.2)
+        time.sleep(1)
+        once = memory_mib(p.pid)
+        while len(loads()) < 2 * steps + 1 and time.monotonic() < deadline and p.poll() is None:
+            time.sleep(0.2)
+        time.sleep(1)
+        twice = memory_mib(p.pid)
+        seen = loads()
+        stop(p)
+    return once, twice, seen
+
+
+def tracing_frames(bench_dir: pathlib.Path) -> dict[str, float]:
+    exe = bench_dir / "bench_tracing_bench"
+    if not exe.exists():
+        return {}
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", SDL_FRAMEBUFFER_ACCELERATION="0")
+    r = subprocess.run([str(exe), "--benchmark_filter=TracingFrame", "--benchmark_format=json"], env=env,
+                       capture_output=True, text=True)
+    out = {}
+    try:
+        for b in json.loads(r.stdout)["benchmarks"]:
+            ms = b["cpu_time"] * {"ms": 1, "us": 1e-3, "ns": 1e-6}[b["time_unit"]]
+            out[b["name"]] = ms
+    except (ValueError, KeyError):
+        pass
+    return out
+
+
+def main() -> int:
+    ap = argparse.ArgumentParser()
+    default_build = ROOT / "build" / ("release" if (ROOT / "build/release/app/slate").exists() else "dev")
+    ap.add_argument("--slate", default=str(default_build / "app" / "slate"))
+    ap.add_argument("--bench-dir", default=str(default_build / "bench"))
+    ap.add_argument("--idle-seconds", type=float, default=20)
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--skip-tour", action="store_true")
+    ap.add_argument("--skip-frames", action="store_true")
+    args = ap.parse_args()
+
+    if not os.environ.get("DISPLAY"):
+        if not shutil.which("xvfb-run"):
+            print("no display and no xvfb-run", file=sys.stderr)
+            return 1
+        return subprocess.call(["xvfb-run", "-a", "-s", "-screen 0 1280x800x24", sys.executable, *sys.argv])
+
+    work = pathlib.Path(tempfile.mkdtemp(prefix="slate-measure-"))
+    floor_exe = work / "floor"
+    cflags = subprocess.run(["pkg-config", "--cflags", "--libs", "sdl2"], capture_output=True, text=True).stdout.split()
+    subprocess.run(["cc", "-O2", str(ROOT / "bench/floor/floor.c"), "-o", str(floor_exe), *cflags], check=True)
+
+    slate = pathlib.Path(args.slate)
+    data = str(work / "data")
+    scenes = json.loads((ROOT / "content/scenes/scenes.json").read_text())["scenes"]
+    (work / "data").mkdir()
+    # A letter chosen, so the tracing screen opens on it.
+    (work / "data" / "prefs.json").write_text(json.dumps({"SelectedLetter": "M", "SelectedLetterIndex": 12,
+                                                          "LetterCase": "capital"}))
+
+    def slate_on(scene: str) -> Program:
+        return Program("slate", [str(slate), "--data-dir", data, "--scene", scene])
+
+    floor = Program("floor", [str(floor_exe)])
+    rows: list[tuple[str, str, str, str, str]] = []  # figure, slate, floor, target, command note
+
+    cpu_f, rss_f, pss_f = idle_cpu(floor, args.idle_seconds)
+    cpu_s, _, _ = idle_cpu(slate_on("Start"), args.idle_seconds)
+    rows.append(("idle CPU, still Start screen", f"{cpu_s:.2f} %", f"{cpu_f:.2f} % (draws every 16 ms)", "<= 0.3 %", ""))
+    for scene in ("RhymesQuiz", "Alphabet Tracing MainGame"):
+        if scene in scenes:
+            c, _, _ = idle_cpu(slate_on(scene), args.idle_seconds)
+            rows.append((f"idle CPU, {scene}", f"{c:.2f} %", "-", "<= 0.3 %", ""))
+
+    ff_f = first_frame_ms(floor, args.runs)
+    ff_s = first_frame_ms(slate_on("Start"), args.runs)
+    ratio = f" ({ff_s / ff_f:.1f} x floor)" if ff_s and ff_f else ""
+    rows.append(("exec -> first frame shown", f"{ff_s:.0f} ms{ratio}" if ff_s else "n/a",
+                 f"{ff_f:.0f} ms" if ff_f else "n/a", "<= 2.5 x floor", ""))
+
+    rss, pss = memory_after(slate_on("Start"), 10)
+    rows.append(("RSS / PSS after 10 s, Start", f"{rss:.1f} / {pss:.1f} MiB", f"{rss_f:.1f} / {pss_f:.1f} MiB",
+                 "RSS <= 45 MiB", ""))
+    rss, pss = memory_after(slate_on("RhymesQuiz"), 10)
+    rows.append(("RSS / PSS after 10 s, RhymesQuiz", f"{rss:.1f} / {pss:.1f} MiB", "-", "-", ""))
+    if not args.skip_tour:
+        once, twice, seen = scene_tour(slate, data, scenes)
+        rows.append((f"RSS / PSS after every scene once ({len(seen)} loads in all)",
+                     f"{once[0]:.1f} / {once[1]:.1f} MiB", "-", "-", ""))
+        rows.append(("RSS / PSS after every scene twice", f"{twice[0]:.1f} / {twice[1]:.1f} MiB "
+                     f"({twice[0] - once[0]:+.1f} MiB)", "-", "no growth", ""))
+
+    if not args.skip_frames:
+        frames = tracing_frames(pathlib.Path(args.bench_dir))
+        for name, ms in frames.items():
+            size = name.split("/")[1:3]
+            label = "tracing frame CPU, " + ("x".join(size) + " software" if "Headless" in name and len(size) == 2
+                                             else "engine only (null renderer)")
+            target = "<= 6 ms at 1080x2400" if "Headless" in name else "< 1 ms"
+            rows.append((label, f"{ms:.2f} ms", "-", target, ""))
+
+    w = [max(len(r[i]) for r in rows + [("figure", "slate", "floor", "target", "")]) for i in range(4)]
+    head = ("figure", "slate", "floor", "target")
+    print("| " + " | ".join(h.ljust(w[i]) for i, h in enumerate(head)) + " |")
+    print("|" + "|".join("-" * (w[i] + 2) for i in range(4)) + "|")
+    for r in rows:
+        print("| " + " | ".join(r[i].ljust(w[i]) for i in range(4)) + " |")
+    print(f"\nslate: {slate}\naudio: SDL_AUDIODRIVER={os.environ.get('SDL_AUDIODRIVER', 'dummy')}, "
+          f"display: {os.environ.get('DISPLAY')}")
+    shutil.rmtree(work, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
