@@ -114,8 +114,9 @@ def scene_tour(slate: pathlib.Path, data: str, scenes: list[str]) -> tuple[tuple
     with tempfile.TemporaryDirectory() as d:
         script = pathlib.Path(d) / "tour.txt"
         lines = ["wait 90"]
-        for _ in range(2 * steps):
-            lines += ["key space", "wait 45"]
+        for _ in range(2):
+            for name in scenes[1:] + scenes[:1]:
+                lines += [f'scene "{name}"', "wait 45"]
         lines.append("wait 1000000")
         script.write_text("\n".join(lines) + "\n")
         log = pathlib.Path(d) / "log.txt"

@@ -333,6 +333,7 @@ std::unique_ptr<AppLoop> AppLoop::create(int argc, char** argv, int& exitCode) {
             return Vec2{s.x, static_cast<float>(renderer->screenHeight()) - s.y};
         };
         hooks.screenshot = [renderer](const std::string& f) { renderer->saveScreenshot(f); };
+        hooks.loadScene = [&engine](const std::string& name) { engine.loadScene(name); };
         loop->s_->player.emplace(script->steps, hooks);
     }
     loop->s_->last = std::chrono::steady_clock::now();

@@ -124,6 +124,10 @@ ParsedScript parseInputScript(const std::string& text) {
             s.kind = ScriptStep::Kind::Text;
             if (!readQuoted(line, line.find("text") + 4, s.text)) return fail("expected a double-quoted text");
             i = w.size();
+        } else if (cmd == "scene") {
+            s.kind = ScriptStep::Kind::Scene;
+            if (!readQuoted(line, line.find("scene") + 5, s.text)) return fail("expected a double-quoted scene name");
+            i = w.size();
         } else if (cmd == "wait") {
             s.kind = ScriptStep::Kind::Wait;
             if (w.size() < 2 || !parseInt(w[1], s.count) || s.count < 0) return fail("wait needs a whole number of frames");
@@ -164,6 +168,10 @@ bool ScriptPlayer::beforeFrame(Input& input) {
             if (hooks_.screenshot) hooks_.screenshot(s.text);
             ++index_;
             continue; // takes no frame
+        case K::Scene:
+            if (hooks_.loadScene) hooks_.loadScene(s.text);
+            ++index_;
+            continue;
         case K::Quit:
             quit_ = true;
             ++index_;

@@ -13,13 +13,13 @@
 namespace slate::platform {
 
 struct ScriptStep {
-    enum class Kind { Down, Move, Up, Tap, Drag, Key, Text, Wait, Screenshot, Quit };
+    enum class Kind { Down, Move, Up, Tap, Drag, Key, Text, Wait, Screenshot, Scene, Quit };
     Kind kind = Kind::Wait;
     bool world = false;
     Vec2 a, b;
     int count = 0;     // wait frames, drag steps
     Key key = Key::Escape;
-    std::string text;  // typed text or screenshot file
+    std::string text;  // typed text, screenshot file or scene name
     int line = 0;
 };
 
@@ -38,6 +38,7 @@ class ScriptPlayer {
         std::function<Vec2(Vec2 world)> worldToScreen;     // top-left pixel coordinates
         std::function<int()> screenHeight;
         std::function<void(const std::string&)> screenshot; // of the last rendered frame
+        std::function<void(const std::string&)> loadScene;  // at the end of the next frame
     };
     ScriptPlayer(std::vector<ScriptStep> steps, Hooks hooks) : steps_(std::move(steps)), hooks_(std::move(hooks)) {}
 

@@ -116,6 +116,7 @@ class SceneFixture {
         h.screenHeight = [this] { return height(); };
         h.worldToScreen = [this](Vec2 w) { return worldToPixel(w); };
         h.screenshot = [this](const std::string& f) { screenshot(f); };
+        h.loadScene = [this](const std::string& name) { engine_->loadScene(name); };
         return h;
     }
     void start() {

@@ -255,16 +255,27 @@ struct WavFolder {
     }
 };
 
-TEST(SoundDevice, LongClipsStreamOneAtATimeAndTheRestIsDecoded) {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+// An engine on the mixer (SDL's dummy driver) reading clips from a WavFolder.
+struct DeviceRig {
     WavFolder folder;
-    const std::string tune = folder.write("tune.wav", 12), other = folder.write("other.wav", 11),
-                      shortClip = folder.write("short.wav", 0.5);
-    EngineConfig cfg = config(false);
-    cfg.contentDir = folder.dir;
-    Engine engine{cfg};
-    engine.loadEmptyScene();
-    Audio* audio = engine.add(std::make_unique<Audio>(engine, Audio::Mode::Device));
+    std::unique_ptr<Engine> engine;
+    Audio* audio = nullptr;
+    void open() {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        EngineConfig cfg = config(false);
+        cfg.contentDir = folder.dir;
+        engine = std::make_unique<Engine>(cfg);
+        engine->loadEmptyScene();
+        audio = engine->add(std::make_unique<Audio>(*engine, Audio::Mode::Device));
+    }
+};
+
+TEST(SoundDevice, LongClipsStreamOneAtATimeAndTheRestIsDecoded) {
+    DeviceRig rig;
+    const std::string tune = rig.folder.write("tune.wav", 12), other = rig.folder.write("other.wav", 11),
+                      shortClip = rig.folder.write("short.wav", 0.5);
+    rig.open();
+    Audio* audio = rig.audio;
     if (!audio->hasDevice()) GTEST_SKIP() << "no audio driver available";
 
     VoiceId music = audio->play(tune, 0.7f, true, PlayKind::Play);
@@ -294,16 +305,12 @@ TEST(SoundDevice, LongClipsStreamOneAtATimeAndTheRestIsDecoded) {
 }
 
 TEST(SoundDevice, DecodedClipsStayWithinTheCacheBudgetAndSoundingOnesAreKept) {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    WavFolder folder;
+    DeviceRig rig;
     std::vector<std::string> clips;
     // 2 s each, about 350 KB decoded at the mixer's 44.1 kHz stereo: 40 of them are well over the budget.
-    for (int i = 0; i < 40; ++i) clips.push_back(folder.write("c" + std::to_string(i) + ".wav", 2));
-    EngineConfig cfg = config(false);
-    cfg.contentDir = folder.dir;
-    Engine engine{cfg};
-    engine.loadEmptyScene();
-    Audio* audio = engine.add(std::make_unique<Audio>(engine, Audio::Mode::Device));
+    for (int i = 0; i < 40; ++i) clips.push_back(rig.folder.write("c" + std::to_string(i) + ".wav", 2));
+    rig.open();
+    Audio* audio = rig.audio;
     if (!audio->hasDevice()) GTEST_SKIP() << "no audio driver available";
 
     VoiceId held = audio->play(clips[0], 1, true, PlayKind::Play);

@@ -19,15 +19,18 @@ key space
 text "Asha \"A\" # not a comment"   # but "this" is
 wait 3
 screenshot out.png
+scene "Alphabet Tracing MainGame"
 quit
 )");
     ASSERT_TRUE(r.ok()) << r.error;
-    ASSERT_EQ(r.steps.size(), 12u);
+    ASSERT_EQ(r.steps.size(), 13u);
     EXPECT_TRUE(r.steps[1].world);
     EXPECT_FLOAT_EQ(r.steps[1].a.y, -2);
     EXPECT_EQ(r.steps[4].count, 4);
     EXPECT_EQ(r.steps[8].text, "Asha \"A\" # not a comment");
     EXPECT_EQ(r.steps[10].text, "out.png");
+    EXPECT_EQ(r.steps[11].kind, ScriptStep::Kind::Scene);
+    EXPECT_EQ(r.steps[11].text, "Alphabet Tracing MainGame");
 }
 
 TEST(InputScriptParse, BadLinesNameTheirLine) {
@@ -43,6 +46,7 @@ TEST(InputScriptParse, BadLinesNameTheirLine) {
         {"drag 0 0 1 1 0", "line 1: STEPS must be"},
         {"key enter", "line 1: unknown key 'enter'"},
         {"text unquoted", "line 1: expected a double-quoted text"},
+        {"scene Start", "line 1: expected a double-quoted scene name"},
         {"\n\ntap 1 2 3", "line 3: unexpected '3'"},
         {"tap nan 2", "line 1: expected X Y"},
     };
