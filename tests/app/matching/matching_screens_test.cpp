@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -60,17 +61,25 @@ std::string shotPath(const std::string& scene, const std::string& board, const s
     return (dir / (scene + "_" + board + "_" + state + (landscape ? "_landscape" : "_portrait") + ".png")).string();
 }
 
+// The shipped scene on a screen of the given size, once the opening square has slid away.
+std::unique_ptr<slate::testing::SceneFixture> openScreen(const Param& p, uint64_t seed) {
+    slate::testing::FixtureOptions o;
+    o.width = p.width;
+    o.height = p.height;
+    o.seed = seed;
+    auto f = std::make_unique<slate::testing::SceneFixture>(o);
+    if (!f->load(p.screen.scene)) return nullptr;
+    f->seconds(1.0);
+    return f;
+}
+
 class MatchingScreens : public ::testing::TestWithParam<Param> {};
 
 TEST_P(MatchingScreens, EveryBoardCanBePlayedToTheEndByTaps) {
     const Param& p = GetParam();
-    slate::testing::FixtureOptions o;
-    o.width = p.width;
-    o.height = p.height;
-    o.seed = 17;
-    slate::testing::SceneFixture f(o);
-    ASSERT_TRUE(f.load(p.screen.scene));
-    f.seconds(1.0); // the opening square slides away
+    auto fixture = openScreen(p, 17);
+    ASSERT_TRUE(fixture);
+    slate::testing::SceneFixture& f = *fixture;
     bool landscape = p.width > p.height;
     auto& audio = Audio::of(f.engine());
     int right = 0;
@@ -180,13 +189,9 @@ class DragScreen : public ::testing::TestWithParam<Param> {};
 
 TEST_P(DragScreen, EveryRoundOfPicturesIsLinkedToItsShadowsToTheEnd) {
     const Param& p = GetParam();
-    slate::testing::FixtureOptions o;
-    o.width = p.width;
-    o.height = p.height;
-    o.seed = 23;
-    slate::testing::SceneFixture f(o);
-    ASSERT_TRUE(f.load("ClassDilemma"));
-    f.seconds(1.0);
+    auto fixture = openScreen(p, 23);
+    ASSERT_TRUE(fixture);
+    slate::testing::SceneFixture& f = *fixture;
     bool landscape = p.width > p.height;
     auto* flow = f.engine().findObjectOfType<MatchRounds>();
     ASSERT_NE(flow, nullptr);
