@@ -117,9 +117,12 @@ void MatchFeedback::Repaint() {
             ui::Graphic* graphic = b ? b->graphic() : nullptr;
             if (!graphic) continue;
             Color c = normalColor;
-            if (!b->interactable) c = rightColor;
-            else if (i == selected) c = highlightColor;
-            else if (i == wrong) c = wrongColor;
+            if (!b->interactable)
+                c = rightColor;
+            else if (i == selected)
+                c = highlightColor;
+            else if (i == wrong)
+                c = wrongColor;
             graphic->setColor(c);
         }
     };

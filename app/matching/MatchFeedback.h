@@ -20,13 +20,13 @@ class MatchFeedback : public slate::Component {
     slate::Color highlightColor = slate::Color::rgb255(0xFF, 0xE0, 0x6B);
     slate::Color rightColor = slate::Color::rgb255(0xB8, 0xEE, 0xC2);
     slate::Color wrongColor = slate::Color::rgb255(0xFF, 0xC9, 0xC2);
-    float wrongSeconds = 0.7f;    // how long a wrong pair stays marked
-    float finishedDelay = 0.8f;   // from the last right pair to the panel
-    slate::AudioClip chooseClip;  // a button was chosen
+    float wrongSeconds = 0.7f;   // how long a wrong pair stays marked
+    float finishedDelay = 0.8f;  // from the last right pair to the panel
+    slate::AudioClip chooseClip; // a button was chosen
     slate::AudioClip rightClip;
     slate::AudioClip wrongClip;
     slate::AudioClip finishedClip;
-    slate::AudioClip praiseClip;  // spoken with the panel
+    slate::AudioClip praiseClip; // spoken with the panel
     slate::Handle<slate::GameObject> finishedPanel;
     slate::Handle<slate::ui::Button> playAgainButton;
 

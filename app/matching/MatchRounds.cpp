@@ -26,7 +26,8 @@ void MatchRounds::reflect(TypeBuilder<MatchRounds>& t) {
 
 void MatchRounds::start() {
     if (auto* p = finishedPanel.get()) p->setActive(false);
-    if (rounds.empty()) log::error(log::format("MatchRounds on {0} has no rounds to play.", gameObject().name()));
+    if (rounds.empty())
+        log::error(log::format("MatchRounds on {0} has no rounds to play.", gameObject().name()));
     for (auto& round : rounds) {
         if (!round) continue;
         for (auto* picture : round->getComponentsInChildren<ObjectMatchingGame>(true)) {
@@ -125,10 +126,13 @@ void MatchRounds::Reveal(ObjectMatchingGame* picture) {
     GameObject& o = form->gameObject();
     Vec3 s = o.transform().localScale();
     Sequence seq = Tweens::of(engine()).sequence();
-    seq.append(tween::scaleTo(o, s * 1.15f, 0.12f, Ease::OutQuad)).append(tween::scaleTo(o, s, 0.3f, Ease::OutBack));
+    seq.append(tween::scaleTo(o, s * 1.15f, 0.12f, Ease::OutQuad))
+        .append(tween::scaleTo(o, s, 0.3f, Ease::OutBack));
 }
 
-void MatchRounds::PlayAgain() { engine().reloadScene(); }
+void MatchRounds::PlayAgain() {
+    engine().reloadScene();
+}
 
 void MatchRounds::Play(const AudioClip& clip) {
     if (!clip.empty()) playClipAtPoint(engine(), clip, Vec3{0, 0, 0});

@@ -10,5 +10,7 @@ class ObjectMatchForm : public slate::Component {
 
     int Get_ID() const { return matchId; }
 
-    static void reflect(slate::TypeBuilder<ObjectMatchForm>& t) { t.field("matchId", &ObjectMatchForm::matchId); }
+    static void reflect(slate::TypeBuilder<ObjectMatchForm>& t) {
+        t.field("matchId", &ObjectMatchForm::matchId);
+    }
 };

@@ -70,8 +70,10 @@ void ObjectMatchingGame::update() {
         bool correct = objectMatchForm && objectMatchForm->Get_ID() == matchId;
         if (correct) {
             log::info("Correct Form!");
-            if (auto* score = ScoreManager::instance.get()) score->AddScore(10);
-            else log::error("Correct Form! but the scene has no ScoreManager to add the points to.");
+            if (auto* score = ScoreManager::instance.get())
+                score->AddScore(10);
+            else
+                log::error("Correct Form! but the scene has no ScoreManager to add the points to.");
             setEnabled(false);
         } else {
             line->setPositionCount(0);

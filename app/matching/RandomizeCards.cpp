@@ -30,7 +30,8 @@ void RandomizeCards::ShuffleCards(std::vector<Handle<GameObject>>& cards) {
 
 void RandomizeCards::ArrangeCards(std::vector<Handle<GameObject>>& cards, float offsetY) {
     if (cards.empty()) {
-        log::error(log::format("RandomizeCards on {0}: a row without cards cannot be laid out.", gameObject().name()));
+        log::error(log::format("RandomizeCards on {0}: a row without cards cannot be laid out.",
+                               gameObject().name()));
         return;
     }
     GameObject* first = cards.front().get();

@@ -41,7 +41,8 @@ std::string TwoColumnMatch::LabelText(const ui::Button* button) const {
 }
 
 void TwoColumnMatch::SetLabel(ui::Button* button, const std::string& text) {
-    if (auto* label = LabelOf(button)) label->setText(text);
+    if (auto* label = LabelOf(button))
+        label->setText(text);
     else
         log::warn(log::format("{0}: button {1} has no text label to show \"{2}\".", typeName(),
                               button->gameObject().name(), text));
@@ -50,9 +51,10 @@ void TwoColumnMatch::SetLabel(ui::Button* button, const std::string& text) {
 void TwoColumnMatch::LabelColumn(std::vector<Handle<ui::Button>>& buttons, Column column,
                                  const std::vector<MatchItem>& items) {
     if (buttons.size() > items.size())
-        log::error(log::format("{0}: column {1} has {2} buttons but only {3} pairs; the extra buttons are switched off.",
-                               typeName(), column == Column::A ? "A" : "B", static_cast<int>(buttons.size()),
-                               static_cast<int>(items.size())));
+        log::error(log::format(
+            "{0}: column {1} has {2} buttons but only {3} pairs; the extra buttons are switched off.",
+            typeName(), column == Column::A ? "A" : "B", static_cast<int>(buttons.size()),
+            static_cast<int>(items.size())));
     for (size_t i = 0; i < buttons.size(); ++i) {
         ui::Button* b = buttons[i].get();
         if (!b) continue;
@@ -84,8 +86,10 @@ void TwoColumnMatch::InitializeButtons() {
 }
 
 void TwoColumnMatch::Choose(Column column, int index) {
-    if (column == Column::A) OnButtonAClicked(index);
-    else OnButtonBClicked(index);
+    if (column == Column::A)
+        OnButtonAClicked(index);
+    else
+        OnButtonBClicked(index);
 }
 
 void TwoColumnMatch::OnButtonAClicked(int index) {

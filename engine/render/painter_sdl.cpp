@@ -910,7 +910,7 @@ SdlPainter::TextEntry* SdlPainter::text(const std::string& utf8, const TextStyle
     }
     if (!f) return nullptr;
     int outline = std::max(0, static_cast<int>(std::lround(style.outlineWidth)));
-    TextKey key{utf8,      fontPath, size, outline, wrapWidth, wrapWidth > 0 ? static_cast<int>(style.halign) : 0,
+    TextKey key{utf8, fontPath, size, outline, wrapWidth, wrapWidth > 0 ? static_cast<int>(style.halign) : 0,
                 shapeDeva, fontStyle};
     auto it = texts_.find(key);
     if (it != texts_.end()) {

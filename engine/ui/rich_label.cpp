@@ -22,11 +22,16 @@ struct Size {
 
 bool namedColor(const std::string& name, Color& out) {
     static const std::map<std::string, Color> names{
-        {"red", Color::rgb255(0xE5, 0x39, 0x35)},    {"orange", Color::rgb255(0xF0, 0x64, 0x3C)},
-        {"yellow", Color::rgb255(0xFF, 0xC8, 0x3D)}, {"green", Color::rgb255(0x2F, 0xA6, 0x5E)},
-        {"blue", Color::rgb255(0x2F, 0x8F, 0xE0)},   {"purple", Color::rgb255(0x8A, 0x5C, 0xE6)},
-        {"pink", Color::rgb255(0xE0, 0x52, 0x9B)},   {"white", Color::white()},
-        {"black", Color::black()},                   {"grey", Color::rgb255(0x80, 0x80, 0x80)},
+        {"red", Color::rgb255(0xE5, 0x39, 0x35)},
+        {"orange", Color::rgb255(0xF0, 0x64, 0x3C)},
+        {"yellow", Color::rgb255(0xFF, 0xC8, 0x3D)},
+        {"green", Color::rgb255(0x2F, 0xA6, 0x5E)},
+        {"blue", Color::rgb255(0x2F, 0x8F, 0xE0)},
+        {"purple", Color::rgb255(0x8A, 0x5C, 0xE6)},
+        {"pink", Color::rgb255(0xE0, 0x52, 0x9B)},
+        {"white", Color::white()},
+        {"black", Color::black()},
+        {"grey", Color::rgb255(0x80, 0x80, 0x80)},
         {"gray", Color::rgb255(0x80, 0x80, 0x80)},
     };
     auto it = names.find(name);
@@ -62,8 +67,10 @@ bool parseSize(const std::string& v, const Size& around, Size& out) {
         return false;
     }
     if (used != digits.size() || !(n > 0) || !std::isfinite(n)) return false;
-    if (percent) out = {around.value * n / 100.f, around.absolute};
-    else out = {n, true};
+    if (percent)
+        out = {around.value * n / 100.f, around.absolute};
+    else
+        out = {n, true};
     return true;
 }
 
@@ -75,7 +82,9 @@ std::string unquote(std::string v) {
 
 } // namespace
 
-RichLabel::RichLabel() { font = "fonts/Andika-Regular.ttf"; }
+RichLabel::RichLabel() {
+    font = "fonts/Andika-Regular.ttf";
+}
 
 void RichLabel::reflect(TypeBuilder<RichLabel>& t) {
     t.field<std::string>("text", &RichLabel::text);
@@ -141,22 +150,30 @@ std::vector<RichLabel::Run> RichLabel::parse(const std::string& markup) {
             name = tag.substr(0, eq);
             value = unquote(tag.substr(eq + 1));
         }
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         bool known = true;
         Color c;
         Size s;
         Size around = sizes.empty() ? Size{} : sizes.back();
-        if (name == "b" && value.empty()) ++bold;
-        else if (name == "i" && value.empty()) ++italic;
-        else if (name == "/b") bold = std::max(0, bold - 1);
-        else if (name == "/i") italic = std::max(0, italic - 1);
-        else if (name == "color" && parseColor(value, c)) colors.push_back(c);
+        if (name == "b" && value.empty())
+            ++bold;
+        else if (name == "i" && value.empty())
+            ++italic;
+        else if (name == "/b")
+            bold = std::max(0, bold - 1);
+        else if (name == "/i")
+            italic = std::max(0, italic - 1);
+        else if (name == "color" && parseColor(value, c))
+            colors.push_back(c);
         else if (name == "/color") {
             if (!colors.empty()) colors.pop_back();
-        } else if (name == "size" && parseSize(value, around, s)) sizes.push_back(s);
+        } else if (name == "size" && parseSize(value, around, s))
+            sizes.push_back(s);
         else if (name == "/size") {
             if (!sizes.empty()) sizes.pop_back();
-        } else known = false;
+        } else
+            known = false;
         if (!known) add(markup.substr(open, close - open + 1));
         i = close + 1;
     }
@@ -191,7 +208,8 @@ std::string RichLabel::faceFor(bool bold, bool& synthetic) const {
     return font;
 }
 
-render::TextStyle RichLabel::styleFor(const Run& run, const render::TextStyle& base, float px, float alpha) const {
+render::TextStyle RichLabel::styleFor(const Run& run, const render::TextStyle& base, float px,
+                                      float alpha) const {
     render::TextStyle s = base;
     bool synthetic = false;
     s.font = faceFor(run.bold, synthetic);
@@ -248,8 +266,10 @@ std::vector<RichLabel::Piece> RichLabel::layout(render::Painter& painter, Rect b
                     f.startsWord = afterSpace;
                 }
                 f.text = run.text.substr(i, j - i);
-                if (!f.newline) f.size = painter.measureText(f.text, s);
-                else f.size = {0, painter.measureText(" ", s).y};
+                if (!f.newline)
+                    f.size = painter.measureText(f.text, s);
+                else
+                    f.size = {0, painter.measureText(" ", s).y};
                 afterSpace = f.space || f.newline;
                 out.push_back(std::move(f));
                 i = j;
@@ -332,8 +352,8 @@ std::vector<RichLabel::Piece> RichLabel::layout(render::Painter& painter, Rect b
         for (size_t k : l.items) {
             const Fragment& f = frags[k];
             if (!f.space)
-                pieces.push_back({f.text, f.style,
-                                  Rect{x, y + l.ascent - f.size.y * kAscent, f.size.x, f.size.y}});
+                pieces.push_back(
+                    {f.text, f.style, Rect{x, y + l.ascent - f.size.y * kAscent, f.size.x, f.size.y}});
             x += f.size.x;
         }
         y += l.ascent + l.descent;

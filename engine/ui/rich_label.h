@@ -49,7 +49,8 @@ class RichLabel : public Label {
     void drawUi(UiPaint& paint) override;
 
   private:
-    render::TextStyle styleFor(const Run& run, const render::TextStyle& base, float pixelScale, float alpha) const;
+    render::TextStyle styleFor(const Run& run, const render::TextStyle& base, float pixelScale,
+                               float alpha) const;
     std::string faceFor(bool bold, bool& synthetic) const;
 
     std::string parsedText_;

@@ -77,20 +77,28 @@ struct DragRig {
     // Press, a few moves (one per frame) and a release, with the mouse or with finger 0.
     void drag(Vec2 from, Vec2 to, bool finger = false, int steps = 4) {
         Input& in = f.input();
-        if (finger) in.touchDown(0, screen(from));
-        else in.mouseButtonDown(screen(from));
+        if (finger)
+            in.touchDown(0, screen(from));
+        else
+            in.mouseButtonDown(screen(from));
         f.step();
         for (int i = 1; i <= steps; ++i) {
             Vec2 p = from + (to - from) * (static_cast<float>(i) / steps);
-            if (finger) in.touchMove(0, screen(p));
-            else in.mouseMove(screen(p));
+            if (finger)
+                in.touchMove(0, screen(p));
+            else
+                in.mouseMove(screen(p));
             f.step();
         }
-        if (finger) in.touchUp(0, screen(to));
-        else in.mouseButtonUp(screen(to));
+        if (finger)
+            in.touchUp(0, screen(to));
+        else
+            in.mouseButtonUp(screen(to));
         f.step();
     }
-    bool lineShown(ObjectMatchingGame* g) const { return g->Line()->enabled() && g->Line()->positionCount() == 2; }
+    bool lineShown(ObjectMatchingGame* g) const {
+        return g->Line()->enabled() && g->Line()->positionCount() == 2;
+    }
 };
 
 struct DropCase {
@@ -99,6 +107,7 @@ struct DropCase {
     bool finger;
     bool correct;
 };
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 class Drops : public ::testing::TestWithParam<DropCase> {};
 
 TEST_P(Drops, OnlyAPressOnTheObjectAndADropOnItsOwnFormScoreAndLock) {
@@ -127,14 +136,15 @@ TEST_P(Drops, OnlyAPressOnTheObjectAndADropOnItsOwnFormScoreAndLock) {
     EXPECT_FALSE(rig.lineShown(rig.two));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Drops,
-                         ::testing::Values(DropCase{"RightForm", {-2, 2}, {2, -2}, false, true},
-                                           DropCase{"RightFormWithAFinger", {-2.5f, 2.5f}, {2.4f, -1.6f}, true, true},
-                                           DropCase{"PressOutsideTheCollider", {-3, 3}, {2, -2}, false, false},
-                                           DropCase{"OtherForm", {-2, 2}, {-2, -2}, false, false},
-                                           DropCase{"EmptySpace", {-2, 2}, {0, -3.5f}, false, false},
-                                           DropCase{"BackOnItself", {-2, 2}, {-2, 2}, true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Drops,
+    ::testing::Values(DropCase{"RightForm", {-2, 2}, {2, -2}, false, true},
+                      DropCase{"RightFormWithAFinger", {-2.5f, 2.5f}, {2.4f, -1.6f}, true, true},
+                      DropCase{"PressOutsideTheCollider", {-3, 3}, {2, -2}, false, false},
+                      DropCase{"OtherForm", {-2, 2}, {-2, -2}, false, false},
+                      DropCase{"EmptySpace", {-2, 2}, {0, -3.5f}, false, false},
+                      DropCase{"BackOnItself", {-2, 2}, {-2, 2}, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DragLine, TheLineFollowsThePointerWhileDraggingAndTwoRightDropsMakeTwenty) {
     DragRig rig;
@@ -193,7 +203,8 @@ struct Cards {
         for (int i = 0; i < nTop; ++i)
             top.push_back(card("Top" + std::to_string(i))), layout->cardsTop.emplace_back(top.back());
         for (int i = 0; i < nBottom; ++i)
-            bottom.push_back(card("Bottom" + std::to_string(i))), layout->cardsBottom.emplace_back(bottom.back());
+            bottom.push_back(card("Bottom" + std::to_string(i))),
+                layout->cardsBottom.emplace_back(bottom.back());
         f.engine().random().seed(5);
         a->setActive(true);
         f.step();

@@ -39,6 +39,8 @@ struct Param {
     int width, height;
 };
 
+void PrintTo(const Param& p, std::ostream* os) { *os << p.screen.scene << ' ' << p.width << 'x' << p.height; }
+
 // The B button that is right for A button i, found the way each game judges.
 int partnerOf(TwoColumnMatch& g, int i) {
     auto* a = g.buttonsA[i].get();
@@ -55,10 +57,12 @@ int partnerOf(TwoColumnMatch& g, int i) {
     return -1;
 }
 
-std::string shotPath(const std::string& scene, const std::string& board, const std::string& state, bool landscape) {
+std::string shotPath(const std::string& scene, const std::string& board, const std::string& state,
+                     bool landscape) {
     auto dir = std::filesystem::path(SLATE_BINARY_DIR) / "screenshots";
     std::filesystem::create_directories(dir);
-    return (dir / (scene + "_" + board + "_" + state + (landscape ? "_landscape" : "_portrait") + ".png")).string();
+    return (dir / (scene + "_" + board + "_" + state + (landscape ? "_landscape" : "_portrait") + ".png"))
+        .string();
 }
 
 // The shipped scene on a screen of the given size, once the opening square has slid away.
@@ -106,7 +110,8 @@ TEST_P(MatchingScreens, EveryBoardCanBePlayedToTheEndByTaps) {
         // A wrong pair first: a soft flash and the gentle sound, nothing switched off.
         int wrongB = (partnerOf(*game, 0) + 1) % n;
         ASSERT_TRUE(quiztest::tapObject(f, &game->buttonsA[0]->gameObject()));
-        EXPECT_EQ(feedback->ColorOf(game->buttonsA[0].get()), feedback->highlightColor) << "the pending choice shows";
+        EXPECT_EQ(feedback->ColorOf(game->buttonsA[0].get()), feedback->highlightColor)
+            << "the pending choice shows";
         ASSERT_TRUE(quiztest::tapObject(f, &game->buttonsB[wrongB]->gameObject()));
         EXPECT_EQ(feedback->ColorOf(game->buttonsB[wrongB].get()), feedback->wrongColor);
         EXPECT_TRUE(game->buttonsA[0]->isInteractable());
@@ -137,7 +142,8 @@ TEST_P(MatchingScreens, EveryBoardCanBePlayedToTheEndByTaps) {
         GameObject* done = f.engine().find(board.done);
         ASSERT_TRUE(done->activeInHierarchy()) << "the child is told the board is finished";
         ASSERT_TRUE(f.screenshot(shotPath(p.screen.scene, board.game, "finished", landscape)));
-        ASSERT_TRUE(quiztest::tapObject(f, f.engine().find(std::string(board.done) + "/Card/PlayAgainButton")));
+        ASSERT_TRUE(
+            quiztest::tapObject(f, f.engine().find(std::string(board.done) + "/Card/PlayAgainButton")));
         f.steps(2);
         EXPECT_FALSE(done->activeInHierarchy());
         EXPECT_EQ(game->scoreText->text, "Score: 0");
@@ -273,6 +279,8 @@ TEST_P(DragScreen, EveryRoundOfPicturesIsLinkedToItsShadowsToTheEnd) {
 INSTANTIATE_TEST_SUITE_P(Screens, DragScreen,
                          ::testing::Values(Param{{"ClassDilemma", {}}, 1080, 1920},
                                            Param{{"ClassDilemma", {}}, 1920, 1080}),
-                         [](const auto& info) { return info.param.width > info.param.height ? "Landscape" : "Portrait"; });
+                         [](const auto& info) {
+                             return info.param.width > info.param.height ? "Landscape" : "Portrait";
+                         });
 
 } // namespace

@@ -45,8 +45,10 @@ template <class Game> struct Rig {
             o->addComponent<ui::RoundedRect>();
             auto* btn = o->addComponent<ui::Button>();
             GameObject* text = s.createObject("Text", o);
-            if (std::is_same_v<Game, NewMatchManager>) text->addComponent<ui::RichLabel>();
-            else text->addComponent<ui::Label>();
+            if (std::is_same_v<Game, NewMatchManager>)
+                text->addComponent<ui::RichLabel>();
+            else
+                text->addComponent<ui::Label>();
             return btn;
         };
         for (int i = 0; i < na; ++i)
@@ -92,6 +94,7 @@ struct OrderCase {
     bool correct;
 };
 
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 class ListOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(ListOrder, JudgesByTheBTextsOfThePairsBehindTheButtons) {
@@ -126,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{"EqualBTextsCatWithDogsAnimal", kSameB, {{'A', 0}, {'B', 1}}, true},
                       OrderCase{"EqualBTextsDogWithCatsAnimal", kSameB, {{'A', 1}, {'B', 0}}, true},
                       OrderCase{"EqualBTextsButOtherPair", kSameB, {{'A', 1}, {'B', 2}}, false},
-                      OrderCase{"SecondTapInAColumnReplacesTheFirst", kTwo, {{'A', 1}, {'A', 0}, {'B', 0}}, true}),
+                      OrderCase{
+                          "SecondTapInAColumnReplacesTheFirst", kTwo, {{'A', 1}, {'A', 0}, {'B', 0}}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ListOrderGame, FewerButtonsShowTheFirstPairsAndTooManyAreSwitchedOffWithAnError) {
@@ -162,7 +166,8 @@ TEST(Shuffle, FisherYatesDrawsFromShrinkingRangesAndSwapsTheLastFreePlace) {
     struct Case {
         std::vector<int> draws, expected;
     };
-    for (const Case& c : {Case{{0, 0, 0}, {1, 2, 3, 0}}, Case{{3, 2, 1}, {0, 1, 2, 3}}, Case{{1, 2, 0}, {3, 0, 2, 1}}}) {
+    for (const Case& c :
+         {Case{{0, 0, 0}, {1, 2, 3, 0}}, Case{{3, 2, 1}, {0, 1, 2, 3}}, Case{{1, 2, 0}, {3, 0, 2, 1}}}) {
         Scripted r{c.draws, {}};
         std::vector<int> list{0, 1, 2, 3};
         FisherYatesShuffle(list, r);
@@ -206,8 +211,10 @@ TYPED_TEST(Shuffled, EveryPairFoundByItsLabelsIsRightAndOthersAreWrong) {
         int ia = rig.find(rig.a, item.itemA), ib = rig.find(rig.b, item.itemB);
         ASSERT_GE(ia, 0);
         ASSERT_GE(ib, 0);
-        if (item.itemA < "D") rig.a[ia]->click(), rig.b[ib]->click();
-        else rig.b[ib]->click(), rig.a[ia]->click();
+        if (item.itemA < "D")
+            rig.a[ia]->click(), rig.b[ib]->click();
+        else
+            rig.b[ib]->click(), rig.a[ia]->click();
         EXPECT_FALSE(rig.a[ia]->isInteractable());
         EXPECT_FALSE(rig.b[ib]->isInteractable());
     }

@@ -20,6 +20,7 @@ struct Case {
     std::vector<Frame> frames;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 class PrimaryButton : public ::testing::TestWithParam<Case> {};
 
 TEST_P(PrimaryButton, FollowsTheMouseAndTheFirstFinger) {
@@ -44,24 +45,39 @@ const auto mouseUp = [](Input& in) { in.mouseButtonUp({10, 10}); };
 const auto finger = [](int id) { return [id](Input& in) { in.touchDown(id, {20, 20}); }; };
 const auto lift = [](int id) { return [id](Input& in) { in.touchUp(id, {20, 20}); }; };
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PrimaryButton,
-    ::testing::Values(
-        Case{"Mouse", {{mouseDown, true, true, false}, {nullptr, false, true, false}, {mouseUp, false, false, true},
-                       {nullptr, false, false, false}}},
-        Case{"MouseClickInOneFrame",
-             {{[](Input& in) { mouseDown(in), mouseUp(in); }, true, false, true}, {nullptr, false, false, false}}},
-        Case{"Finger", {{finger(3), true, true, false}, {nullptr, false, true, false}, {lift(3), false, false, true},
-                        {nullptr, false, false, false}}},
-        Case{"FingerTapInOneFrame",
-             {{[](Input& in) { in.touchDown(0, {5, 5}), in.touchUp(0, {5, 5}); }, true, false, true},
-              {nullptr, false, false, false}}},
-        Case{"CanceledFingerReleases",
-             {{finger(0), true, true, false}, {[](Input& in) { in.touchUp(0, {1, 1}, true); }, false, false, true}}},
-        Case{"ASecondFingerIsNotThePrimaryButton",
-             {{finger(0), true, true, false}, {finger(1), false, true, false}, {lift(1), false, true, false},
-              {lift(0), false, false, true}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PrimaryButton,
+                         ::testing::Values(Case{"Mouse",
+                                                {{mouseDown, true, true, false},
+                                                 {nullptr, false, true, false},
+                                                 {mouseUp, false, false, true},
+                                                 {nullptr, false, false, false}}},
+                                           Case{"MouseClickInOneFrame",
+                                                {{[](Input& in) { mouseDown(in), mouseUp(in); }, true, false,
+                                                  true},
+                                                 {nullptr, false, false, false}}},
+                                           Case{"Finger",
+                                                {{finger(3), true, true, false},
+                                                 {nullptr, false, true, false},
+                                                 {lift(3), false, false, true},
+                                                 {nullptr, false, false, false}}},
+                                           Case{"FingerTapInOneFrame",
+                                                {{[](Input& in) {
+                                                      in.touchDown(0, {5, 5}), in.touchUp(0, {5, 5});
+                                                  },
+                                                  true, false, true},
+                                                 {nullptr, false, false, false}}},
+                                           Case{"CanceledFingerReleases",
+                                                {{finger(0), true, true, false},
+                                                 {[](Input& in) {
+                                                      in.touchUp(0, {1, 1}, true);
+                                                  },
+                                                  false, false, true}}},
+                                           Case{"ASecondFingerIsNotThePrimaryButton",
+                                                {{finger(0), true, true, false},
+                                                 {finger(1), false, true, false},
+                                                 {lift(1), false, true, false},
+                                                 {lift(0), false, false, true}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrimaryPointer, IsTheFirstFingerWhileOneIsDownElseTheMouse) {
     Input in;

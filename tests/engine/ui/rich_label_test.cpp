@@ -4,6 +4,7 @@
 
 #include "support/scene_fixture.h"
 
+#include "engine/render/frame_record.h"
 #include "engine/render/null_painter.h"
 
 using namespace uitest;
@@ -35,6 +36,7 @@ struct ParseCase {
     std::string markup;
     std::vector<Run> runs;
 };
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 class Markup : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(Markup, SplitsIntoRunsOfOneLook) {
@@ -61,41 +63,55 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Markup,
     ::testing::Values(
         ParseCase{"Plain", "apple", {run("apple")}},
-        ParseCase{"BoldInTheMiddle", "an <b>apple</b> a day", {run("an "), run("apple", true), run(" a day")}},
-        ParseCase{"Nested", "<b>big <i>red</i></b> ball", {run("big ", true), run("red", true, true), run(" ball")}},
+        ParseCase{
+            "BoldInTheMiddle", "an <b>apple</b> a day", {run("an "), run("apple", true), run(" a day")}},
+        ParseCase{"Nested",
+                  "<b>big <i>red</i></b> ball",
+                  {run("big ", true), run("red", true, true), run(" ball")}},
         ParseCase{"HexColour", "<color=#E0529B>a</color>pple", {colored(run("a"), kPink), run("pple")}},
-        ParseCase{"HexWithAlphaAndQuotes", "<color=\"#FF000080\">x</color>",
+        ParseCase{"HexWithAlphaAndQuotes",
+                  "<color=\"#FF000080\">x</color>",
                   {colored(run("x"), Color::rgb255(255, 0, 0, 128))}},
-        ParseCase{"NamedColourAnyCase", "<COLOR=Green>go</color>", {colored(run("go"), Color::rgb255(0x2F, 0xA6, 0x5E))}},
-        ParseCase{"InnerColourWins", "<color=red>a<color=#E0529B>b</color>c</color>",
+        ParseCase{"NamedColourAnyCase",
+                  "<COLOR=Green>go</color>",
+                  {colored(run("go"), Color::rgb255(0x2F, 0xA6, 0x5E))}},
+        ParseCase{"InnerColourWins",
+                  "<color=red>a<color=#E0529B>b</color>c</color>",
                   {colored(run("a"), Color::rgb255(0xE5, 0x39, 0x35)), colored(run("b"), kPink),
                    colored(run("c"), Color::rgb255(0xE5, 0x39, 0x35))}},
         ParseCase{"AbsoluteSize", "<size=120>A</size>a", {sized(run("A"), 120, true), run("a")}},
-        ParseCase{"PercentOfTheSizeAround", "<size=200%>x<size=50%>y</size></size>",
+        ParseCase{"PercentOfTheSizeAround",
+                  "<size=200%>x<size=50%>y</size></size>",
                   {sized(run("x"), 2, false), run("y")}},
-        ParseCase{"PercentOfAnAbsoluteSize", "<size=80>x<size=50%>y</size></size>",
+        ParseCase{"PercentOfAnAbsoluteSize",
+                  "<size=80>x<size=50%>y</size></size>",
                   {sized(run("x"), 80, true), sized(run("y"), 40, true)}},
         ParseCase{"UnknownTagIsText", "<u>hi</u>", {run("<u>hi</u>")}},
-        ParseCase{"BadValuesAreText", "<size=big>a<color=#12>b<size=-3>c",
+        ParseCase{"BadValuesAreText",
+                  "<size=big>a<color=#12>b<size=-3>c",
                   {run("<size=big>a<color=#12>b<size=-3>c")}},
         ParseCase{"LoneAngleBrackets", "3 < 4 and 5 > 2", {run("3 < 4 and 5 > 2")}},
         ParseCase{"AngleBeforeATag", "a<<b>c</b>", {run("a<"), run("c", true)}},
         ParseCase{"StrayClosersAreDropped", "</b>x</color></size>", {run("x")}},
         ParseCase{"OpenTagRunsToTheEnd", "<i>still", {run("still", false, true)}},
         ParseCase{"EmptyTagsLeaveNoRun", "<b></b>x", {run("x")}},
-        ParseCase{"Devanagari", "<color=#E0529B><b>अ</b></color>नार", {colored(run("अ", true), kPink), run("नार")}}),
+        ParseCase{"Devanagari",
+                  "<color=#E0529B><b>अ</b></color>नार",
+                  {colored(run("अ", true), kPink), run("नार")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RichLabelText, PlainTextDropsOnlyTheTags) {
-    EXPECT_EQ(RichLabel::plainText("<b>A</b> <u>is</u> <color=red>for</color> <size=10>apple"), "A <u>is</u> for apple");
+    EXPECT_EQ(RichLabel::plainText("<b>A</b> <u>is</u> <color=red>for</color> <size=10>apple"),
+              "A <u>is</u> for apple");
 }
 
 struct Laid {
     Rig rig;
     RichLabel* label = nullptr;
-    explicit Laid(const std::string& text, Vec2 size, float fontSize = 40, TextAnchor align = TextAnchor::MiddleCenter,
-                  bool wrap = true) {
-        RectTransform* rt = rig.rect("Label", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);
+    explicit Laid(const std::string& text, Vec2 size, float fontSize = 40,
+                  TextAnchor align = TextAnchor::MiddleCenter, bool wrap = true) {
+        RectTransform* rt =
+            rig.rect("Label", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);
         label = rt->gameObject().addComponent<RichLabel>();
         label->text = text;
         label->fontSize = fontSize;
@@ -194,8 +210,26 @@ TEST(RichLabelLayout, ASceneFileSetsItLikeALabel) {
     Rig rig;
     const TypeInfo* info = Registry::instance().find("RichLabel");
     ASSERT_NE(info, nullptr);
-    for (const char* field : {"text", "font", "fontSize", "color", "alignment", "wrap", "bestFit", "minFontSize"})
+    for (const char* field :
+         {"text", "font", "fontSize", "color", "alignment", "wrap", "bestFit", "minFontSize"})
         EXPECT_TRUE(info->fields.count(field)) << field;
+}
+
+TEST(RichLabelLayout, BoldAndItalicRunsReachThePainterThroughTheFrameRecord) {
+    // The renderer records each frame and replays it: the run's look must survive that.
+    Laid l("<i>so</i> <b>big</b>", {600, 300});
+    RecordingPainter target(1080, 1920);
+    render::FrameRecord record(target);
+    record.begin(1080, 1920);
+    render::DrawContext ctx{record, l.rig.engine, nullptr, 1080, 1920, nullptr};
+    l.rig.canvas->draw(ctx);
+    record.replay(target);
+    auto t = target.only("text");
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_TRUE(t[0].style.italic);
+    EXPECT_FALSE(t[0].style.bold);
+    EXPECT_TRUE(t[1].style.bold);
+    EXPECT_FALSE(t[1].style.italic);
 }
 
 } // namespace
