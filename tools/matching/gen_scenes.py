@@ -93,25 +93,35 @@ def column(name, buttons, rect_c):
     return obj(name, [rect_c, comp("AdaptiveGrid", spacing=24, cellAspect=2.0, maxCell=440)], buttons)
 
 
+def landscape(rect_c):
+    """The same rectangle as a `LandscapeRect`: where the object goes on a screen wider than tall."""
+    keys = ("anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta")
+    return comp("LandscapeRect", **{k: rect_c[k] for k in keys})
+
+
 def board_panel(name, game, n, rich, font_a, font_b, size_a, size_b, accent, active, b_rows=None):
-    """A panel with the score at its top, the two columns and a start-again button."""
+    """A panel with the score at its top, the two columns and a start-again button. On a landscape
+    screen the score and the button move up beside the tabs, so the columns get the whole height."""
     a = [match_button("A%d" % i, rich, font_a, size_a, accent) for i in range(n)]
     b_buttons = [match_button("B%d" % i, rich, font_b, size_b, accent) for i in range(n)]
     if b_rows:
         b_buttons = [b_buttons[b_rows.index(row)] for row in range(n)]
+    beside_tabs = TABS_H + 24 - (TABS_H - SCORE_H) / 2
     score = obj("ScorePill", [sl.rect((1, 1), (1, 1), (-10, 0), (330, SCORE_H), (1, 1)),
+                              landscape(sl.rect((1, 1), (1, 1), (-10, beside_tabs), (330, SCORE_H), (1, 1))),
                               sl.rounded("#FFFFFFE8", SCORE_H / 2, outline=P[3], outline_width=6),
                               sl.shadow((0, -6), "#00000025")], [
         obj("Star", [sl.rect((0, 0.5), (0, 0.5), (16, 0), (70, 70), (0, 0.5)), sl.image("pictures/icon_star_gold.png")]),
         sl.label("Text", "Score: 0", size=50, color=sl.INK, wrap=False, rect_c=sl.stretch(left=90, right=16)),
     ])
-    board = obj("Board", [sl.stretch(top=SCORE_H + 20, bottom=RESET_H + 24)], [
+    board = obj("Board", [sl.stretch(top=SCORE_H + 20, bottom=RESET_H + 24), landscape(sl.stretch(top=0, bottom=0))], [
         column("ColumnA", a, sl.rect((0, 0), (0.5, 1), (-12, 0), (-24, 0))),
         column("ColumnB", b_buttons, sl.rect((0.5, 0), (1, 1), (12, 0), (-24, 0))),
     ])
     reset = sl.text_button("ResetButton", "Start again", None,
-                           sl.rect((0.5, 0), (0.5, 0), (0, 4), (440, RESET_H), (0.5, 0)), color=B["purple"],
-                           icon="pictures/icon_retry.png", size=52, width=440)
+                           sl.rect((0.5, 0), (0.5, 0), (0, 4), (400, RESET_H), (0.5, 0)), color=B["purple"],
+                           icon="pictures/icon_retry.png", size=52, width=400)
+    reset["components"].insert(1, landscape(sl.rect((0, 1), (0, 1), (10, TABS_H + 24), (400, TABS_H), (0, 1))))
     return obj(name, [sl.stretch(left=40, right=40, top=sl.CONTENT_TOP + TABS_H + 24, bottom=36)],
                [score, board, reset], active=active)
 
@@ -145,7 +155,10 @@ def game_object(name, kind, items, panel, a_count, extra=None, feedback_panel=No
 
 
 def tabs(buttons):
+    # Landscape: narrow enough to leave room at its sides for the score and start-again button of
+    # the panels, down to a 4:3 tablet.
     return obj("Tabs", [sl.rect((0, 1), (1, 1), (0, -sl.CONTENT_TOP), (-80, TABS_H), (0.5, 1)),
+                        landscape(sl.rect((0.5, 1), (0.5, 1), (0, -sl.CONTENT_TOP), (760, TABS_H), (0.5, 1))),
                         comp("AdaptiveGrid", spacing=30, cellAspect=3.3, maxCell=430)], buttons)
 
 
