@@ -2,7 +2,6 @@
 
 #include "engine/net/http_service.h"
 
-#include <cstdlib>
 
 namespace accounts {
 
@@ -12,13 +11,6 @@ bool neverOwned(const std::weak_ptr<void>& w) {
     return !w.owner_before(std::weak_ptr<void>{}) && !std::weak_ptr<void>{}.owner_before(w);
 }
 
-long settingMs(const slate::Engine& engine, const char* name, long fallback) {
-    std::string t = engine.setting(name);
-    if (t.empty()) return fallback;
-    char* end = nullptr;
-    long v = std::strtol(t.c_str(), &end, 10);
-    return (end && *end == 0 && v > 0) ? v : fallback;
-}
 } // namespace
 
 void SendForm(slate::Engine& engine, const std::string& url, const slate::net::Fields& fields,
@@ -35,7 +27,11 @@ void SendForm(slate::Engine& engine, const std::string& url, const slate::net::F
         return;
     }
     slate::net::Options opt;
-    opt.totalTimeoutMs = settingMs(engine, "formRequestTimeoutMs", 30000);
+    opt.totalTimeoutMs =
+        static_cast<long>(engine.settingInt("formRequestTimeoutMs", 30000, 100, slate::net::Options::kMaxTimeoutMs));
+    // The child's details may go on within their own origin only (never to another host,
+    // never from https down to http).
+    opt.redirects = slate::net::Redirects::SameOrigin;
     opt.connectTimeoutMs = std::min<long>(10000, opt.totalTimeoutMs);
     http->client().postForm(url, fields, std::move(done), opt, std::move(owner));
 }

@@ -13,9 +13,6 @@ using slate::net::HttpResponse;
 
 namespace {
 
-const char* kDefaultIdentityToolkit = "https://identitytoolkit.googleapis.com/v1";
-const char* kDefaultSecureToken = "https://securetoken.googleapis.com/v1";
-
 std::string trimSlash(std::string s) {
     while (!s.empty() && s.back() == '/') s.pop_back();
     return s;
@@ -92,16 +89,11 @@ std::string stringField(const nlohmann::json& j, const char* name) {
 IdentityToolkitConfig IdentityToolkitConfig::FromSettings(const slate::Engine& engine) {
     IdentityToolkitConfig c;
     c.apiKey = engine.setting("phoneAuthApiKey");
-    c.identityToolkitUrl = trimSlash(engine.setting("phoneAuthIdentityToolkitURL", kDefaultIdentityToolkit));
-    c.secureTokenUrl = trimSlash(engine.setting("phoneAuthSecureTokenURL", kDefaultSecureToken));
-    if (c.identityToolkitUrl.empty()) c.identityToolkitUrl = kDefaultIdentityToolkit;
-    if (c.secureTokenUrl.empty()) c.secureTokenUrl = kDefaultSecureToken;
-    std::string t = engine.setting("phoneAuthRequestTimeoutMs");
-    if (!t.empty()) {
-        char* end = nullptr;
-        long v = std::strtol(t.c_str(), &end, 10);
-        if (end && *end == 0 && v > 0) c.requestTimeoutMs = v;
-    }
+    // Only the addresses the operator gave: without them sign-in reports that it is not set up.
+    c.identityToolkitUrl = trimSlash(engine.setting("phoneAuthIdentityToolkitURL"));
+    c.secureTokenUrl = trimSlash(engine.setting("phoneAuthSecureTokenURL"));
+    c.requestTimeoutMs = static_cast<long>(
+        engine.settingInt("phoneAuthRequestTimeoutMs", c.requestTimeoutMs, 100, slate::net::Options::kMaxTimeoutMs));
     c.sessionFile = engine.dataDir() / IdentityToolkitPhoneAuth::SessionFileName;
     return c;
 }
@@ -125,6 +117,9 @@ PhoneAuthFailure IdentityToolkitPhoneAuth::FailureOf(const HttpResponse& r) {
     case ErrorKind::Network: return failure(PhoneAuthError::Network);
     case ErrorKind::Timeout: return failure(PhoneAuthError::Timeout);
     case ErrorKind::InvalidRequest: return failure(PhoneAuthError::BadConfiguration);
+    // The service's address answers with a redirect: the address set up is not the service.
+    case ErrorKind::Redirect: return failure(PhoneAuthError::BadConfiguration, "redirected");
+    case ErrorKind::BadAnswer: return failure(PhoneAuthError::BadAnswer);
     case ErrorKind::HttpStatus: {
         std::string code;
         if (auto j = parseObject(r.body)) code = serverCodeOf(*j);
@@ -154,6 +149,8 @@ void IdentityToolkitPhoneAuth::post(const std::string& url, const std::string& c
     rq.options.totalTimeoutMs = config_.requestTimeoutMs;
     rq.options.connectTimeoutMs = std::min<long>(5000, config_.requestTimeoutMs);
     rq.options.maxResponseBytes = 1u << 20;
+    // The key, the code and the tokens go to the configured address and nowhere else.
+    rq.options.redirects = slate::net::Redirects::None;
     http_.send(std::move(rq), std::move(done), alive_);
 }
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
@@ -42,6 +43,11 @@ void Engine::loadSettings(const fs::path& file) {
             if (!k.empty() && k[0] == '_') continue; // comments
             if (v.is_string()) settings_[k] = v.get<std::string>();
             else if (v.is_number() || v.is_boolean()) settings_[k] = v.dump();
+            // An operator who writes null means "no value", not "whatever was there before".
+            else if (v.is_null()) settings_.erase(k);
+            else
+                log::warn("Setting '" + log::escape(k) + "' in " + file.string() +
+                          " must be text, a number or true/false; it was ignored.");
         }
     } catch (const std::exception& e) {
         log::error("Settings file " + file.string() + " is malformed and was ignored: " + e.what());
@@ -51,6 +57,18 @@ void Engine::loadSettings(const fs::path& file) {
 std::string Engine::setting(const std::string& name, const std::string& fallback) const {
     auto it = settings_.find(name);
     return it == settings_.end() ? fallback : it->second;
+}
+
+long long Engine::settingInt(const std::string& name, long long fallback, long long lo, long long hi) const {
+    auto it = settings_.find(name);
+    if (it == settings_.end() || it->second.empty()) return fallback;
+    const std::string& t = it->second;
+    long long v = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec == std::errc() && end == t.data() + t.size() && v >= lo && v <= hi) return v;
+    log::warn(log::format("Setting '{0}' is '{1}', not a whole number from {2} to {3}; using {4}.", name,
+                          log::escape(t.substr(0, 40)), lo, hi, fallback));
+    return fallback;
 }
 
 Engine::~Engine() {
@@ -143,8 +161,13 @@ bool Engine::performLoad(const std::string& name, int) {
     scene_->live_ = true;
     auto roots = scene_->roots();
     std::vector<Handle<GameObject>> handles(roots.begin(), roots.end());
-    for (auto& h : handles)
-        if (GameObject* r = h.get(); r && r->activeSelf() && !r->isDestroying()) r->propagateActivation(true);
+    try {
+        for (auto& h : handles)
+            if (GameObject* r = h.get(); r && r->activeSelf() && !r->isDestroying()) r->propagateActivation(true);
+    } catch (const std::exception& e) {
+        // The scene is already in place; what did come alive keeps running.
+        log::error("Scene '" + name + "': a component failed while coming alive: " + e.what());
+    }
     log::info("Scene loaded: " + name);
     for (auto& s : services_) s->sceneLoaded(*this, *scene_);
     return true;

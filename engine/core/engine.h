@@ -65,6 +65,9 @@ class Engine {
     // by settings.json in the data folder. Scene files use them as "${name}" in string settings.
     const std::map<std::string, std::string>& settings() const { return settings_; }
     std::string setting(const std::string& name, const std::string& fallback = "") const;
+    // A whole-number setting from lo to hi. Absent: the fallback. Anything else (not a whole
+    // number, out of range) is logged with the setting's name and also gives the fallback.
+    long long settingInt(const std::string& name, long long fallback, long long lo, long long hi) const;
     void setSetting(const std::string& name, const std::string& value) { settings_[name] = value; }
     const std::filesystem::path& contentDir() const { return config_.contentDir; }
     const std::filesystem::path& dataDir() const { return config_.dataDir; }

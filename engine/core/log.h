@@ -15,7 +15,13 @@ namespace slate::log {
 // the environment asks for them with SLATE_LOG=debug.
 enum class Level { Debug, Info, Warning, Error };
 
+// Every line is passed through escape() on its way out, so a value that came from outside
+// (a server's answer, a file, a typed text) can neither start a line of its own nor send
+// codes to a terminal.
 void write(Level level, std::string_view message);
+// Control characters as \n, \r, \t or \xHH (C1 controls as \u0080..\u009F), and bytes
+// that are not UTF-8 as \xHH; all other text unchanged.
+std::string escape(std::string_view text);
 inline void debug(std::string_view m) { write(Level::Debug, m); }
 inline void info(std::string_view m) { write(Level::Info, m); }
 inline void warn(std::string_view m) { write(Level::Warning, m); }

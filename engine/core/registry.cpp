@@ -5,6 +5,9 @@
 #include "engine/core/scene.h"
 
 #include <charconv>
+#include <climits>
+#include <cmath>
+#include <limits>
 
 namespace slate {
 
@@ -38,6 +41,43 @@ GameObject* LoadContext::resolveObject(const std::string& path) const {
         return base ? base->transform().find(path.substr(std::min<size_t>(2, path.size()))) : nullptr;
     }
     return scene ? scene->find(path) : nullptr;
+}
+
+bool FieldCodec<int>::read(const json& j, int& v, LoadContext&, std::string& err) {
+    double d = 0;
+    if (j.is_number_integer()) {
+        if (j.is_number_unsigned() ? j.get<unsigned long long>() > static_cast<unsigned long long>(INT_MAX)
+                                   : j.get<long long>() < INT_MIN || j.get<long long>() > INT_MAX) {
+            err = "expected an integer from " + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX);
+            return false;
+        }
+        v = static_cast<int>(j.get<long long>());
+        return true;
+    }
+    if (!j.is_number_float() || (d = j.get<double>(), d != std::floor(d))) {
+        err = "expected an integer";
+        return false;
+    }
+    if (!(d >= INT_MIN && d <= INT_MAX)) {
+        err = "expected an integer from " + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX);
+        return false;
+    }
+    v = static_cast<int>(d);
+    return true;
+}
+
+bool FieldCodec<float>::read(const json& j, float& v, LoadContext&, std::string& err) {
+    if (!j.is_number()) {
+        err = "expected a number";
+        return false;
+    }
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+        err = "number out of range";
+        return false;
+    }
+    v = static_cast<float>(d);
+    return true;
 }
 
 namespace {
@@ -89,7 +129,7 @@ bool FieldCodec<Color>::read(const json& j, Color& v, LoadContext&, std::string&
     }
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         for (auto& e : j)
-            if (!e.is_number()) {
+            if (!detail::isFloat(e)) {
                 err = "colour channels must be numbers";
                 return false;
             }
@@ -150,6 +190,11 @@ bool FieldCodec<Binding>::read(const json& j, Binding& v, LoadContext& ctx, std:
         err = "expected {\"target\", \"component\", \"method\", \"arg\"}";
         return false;
     }
+    for (const char* name : {"target", "component"})
+        if (j.contains(name) && !j[name].is_string()) {
+            err = std::string("\"") + name + "\" must be a string";
+            return false;
+        }
     v.target = j.value("target", std::string("."));
     v.component = j.value("component", std::string());
     v.method = j["method"].get<std::string>();

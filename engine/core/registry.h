@@ -13,7 +13,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <climits>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +35,7 @@ class LoadContext {
     GameObject* owner = nullptr;   // object whose component is being read
     GameObject* root = nullptr;    // root of the template copy being built (or null)
     std::string location;          // "object path / component" for error texts
+    int depth = 0;                 // nesting of the object being built
     std::vector<std::string> errors;
     std::vector<std::function<void()>> deferred; // run after every object exists
 
@@ -45,28 +49,22 @@ class LoadContext {
                      const std::string& missing = "no object at path");
 };
 
+namespace detail {
+// A JSON number that fits a float (larger ones would overflow in the conversion).
+inline bool isFloat(const json& j) {
+    return j.is_number() && std::fabs(j.get<double>()) <= std::numeric_limits<float>::max();
+}
+} // namespace detail
+
 // Reads one setting from JSON. Specialise for new field types.
 template <class T, class Enable = void> struct FieldCodec; // undefined: unsupported type
 
+// Numbers outside what the field can hold are refused rather than wrapped or made infinite.
 template <> struct FieldCodec<int> {
-    static bool read(const json& j, int& v, LoadContext&, std::string& err) {
-        if (!j.is_number_integer() && !(j.is_number_float() && j.get<double>() == static_cast<int>(j.get<double>()))) {
-            err = "expected an integer";
-            return false;
-        }
-        v = j.get<int>();
-        return true;
-    }
+    static bool read(const json& j, int& v, LoadContext&, std::string& err);
 };
 template <> struct FieldCodec<float> {
-    static bool read(const json& j, float& v, LoadContext&, std::string& err) {
-        if (!j.is_number()) {
-            err = "expected a number";
-            return false;
-        }
-        v = j.get<float>();
-        return true;
-    }
+    static bool read(const json& j, float& v, LoadContext&, std::string& err);
 };
 template <> struct FieldCodec<bool> {
     static bool read(const json& j, bool& v, LoadContext&, std::string& err) {
@@ -84,7 +82,7 @@ template <> struct FieldCodec<std::string> {
 };
 template <> struct FieldCodec<Vec2> {
     static bool read(const json& j, Vec2& v, LoadContext&, std::string& err) {
-        if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
+        if (!j.is_array() || j.size() != 2 || !detail::isFloat(j[0]) || !detail::isFloat(j[1])) {
             err = "expected [x, y]";
             return false;
         }
@@ -99,7 +97,7 @@ template <> struct FieldCodec<Vec3> {
             return false;
         }
         for (auto& e : j)
-            if (!e.is_number()) {
+            if (!detail::isFloat(e)) {
                 err = "expected numbers";
                 return false;
             }
@@ -110,8 +108,8 @@ template <> struct FieldCodec<Vec3> {
 // Rectangles: [x, y, w, h].
 template <> struct FieldCodec<Rect> {
     static bool read(const json& j, Rect& v, LoadContext&, std::string& err) {
-        if (!j.is_array() || j.size() != 4 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number() ||
-            !j[3].is_number()) {
+        if (!j.is_array() || j.size() != 4 || !detail::isFloat(j[0]) || !detail::isFloat(j[1]) ||
+            !detail::isFloat(j[2]) || !detail::isFloat(j[3])) {
             err = "expected [x, y, w, h]";
             return false;
         }
@@ -234,10 +232,10 @@ template <class A> bool convertArg(const json& j, A& out) {
     using D = std::decay_t<A>;
     try {
         if constexpr (std::is_same_v<D, int>) {
-            if (!j.is_number()) return false;
+            if (!j.is_number() || !(j.get<double>() >= INT_MIN && j.get<double>() <= INT_MAX)) return false;
             out = j.get<int>();
         } else if constexpr (std::is_same_v<D, float>) {
-            if (!j.is_number()) return false;
+            if (!isFloat(j)) return false;
             out = j.get<float>();
         } else if constexpr (std::is_same_v<D, bool>) {
             if (!j.is_boolean()) return false;

@@ -48,7 +48,7 @@ Vec3 readVec3(const json& j, Vec3 def) {
 bool isVec(const json& j) {
     if (!j.is_array() || j.size() < 2 || j.size() > 3) return false;
     for (auto& e : j)
-        if (!e.is_number()) return false;
+        if (!detail::isFloat(e)) return false;
     return true;
 }
 } // namespace
@@ -56,6 +56,12 @@ bool isVec(const json& j) {
 GameObject* Scene::buildObject(const json& d, GameObject* parent, LoadContext& ctx) {
     if (!d.is_object()) {
         ctx.errors.push_back(ctx.location + ": an object must be a JSON object");
+        return nullptr;
+    }
+    // Every walk over the hierarchy recurses; a bounded depth keeps them all on the stack.
+    if (ctx.depth >= kMaxObjectDepth) {
+        ctx.errors.push_back((parent ? parent->path() : ctx.location) + ": objects are nested deeper than " +
+                             std::to_string(kMaxObjectDepth) + " levels");
         return nullptr;
     }
     std::string name = d.contains("name") && d["name"].is_string() ? d["name"].get<std::string>() : "Object";
@@ -66,8 +72,8 @@ GameObject* Scene::buildObject(const json& d, GameObject* parent, LoadContext& c
         if (key == "tag" && value.is_string()) obj->tag_ = value.get<std::string>();
         else if (key == "active" && value.is_boolean()) obj->active_ = value.get<bool>();
         else if (key == "position" && isVec(value)) obj->transform_.localPosition_ = readVec3(value, {});
-        else if (key == "rotation" && value.is_number()) obj->transform_.localRotation_ = value.get<float>();
-        else if (key == "scale" && (value.is_number() || isVec(value)))
+        else if (key == "rotation" && detail::isFloat(value)) obj->transform_.localRotation_ = value.get<float>();
+        else if (key == "scale" && (detail::isFloat(value) || isVec(value)))
             obj->transform_.localScale_ = readVec3(value, {1, 1, 1});
         else
             ctx.errors.push_back(where + ": bad or unknown object setting '" + key + "'");
@@ -107,7 +113,11 @@ GameObject* Scene::buildObject(const json& d, GameObject* parent, LoadContext& c
                         continue;
                     }
                     std::string err;
-                    if (!f->second.read(*c, value, ctx, err)) ctx.fail("setting '" + key + "': " + err);
+                    try {
+                        if (!f->second.read(*c, value, ctx, err)) ctx.fail("setting '" + key + "': " + err);
+                    } catch (const std::exception& e) {
+                        ctx.fail("setting '" + key + "': " + e.what());
+                    }
                 }
             }
     }
@@ -115,20 +125,57 @@ GameObject* Scene::buildObject(const json& d, GameObject* parent, LoadContext& c
         const json& kids = d["children"];
         if (!kids.is_array()) ctx.errors.push_back(where + ": \"children\" must be an array");
         else
-            for (const json& k : kids) buildObject(k, obj, ctx);
+            for (const json& k : kids) {
+                ++ctx.depth;
+                buildObject(k, obj, ctx);
+                --ctx.depth;
+            }
     }
     return obj;
 }
 
+namespace {
+// Runs the references and bindings collected while building; one that throws is reported
+// with the setting it came from and the rest still run.
+void runDeferred(LoadContext& ctx) {
+    for (size_t i = 0; i < ctx.deferred.size(); ++i) {
+        try {
+            ctx.deferred[i]();
+        } catch (const std::exception& e) {
+            ctx.errors.push_back(std::string("a reference could not be resolved: ") + e.what());
+        }
+    }
+}
+} // namespace
+
 GameObject* Scene::instantiateDesign(const json& design, GameObject* parent, const std::string& what) {
+    // A template whose components create the same template again would never end.
+    if (instantiating_ >= kMaxInstantiateNesting) {
+        log::error("Cannot create " + what + ": templates create each other more than " +
+                   std::to_string(kMaxInstantiateNesting) + " levels deep");
+        return nullptr;
+    }
+    struct Nesting {
+        int& n;
+        explicit Nesting(int& v) : n(++v) {}
+        ~Nesting() { --n; }
+    } nesting(instantiating_);
     LoadContext ctx;
     ctx.scene = this;
     ctx.location = what;
+    if (parent) {
+        for (GameObject* p = parent; p; p = p->transform().parent()) ++ctx.depth;
+    }
     ++building_;
-    GameObject* obj = buildObject(design, parent, ctx);
-    ctx.root = obj;
-    // Relative references are resolved against the copy, so run them with the root known.
-    for (size_t i = 0; i < ctx.deferred.size(); ++i) ctx.deferred[i]();
+    GameObject* obj = nullptr;
+    try {
+        obj = buildObject(design, parent, ctx);
+        ctx.root = obj;
+        // Relative references are resolved against the copy, so run them with the root known.
+        runDeferred(ctx);
+    } catch (const std::exception& e) {
+        ctx.errors.push_back(std::string("building failed: ") + e.what());
+    }
     --building_;
     if (!ctx.errors.empty()) {
         for (auto& e : ctx.errors) log::error("Cannot create " + what + ": " + e);
@@ -348,8 +395,9 @@ std::string lineColumn(const std::string& text, size_t byte) {
 }
 } // namespace
 
+// Whatever goes wrong while reading a scene file is that file's fault, never a reason to stop.
 std::unique_ptr<Scene> buildScene(Engine& engine, const std::string& name, int buildIndex, const std::string& text,
-                                  const std::string& fileLabel, std::vector<std::string>& errors) {
+                                  const std::string& fileLabel, std::vector<std::string>& errors) try {
     json doc;
     try {
         doc = json::parse(text);
@@ -381,11 +429,14 @@ std::unique_ptr<Scene> buildScene(Engine& engine, const std::string& name, int b
                 scene->buildObject(o, nullptr, ctx);
             }
     }
-    for (size_t i = 0; i < ctx.deferred.size(); ++i) ctx.deferred[i]();
+    runDeferred(ctx);
     --scene->building_;
     for (auto& e : ctx.errors) errors.push_back(fileLabel + ": " + e);
     if (!errors.empty()) return nullptr;
     return scene;
+} catch (const std::exception& e) {
+    errors.push_back(fileLabel + ": building scene '" + name + "' failed: " + e.what());
+    return nullptr;
 }
 
 } // namespace slate

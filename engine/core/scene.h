@@ -59,6 +59,10 @@ class Scene {
     }
     int objectCount() const { return static_cast<int>(objects_.size()); }
 
+    // Limits that keep a content file from exhausting the stack or looping forever.
+    static constexpr int kMaxObjectDepth = 200;
+    static constexpr int kMaxInstantiateNesting = 32;
+
     // Used by the loader.
     void setTemplates(json templates) { templates_ = std::move(templates); }
 
@@ -91,6 +95,7 @@ class Scene {
     json templates_ = json::object();
     bool live_ = false;  // set once the scene is active: only then do objects come alive
     int building_ = 0;   // > 0 while objects are being built from a design
+    int instantiating_ = 0; // template copies being made, including their coming alive
 };
 
 } // namespace slate

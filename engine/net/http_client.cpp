@@ -23,7 +23,7 @@ void globalInit() {
 }
 
 long orDefault(long v, long fallback) {
-    return v > 0 ? v : fallback;
+    return v > 0 ? std::min(v, Options::kMaxTimeoutMs) : fallback;
 }
 
 bool sameHeaderName(const std::string& a, const std::string& b) {
@@ -60,6 +60,8 @@ struct Transfer {
     std::string body;
     std::size_t maxBytes = 0;
     bool tooLarge = false;
+    std::string url; // where the current hop goes
+    int hops = 0;
     const std::atomic<bool>* cancel = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -121,9 +123,9 @@ bool setUp(Transfer& t, HttpResponse& out) {
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, orDefault(o.connectTimeoutMs, defaults.connectTimeoutMs));
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, orDefault(o.totalTimeoutMs, defaults.totalTimeoutMs));
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    // Redirects are followed here, hop by hop, so each new address can be checked first.
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    t.url = rq.url;
     curl_easy_setopt(e, CURLOPT_USERAGENT, "slate/1");
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
@@ -152,6 +154,44 @@ bool setUp(Transfer& t, HttpResponse& out) {
     } else {
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
     }
+    return true;
+}
+
+bool isRedirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// After a finished hop: points the transfer at the next address and returns true when the
+// answer is a redirect the request may follow; otherwise the caller reports the result.
+bool followRedirect(Transfer& t, CURLcode code, std::optional<HttpResponse>& refused) {
+    if (code != CURLE_OK) return false;
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    char* next = nullptr;
+    if (!isRedirect(status) || curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || !next)
+        return false;
+    std::string target = next;
+    auto refuse = [&](std::string text) {
+        HttpResponse r;
+        r.status = static_cast<int>(status);
+        r.kind = ErrorKind::Redirect;
+        r.error = std::move(text);
+        refused = std::move(r);
+        return false;
+    };
+    const std::string host = hostOf(target);
+    if (t.request.options.redirects == Redirects::None)
+        return refuse("The server redirected the request (to " + (host.empty() ? "?" : host) + "); not followed");
+    if (!sameOrigin(t.url, target))
+        return refuse("The server redirected the request to another address (" + (host.empty() ? "?" : host) +
+                      "); not followed");
+    if (++t.hops > Options::kMaxRedirects) return refuse("Too many redirects");
+    t.url = target;
+    t.body.clear();
+    curl_easy_setopt(t.easy, CURLOPT_URL, t.url.c_str());
+    // As browsers do: 303 always, and 301/302 after a POST, continue with a GET.
+    if (status == 303 || ((status == 301 || status == 302) && t.request.method == "POST"))
+        curl_easy_setopt(t.easy, CURLOPT_HTTPGET, 1L);
     return true;
 }
 
@@ -208,21 +248,20 @@ HttpResponse result(Transfer& t, CURLcode code) {
         break;
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
-    case CURLE_PARTIAL_FILE:
         r.kind = ErrorKind::Network;
         r.error = "Connection lost before the answer arrived";
+        break;
+    case CURLE_PARTIAL_FILE:
+        r.kind = ErrorKind::BadAnswer;
+        r.error = "The answer was cut off";
         break;
     case CURLE_ABORTED_BY_CALLBACK:
         r.kind = ErrorKind::Cancelled;
         r.error = "Request cancelled";
         break;
-    case CURLE_TOO_MANY_REDIRECTS:
-        r.kind = ErrorKind::Other;
-        r.error = "Too many redirects";
-        break;
     case CURLE_WRITE_ERROR:
         if (t.tooLarge) {
-            r.kind = ErrorKind::Other;
+            r.kind = ErrorKind::BadAnswer;
             r.error = "The answer is too large";
             break;
         }
@@ -273,8 +312,50 @@ HttpResponse perform(const Request& request, const std::atomic<bool>* cancel) {
     t.cancel = cancel;
     HttpResponse r;
     if (!setUp(t, r)) return r;
-    CURLcode code = curl_easy_perform(t.easy);
-    return result(t, code);
+    for (;;) {
+        CURLcode code = curl_easy_perform(t.easy);
+        std::optional<HttpResponse> refused;
+        if (followRedirect(t, code, refused)) continue;
+        return refused ? std::move(*refused) : result(t, code);
+    }
+}
+
+namespace {
+struct Origin {
+    std::string scheme, host, port;
+    bool operator==(const Origin&) const = default;
+};
+std::optional<Origin> originOf(const std::string& url) {
+    CURLU* u = curl_url();
+    if (!u) return std::nullopt;
+    std::optional<Origin> out;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        Origin o;
+        bool ok = true;
+        auto part = [&](CURLUPart which, std::string& into, unsigned flags) {
+            char* v = nullptr;
+            if (curl_url_get(u, which, &v, flags) != CURLUE_OK || !v) {
+                ok = false;
+                return;
+            }
+            into = v;
+            curl_free(v);
+        };
+        part(CURLUPART_SCHEME, o.scheme, 0);
+        part(CURLUPART_HOST, o.host, 0);
+        part(CURLUPART_PORT, o.port, CURLU_DEFAULT_PORT);
+        for (auto* s : {&o.scheme, &o.host})
+            for (char& c : *s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (ok) out = o;
+    }
+    curl_url_cleanup(u);
+    return out;
+}
+} // namespace
+
+bool sameOrigin(const std::string& a, const std::string& b) {
+    auto x = originOf(a), y = originOf(b);
+    return x && y && *x == *y;
 }
 
 std::string hostOf(const std::string& url) {
@@ -451,7 +532,12 @@ void HttpClient::workerLoop() {
                                    [&](const auto& j) { return j->transfer.easy == easy; });
             curl_multi_remove_handle(multi, easy);
             if (it == active.end()) continue;
-            complete(**it, result((*it)->transfer, code));
+            std::optional<HttpResponse> refused;
+            if (followRedirect((*it)->transfer, code, refused)) {
+                curl_multi_add_handle(multi, easy);
+                continue;
+            }
+            complete(**it, refused ? std::move(*refused) : result((*it)->transfer, code));
             active.erase(it);
         }
         if (!active.empty()) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);

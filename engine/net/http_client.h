@@ -33,6 +33,8 @@ enum class ErrorKind {
     Network,        // host not found, connection refused or reset, TLS failure
     Timeout,        // connect or total time limit reached
     HttpStatus,     // the server answered with a status outside 200..299
+    Redirect,       // the server sent the request elsewhere and it was not followed (or looped)
+    BadAnswer,      // an answer arrived but is unusable: larger than allowed, or cut off
     Cancelled,      // the caller's cancel flag was raised (synchronous perform only)
     Other,
 };
@@ -45,10 +47,23 @@ struct HttpResponse {
     ErrorKind kind = ErrorKind::None;
 };
 
+// Which redirects a request follows. Bodies and headers (keys, tokens) are never re-sent to
+// another origin: scheme, host and port must stay the same, so https never falls to http.
+enum class Redirects {
+    None,       // a 3xx answer is a failure (ErrorKind::Redirect)
+    SameOrigin, // up to kMaxRedirects hops within the request's origin
+};
+
 struct Options {
     long connectTimeoutMs = 5000;
-    long totalTimeoutMs = 15000; // values <= 0 mean the default: a request is never unbounded
+    // Values <= 0 mean the default; larger ones are cut to kMaxTimeoutMs, so a request
+    // is never unbounded.
+    long totalTimeoutMs = 15000;
     std::size_t maxResponseBytes = 4u << 20;
+    Redirects redirects = Redirects::SameOrigin;
+
+    static constexpr long kMaxTimeoutMs = 120000;
+    static constexpr int kMaxRedirects = 5;
 };
 
 struct Request {
@@ -71,6 +86,8 @@ HttpResponse perform(const Request& request, const std::atomic<bool>* cancel = n
 
 // The host part of a URL ("" if it cannot be parsed); what the failure lines show.
 std::string hostOf(const std::string& url);
+// Scheme, host (any case) and port (the scheme's default when none is written) agree.
+bool sameOrigin(const std::string& a, const std::string& b);
 
 class HttpClient {
   public:

@@ -28,6 +28,7 @@ struct TextStyle {
     Color outlineColor = Color::black();
     Vec2 shadowOffset{0, 0};                    // pixels; zero = no shadow
     Color shadowColor{0, 0, 0, 0.35f};
+    bool editing = false; // a text being typed: it changes every keystroke, so few are kept
 };
 
 // A shape that hides parts of masked pictures (the tracing stamps): a picture's alpha, placed

@@ -825,6 +825,20 @@ TTF_Font* SdlPainter::font(const std::string& path, int size, int outline, int f
     return f;
 }
 
+namespace {
+int outlineOf(const TextStyle& style) {
+    return std::max(0, static_cast<int>(std::lround(std::clamp(style.outlineWidth, 0.f, 256.f))));
+}
+int styleBits(const TextStyle& style) {
+    return (style.bold ? TTF_STYLE_BOLD : 0) | (style.italic ? TTF_STYLE_ITALIC : 0);
+}
+size_t bytesOf(SDL_Texture* t) {
+    int w = 0, h = 0;
+    if (t) SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    return static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+}
+} // namespace
+
 SDL_Texture* SdlPainter::renderText(const TextKey& key, bool outline, uint32_t tint) {
     TTF_Font* f = font(key.font, key.size, outline ? key.outline : 0, key.fontStyle);
     if (!f) return nullptr;
@@ -885,16 +899,18 @@ SDL_Texture* SdlPainter::colouredText(TextEntry& e, bool outline, Color c) {
         return plain;
     }
     e.coloured.push_back({outline, tk, baked});
+    e.bytes += bytesOf(baked);
+    textBytes_ += bytesOf(baked);
     return baked;
 }
 
-SdlPainter::TextEntry* SdlPainter::text(const std::string& utf8, const TextStyle& style, int wrapWidth) {
-    if (utf8.empty()) return nullptr;
+TTF_Font* SdlPainter::textFont(const std::string& utf8, const TextStyle& style, std::string& fontPath,
+                               bool& shapeDeva, int& size) {
     uint32_t deva = firstDevanagari(utf8);
-    bool shapeDeva = style.devanagari || deva != 0;
-    int size = std::max(1, static_cast<int>(std::lround(style.size)));
-    std::string fontPath = style.font;
-    int fontStyle = (style.bold ? TTF_STYLE_BOLD : 0) | (style.italic ? TTF_STYLE_ITALIC : 0);
+    shapeDeva = style.devanagari || deva != 0;
+    size = std::max(1, static_cast<int>(std::lround(std::clamp(style.size, 0.f, 4096.f))));
+    fontPath = style.font;
+    const int fontStyle = styleBits(style);
     TTF_Font* f = font(fontPath, size, 0, fontStyle);
     if (deva && (!f || !TTF_GlyphIsProvided32(f, deva))) {
         // A Latin font has no Devanagari letters; show them with the Devanagari font.
@@ -908,14 +924,37 @@ SdlPainter::TextEntry* SdlPainter::text(const std::string& utf8, const TextStyle
             f = mixed;
         }
     }
+    if (f) {
+        TTF_SetFontScriptName(f, shapeDeva ? "Deva" : "Latn");
+        TTF_SetFontDirection(f, TTF_DIRECTION_LTR);
+    }
+    return f;
+}
+
+SdlPainter::TextEntry* SdlPainter::text(const std::string& utf8, const TextStyle& style, int wrapWidth) {
+    if (utf8.empty()) return nullptr;
+    std::string fontPath;
+    bool shapeDeva = false;
+    int size = 0;
+    TTF_Font* f = textFont(utf8, style, fontPath, shapeDeva, size);
     if (!f) return nullptr;
-    int outline = std::max(0, static_cast<int>(std::lround(style.outlineWidth)));
-    TextKey key{utf8, fontPath, size, outline, wrapWidth, wrapWidth > 0 ? static_cast<int>(style.halign) : 0,
-                shapeDeva, fontStyle};
+    int outline = outlineOf(style);
+    TextKey key{utf8,      fontPath, size, outline, wrapWidth, wrapWidth > 0 ? static_cast<int>(style.halign) : 0,
+                shapeDeva, styleBits(style)};
     auto it = texts_.find(key);
     if (it != texts_.end()) {
         textLru_.splice(textLru_.begin(), textLru_, it->second.lru);
         return &it->second;
+    }
+    if (wrapWidth <= 0) {
+        // Measured before drawing: a text too large for one picture is refused, not rendered.
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(f, utf8.c_str(), &w, &h) == 0 && static_cast<long long>(w) * h > kMaxTextPixels) {
+            if (reportedMissing_.insert("textsize").second)
+                log::error(log::format("A text of {0} bytes is too large to draw ({1} x {2} pixels); it is left out.",
+                                       static_cast<long long>(utf8.size()), w, h));
+            return nullptr;
+        }
     }
     TextEntry e;
     e.texture = renderText(key, false, kUntinted);
@@ -925,28 +964,59 @@ SdlPainter::TextEntry* SdlPainter::text(const std::string& utf8, const TextStyle
         e.outline = renderText(key, true, kUntinted);
         e.outlinePx = outline;
     }
+    e.bytes = bytesOf(e.texture) + bytesOf(e.outline);
+    e.editing = style.editing;
     textLru_.push_front(key);
     e.lru = textLru_.begin();
     auto& stored = texts_.emplace(key, e).first->second;
-    while (texts_.size() > kTextCacheLimit) {
-        auto old = texts_.find(textLru_.back());
-        freeText(old->second);
-        texts_.erase(old);
-        textLru_.pop_back();
+    textBytes_ += e.bytes;
+    if (e.editing) {
+        // Earlier states of a text being typed will not be drawn again.
+        editingTexts_.push_front(key);
+        while (editingTexts_.size() > kEditingTexts) {
+            auto old = texts_.find(editingTexts_.back());
+            editingTexts_.pop_back();
+            if (old != texts_.end() && &old->second != &stored) dropText(old);
+        }
     }
+    // Bounded by count and by bytes; the text just made stays, whatever its size.
+    while (texts_.size() > 1 && (texts_.size() > kTextCacheLimit || textBytes_ > kTextCacheBytes))
+        dropText(texts_.find(textLru_.back()));
     return &stored;
 }
 
+void SdlPainter::dropText(std::map<TextKey, TextEntry>::iterator it) {
+    TextEntry& e = it->second;
+    textBytes_ -= e.bytes;
+    if (e.editing) editingTexts_.remove(it->first);
+    textLru_.erase(e.lru);
+    freeText(e);
+    texts_.erase(it);
+}
+
 Vec2 SdlPainter::measureText(const std::string& utf8, const TextStyle& style, float wrapWidth) {
-    TextEntry* e = text(utf8, style, wrapWidth > 0 ? static_cast<int>(wrapWidth) : 0);
+    int wrap = wrapWidth > 0 ? static_cast<int>(std::min(wrapWidth, 1e6f)) : 0;
+    if (wrap == 0 && !utf8.empty()) {
+        // One line is measured without drawing it: typing in a field asks for many sizes.
+        std::string fontPath;
+        bool shapeDeva = false;
+        int size = 0;
+        if (TTF_Font* f = textFont(utf8, style, fontPath, shapeDeva, size)) {
+            auto it = texts_.find(TextKey{utf8, fontPath, size, outlineOf(style), 0, 0, shapeDeva, styleBits(style)});
+            if (it != texts_.end()) return {static_cast<float>(it->second.w), static_cast<float>(it->second.h)};
+            int w = 0, h = 0;
+            if (TTF_SizeUTF8(f, utf8.c_str(), &w, &h) == 0) return {static_cast<float>(w), static_cast<float>(h)};
+        }
+    }
+    TextEntry* e = text(utf8, style, wrap);
     if (e) return {static_cast<float>(e->w), static_cast<float>(e->h)};
-    TTF_Font* f = font(style.font, std::max(1, static_cast<int>(std::lround(style.size))), 0);
+    TTF_Font* f = font(style.font, std::max(1, static_cast<int>(std::lround(std::clamp(style.size, 0.f, 4096.f)))), 0);
     return {0, f ? static_cast<float>(TTF_FontHeight(f)) : 0.f};
 }
 
 void SdlPainter::drawText(const std::string& utf8, const TextStyle& style, Rect box) {
     if (clippedOut_) return;
-    TextEntry* e = text(utf8, style, style.wrap ? std::max(1, static_cast<int>(box.w)) : 0);
+    TextEntry* e = text(utf8, style, style.wrap ? std::clamp(static_cast<int>(std::min(box.w, 1e6f)), 1, 1000000) : 0);
     if (!e) return;
     float x = style.halign == HAlign::Left     ? box.x
               : style.halign == HAlign::Right ? box.x + box.w - e->w

@@ -50,11 +50,16 @@ class SdlPainter : public Painter {
 
     // For tests and benchmarks.
     int cachedTexts() const { return static_cast<int>(texts_.size()); }
+    size_t cachedTextBytes() const { return textBytes_; }
     int cachedResized() const { return static_cast<int>(scaled_.size()); }
     int maskRebuilds() const;
     // The last frame stretched a picture on the fly that a later frame draws from a resized copy.
     bool drewProvisionally() const { return provisional_; }
     static constexpr size_t kTextCacheLimit = 512;
+    static constexpr size_t kTextCacheBytes = 24u << 20; // pixels of rendered texts kept
+    // A single text is never drawn into a picture larger than this (a label fed a book).
+    static constexpr long long kMaxTextPixels = 4ll << 20;
+    static constexpr size_t kEditingTexts = 4; // texts drawn with TextStyle::editing kept
 
   private:
     struct Picture {
@@ -106,6 +111,8 @@ class SdlPainter : public Painter {
         int outlinePx = 0;
         std::list<TextKey>::iterator lru;
         std::vector<ColouredText> coloured;
+        size_t bytes = 0;     // of every texture above
+        bool editing = false; // drawn with TextStyle::editing
     };
     static constexpr size_t kColoursPerText = 4;
 
@@ -135,6 +142,10 @@ class SdlPainter : public Painter {
     const detail::AlphaImage* maskAlpha(const std::string& picture);
     TTF_Font* font(const std::string& path, int size, int outline, int fontStyle = 0);
     TextEntry* text(const std::string& utf8, const TextStyle& style, int wrapWidth);
+    // The face a text is drawn with (Devanagari and mixed-script texts switch faces).
+    TTF_Font* textFont(const std::string& utf8, const TextStyle& style, std::string& fontPath, bool& shapeDeva,
+                       int& size);
+    void dropText(std::map<TextKey, TextEntry>::iterator it);
     // The text (or its outline) of a cache key drawn in white, or with a tint baked in.
     SDL_Texture* renderText(const TextKey& key, bool outline, uint32_t tint);
     // The texture to draw a text in a colour: a baked copy, or the white one modulated.
@@ -172,6 +183,8 @@ class SdlPainter : public Painter {
     std::map<std::string, std::vector<char>> fontFiles_;
     std::map<TextKey, TextEntry> texts_;
     std::list<TextKey> textLru_;
+    size_t textBytes_ = 0;
+    std::list<TextKey> editingTexts_; // newest first
     std::vector<SDL_Rect> clips_;
     bool clippedOut_ = false;
     struct ShapeTexture {

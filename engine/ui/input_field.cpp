@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace slate::ui {
 
@@ -112,6 +113,7 @@ void InputField::reflect(TypeBuilder<InputField>& t) {
     t.field("placeholder", &InputField::placeholder);
     t.field("placeholderLabel", &InputField::placeholderLabel);
     t.field("characterLimit", &InputField::characterLimit);
+    t.field("limitMessage", &InputField::limitMessage);
     t.field("contentType", &InputField::contentType);
     t.field("font", &InputField::font);
     t.field("fontSize", &InputField::fontSize);
@@ -125,8 +127,12 @@ void InputField::reflect(TypeBuilder<InputField>& t) {
     t.field("raycastTarget", &InputField::raycastTarget);
 }
 
+bool InputField::isFull() const {
+    return utf8::codePointCount(text_) >= static_cast<size_t>(effectiveLimit());
+}
+
 void InputField::setText(const std::string& t) {
-    std::string next = clip(t, characterLimit);
+    std::string next = clip(t, effectiveLimit());
     caret_ = next.size();
     if (next == text_) return;
     text_ = std::move(next);
@@ -176,12 +182,14 @@ bool InputField::acceptsChar(char32_t c, size_t at) const {
 }
 
 void InputField::insertTyped(const std::string& typed) {
+    size_t count = utf8::codePointCount(text_);
     for (char32_t c : utf8::decode(typed)) {
-        if (characterLimit > 0 && utf8::codePointCount(text_) >= static_cast<size_t>(characterLimit)) break;
+        if (count >= static_cast<size_t>(effectiveLimit())) break;
         if (!acceptsChar(c, caret_)) continue;
         std::string e = utf8::encode(c);
         text_.insert(caret_, e);
         caret_ += e.size();
+        ++count;
     }
 }
 
@@ -291,6 +299,21 @@ void InputField::drawUi(UiPaint& p) {
     style.wrap = false;
     float alignX = anchorFractionX(alignment);
 
+    // A full field says so at its right end; the text keeps the rest of the width.
+    if (focused_ && !limitMessage.empty() && isFull()) {
+        render::TextStyle ns = style;
+        ns.size = style.size * 0.55f;
+        ns.halign = render::HAlign::Right;
+        ns.valign = render::VAlign::Middle;
+        ns.color = placeholderColor;
+        ns.color.a *= p.alpha;
+        float w = p.painter.measureText(limitMessage, ns).x;
+        if (w > 0 && w < inner.w * 0.5f) {
+            p.painter.drawText(limitMessage, ns, inner);
+            inner.w -= w + ns.size * 0.5f;
+        }
+    }
+
     std::string shown = displayText();
     float textX = inner.x + inner.w * alignX;
     p.painter.pushClip(inner);
@@ -305,23 +328,68 @@ void InputField::drawUi(UiPaint& p) {
     } else {
         style.color = textColor;
         style.color.a *= p.alpha;
-        float fullW = p.painter.measureText(shown, style).x;
-        std::string before = contentType == ContentType::Password
-                                 ? shown.substr(0, utf8::codePointCount(text_.substr(0, caret_)) * 3)
-                                 : text_.substr(0, caret_);
-        float caretX = p.painter.measureText(before, style).x;
+        size_t caretShown = contentType == ContentType::Password
+                                ? utf8::codePointCount(text_.substr(0, caret_)) * 3
+                                : caret_;
+        Layout& L = layout_;
+        if (L.shown != shown || L.caret != caretShown || L.size != style.size || L.font != style.font) {
+            L.shown = shown;
+            L.caret = caretShown;
+            L.size = style.size;
+            L.font = style.font;
+            L.fullW = p.painter.measureText(shown, style).x;
+            L.caretX = p.painter.measureText(shown.substr(0, caretShown), style).x;
+            L.scroll = -1; // the slice is chosen again
+        }
         float x0;
-        if (fullW <= inner.w) {
+        if (L.fullW <= inner.w) {
             scrollX_ = 0;
-            x0 = inner.x + (inner.w - fullW) * alignX;
+            x0 = inner.x + (inner.w - L.fullW) * alignX;
         } else {
-            if (caretX - scrollX_ > inner.w) scrollX_ = caretX - inner.w;
-            if (caretX - scrollX_ < 0) scrollX_ = caretX;
-            scrollX_ = std::clamp(scrollX_, 0.f, fullW - inner.w);
+            if (L.caretX - scrollX_ > inner.w) scrollX_ = L.caretX - inner.w;
+            if (L.caretX - scrollX_ < 0) scrollX_ = L.caretX;
+            scrollX_ = std::clamp(scrollX_, 0.f, L.fullW - inner.w);
             x0 = inner.x - scrollX_;
         }
-        p.painter.drawText(shown, style, Rect{x0, inner.y, fullW + style.size, inner.h});
-        textX = x0 + caretX;
+        if (L.scroll != scrollX_ || L.width != inner.w) {
+            L.scroll = scrollX_;
+            L.width = inner.w;
+            if (L.fullW <= inner.w) {
+                L.from = 0, L.to = shown.size(), L.fromX = 0;
+            } else {
+                // Only the part in view (and a few letters either side, so letters that join
+                // are shaped as usual) is drawn; the rest is never turned into pixels.
+                auto widthTo = [&](size_t byte) { return p.painter.measureText(shown.substr(0, byte), style).x; };
+                auto boundaries = [&] {
+                    std::vector<size_t> b;
+                    for (size_t i = 0; i < shown.size(); i = utf8::nextBoundary(shown, i)) b.push_back(i);
+                    b.push_back(shown.size());
+                    return b;
+                }();
+                // Last boundary whose left edge is at or before `x` (binary search on widths).
+                auto lastAtOrBefore = [&](float x) {
+                    size_t lo = 0, hi = boundaries.size() - 1;
+                    while (lo < hi) {
+                        size_t mid = (lo + hi + 1) / 2;
+                        if (widthTo(boundaries[mid]) <= x) lo = mid;
+                        else hi = mid - 1;
+                    }
+                    return lo;
+                };
+                constexpr size_t kContext = 4;
+                size_t a = lastAtOrBefore(scrollX_);
+                size_t b = lastAtOrBefore(scrollX_ + inner.w) + 1;
+                a = a > kContext ? a - kContext : 0;
+                b = std::min(boundaries.size() - 1, b + kContext);
+                L.from = boundaries[a];
+                L.to = boundaries[b];
+                L.fromX = L.from == 0 ? 0 : widthTo(L.from);
+            }
+        }
+        std::string slice = shown.substr(L.from, L.to - L.from);
+        float sliceW = p.painter.measureText(slice, style).x;
+        p.painter.drawText(slice, style, Rect{x0 + L.fromX, inner.y, sliceW + style.size, inner.h});
+        textX = x0 + L.caretX;
     }
     if (focused_) {
         double period = caretBlinkRate > 0 ? 1.0 / caretBlinkRate : 0;

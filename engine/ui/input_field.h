@@ -5,13 +5,16 @@
 // blinking caret. Return, a press elsewhere, or hiding it ends the edit.
 //
 // Text is UTF-8 and edited by code point: Backspace removes one code point, so "कि"
-// becomes "क" and "क" becomes "". characterLimit counts code points (0 = no limit).
+// becomes "क" and "क" becomes "". characterLimit counts code points; 0 means the default of
+// kDefaultCharacterLimit, so no field grows without end. While a focused field is full it says
+// so (`limitMessage`, small, at its right end) and refuses more.
 //
 // onValueChanged(text) fires after every change, typed or set from code; setText() fires it
 // only when the text really changes, and a listener may call setText() again (the second
 // call sees no change and stays quiet). onEndEdit(text) fires once when a focused edit ends.
 //
-// The field draws its own text, placeholder and caret inside its rectangle minus padding;
+// The field draws its own text, placeholder and caret inside its rectangle minus padding, and
+// only the part of a long text that is in view;
 // give it an Image or RoundedRect on the same object for a background. `placeholderLabel`
 // (a Label, usually a child) is shown instead of the own placeholder text when set.
 #include "engine/core/event.h"
@@ -31,6 +34,7 @@ class InputField : public Selectable, public PointerClickHandler, public UiEleme
     std::string placeholder;           // own placeholder text, shown while the text is empty
     Handle<Label> placeholderLabel;    // or a label shown while the text is empty
     int characterLimit = 0;
+    std::string limitMessage = "Full";
     ContentType contentType = ContentType::Standard;
     std::string font = "fonts/Andika-Bold.ttf";
     float fontSize = 40;               // reference pixels
@@ -52,6 +56,11 @@ class InputField : public Selectable, public PointerClickHandler, public UiEleme
     }
     ~InputField() override;
     static void reflect(TypeBuilder<InputField>& t);
+
+    static constexpr int kDefaultCharacterLimit = 2000;
+    // The limit in force (characterLimit, or the default).
+    int effectiveLimit() const { return characterLimit > 0 ? characterLimit : kDefaultCharacterLimit; }
+    bool isFull() const;
 
     const std::string& text() const { return text_; }
     // Replaces the text (cut to characterLimit; contentType is not applied). Fires
@@ -94,6 +103,18 @@ class InputField : public Selectable, public PointerClickHandler, public UiEleme
     bool focused_ = false;
     double blinkStart_ = 0;
     float scrollX_ = 0; // painter pixels the text is shifted left to keep the caret in view
+
+    // Widths of the shown text, kept until the text, the caret or the type size changes, so an
+    // idle field measures nothing and a long one is measured once per edit.
+    struct Layout {
+        std::string shown, font;
+        size_t caret = 0;
+        float size = 0;
+        float fullW = 0, caretX = 0;
+        // The slice drawn: code-point-aligned byte range of `shown`, and its x offset.
+        size_t from = 0, to = 0;
+        float fromX = 0, scroll = -1, width = -1;
+    } layout_;
 };
 
 namespace utf8 {

@@ -65,6 +65,12 @@ class FakeIdentityServer {
         std::lock_guard lock(mutex_);
         scripted_[endpoint].push_back(std::move(a));
     }
+    // The next answer of an endpoint is a 307 to `location`.
+    void redirect(const std::string& endpoint, std::string location) {
+        std::lock_guard lock(mutex_);
+        scripted_[endpoint].push_back({307, "", 0});
+        locations_[endpoint].push_back(std::move(location));
+    }
     static Answer error(int status, const std::string& message) {
         nlohmann::json j = {{"error", {{"code", status}, {"message", message}, {"errors", nlohmann::json::array()}}}};
         return {status, j.dump(2), 0};
@@ -85,8 +91,13 @@ class FakeIdentityServer {
   private:
     void handle(const httplib::Request& rq, httplib::Response& rs, const std::string& endpoint) {
         Answer a;
+        std::string location;
         {
             std::lock_guard lock(mutex_);
+            if (auto& l = locations_[endpoint]; !l.empty()) {
+                location = l.front();
+                l.erase(l.begin());
+            }
             seen_.push_back({rq.path, rq.body, rq.get_header_value("X-Goog-Api-Key"), rq.get_header_value("Content-Type")});
             auto& q = scripted_[endpoint];
             if (!q.empty()) {
@@ -101,6 +112,7 @@ class FakeIdentityServer {
             wake_.wait_for(lock, std::chrono::milliseconds(a.delayMs), [this] { return stopping_; });
         }
         rs.status = a.status;
+        if (!location.empty()) rs.set_header("Location", location);
         rs.set_content(a.body, "application/json");
     }
 
@@ -151,5 +163,6 @@ class FakeIdentityServer {
     std::condition_variable wake_;
     bool stopping_ = false;
     std::map<std::string, std::vector<Answer>> scripted_;
+    std::map<std::string, std::vector<std::string>> locations_;
     std::vector<Seen> seen_;
 };

@@ -157,6 +157,40 @@ TEST_F(IdentityToolkitClient, SendFailuresBecomeReadableTexts) {
     expectNoSecretsLogged();
 }
 
+TEST_F(IdentityToolkitClient, RedirectsAreNeverFollowedSoSecretsStayWithTheService) {
+    FakeIdentityServer elsewhere;
+    make();
+    auto away = [&](const std::string& endpoint) {
+        server.redirect(endpoint, endpoint == "token" ? elsewhere.secureTokenUrl() + "/token"
+                                                      : elsewhere.identityToolkitUrl() + "/accounts:" + endpoint);
+    };
+    away("sendVerificationCode");
+    EXPECT_EQ(send("+919876543210"), PhoneAuthErrorText(PhoneAuthError::BadConfiguration));
+    std::string session;
+    ASSERT_EQ(send("+919876543210", &session), "");
+    away("signInWithPhoneNumber");
+    SignInResult r = signIn(session, FakeIdentityServer::kCode);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failure.error, PhoneAuthError::BadConfiguration);
+    EXPECT_EQ(auth->CurrentUser(), nullptr);
+    // A refresh that is redirected neither goes there nor stores anything from there.
+    signInFully();
+    away("token");
+    std::optional<bool> refreshed;
+    auth->RefreshToken([&](const PhoneAuthFailure* f) { refreshed = f == nullptr; });
+    ASSERT_TRUE(pump([&] { return refreshed.has_value(); }));
+    EXPECT_FALSE(*refreshed);
+    EXPECT_TRUE(elsewhere.seen().empty());
+    ASSERT_NE(auth->CurrentUser(), nullptr); // a misdirected service is no reason to sign out
+    expectNoSecretsLogged();
+}
+
+TEST_F(IdentityToolkitClient, AnswersTooLargeAreUnreadableNotANetworkFailure) {
+    make();
+    server.script("sendVerificationCode", {200, std::string(2u << 20, ' ') + "{}", 0});
+    EXPECT_EQ(send("+919876543210"), PhoneAuthErrorText(PhoneAuthError::BadAnswer));
+}
+
 TEST_F(IdentityToolkitClient, StrictServiceRejectsNumbersTheEmulatorWouldTake) {
     make();
     for (const char* n : {"+91", "+91abcdefghij", "+91 98765 43210", "+91+919876543210", "+91९८७६५४३२१०"})

@@ -50,6 +50,41 @@ class Settings : public Component {
 };
 SLATE_COMPONENT(Settings)
 
+// A setting whose reader fails the way a library call deep inside one might.
+struct Fragile {};
+} // namespace
+template <> struct slate::FieldCodec<Fragile> {
+    static bool read(const json&, Fragile&, LoadContext&, std::string&) { throw std::runtime_error("reader blew up"); }
+};
+namespace {
+class FragileHolder : public Component {
+  public:
+    Fragile value;
+    static void reflect(TypeBuilder<FragileHolder>& t) { t.field("value", &FragileHolder::value); }
+};
+SLATE_COMPONENT(FragileHolder)
+
+// Copies its template when it comes alive: a template holding itself would never stop.
+class Spawner : public Component {
+  public:
+    Template what;
+    int made = 0;
+    static inline int total = 0;
+    static void reflect(TypeBuilder<Spawner>& t) { t.field("what", &Spawner::what); }
+    void awake() override {
+        ++total;
+        if (what && scene().instantiate(what, &gameObject())) ++made;
+    }
+};
+SLATE_COMPONENT(Spawner)
+
+std::string nested(int levels) {
+    std::string s = R"({"objects": [)";
+    for (int i = 0; i < levels; ++i) s += R"({"name": "N", "children": [)";
+    for (int i = 0; i < levels; ++i) s += "]}";
+    return s + "]}";
+}
+
 class SceneFiles : public ::testing::Test {
   protected:
     fs::path dir = fs::temp_directory_path() / ("slate-scenes-" + std::to_string(::getpid()) + "-" +
@@ -115,7 +150,7 @@ TEST_F(SceneFiles, SettingsReferencesTemplatesAndBindingsAreRead) {
 TEST_F(SceneFiles, BadScenesAreReportedAndTheOldSceneStays) {
     struct Case {
         const char* name;
-        const char* text;
+        std::string text;
         const char* expected; // part of an error line
     };
     const Case cases[] = {
@@ -131,6 +166,30 @@ TEST_F(SceneFiles, BadScenesAreReportedAndTheOldSceneStays) {
         {"Bad Binding",
          R"({"objects": [{"name": "A", "components": [{"type": "Settings", "onClick": [{"target": "A", "method": "Nope"}]}]}]})",
          "has no component with method Nope"},
+        // Values of the wrong JSON type or range anywhere in a setting: reported with the
+        // object, the component and the setting, never thrown out of the loader.
+        {"Binding Target Type",
+         R"({"objects": [{"name": "A", "components": [{"type": "Settings", "onClick": [{"target": 5, "method": "Hello"}]}]}]})",
+         "A / Settings: setting 'onClick': element 0: \"target\" must be a string"},
+        {"Binding Component Type",
+         R"({"objects": [{"name": "A", "components": [{"type": "Settings", "onClick": [{"component": [], "method": "Hello"}]}]}]})",
+         "A / Settings: setting 'onClick': element 0: \"component\" must be a string"},
+        {"Huge Integer", R"({"objects": [{"name": "A", "components": [{"type": "Settings", "count": 1e30}]}]})",
+         "A / Settings: setting 'count': expected an integer from"},
+        {"Wide Integer", R"({"objects": [{"name": "A", "components": [{"type": "Settings", "count": 4294967296}]}]})",
+         "A / Settings: setting 'count': expected an integer from"},
+        {"Huge Float", R"({"objects": [{"name": "A", "components": [{"type": "Settings", "speed": 1e300}]}]})",
+         "A / Settings: setting 'speed': number out of range"},
+        {"Huge Vector", R"({"objects": [{"name": "A", "components": [{"type": "Settings", "where": [1, 1e300]}]}]})",
+         "A / Settings: setting 'where': expected numbers"},
+        {"Huge Argument",
+         R"({"objects": [{"name": "A", "components": [{"type": "Settings", "onClick": [{"method": "Pick", "arg": 1e30}]}]}]})",
+         "Pick: argument does not fit the method"},
+        {"Huge Position", R"({"objects": [{"name": "A", "position": [0, 1e300]}]})",
+         "A: bad or unknown object setting 'position'"},
+        {"Throwing Reader", R"({"objects": [{"name": "A", "components": [{"type": "FragileHolder", "value": 1}]}]})",
+         "A / FragileHolder: setting 'value': reader blew up"},
+        {"Deep Nesting", nested(Scene::kMaxObjectDepth + 50), "objects are nested deeper than 200 levels"},
     };
     Engine& e = make();
     ASSERT_TRUE(e.loadSceneNow("Start"));
@@ -140,6 +199,8 @@ TEST_F(SceneFiles, BadScenesAreReportedAndTheOldSceneStays) {
         logs.clear();
         EXPECT_FALSE(e.loadSceneNow(c.name));
         EXPECT_TRUE(logs.containsSubstring(c.expected));
+        EXPECT_TRUE(logs.contains(log::Level::Error,
+                                  "Scene '" + std::string(c.name) + "' could not be loaded; staying on the current scene."));
         EXPECT_EQ(e.activeSceneName(), "Start");
         EXPECT_NE(e.activeScene()->find("Keep"), nullptr);
     }
@@ -148,6 +209,25 @@ TEST_F(SceneFiles, BadScenesAreReportedAndTheOldSceneStays) {
     e.step(0);
     EXPECT_TRUE(logs.containsSubstring("Scene 'Missing Scene' could not be loaded"));
     EXPECT_EQ(e.activeSceneName(), "Start");
+}
+
+TEST_F(SceneFiles, NestingWithinTheLimitLoads) {
+    write("Second Scene.json", nested(Scene::kMaxObjectDepth));
+    Engine& e = make();
+    EXPECT_TRUE(e.loadSceneNow("Second Scene"));
+}
+
+TEST_F(SceneFiles, ATemplateThatCopiesItselfStopsWithAnError) {
+    write("Second Scene.json", R"({
+      "templates": {"Loop": {"name": "Loop", "components": [{"type": "Spawner", "what": "Loop"}]}},
+      "objects": [{"name": "Seed", "components": [{"type": "Spawner", "what": "Loop"}]}]})");
+    Engine& e = make();
+    Spawner::total = 0;
+    ASSERT_TRUE(e.loadSceneNow("Second Scene"));
+    EXPECT_TRUE(logs.containsSubstring("templates create each other more than 32 levels deep"));
+    EXPECT_LE(Spawner::total, Scene::kMaxInstantiateNesting + 2);
+    e.step(1.0 / 60);
+    EXPECT_EQ(e.activeSceneName(), "Second Scene");
 }
 
 TEST_F(SceneFiles, LoadsRequestedDuringAFrameHappenBetweenFrames) {

@@ -10,7 +10,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <httplib.h>
+
 #include <chrono>
+#include <limits>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -334,4 +339,154 @@ TEST(HttpPerform, CancelFlagAbortsAWaitingRequest) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.kind, ErrorKind::Cancelled);
     EXPECT_LT(elapsed, 2500ms);
+}
+
+namespace {
+
+// A server that records every request (with its secret-bearing header) and answers from a
+// table of paths: a redirect to an address, or a plain 200.
+class Recorder {
+  public:
+    struct Seen {
+        std::string method, path, body, key;
+    };
+    Recorder() {
+        auto handle = [this](const httplib::Request& rq, httplib::Response& rs) {
+            std::lock_guard lock(mutex_);
+            seen_.push_back({rq.method, rq.path, rq.body, rq.get_header_value("X-Api-Key")});
+            auto it = redirects_.find(rq.path);
+            if (it != redirects_.end()) {
+                rs.status = it->second.first;
+                rs.set_header("Location", it->second.second);
+                return;
+            }
+            rs.set_content("arrived", "text/plain");
+        };
+        server_.Get(".*", handle);
+        server_.Post(".*", handle);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+    }
+    ~Recorder() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url(const std::string& path, const std::string& host = "127.0.0.1") const {
+        return "http://" + host + ":" + std::to_string(port_) + path;
+    }
+    void redirect(const std::string& from, int status, const std::string& to) {
+        std::lock_guard lock(mutex_);
+        redirects_[from] = {status, to};
+    }
+    std::vector<Seen> seen() const {
+        std::lock_guard lock(mutex_);
+        return seen_;
+    }
+
+  private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    std::map<std::string, std::pair<int, std::string>> redirects_;
+    std::vector<Seen> seen_;
+};
+
+slate::net::Request secretPost(const std::string& url, slate::net::Redirects policy) {
+    slate::net::Request rq;
+    rq.method = "POST";
+    rq.url = url;
+    rq.headers = {{"X-Api-Key", "SECRET-KEY"}, {"Content-Type", "application/x-www-form-urlencoded"}};
+    rq.body = "child=Asha";
+    rq.options.redirects = policy;
+    return rq;
+}
+
+} // namespace
+
+TEST(HttpRedirects, OriginsCompareSchemeHostAndPort) {
+    using slate::net::sameOrigin;
+    struct Case {
+        const char *a, *b;
+        bool same;
+    } cases[] = {
+        {"http://h.example/a", "http://h.example/b?q=1", true},
+        {"http://h.example/a", "http://H.EXAMPLE:80/b", true},
+        {"https://h.example/a", "https://h.example:443/b", true},
+        {"https://h.example/a", "http://h.example/a", false},
+        {"http://h.example/a", "https://h.example/a", false},
+        {"http://h.example/a", "http://h.example:8080/a", false},
+        {"http://h.example/a", "http://other.example/a", false},
+        {"http://h.example/a", "http://h.example.evil/a", false},
+        {"http://h.example/a", "not a url", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sameOrigin(c.a, c.b), c.same) << c.a << " vs " << c.b;
+}
+
+TEST(HttpRedirects, NothingIsResentToAnotherOrigin) {
+    Recorder home, elsewhere;
+    // 127.0.0.1 on another port and "localhost" are both other origins.
+    home.redirect("/away", 307, elsewhere.url("/stolen"));
+    home.redirect("/byname", 308, elsewhere.url("/stolen", "localhost"));
+    home.redirect("/never", 307, home.url("/inside"));
+    for (const char* path : {"/away", "/byname"}) {
+        HttpResponse r = slate::net::perform(secretPost(home.url(path), slate::net::Redirects::SameOrigin));
+        EXPECT_FALSE(r.ok) << path;
+        EXPECT_EQ(r.kind, ErrorKind::Redirect) << path;
+        EXPECT_NE(r.error.find("not followed"), std::string::npos) << r.error;
+    }
+    // Sign-in requests follow nothing, not even within their origin.
+    HttpResponse r = slate::net::perform(secretPost(home.url("/never"), slate::net::Redirects::None));
+    EXPECT_EQ(r.kind, ErrorKind::Redirect);
+    EXPECT_EQ(r.status, 307);
+    EXPECT_TRUE(elsewhere.seen().empty());
+    EXPECT_EQ(home.seen().size(), 3u);
+}
+
+TEST(HttpRedirects, WithinTheOriginTheyAreFollowedLikeABrowser) {
+    Recorder home;
+    home.redirect("/keep", 307, "/final");  // same method and body
+    home.redirect("/moved", 302, "/final"); // a POST continues as a GET
+    home.redirect("/loop", 302, "/loop");
+    slate::TaskQueue queue;
+    HttpClient client(queue);
+    Outcome kept, moved, looped;
+    client.send(secretPost(home.url("/keep"), slate::net::Redirects::SameOrigin), kept.callback());
+    client.send(secretPost(home.url("/moved"), slate::net::Redirects::SameOrigin), moved.callback());
+    client.send(secretPost(home.url("/loop"), slate::net::Redirects::SameOrigin), looped.callback());
+    auto until = Clock::now() + 10s;
+    while ((kept.calls == 0 || moved.calls == 0 || looped.calls == 0) && Clock::now() < until) {
+        queue.drain();
+        std::this_thread::sleep_for(2ms);
+    }
+    ASSERT_TRUE(kept.response && moved.response && looped.response);
+    EXPECT_TRUE(kept.response->ok);
+    EXPECT_EQ(kept.response->body, "arrived");
+    EXPECT_TRUE(moved.response->ok);
+    EXPECT_EQ(looped.response->kind, ErrorKind::Redirect);
+    EXPECT_EQ(looped.response->error, "Too many redirects");
+    int finals = 0;
+    for (const auto& s : home.seen()) {
+        if (s.path != "/final") continue;
+        ++finals;
+        if (s.method == "POST") EXPECT_EQ(s.body, "child=Asha");
+        else EXPECT_EQ(s.method, "GET");
+    }
+    EXPECT_EQ(finals, 2);
+}
+
+TEST(HttpLimits, AnOversizedAnswerIsABadAnswerAndTimeoutsAreBounded) {
+    Recorder home;
+    slate::net::Request rq;
+    rq.url = home.url("/x");
+    rq.options.maxResponseBytes = 3;
+    HttpResponse r = slate::net::perform(rq);
+    EXPECT_EQ(r.kind, ErrorKind::BadAnswer);
+    EXPECT_EQ(r.error, "The answer is too large");
+    // A timeout larger than the bound still completes (it is cut, never an overflow).
+    rq.options.maxResponseBytes = 0;
+    rq.options.totalTimeoutMs = std::numeric_limits<long>::max();
+    rq.options.connectTimeoutMs = std::numeric_limits<long>::max();
+    EXPECT_TRUE(slate::net::perform(rq).ok);
 }

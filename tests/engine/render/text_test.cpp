@@ -161,14 +161,42 @@ TEST_F(TextDraw, RenderedTextsAreCachedWithinABound) {
     auto* painter = dynamic_cast<SdlPainter*>(&renderer().painter());
     ASSERT_NE(painter, nullptr);
     TextStyle s = style(kLatinFont, 20);
-    painter->measureText("same", s);
-    painter->measureText("same", s);
+    painter->drawText("same", s, {0, 0, 400, 300});
+    painter->drawText("same", s, {0, 0, 400, 300});
     EXPECT_EQ(painter->cachedTexts(), 1);
-    for (int i = 0; i < 600; ++i) painter->measureText("label " + std::to_string(i), s);
+    for (int i = 0; i < 600; ++i) painter->drawText("label " + std::to_string(i), s, {0, 0, 400, 300});
     EXPECT_EQ(painter->cachedTexts(), static_cast<int>(SdlPainter::kTextCacheLimit));
     // The most recent ones survive; drawing still works after evictions.
     draw([&](Painter& p) { p.drawText("label 599", s, {0, 0, 400, 300}); });
     EXPECT_GT(count(ink({0, 0, 200, 40})), 20);
+}
+
+TEST_F(TextDraw, TheTextCacheIsBoundedByBytesAndHugeTextsAreRefused) {
+    auto* painter = dynamic_cast<SdlPainter*>(&renderer().painter());
+    ASSERT_NE(painter, nullptr);
+    TextStyle s = style(kLatinFont, 56);
+    // Each edit of a long line is a new text of ~1 MB; far fewer than the count bound fit.
+    std::string line;
+    for (int i = 0; i < 300; ++i) {
+        line += static_cast<char>('a' + i % 26);
+        painter->drawText(line, s, {0, 0, 400, 100});
+        EXPECT_LE(painter->cachedTextBytes(), SdlPainter::kTextCacheBytes + (8u << 20)) << i;
+    }
+    EXPECT_LT(painter->cachedTexts(), 300);
+    // Measuring one line draws nothing.
+    int before = painter->cachedTexts();
+    Vec2 size = painter->measureText(line + "!", s);
+    EXPECT_GT(size.x, 1000);
+    EXPECT_EQ(painter->cachedTexts(), before);
+    // A text that would need a picture of many megabytes is refused with one line.
+    std::string book(20000, 'm');
+    draw([&](Painter& p) {
+        p.drawText(book, s, {0, 0, 400, 100});
+        p.drawText(book + "m", s, {0, 0, 400, 100});
+    });
+    EXPECT_EQ(f.logs.countLevel(slate::log::Level::Error), 1);
+    EXPECT_TRUE(f.logs.containsSubstring("is too large to draw"));
+    EXPECT_GT(painter->measureText(book, s).x, 20000);
 }
 
 } // namespace

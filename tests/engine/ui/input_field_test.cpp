@@ -229,10 +229,59 @@ TEST(InputField, LongTextScrollsToKeepTheCaretInside) {
         if (o.kind == "text") text = o;
         if (o.kind == "fillRect") caret = o;
     }
-    EXPECT_FLOAT_EQ(text.rect.x, 260 - 240);
+    // Only what is in view (and four letters of context before it) is drawn, at its place in
+    // the scrolled line: letters 8..39 from x = 260 - 240 + 8 * 20.
+    EXPECT_EQ(text.what, std::string(32, 'm'));
+    EXPECT_FLOAT_EQ(text.rect.x, 260 - 240 + 160);
     EXPECT_NEAR(caret.rect.x + caret.rect.w / 2, 260 + 560, 0.01f);
     // Background first, then the text and caret inside a clip, then the next control.
     std::vector<std::string> kinds;
     for (auto& o : ops) kinds.push_back(o.kind);
     EXPECT_EQ(kinds, (std::vector<std::string>{"roundRect", "push", "text", "fillRect", "pop", "image"}));
+}
+
+TEST(InputField, ALongTextIsDrawnOnlyWhereItShowsAndAFullFieldSaysSo) {
+    Form f;
+    ASSERT_EQ(f.field->characterLimit, 0);
+    EXPECT_EQ(f.field->effectiveLimit(), InputField::kDefaultCharacterLimit);
+    f.focus();
+    auto textsOf = [](const std::vector<Op>& ops) {
+        std::vector<std::string> t;
+        for (auto& o : ops)
+            if (o.kind == "text") t.push_back(o.what);
+        return t;
+    };
+    std::string typed;
+    for (int i = 0; i < InputField::kDefaultCharacterLimit / 100; ++i) {
+        std::string chunk;
+        for (int k = 0; k < 100; ++k) chunk += static_cast<char>('a' + (i + k) % 26);
+        typed += chunk;
+        f.type(chunk);
+        // 560 px of box at 20 px a letter: 28 letters in view, at most 4 + 1 more either side.
+        for (const std::string& t : textsOf(drawCanvas(f.rig, 1080, 1920)))
+            if (t != f.field->limitMessage) {
+                EXPECT_LE(t.size(), 38u) << "drew " << t.size() << " letters";
+            }
+    }
+    EXPECT_EQ(f.field->text(), typed);
+    EXPECT_TRUE(f.field->isFull());
+    auto shown = textsOf(drawCanvas(f.rig, 1080, 1920));
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Full"), shown.end());
+    // The end of the text is what shows; the caret stays at the end.
+    EXPECT_EQ(shown.back(), typed.substr(typed.size() - shown.back().size()));
+
+    f.type("more");
+    EXPECT_EQ(f.field->text(), typed);
+    f.key(Key::Backspace);
+    EXPECT_FALSE(f.field->isFull());
+    shown = textsOf(drawCanvas(f.rig, 1080, 1920));
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), "Full"), shown.end());
+    // Going home shows the start.
+    f.key(Key::Home);
+    shown = textsOf(drawCanvas(f.rig, 1080, 1920));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), typed.substr(0, shown.back().size()));
+    // setText keeps to the limit too.
+    f.field->setText(std::string(5000, 'z'));
+    EXPECT_EQ(f.field->text().size(), static_cast<size_t>(InputField::kDefaultCharacterLimit));
 }
