@@ -387,6 +387,7 @@ void InputField::drawUi(UiPaint& p) {
             }
         }
         std::string slice = shown.substr(L.from, L.to - L.from);
+        style.editing = focused_;
         float sliceW = p.painter.measureText(slice, style).x;
         p.painter.drawText(slice, style, Rect{x0 + L.fromX, inner.y, sliceW + style.size, inner.h});
         textX = x0 + L.caretX;
