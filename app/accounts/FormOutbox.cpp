@@ -26,12 +26,16 @@ FormOutbox::FormOutbox(slate::Engine& engine) : engine_(engine), path_(engine.da
             entries_.push_back(std::move(e));
         }
     } else {
-        // Keep the unreadable file for a person to look at rather than overwrite it.
-        std::error_code ec;
-        auto aside = path_;
-        aside += ".unreadable";
-        std::filesystem::rename(path_, aside, ec);
-        slate::log::warn("The saved forms file could not be read; it was moved aside.");
+        // Keep the unreadable file for a person to look at rather than overwrite it, under a
+        // name of its own: an earlier kept copy stays as it is.
+        std::string aside = KeepAside(path_, ".unreadable");
+        if (aside.empty()) {
+            slate::log::error("The saved forms file could not be read and could not be moved aside; new forms are "
+                              "not saved over it.");
+            locked_ = true;
+        } else {
+            slate::log::warn("The saved forms file could not be read; it was kept as " + aside + ".");
+        }
     }
 }
 
@@ -55,6 +59,7 @@ bool FormOutbox::Keep(const std::string& url, const slate::net::Fields& fields) 
 }
 
 bool FormOutbox::save() {
+    if (locked_) return false;
     nlohmann::json posts = nlohmann::json::array();
     for (const auto& e : entries_) {
         nlohmann::json fields = nlohmann::json::array();

@@ -43,6 +43,7 @@ class FormOutbox : public slate::Service {
     std::filesystem::path path_;
     std::vector<Entry> entries_;
     bool sending_ = false;
+    bool locked_ = false; // an unreadable file could not be moved aside
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

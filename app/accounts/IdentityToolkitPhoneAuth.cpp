@@ -259,33 +259,41 @@ void IdentityToolkitPhoneAuth::Lookup(const std::string& idToken, std::function<
             if (done) done(out);
             return;
         }
-        auto j = parseObject(r.body);
-        const nlohmann::json* account = nullptr;
-        if (j) {
-            auto users = j->find("users");
-            if (users != j->end() && users->is_array() && !users->empty() && (*users)[0].is_object())
-                account = &(*users)[0];
-        }
+        auto account = AccountOf(r.body);
         if (!account) {
             out.failure = failure(PhoneAuthError::BadAnswer);
             if (done) done(out);
             return;
         }
         out.ok = true;
-        out.user.uid = stringField(*account, "localId");
-        out.user.phoneNumber = stringField(*account, "phoneNumber");
-        auto providers = account->find("providerUserInfo");
-        if (providers != account->end() && providers->is_array()) {
-            for (const auto& p : *providers) {
-                if (!p.is_object()) continue;
-                std::string id = stringField(p, "providerId");
-                if (id.empty()) continue;
-                if (out.user.providerId.empty() || id == "phone") out.user.providerId = id;
-                if (out.user.phoneNumber.empty()) out.user.phoneNumber = stringField(p, "phoneNumber");
-            }
-        }
+        out.user = *account;
         if (done) done(out);
     });
+}
+
+std::optional<PhoneAuthUser> IdentityToolkitPhoneAuth::AccountOf(const std::string& body) {
+    auto j = parseObject(body);
+    const nlohmann::json* account = nullptr;
+    if (j) {
+        auto users = j->find("users");
+        if (users != j->end() && users->is_array() && !users->empty() && (*users)[0].is_object())
+            account = &(*users)[0];
+    }
+    if (!account) return std::nullopt;
+    PhoneAuthUser user;
+    user.uid = stringField(*account, "localId");
+    user.phoneNumber = stringField(*account, "phoneNumber");
+    auto providers = account->find("providerUserInfo");
+    if (providers != account->end() && providers->is_array()) {
+        for (const auto& p : *providers) {
+            if (!p.is_object()) continue;
+            std::string id = stringField(p, "providerId");
+            if (id.empty()) continue;
+            if (user.providerId.empty() || id == "phone") user.providerId = id;
+            if (user.phoneNumber.empty()) user.phoneNumber = stringField(p, "phoneNumber");
+        }
+    }
+    return user;
 }
 
 void IdentityToolkitPhoneAuth::RefreshToken(std::function<void(const PhoneAuthFailure*)> done) {
@@ -363,6 +371,7 @@ void IdentityToolkitPhoneAuth::SignOut() {
 }
 
 void IdentityToolkitPhoneAuth::loadSession() {
+    accounts::MakePrivate(config_.sessionFile);
     auto text = accounts::ReadFile(config_.sessionFile);
     if (!text) return;
     auto j = parseObject(*text);

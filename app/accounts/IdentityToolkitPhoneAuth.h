@@ -61,6 +61,8 @@ class IdentityToolkitPhoneAuth : public PhoneAuthManager {
 
     // Maps a response of the service to a failure (None when it is a success).
     static PhoneAuthFailure FailureOf(const slate::net::HttpResponse& response);
+    // The account in an accounts:lookup answer, or nothing when the answer has none.
+    static std::optional<PhoneAuthUser> AccountOf(const std::string& body);
 
   private:
     void post(const std::string& url, const std::string& contentType, std::string body,

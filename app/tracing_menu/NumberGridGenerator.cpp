@@ -7,10 +7,25 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 void NumberGridGenerator::start() {
+    // A content file may ask for anything; a grid of millions of buttons would never finish.
+    constexpr int kMostNumbers = 1000, kMostColumns = 20;
+    if (maxNumber < 0 || maxNumber >= kMostNumbers) {
+        int used = std::clamp(maxNumber, 0, kMostNumbers - 1);
+        slate::log::error(slate::log::format("NumberGridGenerator: maxNumber {0} is outside 0 to {1}; using {2}.",
+                                             maxNumber, kMostNumbers - 1, used));
+        maxNumber = used;
+    }
+    if (columns < 1 || columns > kMostColumns) {
+        int used = std::clamp(columns, 1, kMostColumns);
+        slate::log::error(slate::log::format("NumberGridGenerator: columns {0} is outside 1 to {1}; using {2}.",
+                                             columns, kMostColumns, used));
+        columns = used;
+    }
     SetupScrollRect();
     SetupGridLayout();
     GenerateNumberGrid();

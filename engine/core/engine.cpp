@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <mutex>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
@@ -16,6 +18,25 @@ extern char** environ;
 namespace slate {
 
 namespace fs = std::filesystem;
+
+namespace {
+// Browsers started by openURL: collected once they end (checked every frame), so no tap on a
+// link leaves a zombie process behind.
+std::mutex openersMutex;
+std::vector<pid_t> openers;
+void rememberOpener(pid_t pid) {
+    std::lock_guard lock(openersMutex);
+    openers.push_back(pid);
+}
+void reapOpeners() {
+    std::lock_guard lock(openersMutex);
+    std::erase_if(openers, [](pid_t pid) {
+        int status = 0;
+        pid_t r = ::waitpid(pid, &status, WNOHANG);
+        return r == pid || (r < 0 && errno != EINTR);
+    });
+}
+} // namespace
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), routines_(clock_) {
     random_.seed(config_.seed);
@@ -237,6 +258,7 @@ void Engine::tickAll(bool late) {
 }
 
 void Engine::step(double realDelta) {
+    reapOpeners();
     clock_.advance(realDelta);
     if (clock_.time() + 1e-5 >= frameRequestedAt_) frameRequestedAt_ = kNotDue;
     tasks_.drain();
@@ -289,6 +311,8 @@ void Engine::openURL(const std::string& url) {
     char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0)
         log::error("Could not open the web address: xdg-open is not available.");
+    else
+        rememberOpener(pid);
 }
 
 } // namespace slate

@@ -6,11 +6,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,17 +23,39 @@ namespace slate {
 namespace fs = std::filesystem;
 
 namespace {
-// Renames a bad file aside so nobody's data is overwritten silently.
-void keepAside(const std::string& path) {
-    for (int n = 1; n < 1000; ++n) {
+// Files that were unreadable and could not be moved aside: nothing is saved over them. Kept by
+// path, as the store may be loaded again or replaced meanwhile.
+std::mutex heldMutex;
+std::set<std::string> heldFiles;
+void hold(const std::string& path, bool held) {
+    std::lock_guard lock(heldMutex);
+    if (held) heldFiles.insert(path);
+    else heldFiles.erase(path);
+}
+bool isHeld(const std::string& path) {
+    std::lock_guard lock(heldMutex);
+    return heldFiles.count(path) > 0;
+}
+
+// Moves a bad file aside under a fresh name, never over another file (link() refuses to
+// replace one), with a line each time. Returns false when it could not.
+bool keepAside(const std::string& path) {
+    for (long n = 1; n < 1000000; ++n) {
         std::string aside = path + ".corrupt-" + std::to_string(n);
-        std::error_code ec;
-        if (fs::exists(aside, ec)) continue;
-        fs::rename(path, aside, ec);
-        if (ec) log::error("Could not move the unreadable preferences file aside: " + ec.message());
-        else log::warn("The unreadable preferences file was kept as " + aside + ".");
-        return;
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            ::unlink(path.c_str());
+            log::warn("The unreadable preferences file was kept as " + aside + ".");
+            return true;
+        }
+        if (errno != EEXIST) {
+            log::error("Could not move the unreadable preferences file aside: " + std::string(std::strerror(errno)) +
+                       "; it is left in place and preferences will not be saved over it.");
+            return false;
+        }
     }
+    log::error("Could not move the unreadable preferences file aside: too many kept copies; it is left in place "
+               "and preferences will not be saved over it.");
+    return false;
 }
 } // namespace
 
@@ -38,6 +63,7 @@ void Prefs::load(const std::string& path) {
     path_ = path;
     values_.clear();
     dirty_ = false;
+    hold(path, false);
     std::error_code ec;
     if (!fs::exists(path, ec)) return;
     std::ifstream in(path, std::ios::binary);
@@ -47,19 +73,23 @@ void Prefs::load(const std::string& path) {
     }
     std::stringstream ss;
     ss << in.rdbuf();
+    in.close();
+    // It may hold the sign-in session's id: nobody else reads it.
+    struct stat st{};
+    if (::stat(path.c_str(), &st) == 0 && (st.st_mode & 077) != 0) ::chmod(path.c_str(), 0600);
+    const std::string text = ss.str();
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error&) {
-        log::warn("Preferences file " + path + " is corrupt; starting with empty preferences.");
-        in.close();
-        keepAside(path);
-        return;
+    // A NUL byte would end the text early for the parser and the rest would be lost at the
+    // next save; such a file is as unreadable as any other.
+    bool readable = text.find('\0') == std::string::npos;
+    if (readable) {
+        doc = nlohmann::json::parse(text, nullptr, false);
+        readable = !doc.is_discarded();
     }
-    if (!doc.is_object()) {
-        log::warn("Preferences file " + path + " does not hold an object; starting with empty preferences.");
-        in.close();
-        keepAside(path);
+    if (!readable || !doc.is_object()) {
+        log::warn("Preferences file " + path + (readable ? " does not hold an object" : " is corrupt") +
+                  "; starting with empty preferences.");
+        if (!keepAside(path)) hold(path, true);
         return;
     }
     for (auto& [k, v] : doc.items()) {
@@ -115,13 +145,19 @@ bool Prefs::save() {
         if (auto* i = std::get_if<int>(&v)) doc[k] = *i;
         else doc[k] = std::get<std::string>(v);
     }
-    std::string text = doc.dump(2) + "\n";
-    std::string tmp = path_ + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (isHeld(path_)) {
+        log::error("Preferences are not saved: the unreadable " + path_ + " could not be moved aside.");
+        return false;
+    }
+    std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    // A new name, created exclusively and 0600: no planted file or link is opened or followed.
+    std::string tmp = path_ + ".tmp-XXXXXX";
+    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) {
         log::error("Could not save preferences: " + std::string(std::strerror(errno)));
         return false;
     }
+    ::fchmod(fd, 0600);
     size_t off = 0;
     while (off < text.size()) {
         ssize_t n = ::write(fd, text.data() + off, text.size() - off);

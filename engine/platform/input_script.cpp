@@ -1,5 +1,7 @@
 #include "engine/platform/input_script.h"
 
+#include "engine/core/log.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -82,8 +84,10 @@ ParsedScript parseInputScript(const std::string& text) {
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
+    // The message goes to a terminal: a long line is cut and control bytes are escaped.
+    auto cut = [](const std::string& s) { return s.size() > 80 ? s.substr(0, 80) + "..." : s; };
     auto fail = [&](const std::string& why) {
-        result.error = "line " + std::to_string(lineNo) + ": " + why + " (\"" + raw + "\")";
+        result.error = log::escape("line " + std::to_string(lineNo) + ": " + cut(why) + " (\"" + cut(raw) + "\")");
         result.steps.clear();
         return result;
     };

@@ -121,7 +121,11 @@ class SdlRenderer : public Renderer {
             std::error_code ec;
             auto parent = std::filesystem::path(path).parent_path();
             if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-            ok = IMG_SavePNG(shot, path.c_str()) == 0;
+            // The file's close reports what buffered writes hid (a full disk, say).
+            SDL_RWops* out = SDL_RWFromFile(path.c_str(), "wb");
+            ok = out && IMG_SavePNG_RW(shot, out, 0) == 0;
+            if (out && SDL_RWclose(out) != 0) ok = false;
+            if (!ok && out) SDL_SetError("the file could not be written (is the disk full?)");
         }
         std::string err = SDL_GetError();
         SDL_FreeSurface(shot);

@@ -431,3 +431,20 @@ INSTANTIATE_TEST_SUITE_P(BothScreens, Feedback,
                          [](const auto& info) { return std::string(info.param.scene); });
 
 } // namespace
+
+TEST(FormOutboxFile, EachUnreadableFileIsKeptUnderItsOwnName) {
+    SceneFixture f;
+    const fs::path file = f.dataDir() / accounts::FormOutbox::FileName;
+    fs::create_directories(f.dataDir());
+    std::ofstream(file) << "first {broken";
+    { accounts::FormOutbox first(f.engine()); }
+    std::ofstream(file) << "second {broken";
+    { accounts::FormOutbox second(f.engine()); }
+    auto text = [](const fs::path& p) {
+        std::ifstream in(p);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(text(f.dataDir() / "form_outbox.json.unreadable"), "first {broken");
+    EXPECT_EQ(text(f.dataDir() / "form_outbox.json.unreadable-2"), "second {broken");
+    EXPECT_EQ(f.logs.count("The saved forms file could not be read; it was kept as form_outbox.json.unreadable-2."), 1);
+}

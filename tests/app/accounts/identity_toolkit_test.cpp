@@ -191,6 +191,22 @@ TEST_F(IdentityToolkitClient, AnswersTooLargeAreUnreadableNotANetworkFailure) {
     EXPECT_EQ(send("+919876543210"), PhoneAuthErrorText(PhoneAuthError::BadAnswer));
 }
 
+TEST_F(IdentityToolkitClient, AStoredSessionOthersCouldReadIsMadePrivate) {
+    make();
+    signInFully();
+    auth.reset();
+    fs::path file = dir / IdentityToolkitPhoneAuth::SessionFileName;
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    make();
+    ASSERT_NE(auth->CurrentUser(), nullptr);
+    EXPECT_EQ(modeOf(file), 0600u);
+    // Saving again never goes through a planted temporary file.
+    fs::create_symlink(dir / "elsewhere", dir / (std::string(IdentityToolkitPhoneAuth::SessionFileName) + ".tmp"));
+    signInFully();
+    EXPECT_FALSE(fs::exists(dir / "elsewhere"));
+    EXPECT_EQ(modeOf(file), 0600u);
+}
+
 TEST_F(IdentityToolkitClient, StrictServiceRejectsNumbersTheEmulatorWouldTake) {
     make();
     for (const char* n : {"+91", "+91abcdefghij", "+91 98765 43210", "+91+919876543210", "+91९८७६५४३२१०"})

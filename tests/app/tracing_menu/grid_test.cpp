@@ -116,7 +116,10 @@ TEST_P(GridSizes, RowsAreTheCeilingOfButtonsOverColumns) {
 }
 INSTANTIATE_TEST_SUITE_P(Grid, GridSizes,
                          ::testing::Values(SizeCase{"EightInThree", 8, 3, 9, 3}, SizeCase{"NineInFour", 9, 3, 10, 4},
-                                           SizeCase{"ZeroOnly", 0, 3, 1, 1}, SizeCase{"FiveColumns", 100, 5, 101, 21}),
+                                           SizeCase{"ZeroOnly", 0, 3, 1, 1}, SizeCase{"FiveColumns", 100, 5, 101, 21},
+                                           // Content that asks too much is cut, with an error line.
+                                           SizeCase{"LargestInteger", 2147483647, 3, 1000, 334},
+                                           SizeCase{"NoColumns", 8, 0, 9, 9}, SizeCase{"NegativeColumns", 8, -2, 9, 9}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(NumberGrid, WithoutAScrollViewNothingIsBuilt) {

@@ -25,3 +25,23 @@ TEST(LogCapture, SeesLinesAtTheirLevels) {
     EXPECT_EQ(c.indexOf("three"), 2);
     log::setStderr(true);
 }
+
+TEST(LogEscape, ValuesFromOutsideCannotForgeLinesOrReachTheTerminal) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"+919876543210\n[12:00:00.000] [info] Signed in", "+919876543210\\n[12:00:00.000] [info] Signed in"},
+        {"a\rb\tc", "a\\rb\\tc"},
+        {"\x1b[2J\x07", "\\x1b[2J\\x07"},
+        {"\xc2\x9b" "31m", "\\u009b31m"}, // C1 control in UTF-8
+        {"\xff\xfe", "\\xff\\xfe"},      // not UTF-8
+        {"\xe0\x80\x80", "\\xe0\\x80\\x80"}, // overlong
+        {"आशा ok 😀", "आशा ok 😀"},
+    };
+    slate::log::Capture c;
+    for (const auto& k : cases) {
+        EXPECT_EQ(slate::log::escape(k.in), k.out) << k.in;
+        slate::log::info("User: " + k.in);
+        EXPECT_TRUE(c.contains("User: " + k.out));
+    }
+}

@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace slate;
 namespace fs = std::filesystem;
@@ -84,15 +87,72 @@ TEST_F(PrefsTest, AFailedSaveKeepsTheOldFileWhole) {
     p.load(file.string());
     p.setInt("A", 1);
     ASSERT_TRUE(p.save());
-    // A folder where the temporary file would go makes the write fail, even for root.
-    fs::create_directory(dir / "prefs.json.tmp");
-    p.setInt("A", 2);
+    // A file-size limit makes the write fail, even for root.
+    p.setString("A", std::string(4096, 'x'));
     log::Capture logs;
-    EXPECT_FALSE(p.save());
+    struct rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 64;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    bool saved = p.save();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(saved);
     EXPECT_TRUE(logs.containsSubstring("Could not save preferences"));
     Prefs q;
     q.load(file.string());
     EXPECT_EQ(q.getInt("A"), 1);
+    // Nothing half-written is left behind.
+    for (auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename(), "prefs.json");
+}
+
+TEST_F(PrefsTest, SavingFollowsNoPlantedFileAndKeepsThePreferencesPrivate) {
+    // A link where the old temporary file went, and a stale world-readable one.
+    const fs::path outside = dir / "outside.txt";
+    std::ofstream(outside) << "not yours";
+    fs::create_symlink(outside, dir / "prefs.json.tmp");
+    std::ofstream(file) << R"({"SessionId": "s-1"})";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+    Prefs p;
+    p.load(file.string());
+    EXPECT_EQ(p.getString("SessionId"), "s-1");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write);
+    p.setInt("A", 1);
+    ASSERT_TRUE(p.save());
+    EXPECT_EQ(read(outside), "not yours");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(PrefsTest, EveryUnreadableFileIsKeptUnderANewNameWithALine) {
+    // Many copies already kept: the next one still gets a name of its own.
+    for (int n = 1; n <= 1000; ++n) std::ofstream(dir / ("prefs.json.corrupt-" + std::to_string(n))) << n;
+    // Valid JSON, then a NUL and more: the parser would stop early and the rest be lost.
+    const std::string withNul = std::string(R"({"A": 1})") + '\0' + R"({"B": 2})";
+    std::ofstream(file, std::ios::binary) << withNul;
+    log::Capture logs;
+    Prefs p;
+    p.load(file.string());
+    EXPECT_FALSE(p.hasKey("A"));
+    EXPECT_TRUE(logs.containsSubstring("was kept as " + (dir / "prefs.json.corrupt-1001").string()));
+    EXPECT_EQ(read(dir / "prefs.json.corrupt-1001"), withNul);
+    EXPECT_EQ(read(dir / "prefs.json.corrupt-1"), "1");
+}
+
+TEST_F(PrefsTest, AFileThatCannotBeMovedAsideIsNeverSavedOver) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write a read-only folder";
+    std::ofstream(file) << "{broken";
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    log::Capture logs;
+    Prefs p;
+    p.load(file.string());
+    p.setInt("A", 1);
+    EXPECT_FALSE(p.save());
+    fs::permissions(dir, fs::perms::owner_all);
+    EXPECT_EQ(read(file), "{broken");
+    EXPECT_TRUE(logs.containsSubstring("could not be moved aside"));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
+#include <thread>
 
 using namespace slate;
 namespace fs = std::filesystem;
@@ -180,6 +182,8 @@ TEST_F(SceneFiles, BadScenesAreReportedAndTheOldSceneStays) {
          "A / Settings: setting 'count': expected an integer from"},
         {"Huge Float", R"({"objects": [{"name": "A", "components": [{"type": "Settings", "speed": 1e300}]}]})",
          "A / Settings: setting 'speed': number out of range"},
+        {"Large Float", R"({"objects": [{"name": "A", "components": [{"type": "Settings", "speed": -1e30}]}]})",
+         "A / Settings: setting 'speed': number out of range"},
         {"Huge Vector", R"({"objects": [{"name": "A", "components": [{"type": "Settings", "where": [1, 1e300]}]}]})",
          "A / Settings: setting 'where': expected numbers"},
         {"Huge Argument",
@@ -209,6 +213,57 @@ TEST_F(SceneFiles, BadScenesAreReportedAndTheOldSceneStays) {
     e.step(0);
     EXPECT_TRUE(logs.containsSubstring("Scene 'Missing Scene' could not be loaded"));
     EXPECT_EQ(e.activeSceneName(), "Start");
+}
+
+TEST_F(SceneFiles, SettingsSayWhatTheyIgnoreAndNullMeansNoValue) {
+    std::ofstream(dir / "settings.json") << R"({"address": "https://a.example", "list": [1], "timeout": "99999999999999999999",
+                                              "word": "fast", "ok": "250"})";
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "settings.json") << R"({"address": null})";
+    EngineConfig c;
+    c.contentDir = dir;
+    c.dataDir = dir / "data";
+    c.headless = true;
+    Engine e(c);
+    EXPECT_TRUE(logs.containsSubstring("Setting 'list' in " + (dir / "settings.json").string() +
+                                       " must be text, a number or true/false; it was ignored."));
+    EXPECT_EQ(e.setting("address", "none given"), "none given");
+    EXPECT_EQ(e.settingInt("timeout", 15000, 100, 120000), 15000);
+    EXPECT_TRUE(logs.containsSubstring("Setting 'timeout' is '99999999999999999999', not a whole number from 100 to "
+                                       "120000; using 15000."));
+    EXPECT_EQ(e.settingInt("word", 7, 0, 10), 7);
+    EXPECT_EQ(e.settingInt("ok", 7, 0, 1000), 250);
+    EXPECT_EQ(e.settingInt("absent", 7, 0, 10), 7);
+}
+
+// Whether this process has a child, running or finished, without collecting it.
+bool anyChild() {
+    siginfo_t info{};
+    return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0;
+}
+
+TEST_F(SceneFiles, EveryOpenedLinkIsReaped) {
+    // A stand-in browser on the PATH that ends at once.
+    fs::create_directories(dir / "bin");
+    std::ofstream(dir / "bin" / "xdg-open") << "#!/bin/sh\nexit 0\n";
+    fs::permissions(dir / "bin" / "xdg-open", fs::perms::owner_all);
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", ((dir / "bin").string() + ":" + oldPath).c_str(), 1);
+    EngineConfig c;
+    c.contentDir = dir;
+    c.headless = false;
+    {
+        Engine e(c);
+        for (int i = 0; i < 3; ++i) e.openURL("https://example.org/" + std::to_string(i));
+        for (int i = 0; i < 200; ++i) {
+            e.step(1.0 / 60);
+            if (!anyChild()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ::setenv("PATH", oldPath.c_str(), 1);
+    // No child is left, finished or not: every opener was collected by the engine.
+    EXPECT_FALSE(anyChild());
 }
 
 TEST_F(SceneFiles, NestingWithinTheLimitLoads) {

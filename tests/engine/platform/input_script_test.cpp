@@ -59,6 +59,16 @@ TEST(InputScriptParse, BadLinesNameTheirLine) {
     }
 }
 
+TEST(InputScriptParse, AnErrorShowsAShortEscapedPieceOfTheLine) {
+    std::string huge = "jump \x1b[2J" + std::string(1 << 20, 'x') + "\x07";
+    auto r = parseInputScript("tap 1 2\n" + huge);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error.rfind("line 2: unknown step 'jump'", 0), 0u) << r.error.substr(0, 100);
+    EXPECT_LT(r.error.size(), 300u);
+    EXPECT_NE(r.error.find("\\x1b[2J"), std::string::npos);
+    for (unsigned char ch : r.error) EXPECT_GE(ch, 0x20);
+}
+
 TEST(ScriptPlayerTest, StepsBecomeInputOneFrameAtATime) {
     auto r = parseInputScript("tap 10 30\ndrag 0 0 10 0 2\nwait 2\nkey escape\nquit\n");
     ASSERT_TRUE(r.ok());

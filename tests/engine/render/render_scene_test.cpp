@@ -477,4 +477,11 @@ TEST(WindowRender, WindowShowsTheSamePixelsAsHeadless) {
 }
 
 } // namespace
+TEST_F(SceneRender, AScreenshotThatCannotBeWrittenIsAFailure) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    EXPECT_FALSE(f.screenshot("/dev/full"));
+    EXPECT_TRUE(f.screenshot((outputDir() / "written.png").string()));
+    EXPECT_GT(fs::file_size(outputDir() / "written.png"), 0u);
+}
+
 } // namespace rendertest
