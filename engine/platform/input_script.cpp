@@ -84,10 +84,18 @@ ParsedScript parseInputScript(const std::string& text) {
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
-    // The message goes to a terminal: a long line is cut and control bytes are escaped.
-    auto cut = [](const std::string& s) { return s.size() > 80 ? s.substr(0, 80) + "..." : s; };
+    // The message goes to a terminal: control bytes are escaped, then a long piece is cut (never
+    // inside an escape or a letter), so any line gives a message of a few hundred bytes.
+    auto shown = [](const std::string& s) {
+        std::string e = log::escape(std::string_view(s).substr(0, 200));
+        if (e.size() <= 100 && s.size() <= 200) return e;
+        size_t n = std::min<size_t>(e.size(), 100);
+        while (n > 0 && (static_cast<unsigned char>(e[n]) & 0xC0) == 0x80) --n;
+        if (size_t bs = e.rfind('\\', n); bs != std::string::npos && n - bs < 6) n = bs;
+        return e.substr(0, n) + "...";
+    };
     auto fail = [&](const std::string& why) {
-        result.error = log::escape("line " + std::to_string(lineNo) + ": " + cut(why) + " (\"" + cut(raw) + "\")");
+        result.error = "line " + std::to_string(lineNo) + ": " + shown(why) + " (\"" + shown(raw) + "\")";
         result.steps.clear();
         return result;
     };
