@@ -406,8 +406,9 @@ double AppLoop::waitSeconds() {
                                           std::chrono::duration<double>(1.0 / fps));
         untilNextFrame = std::max(0.0, std::chrono::duration<double>(target - std::chrono::steady_clock::now()).count());
     }
-    // Headless runs keep to the frame rate so a count of frames is a stretch of time.
-    if (!st.renderer->windowed()) return untilNextFrame;
+    // Headless runs keep to the frame rate so a count of frames is a stretch of time; so do
+    // scripted windows (an input script or --frames counts frames, not events).
+    if (!st.renderer->windowed() || st.player || st.options.frames >= 0) return untilNextFrame;
     double due = engine.secondsUntilDue();
     if (due <= 0) return untilNextFrame;
     st.waited = true;

@@ -92,6 +92,19 @@ TEST_F(Loop, AStillWindowWaitsForEventsAndAMovingOneKeepsTheFrameRate) {
         EXPECT_GT(engine.clock().time() - before, 0.35);
         loop->finish();
     }
+    {
+        // A window counting frames (--frames, or an input script's waits) keeps the frame rate.
+        slate::log::Capture logs;
+        auto loop = open({"--frames", "10"});
+        ASSERT_TRUE(loop);
+        loop->engine().clock().setTargetFrameRate(60);
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_TRUE(loop->iterate());
+            loop->wait();
+        }
+        EXPECT_LE(loop->waitSeconds(), 1.0 / 60 + 1e-6);
+        loop->finish();
+    }
     if (saved.empty()) unsetenv("SDL_VIDEODRIVER");
     else setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
 }
