@@ -13,6 +13,7 @@ packages=(
   xvfb xauth nodejs npm curl
   python3 python3-pil hershey-fonts-data
   clang libclang-rt-14-dev
+  libopencv-dev libopencv-contrib-dev libtinygltf-dev python3-opencv python3-numpy
 )
 
 missing=()

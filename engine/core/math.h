@@ -65,6 +65,59 @@ struct Ray {
     Vec3 direction;
 };
 
+
+// Rotation in 3D (unit quaternion). The 2D engine turns objects about z only; 3D models
+// (placed on a tracked card, say) also carry one of these.
+struct Quat {
+    float x = 0, y = 0, z = 0, w = 1;
+    constexpr Quat() = default;
+    constexpr Quat(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+    constexpr bool operator==(const Quat&) const = default;
+    constexpr bool isIdentity() const { return x == 0 && y == 0 && z == 0 && w == 1; }
+    constexpr Quat operator*(Quat o) const {
+        return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+                w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+    }
+    constexpr Quat conjugate() const { return {-x, -y, -z, w}; }
+    Vec3 rotate(Vec3 v) const {
+        // v + 2w(q x v) + 2 q x (q x v)
+        Vec3 q{x, y, z};
+        Vec3 t{2 * (q.y * v.z - q.z * v.y), 2 * (q.z * v.x - q.x * v.z), 2 * (q.x * v.y - q.y * v.x)};
+        Vec3 c{q.y * t.z - q.z * t.y, q.z * t.x - q.x * t.z, q.x * t.y - q.y * t.x};
+        return v + t * w + c;
+    }
+    Quat normalized() const {
+        float n = std::sqrt(x * x + y * y + z * z + w * w);
+        return n > 0 && std::isfinite(n) ? Quat{x / n, y / n, z / n, w / n} : Quat{};
+    }
+    // Turn of `degrees` about `axis` (need not be of unit length).
+    static Quat axisAngle(Vec3 axis, float degrees) {
+        float len = axis.length();
+        if (!(len > 0)) return {};
+        float h = degrees * 3.14159265358979f / 360.f, s = std::sin(h) / len;
+        return {axis.x * s, axis.y * s, axis.z * s, std::cos(h)};
+    }
+    // From the columns of a rotation matrix (the images of the x, y and z axes).
+    static Quat fromColumns(Vec3 cx, Vec3 cy, Vec3 cz) {
+        float m00 = cx.x, m11 = cy.y, m22 = cz.z, tr = m00 + m11 + m22;
+        Quat q;
+        if (tr > 0) {
+            float s = std::sqrt(tr + 1) * 2;
+            q = {(cy.z - cz.y) / s, (cz.x - cx.z) / s, (cx.y - cy.x) / s, s / 4};
+        } else if (m00 > m11 && m00 > m22) {
+            float s = std::sqrt(1 + m00 - m11 - m22) * 2;
+            q = {s / 4, (cy.x + cx.y) / s, (cz.x + cx.z) / s, (cy.z - cz.y) / s};
+        } else if (m11 > m22) {
+            float s = std::sqrt(1 + m11 - m00 - m22) * 2;
+            q = {(cy.x + cx.y) / s, s / 4, (cz.y + cy.z) / s, (cz.x - cx.z) / s};
+        } else {
+            float s = std::sqrt(1 + m22 - m00 - m11) * 2;
+            q = {(cz.x + cx.z) / s, (cz.y + cy.z) / s, s / 4, (cx.y - cy.x) / s};
+        }
+        return q.normalized();
+    }
+};
+
 inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 } // namespace slate

@@ -26,15 +26,30 @@ float safeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
 // ---- Transform ----
 
 Vec3 Transform::transformPoint(Vec3 p) const {
-    Vec2 xy = rotate({p.x * localScale_.x, p.y * localScale_.y}, localRotation_);
-    Vec3 q{xy.x + localPosition_.x, xy.y + localPosition_.y, p.z * localScale_.z + localPosition_.z};
+    Vec3 s = Vec3::scale(p, localScale_);
+    if (!localOrientation_.isIdentity()) s = localOrientation_.rotate(s);
+    Vec2 xy = rotate({s.x, s.y}, localRotation_);
+    Vec3 q{xy.x + localPosition_.x, xy.y + localPosition_.y, s.z + localPosition_.z};
     return parent_ ? parent_->transform().transformPoint(q) : q;
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 w) const {
     Vec3 p = parent_ ? parent_->transform().inverseTransformPoint(w) : w;
     Vec2 d = rotate({p.x - localPosition_.x, p.y - localPosition_.y}, -localRotation_);
-    return {safeDiv(d.x, localScale_.x), safeDiv(d.y, localScale_.y), safeDiv(p.z - localPosition_.z, localScale_.z)};
+    Vec3 u{d.x, d.y, p.z - localPosition_.z};
+    if (!localOrientation_.isIdentity()) u = localOrientation_.conjugate().rotate(u);
+    return {safeDiv(u.x, localScale_.x), safeDiv(u.y, localScale_.y), safeDiv(u.z, localScale_.z)};
+}
+
+Quat Transform::orientation() const {
+    Quat local = Quat::axisAngle({0, 0, 1}, localRotation_) * localOrientation_;
+    return parent_ ? parent_->transform().orientation() * local : local;
+}
+
+void Transform::setOrientation(Quat world) {
+    Quat above = Quat::axisAngle({0, 0, 1}, localRotation_);
+    if (parent_) above = parent_->transform().orientation() * above;
+    setLocalOrientation(above.conjugate() * world);
 }
 
 Vec3 Transform::position() const {

@@ -15,7 +15,8 @@ class GameObject;
 class Scene;
 class Engine;
 
-// Position, rotation (degrees about z) and scale, relative to the parent.
+// Position, rotation (degrees about z) and scale, relative to the parent. 3D objects also
+// carry an orientation, applied after the scale and before the turn about z.
 class Transform {
   public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -26,6 +27,11 @@ class Transform {
     void setLocalRotation(float degrees) { localRotation_ = degrees; }
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s) { localScale_ = s; }
+    Quat localOrientation() const { return localOrientation_; }
+    void setLocalOrientation(Quat q) { localOrientation_ = q.normalized(); }
+    // World orientation, the turns about z included.
+    Quat orientation() const;
+    void setOrientation(Quat world);
 
     Vec3 position() const;            // world
     void setPosition(Vec3 world);
@@ -58,6 +64,7 @@ class Transform {
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
+    Quat localOrientation_{};
 };
 
 class GameObject {

@@ -48,11 +48,13 @@ struct Options {
     std::string screenshot;
     std::string logFile;
     std::string contentDir;
+    std::optional<std::string> camera;
 };
 
 const char* kUsage =
     "usage: slate [--data-dir DIR] [--scene NAME] [--headless] [--size WxH] [--frames N] [--fixed-dt S]\n"
-    "             [--seed N] [--input-script FILE] [--screenshot FILE] [--log-file FILE] [--content-dir DIR]\n";
+    "             [--seed N] [--input-script FILE] [--screenshot FILE] [--log-file FILE] [--content-dir DIR]\n"
+    "             [--camera auto|none|N|/dev/videoN|VIDEO|PICTURE|FOLDER]\n";
 
 // Kept in step with the README's table.
 const char* kOptions =
@@ -109,6 +111,10 @@ std::string parseArgs(int argc, char** argv, Options& o) {
         else if (a == "--input-script") { if (!value(o.inputScript)) return a + " needs a file"; }
         else if (a == "--screenshot") { if (!value(o.screenshot)) return a + " needs a file"; }
         else if (a == "--log-file") { if (!value(o.logFile)) return a + " needs a file"; }
+        else if (a == "--camera") {
+            if (!value(v) || v.empty()) return a + " needs auto, none, a device number, a video file or a folder";
+            o.camera = v;
+        }
         else if (a == "--size") {
             if (!value(v)) return a + " needs WxH";
             auto x = v.find('x');
@@ -280,6 +286,7 @@ std::unique_ptr<AppLoop> AppLoop::create(int argc, char** argv, int& exitCode) {
     cfg.headless = o.headless;
     loop->s_->engine = std::make_unique<Engine>(cfg);
     Engine& engine = *loop->s_->engine;
+    if (o.camera) engine.setSetting("camera", *o.camera);
 
     ServiceOptions& so = loop->s_->services;
     so.render = o.headless ? RenderBackend::Headless : RenderBackend::Window;

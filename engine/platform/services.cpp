@@ -8,6 +8,9 @@
 #include "engine/physics/physics3d.h"
 #include "engine/render/renderer.h"
 #include "engine/tween/tween.h"
+#include "engine/render/model_renderer.h"
+#include "engine/vision/camera_background.h"
+#include "engine/vision/tracking.h"
 #if __has_include("engine/ui/event_system.h")
 #include "engine/ui/event_system.h"
 #define SLATE_HAVE_UI 1
@@ -18,7 +21,12 @@ namespace slate::platform {
 bool installServices(Engine& engine, const ServiceOptions& options) {
     // Order matters: it is the order of the frame hooks. Input first (events are read
     // by the UI and the game), then UI events, physics overlaps, tweens, audio, drawing.
+    // Components that only scene files name would otherwise be dropped by the linker.
+    render::linkModelRenderer();
+    vision::linkCameraBackground();
     engine.add(std::make_unique<Input>());
+    // Camera pictures and marker poses reach the observers before the frame's ticks.
+    engine.add(std::make_unique<vision::Tracking>());
 #ifdef SLATE_HAVE_UI
     engine.add(std::make_unique<ui::EventSystem>());
 #endif

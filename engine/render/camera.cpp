@@ -5,6 +5,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace slate::render {
 namespace {
@@ -28,6 +29,14 @@ void Camera::reflect(TypeBuilder<Camera>& t) {
     t.field("orthographicSize", &Camera::orthographicSize);
     t.field("minVisibleWidth", &Camera::minVisibleWidth);
     t.field("backgroundColor", &Camera::backgroundColor);
+    t.field("perspective", &Camera::perspective);
+    t.field("fieldOfView", &Camera::fieldOfView);
+    t.field("nearClipPlane", &Camera::nearClipPlane);
+}
+
+float Camera::focalPixels() const {
+    float fov = std::clamp(fieldOfView, 1.f, 179.f) * 3.14159265358979f / 180.f;
+    return screenSize().y * 0.5f / std::tan(fov * 0.5f);
 }
 
 void Camera::awake() {
@@ -83,6 +92,12 @@ Rect Camera::viewportRect() const {
 
 Vec3 Camera::worldToScreenPoint(Vec3 w) const {
     Vec2 s = screenSize();
+    if (perspective) {
+        Vec3 d = w - transform().position();
+        float z = std::abs(d.z) > 1e-6f ? d.z : 1e-6f;
+        float f = focalPixels();
+        return {d.x / z * f + s.x / 2, d.y / z * f + s.y / 2, d.z};
+    }
     float ppu = pixelsPerUnit();
     Vec3 p = transform().position();
     return {(w.x - p.x) * ppu + s.x / 2, (w.y - p.y) * ppu + s.y / 2, w.z - p.z};
@@ -90,12 +105,23 @@ Vec3 Camera::worldToScreenPoint(Vec3 w) const {
 
 Vec3 Camera::screenToWorldPoint(Vec3 sp) const {
     Vec2 s = screenSize();
+    if (perspective) {
+        float f = focalPixels();
+        Vec3 p = transform().position();
+        return {(sp.x - s.x / 2) / f * sp.z + p.x, (sp.y - s.y / 2) / f * sp.z + p.y, p.z + sp.z};
+    }
     float ppu = pixelsPerUnit();
     Vec3 p = transform().position();
     return {(sp.x - s.x / 2) / ppu + p.x, (sp.y - s.y / 2) / ppu + p.y, p.z + sp.z};
 }
 
 Ray Camera::screenPointToRay(Vec2 screen) const {
+    if (perspective) {
+        Vec2 s = screenSize();
+        float f = focalPixels();
+        Vec3 d{(screen.x - s.x / 2) / f, (screen.y - s.y / 2) / f, 1};
+        return {transform().position(), d * (1.f / d.length())};
+    }
     Vec3 o = screenToWorldPoint({screen.x, screen.y, 0});
     return {o, {0, 0, 1}};
 }

@@ -3,6 +3,9 @@
 // used). The view shows 2 * orthographicSize world units vertically; when the screen is too
 // narrow to show minVisibleWidth units across, the view grows until it does (portrait phones).
 // Screen points are pixels with the origin at the bottom-left and y up, like Input.
+//
+// With `perspective` the camera is a pinhole looking along +z (3D models, a camera image
+// behind them): `fieldOfView` is the vertical angle, rays start at the camera and spread.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/registry.h"
@@ -18,6 +21,9 @@ class Camera : public Component {
     float orthographicSize = 5;     // half the view height in world units
     float minVisibleWidth = 0;      // world units that must fit across the screen
     Color backgroundColor = Color::rgb255(250, 246, 236);
+    bool perspective = false;
+    float fieldOfView = 60;         // degrees, vertical (perspective only)
+    float nearClipPlane = 0.05f;    // world units in front of the camera (perspective only)
 
     static void reflect(TypeBuilder<Camera>& t);
 
@@ -29,6 +35,9 @@ class Camera : public Component {
     Vec3 screenToWorldPoint(Vec3 screen) const;
     // Ray through a screen point: starts on the camera plane, runs along +z.
     Ray screenPointToRay(Vec2 screen) const;
+
+    // Perspective: pixels per world unit at a distance of one unit (the focal length).
+    float focalPixels() const;
 
     // Pixels per world unit for the current screen size.
     float pixelsPerUnit() const;

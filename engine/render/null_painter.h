@@ -11,8 +11,11 @@ namespace slate::render {
 
 struct PainterCounts {
     int clears = 0, rects = 0, roundRects = 0, circles = 0, lines = 0, images = 0, maskedImages = 0,
-        texts = 0, clips = 0;
-    int total() const { return clears + rects + roundRects + circles + lines + images + maskedImages + texts + clips; }
+        texts = 0, clips = 0, triangles = 0, pixelImages = 0;
+    int total() const {
+        return clears + rects + roundRects + circles + lines + images + maskedImages + texts + clips + triangles +
+               pixelImages;
+    }
 };
 
 class NullPainter : public Painter {
@@ -39,6 +42,8 @@ class NullPainter : public Painter {
                              bool) override {
         ++counts.maskedImages;
     }
+    void drawTriangles(const std::vector<ColorVertex>& v) override { counts.triangles += static_cast<int>(v.size() / 3); }
+    void drawPixels(const std::string&, const PixelImage&, Rect) override { ++counts.pixelImages; }
     Vec2 imageSize(const std::string& picture) override;
     void drawText(const std::string&, const TextStyle&, Rect) override { ++counts.texts; }
     Vec2 measureText(const std::string& utf8, const TextStyle& style, float wrapWidth = 0) override;

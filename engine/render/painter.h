@@ -6,6 +6,7 @@
 #include "engine/core/math.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,21 @@ struct MaskShape {
 
 // Every drawing call is also written down by FrameRecord (frame_record.h): a new one must be
 // recorded and replayed there too.
+
+// A corner of a coloured triangle (3D models are drawn as lit, depth-sorted triangles).
+struct ColorVertex {
+    Vec2 position; // painter pixels
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+
+// Pixels handed over by the caller (a camera image): rows of RGBA bytes.
+struct PixelImage {
+    int width = 0, height = 0;
+    int stride = 0;                 // bytes per row
+    const uint8_t* rgba = nullptr;
+    long long version = 0;          // changes whenever the pixels do
+};
+
 class Painter {
   public:
     virtual ~Painter() = default;
@@ -65,6 +81,14 @@ class Painter {
     // A picture drawn only outside the given masks.
     virtual void drawImageQuadMasked(const std::string& picture, Rect src, const std::array<Vec2, 4>& corners,
                                      Color tint, const std::vector<MaskShape>& masks, bool visibleInside) = 0;
+    // Triangles, three corners each, drawn in the given order (later ones on top). Every
+    // backend that puts pixels on screen implements this and drawPixels; recording painters
+    // of tests may leave them out.
+    virtual void drawTriangles(const std::vector<ColorVertex>&) {}
+    // Caller-owned pixels into `dst`; `key` names a texture kept between frames and updated
+    // only when the image's version changes.
+    virtual void drawPixels(const std::string& /*key*/, const PixelImage&, Rect /*dst*/) {}
+
     // Natural size of a picture in pixels ({0,0} if it cannot be loaded).
     virtual Vec2 imageSize(const std::string& picture) = 0;
 

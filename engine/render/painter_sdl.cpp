@@ -144,6 +144,8 @@ SdlPainter::~SdlPainter() {
         if (f) TTF_CloseFont(f);
     for (auto& [_, t] : shapes_) SDL_DestroyTexture(t.texture);
     if (lineTexture_) SDL_DestroyTexture(lineTexture_);
+    for (auto& [_, t] : pixelTextures_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
 }
 
 int SdlPainter::maskRebuilds() const {
@@ -1073,6 +1075,38 @@ void SdlPainter::applyClip() {
     const SDL_Rect& c = clips_.back();
     clippedOut_ = c.w <= 0 || c.h <= 0;
     if (!clippedOut_) SDL_RenderSetClipRect(renderer_, &c);
+}
+
+void SdlPainter::drawTriangles(const std::vector<ColorVertex>& vertices) {
+    int n = static_cast<int>(vertices.size() / 3) * 3;
+    if (n == 0 || clippedOut_) return;
+    triangleBuffer_.resize(n);
+    for (int i = 0; i < n; ++i) {
+        const ColorVertex& v = vertices[i];
+        triangleBuffer_[i] = SDL_Vertex{{v.position.x, v.position.y}, {v.r, v.g, v.b, v.a}, {0, 0}};
+    }
+    SDL_RenderGeometry(renderer_, nullptr, triangleBuffer_.data(), n, nullptr, 0);
+}
+
+void SdlPainter::drawPixels(const std::string& key, const PixelImage& image, Rect dst) {
+    if (!image.rgba || image.width <= 0 || image.height <= 0 || image.stride < image.width * 4 || clippedOut_) return;
+    PixelTexture& t = pixelTextures_[key];
+    if (!t.texture || t.w != image.width || t.h != image.height) {
+        if (t.texture) SDL_DestroyTexture(t.texture);
+        t = {};
+        t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, image.width,
+                                      image.height);
+        if (!t.texture) return;
+        t.w = image.width;
+        t.h = image.height;
+        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);
+    }
+    if (t.version != image.version) {
+        SDL_UpdateTexture(t.texture, nullptr, image.rgba, image.stride);
+        t.version = image.version;
+    }
+    SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
+    SDL_RenderCopyF(renderer_, t.texture, nullptr, &d);
 }
 
 } // namespace slate::render

@@ -42,6 +42,8 @@ class SdlPainter : public Painter {
     void drawImageSliced(const std::string& picture, Rect border, Rect dst, Color tint, float scale) override;
     void drawImageQuadMasked(const std::string& picture, Rect src, const std::array<Vec2, 4>& corners, Color tint,
                              const std::vector<MaskShape>& masks, bool visibleInside) override;
+    void drawTriangles(const std::vector<ColorVertex>& vertices) override;
+    void drawPixels(const std::string& key, const PixelImage& image, Rect dst) override;
     Vec2 imageSize(const std::string& picture) override;
     void drawText(const std::string& utf8, const TextStyle& style, Rect box) override;
     Vec2 measureText(const std::string& utf8, const TextStyle& style, float wrapWidth = 0) override;
@@ -197,6 +199,13 @@ class SdlPainter : public Painter {
     std::vector<uint32_t> lineBuffer_;
     SDL_Texture* lineTexture_ = nullptr; // screen-sized, lines are uploaded into it
     int lineW_ = 0, lineH_ = 0;
+    std::vector<SDL_Vertex> triangleBuffer_;
+    struct PixelTexture {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        long long version = -1;
+    };
+    std::unordered_map<std::string, PixelTexture> pixelTextures_;
 };
 
 } // namespace slate::render

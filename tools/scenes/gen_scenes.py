@@ -382,9 +382,6 @@ def build() -> tuple[dict, dict]:
         "UKGRealD2": class_scene("UKGRealD2", "UKG games", ["match_u", "ar_u", "memory", "puzzle"],
                                  page_two_of="UKGRealD"),
         "AlphabetTracingMainMenu": tracing_menu(),
-        "NurseryAR": activity_shell("NurseryAR", "ar_n"),
-        "LKGAR": activity_shell("LKGAR", "ar_l"),
-        "UKGAR": activity_shell("UKGAR", "ar_u"),
     }
     others = {
         # The match-three screen: tools/match3/gen_scene.py.
@@ -393,6 +390,10 @@ def build() -> tuple[dict, dict]:
         "NurseryDilemma": activity_shell("NurseryDilemma", "match_n"),
         "LKGRealDilemma": activity_shell("LKGRealDilemma", "match_l"),
         "ClassDilemma": activity_shell("ClassDilemma", "match_u"),
+        # The AR scenes: tools/ar/gen_scenes.py; a shell only stands in for a missing one.
+        "NurseryAR": activity_shell("NurseryAR", "ar_n"),
+        "LKGAR": activity_shell("LKGAR", "ar_l"),
+        "UKGAR": activity_shell("UKGAR", "ar_u"),
         "Alphabet Tracing MainGame": placeholder("Alphabet Tracing MainGame", "Tracing", "act_tracing",
                                                  "Follow the dots with your finger!", P[0], "tracing",
                                                  "AlphabetTracingMainMenu"),

@@ -80,6 +80,30 @@ TEST_F(CameraMapping, RaysStartOnTheCameraPlaneAndRunAlongZ) {
     EXPECT_NEAR(hit.y, w.y, 1e-4);
 }
 
+TEST_F(CameraMapping, PerspectiveRaysSpreadFromTheCameraThroughTheirPixel) {
+    f.renderer()->handleResize(400, 300);
+    cam->perspective = true;
+    cam->fieldOfView = 90; // half the height at one unit ahead spans 150 px
+    obj->transform().setLocalPosition({1, 2, -10});
+    EXPECT_NEAR(cam->focalPixels(), 150, 1e-3);
+    struct Case {
+        Vec2 screen;
+        Vec3 direction; // before normalising
+    };
+    for (Case c : {Case{{200, 150}, {0, 0, 1}}, Case{{350, 150}, {1, 0, 1}}, Case{{200, 0}, {0, -1, 1}},
+                   Case{{50, 300}, {-1, 1, 1}}}) {
+        Ray r = cam->screenPointToRay(c.screen);
+        expectNear(r.origin, {1, 2, -10});
+        expectNear(r.direction, c.direction * (1.f / c.direction.length()));
+        // A point along the ray projects back onto the same pixel, at its depth.
+        Vec3 p = r.origin + r.direction * 7;
+        Vec3 sp = cam->worldToScreenPoint(p);
+        EXPECT_NEAR(sp.x, c.screen.x, 1e-2);
+        EXPECT_NEAR(sp.y, c.screen.y, 1e-2);
+        expectNear(cam->screenToWorldPoint({c.screen.x, c.screen.y, sp.z}), p, 1e-3f);
+    }
+}
+
 TEST_F(CameraMapping, SizeOverrideAndNoRenderer) {
     cam->setScreenSizeOverride(200, 100);
     cam->orthographicSize = 1;
