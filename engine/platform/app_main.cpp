@@ -72,6 +72,8 @@ const char* kOptions =
     "  --screenshot FILE    write a PNG of the last frame when the run ends\n"
     "  --log-file FILE      also append log lines to FILE\n"
     "  --content-dir DIR    read scenes, pictures and sounds from DIR instead of the built-in content\n"
+    "  --camera SOURCE      pictures for the 3D scenes: auto (first camera), none, a device number or\n"
+    "                       /dev/videoN, a video file, a picture or a folder of pictures\n"
     "  --help, -h           print this help\n"
     "\n"
     "Exit status: 0 normal end, 2 bad command line or bad input script (nothing runs),\n"
