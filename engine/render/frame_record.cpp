@@ -24,6 +24,8 @@ enum class Op : uint8_t {
     Text,
     PushClip,
     PopClip,
+    Triangles,
+    Pixels,
 };
 
 class Reader {
@@ -193,9 +195,29 @@ void FrameRecord::pushClip(Rect r) {
 
 void FrameRecord::popClip() { put(Op::PopClip); }
 
+void FrameRecord::drawTriangles(const std::vector<ColorVertex>& v) {
+    static_assert(std::is_trivially_copyable_v<ColorVertex>);
+    put(Op::Triangles);
+    put(static_cast<uint32_t>(v.size()));
+    const auto* p = reinterpret_cast<const uint8_t*>(v.data());
+    bytes_.insert(bytes_.end(), p, p + v.size() * sizeof(ColorVertex));
+}
+
+void FrameRecord::drawPixels(const std::string& key, const PixelImage& image, Rect dst) {
+    put(Op::Pixels);
+    put(key);
+    put(image.width);
+    put(image.height);
+    put(image.stride);
+    put(reinterpret_cast<uintptr_t>(image.rgba));
+    put(image.version);
+    put(dst);
+}
+
 void FrameRecord::replay(Painter& p) const {
     Reader in(bytes_);
     std::vector<Vec2> points;
+    std::vector<ColorVertex> vertices;
     std::vector<MaskShape> masks;
     while (!in.done()) {
         switch (in.get<Op>()) {
@@ -269,6 +291,23 @@ void FrameRecord::replay(Painter& p) const {
         }
         case Op::PushClip: p.pushClip(in.get<Rect>()); break;
         case Op::PopClip: p.popClip(); break;
+        case Op::Triangles: {
+            vertices.resize(in.get<uint32_t>());
+            for (ColorVertex& v : vertices) v = in.get<ColorVertex>();
+            p.drawTriangles(vertices);
+            break;
+        }
+        case Op::Pixels: {
+            auto key = in.str();
+            PixelImage img;
+            img.width = in.get<int>();
+            img.height = in.get<int>();
+            img.stride = in.get<int>();
+            img.rgba = reinterpret_cast<const uint8_t*>(in.get<uintptr_t>());
+            img.version = in.get<long long>();
+            p.drawPixels(key, img, in.get<Rect>());
+            break;
+        }
         }
     }
 }

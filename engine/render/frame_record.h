@@ -49,6 +49,9 @@ class FrameRecord : public Painter {
     }
     void pushClip(Rect r) override;
     void popClip() override;
+    void drawTriangles(const std::vector<ColorVertex>& vertices) override;
+    // The pixels are not copied: a record is replayed in the frame that made it.
+    void drawPixels(const std::string& key, const PixelImage& image, Rect dst) override;
 
   private:
     template <class T> void put(const T& v) {

@@ -28,7 +28,7 @@ class MarkerObserver : public Component {
     int markerId = 0;
     float markerSize = 1;              // world units of the printed marker's side
     float extendedTrackingTime = 0.6f; // seconds
-    float minTrackedPixels = 24;       // marker side in the picture below which it is Limited
+    float minTrackedPixels = 28;       // marker side in the picture below which it is Limited
     float minFacing = 0.3f;            // cosine of the viewing angle below which it is Limited
     float smoothing = 0.4f;            // 0: follow each picture exactly; towards 1: steadier
 

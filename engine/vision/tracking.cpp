@@ -180,6 +180,13 @@ void Tracking::deliver(TrackedFrame&& f) {
         if (std::find(observers_.begin(), observers_.end(), o) != observers_.end()) o->onPicture(current_);
 }
 
+double Tracking::secondsUntilDue(const Engine&) const {
+    bool wanted = !observers_.empty() || !viewers_.empty();
+    if (state_ == CameraState::Starting || state_ == CameraState::Live) return 0;
+    if (wanted && state_ == CameraState::Off) return 0;
+    return kNotDue;
+}
+
 void Tracking::beginFrame(Engine& engine) {
     bool wanted = !observers_.empty() || !viewers_.empty();
     if (!wanted) {

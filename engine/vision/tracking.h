@@ -72,6 +72,9 @@ class Tracking : public Service {
     void removeViewer(const void* v);
 
     void beginFrame(Engine& engine) override;
+    // A running feed keeps frames coming (a new picture may arrive at any moment); a feed
+    // that is wanted but not started yet needs the frame that starts it.
+    double secondsUntilDue(const Engine&) const override;
 
     // Stops the worker (and the device) now.
     void stop();
