@@ -4,11 +4,13 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/vision/marker_observer.h"
 #include "engine/vision/tracking.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace slate;
 
@@ -16,6 +18,7 @@ void ARShowcase::reflect(TypeBuilder<ARShowcase>& t) {
     t.field("controller", &ARShowcase::controller);
     t.field("note", &ARShowcase::note);
     t.field("cameraTip", &ARShowcase::cameraTip);
+    t.field("title", &ARShowcase::title);
     t.field("spacing", &ARShowcase::spacing);
     t.field("tilt", &ARShowcase::tilt);
     t.field("spinSpeed", &ARShowcase::spinSpeed);
@@ -30,19 +33,32 @@ Vec3 ARShowcase::slotPosition(int i, int n) const {
     auto* cam = render::Camera::main(engine());
     Vec3 eye = cam ? cam->transform().position() : Vec3{};
     Vec2 screen = cam ? cam->screenSize() : Vec2{1080, 1920};
-    float aspect = screen.x / std::max(screen.y, 1.f);
     float fov = cam && cam->perspective ? cam->fieldOfView : 60.f;
-    float halfTan = std::tan(std::clamp(fov, 10.f, 150.f) * 3.14159265f / 360.f);
-    int cols = aspect < 0.8f ? std::min(n, 2) : n;
-    cols = std::max(cols, 1);
+    float f = screen.y * 0.5f / std::tan(std::clamp(fov, 10.f, 150.f) * 3.14159265f / 360.f);
+    // The free band of the screen (pixels, y up): under the title, over the note.
+    float lo = 0, hi = screen.y;
+    auto edge = [](const Handle<GameObject>& o) -> std::optional<Rect> {
+        if (!o || !o->activeInHierarchy()) return std::nullopt;
+        auto* rt = o->getComponent<ui::RectTransform>();
+        if (!rt) return std::nullopt;
+        return rt->worldRect();
+    };
+    const float margin = screen.y * 0.02f;
+    if (auto r = edge(note)) lo = std::max(lo, r->y + r->h + margin);
+    if (auto r = edge(title)) hi = std::min(hi, r->y - margin);
+    if (hi - lo < screen.y * 0.25f) lo = 0, hi = screen.y;
+    float bandW = screen.x * 0.92f, bandH = hi - lo;
+    int cols = std::max(1, bandW < bandH * 1.1f ? std::min(n, 2) : n);
     int rows = (n + cols - 1) / cols;
-    // Far enough that the whole grid fits between the title and the note.
-    float needW = cols * spacing, needH = rows * spacing * 1.1f;
-    float depth = std::max(needW / (2 * halfTan * aspect), needH / (2 * halfTan * 0.6f));
+    const float rowStep = spacing * 1.1f;
+    // Far enough that the grid fits the band.
+    float depth = std::max(cols * spacing * f / bandW, rows * rowStep * f / bandH);
     int row = i / cols, col = i % cols;
     int inRow = std::min(cols, n - row * cols);
     float x = (col - (inRow - 1) * 0.5f) * spacing;
-    float y = ((rows - 1) * 0.5f - row) * spacing * 1.1f - 0.45f * spacing * 0.5f;
+    // Rows around the band's middle; a model's feet sit under the middle of its cell.
+    float middle = ((lo + hi) * 0.5f - screen.y * 0.5f) / f * depth;
+    float y = middle + ((rows - 1) * 0.5f - row) * rowStep - rowStep * 0.35f;
     return eye + Vec3{x, y, depth};
 }
 

@@ -18,15 +18,16 @@ class ARShowcase : public slate::Component {
     slate::Handle<ARModelController> controller;
     slate::Handle<slate::GameObject> note;       // shown without a camera
     slate::Handle<slate::GameObject> cameraTip;  // shown with one
+    slate::Handle<slate::GameObject> title;      // the models stay below it (and above the note)
     float spacing = 1.45f;  // world units between the models' middles
-    float tilt = 16;        // degrees the models lean back
+    float tilt = 24;        // degrees the models lean back
     float spinSpeed = 40;   // degrees per second of the selected model's turn
 
     void start() override;
     void update() override;
     static void reflect(slate::TypeBuilder<ARShowcase>& t);
 
-    // Where model slot i of n stands (world), for a camera at `eye` (tests use it).
+    // Where the feet of model slot i of n stand (world).
     slate::Vec3 slotPosition(int i, int n) const;
 
   private:

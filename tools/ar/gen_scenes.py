@@ -63,7 +63,7 @@ def ar_scene(name: str) -> dict:
         ], [model_object(c["label"], c["model"])]))
     controller = obj("AR", [
         comp("ARModelController", models=[f"Cards/Card {c['label']}/{c['label']}" for c in cards]),
-        comp("ARShowcase", controller="AR", note="Canvas/Note", cameraTip="Canvas/Tip"),
+        comp("ARShowcase", controller="AR", note="Canvas/Note", cameraTip="Canvas/Tip", title="Canvas/Title"),
     ])
     note = note_panel("Note", f"Tap {things} to choose it, then pinch with two fingers to make it bigger or "
                       "smaller. With a camera, hold up a printed picture card and it comes alive on the card!",
