@@ -39,9 +39,6 @@ struct MaskShape {
     std::array<Vec2, 4> corners; // top-left, top-right, bottom-right, bottom-left
 };
 
-// Every drawing call is also written down by FrameRecord (frame_record.h): a new one must be
-// recorded and replayed there too.
-
 // A corner of a coloured triangle (3D models are drawn as lit, depth-sorted triangles).
 struct ColorVertex {
     Vec2 position; // painter pixels
@@ -56,6 +53,8 @@ struct PixelImage {
     long long version = 0;          // changes whenever the pixels do
 };
 
+// Every drawing call is also written down by FrameRecord (frame_record.h): a new one must be
+// recorded and replayed there too.
 class Painter {
   public:
     virtual ~Painter() = default;
