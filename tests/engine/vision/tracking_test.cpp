@@ -218,31 +218,45 @@ TEST(Tracking, TheFeedStopsWhenNoSceneNeedsItAndStartsAgainWhenOneDoes) {
 }
 
 TEST(Tracking, ALiveCameraHandsOverOnlyItsNewestPicture) {
-    std::atomic<int> reads{0};
+    // A camera that gives a picture only when the test lets it, so no timing is involved.
+    struct Gate {
+        std::atomic<int> allowed{1}, asked{0};
+    } gate;
     struct Live : FrameSource {
-        std::atomic<int>* reads;
-        explicit Live(std::atomic<int>* r) : reads(r) {}
+        Gate* g;
+        explicit Live(Gate* gate) : g(gate) {}
         bool open(std::string&) override { return true; }
         bool read(Image& out) override {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            out = *picture(++*reads % 2 ? 7 : -1);
+            int n = ++g->asked; // the n-th read: the worker handed over every earlier picture
+            while (g->allowed.load() < n) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            out = *picture(n % 2 ? 7 : -1);
             return true;
         }
         double framesPerSecond() const override { return 0; }
         bool rewind() override { return false; }
         std::string describe() const override { return "live"; }
     };
-    SceneFixture f(nullRender());
-    Tracking::of(f.engine()).setFactories([&](Engine&) { return std::make_unique<Live>(&reads); }, nullptr);
-    f.emptyScene().createObject("Marker")->addComponent<MarkerObserver>();
-    f.step();
-    EXPECT_EQ(Tracking::of(f.engine()).state(), CameraState::Live);
-    long long v = Tracking::of(f.engine()).pictureVersion();
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    f.step();
-    // Several pictures were read meanwhile; one reached the scene.
-    EXPECT_GE(reads.load(), 3);
-    EXPECT_EQ(Tracking::of(f.engine()).pictureVersion(), v + 1);
+    auto waitAsked = [&](int n) {
+        for (int i = 0; i < 5000 && gate.asked.load() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_GE(gate.asked.load(), n);
+    };
+    {
+        SceneFixture f(nullRender());
+        Tracking::of(f.engine()).setFactories([&](Engine&) { return std::make_unique<Live>(&gate); }, nullptr);
+        f.emptyScene().createObject("Marker")->addComponent<MarkerObserver>();
+        f.step();
+        auto& t = Tracking::of(f.engine());
+        EXPECT_EQ(t.state(), CameraState::Live);
+        EXPECT_EQ(t.current().index, 0);
+        long long v = t.pictureVersion();
+        // Three more pictures arrive between two frames; the worker then waits in its fifth read.
+        gate.allowed = 4;
+        waitAsked(5);
+        f.step();
+        EXPECT_EQ(t.pictureVersion(), v + 1) << "one picture reached the scene";
+        EXPECT_EQ(t.current().index, 3) << "the newest one";
+        gate.allowed = 1 << 30; // let the worker run to its end
+    }
 }
 
 TEST(FrameSource, TheCameraSettingNamesTheSource) {
