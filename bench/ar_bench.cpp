@@ -4,6 +4,7 @@
 #include "bench_support.h"
 
 #include "engine/render/model_renderer.h"
+#include "engine/render/renderer.h"
 #include "engine/vision/marker_detector.h"
 
 #include <benchmark/benchmark.h>
@@ -75,8 +76,13 @@ void frame(benchmark::State& state, bool models) {
             triangles += int(r->loadedModel()->triangles.size());
         }
     }
+    auto* renderer = engine->get<render::Renderer>();
     for (int i = 0; i < 5; ++i) engine->step(1.0 / 60);
-    for (auto _ : state) engine->step(1.0 / 60);
+    // Every frame drawn in full, as while a camera picture or a turning model changes it.
+    for (auto _ : state) {
+        renderer->invalidate();
+        engine->step(1.0 / 60);
+    }
     state.counters["triangles"] = triangles;
 }
 void BM_PerspectiveFrameEmpty1080x1920(benchmark::State& state) { frame(state, false); }
