@@ -4,7 +4,10 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/camera.h"
+#include "tracing/Game_Manager.h"
+#include "tracing/HandGuideHandler.h"
 #include "tracing/SceneSearch.h"
+#include "tracing/TracingHint.h"
 #include "tracing/TouchMovementHandler.h"
 
 using namespace slate;
@@ -61,7 +64,16 @@ void PointerAllignmentChecker::RemovePointer() {
     RemoveStamps();
     // The handler reads as having no pointer once the frame's destroys are done.
     auto* touch = TouchMovementHandler::Instance.get();
-    if (touch && touch->PointerGO) scene().destroy(touch->PointerGO.get());
+    if (!touch || !touch->PointerGO) return;
+    const bool interrupted = touch->PointerGO.get() == &gameObject() && !touch->hasHitPathPoints.empty() &&
+                             touch->hasHitPathPoints[0] &&
+                             !(Game_Manager::Instance && Game_Manager::Instance->isGameEnded);
+    scene().destroy(touch->PointerGO.get());
+    if (!interrupted) return;
+    // A stroke interrupted by a lift or a slide off keeps its progress, but the child has to
+    // begin again at the green dot: the hand shows the stroke at once and a voice says so.
+    if (HandGuideHandler::Instance) HandGuideHandler::Instance->ShowGuide();
+    if (TracingHint::Instance) TracingHint::Instance->Nudge();
 }
 
 void PointerAllignmentChecker::onDestroy() {

@@ -10,6 +10,7 @@
 #include "tracing/PathDrawer.h"
 #include "tracing/PathGenerateHandler.h"
 #include "tracing/PathTracingHandler.h"
+#include "tracing/TracingHint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,9 +138,15 @@ void TouchMovementHandler::CreatePointer(Vec3 position) {
     if (d > maxPointsDistance) {
         log::info("Pointer too far from starting point. Destroying pointer.");
         DestroyPointer();
+        if (TracingHint::Instance) TracingHint::Instance->Nudge(); // the wrong end, or another stroke
         return;
     }
-    if (hasHitPathPoints[0]) return; // resumes with the progress made so far
+    if (hasHitPathPoints[0]) {
+        // Resumes with the progress made so far; a hand shown after the lift gives way.
+        auto* hand = HandGuideHandler::Instance.get();
+        if (hand && (hand->IsGuideShowing() || hand->hasStoredRoutine())) hand->DefaultHandGuide();
+        return;
+    }
     log::info("Starting point detected. Player has begun tracing.");
     hasHitPathPoints[0] = true;
     currentPathPointToHit = 1;
@@ -190,6 +197,7 @@ bool TouchMovementHandler::ApplyPosition(Vec2 position) {
         if (!moved && d > ABANDON_DISTANCE) {
             log::info("Pointer too far from the path. Destroying pointer.");
             DestroyPointer();
+            if (TracingHint::Instance) TracingHint::Instance->Nudge();
             return false;
         }
         break;

@@ -1,11 +1,11 @@
 #!/usr/bin/python3
-"""Spoken clips: letter names, numbers 0-100 and short praise lines.
+"""Spoken clips: letter names, numbers 0-100, short praise lines and tracing hints.
 
 Recipe: espeak-ng (en-us+f3, a friendly female voice) -> sox trims the silence
 at both ends, resamples to 22.05 kHz mono, normalises to -1 dBFS and puts 5 ms
 fades on both ends so no clip starts or stops with a click -> Vorbis.
 
-Usage: tools/audio/gen_voice.py [--only letters|numbers|praise]
+Usage: tools/audio/gen_voice.py [--only letters|numbers|praise|hints]
 """
 import argparse
 import os
@@ -25,6 +25,14 @@ PRAISE = {
     "excellent": "Excellent!",
     "wonderful": "Wonderful!",
 }
+
+# Said after a lifted finger, a slide off the stroke or a start in the wrong place: calm and
+# a little slower than the names, so it reads as help, not as a telling-off.
+HINT_VOICE = ["-v", "en-us+f3", "-s", "120", "-p", "52", "-a", "100"]
+HINTS = {
+    "start_at_green_dot": "Start at the green dot.",
+}
+
 
 def speak(text, dst, voice=VOICE):
     A.speak(text, dst, voice)
@@ -50,12 +58,17 @@ def praise():
         speak(text, os.path.join(A.AUDIO_OUT, "voice", "praise", name + ".ogg"), PRAISE_VOICE)
 
 
+def hints():
+    for name, text in HINTS.items():
+        speak(text, os.path.join(A.AUDIO_OUT, "voice", "hints", name + ".ogg"), HINT_VOICE)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--only", choices=["letters", "numbers", "praise"])
+    ap.add_argument("--only", choices=["letters", "numbers", "praise", "hints"])
     args = ap.parse_args()
     A.need("espeak-ng", "sox", "soxi")
-    jobs = {"letters": letters, "numbers": numbers, "praise": praise}
+    jobs = {"letters": letters, "numbers": numbers, "praise": praise, "hints": hints}
     for name, fn in jobs.items():
         if args.only in (None, name):
             fn()

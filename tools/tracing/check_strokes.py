@@ -11,7 +11,9 @@ The rules are what the tracing game relies on:
 - a two-point stroke is a dot (points closer than the dot threshold), which
   the hand guide pulses on; any other stroke is sampled densely, so a finger
   sliding along it meets every point in order well inside the reach radius;
-- nothing leaves the frame, and each item is centred on the origin.
+- nothing leaves the frame; capitals and numbers are centred on the origin,
+  small letters are centred across and sit on one baseline, as on the ruled
+  lines of a school notebook (descenders below it, ascenders above).
 """
 
 import json
@@ -23,7 +25,11 @@ DOT_THRESHOLD = 0.3      # the hand guide's dot test
 MAX_SPACING = 0.25       # well under the 1.0 reach radius
 MIN_STROKE_LENGTH = 0.6  # a real stroke must not look like a tap
 CENTRE_TOLERANCE = 0.02
-FRAME = {"xmin": -2.4, "xmax": 2.4, "ymin": -2.6, "ymax": 2.6}
+FRAME = {"xmin": -2.4, "xmax": 2.4, "ymin": -2.7, "ymax": 2.7}
+# The ruled lines of the small letters (world y): descender, baseline, x-height, ascender.
+SMALL_LINES = {"descender": -2.7, "baseline": -1.3, "x-height": 1.2, "ascender": 2.7}
+DESCENDERS = set("gjpqy")
+BASELINE_TOLERANCE = 0.03
 
 GROUPS = {
     "capital": [chr(ord("A") + i) for i in range(26)],
@@ -80,7 +86,15 @@ def check_item(group, name, strokes, frame=FRAME):
         ys += [p[1] for p in stroke]
     if xs:
         cx, cy = (min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2
-        if abs(cx) > CENTRE_TOLERANCE or abs(cy) > CENTRE_TOLERANCE:
+        if group == "small":
+            bottom = min(ys)
+            if abs(cx) > CENTRE_TOLERANCE:
+                errors.append(f"{where}: bounding box centred across at {cx:.3f}, not at 0")
+            if name not in DESCENDERS and abs(bottom - SMALL_LINES["baseline"]) > BASELINE_TOLERANCE:
+                errors.append(f"{where}: sits at {bottom:.3f}, not on the baseline {SMALL_LINES['baseline']}")
+            if name in DESCENDERS and abs(bottom - SMALL_LINES["descender"]) > BASELINE_TOLERANCE:
+                errors.append(f"{where}: descender ends at {bottom:.3f}, not on the line {SMALL_LINES['descender']}")
+        elif abs(cx) > CENTRE_TOLERANCE or abs(cy) > CENTRE_TOLERANCE:
             errors.append(f"{where}: bounding box centred at ({cx:.3f}, {cy:.3f}), not at the origin")
     return errors
 

@@ -45,11 +45,12 @@ GROUPS = [  # (data key, scene group, voice folder, expected names)
 # Tracing rules the data must satisfy (the game's defaults).
 REACH = 1.0           # maxPointsDistance: the finger must be closer than this to the next point
 DOT_THRESHOLD = 0.3   # a two-point stroke shorter than this is a dot (pulsing hand)
+HINT_CLIP = "audio/voice/hints/start_at_green_dot.ogg"  # after a lift, a slide off, a wrong start
 
 # Look and feel. World units; the camera shows at least the card in both orientations.
 ORTHO_SIZE = 3.6            # landscape: 7.2 units tall
 MIN_VISIBLE_WIDTH = 6.9     # portrait: the card and a small margin fit across
-CARD_SIZE = (6.7, 7.05)     # panel.png is opaque over 7/8 of its size: a 5.9 x 6.2 card
+CARD_SIZE = (6.7, 7.4)      # panel.png is opaque over 7/8 of its size: a 5.9 x 6.5 card (room for descenders)
 SKY = "#8CCBF5"
 POINTER_RADIUS = 0.55       # with the stroke's edge radius: how far off the line the finger may slide
 EDGE_RADIUS = 0.35
@@ -57,6 +58,7 @@ MASK_STAMP_SIZE = 1.0       # a disc that wipes the 0.36-wide guide under the fi
 HAND_SCALE = 0.8            # the hand picture is padded around the fingertip; ~1.45 units of hand
 
 ORDER_BACKGROUND, ORDER_CARD, ORDER_SHADOW, ORDER_FILL, ORDER_GUIDE, ORDER_POINTER, ORDER_HAND, ORDER_STARS = -100, -50, -1, 0, 10, 30, 40, 50
+ORDER_RULES = -10  # the small letters' ruled lines: on the card, under the letter
 # A soft shadow under the letter's body keeps pale fill colours (yellow, lavender) readable.
 SHADOW_OFFSET = (0.07, -0.09)
 SHADOW_COLOR = "#2A1E5C38"
@@ -139,7 +141,7 @@ def check_data(strokes, pictures):
                     problems.append(f"{key} {name}: a picture entry lacks png/cx/cy/w/h")
                 elif not (CONTENT / entry["png"]).exists():
                     problems.append(f"{key} {name}: picture {entry['png']} is missing")
-    for helper in ("hand", "pointer"):
+    for helper in ("hand", "pointer", "ruledLines"):
         entry = pictures.get(helper)
         if not isinstance(entry, dict) or not (CONTENT / entry.get("png", "")).exists():
             problems.append(f"pictures.json: the {helper} picture is missing")
@@ -170,7 +172,7 @@ def path_object(index, stroke):
     ], tag="myPath")
 
 
-def trace_item(key, voice, glyph, pic):
+def trace_item(key, voice, glyph, pic, rules=None):
     name = glyph["name"]
     strokes = glyph["strokes"]
     paths = [path_object(i, s) for i, s in enumerate(strokes)]
@@ -184,8 +186,11 @@ def trace_item(key, voice, glyph, pic):
     ]
     fill = pic["fill"]
     shadow = dict(fill, cx=fill["cx"] + SHADOW_OFFSET[0], cy=fill["cy"] + SHADOW_OFFSET[1])
-    return sl.obj(name, comps, [picture_object("Fill Shadow", shadow, ORDER_SHADOW, SHADOW_COLOR),
-                                picture_object("Tracing Fill (15)", fill, ORDER_FILL), guides] + paths,
+    # Small letters stand on the ruled lines of a school notebook; each item carries its own
+    # copy, so the lines show exactly while a small letter is open.
+    lines = [picture_object("Ruled Lines", rules, ORDER_RULES)] if rules else []
+    return sl.obj(name, comps, lines + [picture_object("Fill Shadow", shadow, ORDER_SHADOW, SHADOW_COLOR),
+                                        picture_object("Tracing Fill (15)", fill, ORDER_FILL), guides] + paths,
                   active=False)
 
 
@@ -253,7 +258,9 @@ def build(strokes, pictures):
     pitems = pictures["items"]
     groups = []
     for key, group, voice, _names in GROUPS:
-        groups.append(sl.obj(group, [], [trace_item(key, voice, g, p) for g, p in zip(items[key], pitems[key])]))
+        rules = pictures.get("ruledLines") if key == "small" else None
+        groups.append(sl.obj(group, [], [trace_item(key, voice, g, p, rules)
+                                         for g, p in zip(items[key], pitems[key])]))
     hand = pictures["hand"]
     praise = sorted(str(p.relative_to(CONTENT)) for p in (CONTENT / "audio" / "voice" / "praise").glob("*.ogg"))
     card = sl.pick_picture("pictures/panel.png")
@@ -282,6 +289,8 @@ def build(strokes, pictures):
             sl.comp("AlphabetLoader", itemTraceParent="Item_Trace"),
             sl.comp("AlphabetNavigationButtons"),
             sl.comp("TracingPraise", praiseClips=praise, audioSource="Voice"),
+            sl.comp("TracingHint", hintClip=HINT_CLIP if (CONTENT / HINT_CLIP).exists() else None,
+                    audioSource="Voice"),
             sl.comp("InitializationDebugger"),
         ]),
         # The music plays on across scenes (a copy arriving with this scene gives way to the one

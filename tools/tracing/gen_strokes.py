@@ -4,10 +4,12 @@
 Usage: gen_strokes.py [--out PATH]
 
 Items: capitals A-Z, small letters a-z, numbers 0-100. Each is centred on the
-origin of the tracing plane (world units, y up) inside the frame below; its
+origin of the tracing plane (world units, y up) inside the frame below (small
+letters are centred across and stand on the shared baseline of the ruled
+lines, check_strokes.SMALL_LINES); its
 strokes are listed in teaching order, each from its starting point to its
 end. Capitals and digits are 5 units tall, small letters share the capitals'
-scale (ascenders 5 units, x-height 2.5). Numbers 10-100 put the digits side by
+scale (x-height 2.5, ascenders 4 units, descenders 1.4). Numbers 10-100 put the digits side by
 side, left to right, and shrink them evenly to fit the frame's width; all
 numbers with the same count of digits share one size.
 
@@ -84,6 +86,12 @@ def centred(world):
     return shifted(world, snap(-(x0 + x1) / 2), snap(-(y0 + y1) / 2))
 
 
+def on_baseline(world):
+    """Centred across, the design's baseline (y 0) on the shared baseline of the ruled lines."""
+    x0, _, x1, _ = extent(world)
+    return shifted(world, snap(-(x0 + x1) / 2), check_strokes.SMALL_LINES["baseline"])
+
+
 def clean(v):
     v = round(v, 3)
     return 0.0 if v == 0 else v
@@ -145,7 +153,8 @@ def build():
         for name in names:
             if name not in designs:
                 raise GlyphError(f"{group} {name}: no design")
-            out[group].append((name, centred(to_world(designs[name], SCALE, f"{group} {name}"))))
+            world = to_world(designs[name], SCALE, f"{group} {name}")
+            out[group].append((name, on_baseline(world) if group == "small" else centred(world)))
     numbers, scales = number_items(digits)
     out["numbers"] = numbers
     return out, scales

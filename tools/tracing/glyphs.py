@@ -121,11 +121,14 @@ def capitals():
 
 # ---------------------------------------------------------------- small letters
 
+# The four lines of a school notebook: baseline 0, x-height, ascender and descender lines.
+# All small letters sit on the baseline; the ascenders and descenders are a little shorter
+# than a capital so that the whole ruled band fits the frame at the capitals' scale.
 XH = 5.0     # x-height
-ASC = 10.0   # ascender
-DESC = -3.5  # descender
+ASC = 8.0    # ascender line
+DESC = -2.8  # descender line
 RX, RY = 2.4, 2.5  # bowl radii
-DOT_Y = 6.6
+DOT_Y = 7.3  # dots of i and j: clear of the stem's top (a finger-wide gap), under the top line
 
 
 def bowl_ccw(cx=0.0):
@@ -152,13 +155,13 @@ def small_letters():
     g["c"] = [P(arc(0, XH / 2, RX, RY, 50, 310))]
     g["d"] = [P(bowl_ccw()), P(line((RX, ASC), (RX, 0)))]
     g["e"] = [P(join(line((-RX, XH / 2), (RX, XH / 2)), arc(0, XH / 2, RX, RY, 0, 318)))]
-    g["f"] = [P(join(arc(0.8, 8.4, 1.6, 1.6, 25, 180), line((-0.8, 8.4), (-0.8, 0)))),
+    g["f"] = [P(join(arc(0.8, ASC - 1.6, 1.6, 1.6, 25, 180), line((-0.8, ASC - 1.6), (-0.8, 0)))),
               P(line((-2.3, XH), (1.7, XH)))]
     g["g"] = [P(bowl_ccw()),
-              P(join(line((RX, XH), (RX, -1.6)), arc(RX - 1.8, -1.6, 1.8, 1.8, 0, -165)))]
+              P(join(line((RX, XH), (RX, DESC + 1.3)), arc(RX - 1.8, DESC + 1.3, 1.8, 1.3, 0, -165)))]
     g["h"] = [P(line((-2.25, ASC), (-2.25, 0))), P(hump(-2.25, 2.25))]
     g["i"] = [P(line((0, XH), (0, 0))), D(0, DOT_Y)]
-    g["j"] = [P(join(line((0.8, XH), (0.8, -1.8)), arc(-0.7, -1.8, 1.5, 1.7, 0, -165))),
+    g["j"] = [P(join(line((0.8, XH), (0.8, DESC + 1.3)), arc(-0.7, DESC + 1.3, 1.5, 1.3, 0, -165))),
               D(0.8, DOT_Y)]
     g["k"] = [P(line((-1.7, ASC), (-1.7, 0))), P(line((1.6, XH), (-1.7, 2.2), (1.8, 0)))]
     g["l"] = [P(line((0, ASC), (0, 0)))]
@@ -171,7 +174,7 @@ def small_letters():
     # s: the face's s, shrunk evenly to the x-height.
     s_pts = [(x * 0.75, y * 0.75) for x, y in raw("s", 0)]
     g["s"] = [P(smooth_polygon(s_pts))]
-    g["t"] = [P(line((0, 8.5), (0, 0))), P(line((-1.9, XH), (1.9, XH)))]
+    g["t"] = [P(line((0, ASC - 1.0), (0, 0))), P(line((-1.9, XH), (1.9, XH)))]
     g["u"] = [P(join(line((-2.25, XH), (-2.25, 2.25)), arc(0, 2.25, 2.25, 2.25, 180, 360),
                      line((2.25, 2.25), (2.25, XH)))),
               P(line((2.25, XH), (2.25, 0)))]

@@ -5,8 +5,13 @@ Usage: render_pictures.py [strokes.json]
 
 Writes content/tracing/pictures/ and the manifest content/tracing/pictures.json:
 - a guide sprite per stroke: rounded grey-blue dashes along the stroke, a
-  green start dot and an arrow just after it pointing the way to go (a dot
-  stroke gets a tap target instead);
+  green start dot carrying the stroke's number (1, 2, 3: the order to trace)
+  and an arrow just after it pointing the way to go (a dot stroke gets a
+  numbered tap target instead). Where strokes start at the same place (the
+  apex of A, the top of g's stem beside its bowl) the later start dots are
+  set beside the earlier ones, within reach of their own starting point, and
+  each arrow begins clear of the other strokes' dots;
+- the ruled lines of a school notebook behind the small letters;
 - a fill sprite per item: the letter's thick rounded body in pure white on
   transparent, tinted by the game;
 - the hand guide (the pointing-up emoji of Noto Color Emoji, tilted, with the
@@ -29,6 +34,7 @@ import sys
 from PIL import Image, ImageChops, ImageDraw, ImageFont
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_strokes  # noqa: E402
 from geometry import _catmull_rom, turning_deg  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -38,6 +44,7 @@ OUT_DIR = os.path.join(CONTENT, "tracing", "pictures")
 MANIFEST = os.path.join(CONTENT, "tracing", "pictures.json")
 EMOJI_FONT = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"
 HAND_TEXT = "\u261D\uFE0F"  # index pointing up
+NUMBER_FONT = os.path.join(CONTENT, "fonts", "Andika-Bold.ttf")
 
 SS = 4  # supersampling factor for smooth edges
 
@@ -46,7 +53,9 @@ GUIDE_WIDTH = 0.30
 GUIDE_RIM = 0.03          # white rim that keeps the dashes visible on any fill colour
 DASH = 0.20               # straight middle of a dash; the round ends add the width
 GAP = 0.20                # clear space between two dashes
-START_RADIUS = 0.24
+START_RADIUS = 0.27       # big enough for the stroke's number
+MARKER_GAP = 0.06         # clear space between two start dots
+MARKER_BOUNDS = (2.6, 2.75)  # a start dot's centre stays on the card (world |x|, |y|)
 ARROW_LEN = 0.46
 ARROW_HALF = 0.21
 GUIDE_COLOUR = (112, 148, 204)
@@ -55,6 +64,10 @@ ARROW_COLOUR = (58, 98, 168)
 RIM_COLOUR = (255, 255, 255)
 FILL_WIDTH = 0.7
 MARGIN_PX = 3
+
+RULED_HALF_WIDTH = 2.75   # the ruled lines span the card's opaque middle
+RULE_COLOUR = (120, 160, 220)
+BASELINE_COLOUR = (214, 96, 96)
 
 HAND_HEIGHT = 1.8         # world units
 STAMP_DIAMETER = 1.0
@@ -200,22 +213,95 @@ def save_png(img, rel):
 
 # ---------------------------------------------------------------- sprites
 
-def guide_extent(stroke):
-    pad = max(GUIDE_WIDTH / 2 + GUIDE_RIM, START_RADIUS + GUIDE_RIM, ARROW_HALF + GUIDE_RIM)
-    xs = [p[0] for p in stroke]
-    ys = [p[1] for p in stroke]
+def guide_extent(stroke, marker=None):
+    pad = max(GUIDE_WIDTH / 2 + GUIDE_RIM, START_RADIUS + 0.06 + GUIDE_RIM, ARROW_HALF + GUIDE_RIM)
+    pts = list(stroke) + ([marker] if marker else [])
+    xs = [p[0] for p in pts]
+    ys = [p[1] for p in pts]
     return min(xs) - pad, min(ys) - pad, max(xs) + pad, max(ys) + pad
 
 
-def arrow_place(total):
+def arrow_place(total, start=None):
     """Arc lengths of the arrow's middle and of its tip along a stroke of this length."""
-    middle = min(START_RADIUS + 0.1 + ARROW_LEN * 0.45, total * 0.45)
+    if start is None:
+        start = START_RADIUS + 0.1 + ARROW_LEN * 0.45
+    middle = min(start, total * 0.45)
     return middle, middle + ARROW_LEN * 0.55
 
 
-def arrow_head(pts, acc):
+def heading(stroke):
+    """Unit direction of a stroke's first stretch (a little way in, so one short step does not decide)."""
+    a = stroke[0]
+    b = stroke[min(len(stroke) - 1, 2)]
+    d = seg_len(a, b) or 1.0
+    return ((b[0] - a[0]) / d, (b[1] - a[1]) / d)
+
+
+def place_markers(strokes):
+    """Where each stroke's numbered start dot goes, and where its arrow may begin.
+
+    A start dot sits on its stroke's first point unless an earlier stroke's dot is there
+    already; then it moves one dot across, to whichever side (back along the way in, to either
+    side, or between) leaves the most room to the other dots and to every stroke's line while
+    staying on the card. That is well within the finger's reach of the real start. Arrows begin
+    past every other stroke's dot, so none runs under another.
+    Returns [(marker centre, arrow middle arc length or None)] in stroke order.
+    """
+    placed = []
+    out = []
+    clear = 2 * START_RADIUS + MARKER_GAP
+    for si, stroke in enumerate(strokes):
+        if is_dot(stroke):
+            c = ((stroke[0][0] + stroke[1][0]) / 2, (stroke[0][1] + stroke[1][1]) / 2)
+            placed.append(c)
+            out.append((c, None))
+            continue
+        p0 = tuple(stroke[0])
+        centre = p0
+        if any(seg_len(p0, q) < clear for q in placed):
+            hx, hy = heading(stroke)
+            lines = [q for j, other in enumerate(strokes) if j != si for q in other] + list(stroke[4:])
+            best, room = p0, -1e9
+            for k in range(16):
+                ang = 2 * math.pi * k / 16
+                ux, uy = math.cos(ang), math.sin(ang)
+                if ux * hx + uy * hy > 0.3:
+                    continue  # not onto the stroke's own way
+                c = (p0[0] + ux * clear, p0[1] + uy * clear)
+                near = min([seg_len(c, q) for q in placed] + [seg_len(c, q) + START_RADIUS for q in lines])
+                if abs(c[0]) > MARKER_BOUNDS[0] or abs(c[1]) > MARKER_BOUNDS[1]:
+                    near -= 10.0  # off the card
+                if near > room + 1e-6:
+                    best, room = c, near
+            centre = best
+        placed.append(centre)
+        out.append((centre, None))
+    # Arrows: past this stroke's own dot and clear of the other dots.
+    result = []
+    for i, (stroke, (centre, _)) in enumerate(zip(strokes, out)):
+        if is_dot(stroke):
+            result.append((centre, None))
+            continue
+        smooth = smooth_for_drawing(stroke)
+        acc = cumulative(smooth)
+        others = [c for j, (c, _) in enumerate(out) if j != i]
+        middle = START_RADIUS + 0.1 + ARROW_LEN * 0.45
+        middle = max(middle, seg_len(centre, stroke[0]) + START_RADIUS + 0.1 + ARROW_LEN * 0.45)
+        while middle < acc[-1] * 0.6:
+            tail = at_length(smooth, acc, middle - ARROW_LEN * 0.45)
+            tip = at_length(smooth, acc, middle + ARROW_LEN * 0.55)
+            mid = at_length(smooth, acc, middle)
+            if all(min(seg_len(q, tail), seg_len(q, tip), seg_len(q, mid)) > START_RADIUS + ARROW_HALF
+                   for q in others):
+                break
+            middle += 0.05
+        result.append((centre, middle))
+    return result
+
+
+def arrow_head(pts, acc, start=None):
     """Arrowhead just past the start dot, along the stroke's local heading."""
-    middle, _ = arrow_place(acc[-1])
+    middle, _ = arrow_place(acc[-1], start)
     a = at_length(pts, acc, middle - 0.15)
     b = at_length(pts, acc, middle + 0.15)
     d = seg_len(a, b) or 1.0
@@ -229,16 +315,35 @@ def arrow_head(pts, acc):
     return [tip, left, notch, right]
 
 
-def render_guide(stroke, ppu):
-    cv = Canvas(*guide_extent(stroke), ppu)
+_number_fonts = {}
+
+
+def number_mask(cv, centre, number):
+    """The stroke's number, white, centred on its start dot (a supersampled mask)."""
+    m = cv.mask()
+    text = str(number)
+    size = int(round(cv.scale(START_RADIUS * (1.45 if len(text) == 1 else 1.05))))
+    font = _number_fonts.get(size)
+    if font is None:
+        font = _number_fonts[size] = ImageFont.truetype(NUMBER_FONT, size)
+    x, y = cv.to_px(centre)
+    ImageDraw.Draw(m).text((x, y), text, font=font, fill=255, anchor="mm")
+    return m
+
+
+def render_guide(stroke, ppu, number=1, marker=None, arrow_start=None):
+    if marker is None:
+        marker = place_markers([stroke])[0][0]
+    cv = Canvas(*guide_extent(stroke, marker), ppu)
     rim, dashes, start, arrow = cv.mask(), cv.mask(), cv.mask(), cv.mask()
     drim, ddash, dstart, darrow = (ImageDraw.Draw(m) for m in (rim, dashes, start, arrow))
+    label = number_mask(cv, marker, number)
     if is_dot(stroke):
-        c = ((stroke[0][0] + stroke[1][0]) / 2, (stroke[0][1] + stroke[1][1]) / 2)
+        c = marker
         cv.disc(drim, c, START_RADIUS + 0.06 + GUIDE_RIM)
         cv.disc(ddash, c, START_RADIUS + 0.06)
-        cv.disc(dstart, c, START_RADIUS - 0.06)
-        layers = [(RIM_COLOUR, rim), (GUIDE_COLOUR, dashes), (START_COLOUR, start)]
+        cv.disc(dstart, c, START_RADIUS)
+        layers = [(RIM_COLOUR, rim), (GUIDE_COLOUR, dashes), (START_COLOUR, start), (RIM_COLOUR, label)]
         return cv, cv.compose(layers)
     stroke = smooth_for_drawing(stroke)
     acc = cumulative(stroke)
@@ -247,7 +352,7 @@ def render_guide(stroke, ppu):
     # evenly so that the stroke ends on a whole dash.
     cap = GUIDE_WIDTH / 2 + GUIDE_RIM
     period = DASH + 2 * cap + GAP
-    first = arrow_place(total)[1] + GAP + cap + DASH / 2
+    first = arrow_place(total, arrow_start)[1] + GAP + cap + DASH / 2
     if total - first < DASH / 2:
         centres = [max(0.0, total - DASH / 2)] if total - first > -DASH else []
     else:
@@ -257,12 +362,13 @@ def render_guide(stroke, ppu):
         part = sub_path(stroke, acc, max(0.0, c - DASH / 2), min(total, c + DASH / 2))
         cv.polyline(drim, part, GUIDE_WIDTH + 2 * GUIDE_RIM)
         cv.polyline(ddash, part, GUIDE_WIDTH)
-    head = arrow_head(stroke, acc)
+    head = arrow_head(stroke, acc, arrow_start)
     cv.polygon(drim, head, outline=GUIDE_RIM)
     cv.polygon(darrow, head)
-    cv.disc(drim, stroke[0], START_RADIUS + GUIDE_RIM)
-    cv.disc(dstart, stroke[0], START_RADIUS)
-    layers = [(RIM_COLOUR, rim), (GUIDE_COLOUR, dashes), (ARROW_COLOUR, arrow), (START_COLOUR, start)]
+    cv.disc(drim, marker, START_RADIUS + GUIDE_RIM)
+    cv.disc(dstart, marker, START_RADIUS)
+    layers = [(RIM_COLOUR, rim), (GUIDE_COLOUR, dashes), (ARROW_COLOUR, arrow), (START_COLOUR, start),
+              (RIM_COLOUR, label)]
     return cv, cv.compose(layers)
 
 
@@ -337,6 +443,29 @@ def render_disc(rel, diameter, ppu, fill_alpha, rim_alpha=None, rim=0.0):
     return rect
 
 
+def render_ruled_lines(ppu):
+    """The four lines of a school notebook for the small letters: ascender and descender lines
+    thin, the x-height line dashed, the baseline the strongest, in the red of a ruled page."""
+    lines = check_strokes.SMALL_LINES
+    half_w = RULED_HALF_WIDTH
+    cv = Canvas(-half_w, lines["descender"] - 0.05, half_w, lines["ascender"] + 0.05, ppu)
+    thin, base, dash = cv.mask(), cv.mask(), cv.mask()
+    for key in ("ascender", "descender"):
+        y = lines[key]
+        cv.polyline(ImageDraw.Draw(thin), [(-half_w, y), (half_w, y)], 0.035)
+    cv.polyline(ImageDraw.Draw(base), [(-half_w, lines["baseline"]), (half_w, lines["baseline"])], 0.05)
+    y = lines["x-height"]
+    x = -half_w
+    dd = ImageDraw.Draw(dash)
+    while x < half_w:
+        cv.polyline(dd, [(x, y), (min(half_w, x + 0.22), y)], 0.035)
+        x += 0.38
+    img = cv.compose([(RULE_COLOUR, thin), (RULE_COLOUR, dash), (BASELINE_COLOUR, base)])
+    rect = cv.rect()
+    rect["png"] = save_png(img, "tracing/pictures/ruled_lines.png")
+    return rect
+
+
 # ---------------------------------------------------------------- main
 
 def main(argv):
@@ -349,6 +478,7 @@ def main(argv):
     manifest = {"version": 1, "pixelsPerUnit": ppu}
     manifest["hand"] = render_hand(ppu)
     manifest["maskStamp"] = render_disc("tracing/pictures/mask_stamp.png", STAMP_DIAMETER, ppu, 255)
+    manifest["ruledLines"] = render_ruled_lines(ppu)
     manifest["pointer"] = render_disc("tracing/pictures/pointer.png", POINTER_DIAMETER, ppu, 70, rim_alpha=150,
                                       rim=0.05)
     shared = {}  # (size, point count) -> [(relative points, rel path)]
@@ -362,17 +492,18 @@ def main(argv):
             fill = cv.rect()
             fill["png"] = save_png(img, f"tracing/pictures/{group}/{name}_fill.png")
             guides = []
-            for n, stroke in enumerate(e["strokes"], 1):
-                cv = Canvas(*guide_extent(stroke), ppu)
-                rel_pts = [(p[0] - cv.px0 / ppu, p[1] - cv.py0 / ppu) for p in stroke]
-                key = (cv.w, cv.h, len(stroke))
+            markers = place_markers(e["strokes"])
+            for n, (stroke, (marker, arrow_start)) in enumerate(zip(e["strokes"], markers), 1):
+                cv = Canvas(*guide_extent(stroke, marker), ppu)
+                rel_pts = [(p[0] - cv.px0 / ppu, p[1] - cv.py0 / ppu) for p in list(stroke) + [marker]]
+                key = (cv.w, cv.h, len(stroke), n, None if arrow_start is None else round(arrow_start, 3))
                 found = None
                 for other_pts, other_rel in shared.get(key, []):
                     if all(abs(a[0] - b[0]) < 0.002 and abs(a[1] - b[1]) < 0.002 for a, b in zip(rel_pts, other_pts)):
                         found = other_rel
                         break
                 if found is None:
-                    cv, img = render_guide(stroke, ppu)
+                    cv, img = render_guide(stroke, ppu, n, marker, arrow_start)
                     found = save_png(img, f"tracing/pictures/{group}/{name}_guide_{n}.png")
                     shared.setdefault(key, []).append((rel_pts, found))
                     written += 1

@@ -104,5 +104,54 @@ class GenScene(unittest.TestCase):
         self.assertIn("is missing", r.stderr)
 
 
+class Layout(unittest.TestCase):
+    """What the child sees of the data: small letters on one ruled baseline, and start dots that
+    neither sit on each other nor leave their stroke's reach."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.strokes = json.loads(STROKES.read_text())
+        sys.path.insert(0, str(ROOT / "tools" / "tracing"))
+        import check_strokes  # noqa: E402
+        cls.lines = check_strokes.SMALL_LINES
+
+    def bottom(self, name):
+        item = next(i for i in self.strokes["items"]["small"] if i["name"] == name)
+        return min(p[1] for s in item["strokes"] for p in s)
+
+    def test_small_letters_share_the_baseline_and_descenders_go_below(self):
+        for name in "abcehkmnorsuvxz":
+            self.assertAlmostEqual(self.bottom(name), self.lines["baseline"], delta=0.03, msg=name)
+        for name in "gjpqy":
+            self.assertAlmostEqual(self.bottom(name), self.lines["descender"], delta=0.03, msg=name)
+        scene = json.loads(SCENE.read_text())
+        trace = next(o for o in scene["objects"] if o["name"] == "Item_Trace")
+        groups = {g["name"]: g for g in trace["children"]}
+        for item in groups["Item_Sprite_Small"]["children"]:
+            self.assertIn("Ruled Lines", [k["name"] for k in item["children"]], item["name"])
+        for item in groups["Item_Sprite"]["children"]:
+            self.assertNotIn("Ruled Lines", [k["name"] for k in item["children"]], item["name"])
+
+    def test_dots_of_i_and_j_stand_clear_of_the_stem(self):
+        for name in "ij":
+            item = next(i for i in self.strokes["items"]["small"] if i["name"] == name)
+            stem, dot = item["strokes"]
+            gap = min(dot[1][1] - p[1] for p in stem)
+            self.assertGreater(gap, 0.9, name)  # the bodies are 0.7 wide: a clear space between
+
+    def test_start_dots_never_overlap_and_stay_within_reach(self):
+        import render_pictures as rp  # noqa: E402
+        for group, items in self.strokes["items"].items():
+            for item in items:
+                marks = rp.place_markers(item["strokes"])
+                where = f"{group} {item['name']}"
+                for i, (c, _) in enumerate(marks):
+                    start = item["strokes"][i][0]
+                    self.assertLess(rp.seg_len(c, start), 1.0, f"{where} stroke {i + 1}: out of reach")
+                    for j in range(i):
+                        self.assertGreaterEqual(rp.seg_len(c, marks[j][0]), 2 * rp.START_RADIUS,
+                                                f"{where}: start dots {j + 1} and {i + 1} overlap")
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=1)

@@ -175,3 +175,113 @@ TEST(TracingStamps, APointerRemovedWhileOnTheStrokeEndsItsOverlap) {
 }
 
 } // namespace
+
+// The gentle sign after a try that went wrong: the hand back on the stroke and the hint voice.
+namespace {
+
+const char* kHint = "audio/voice/hints/start_at_green_dot.ogg";
+
+struct HintRig : Rig {
+    TracingHint* hint = nullptr;
+    HintRig() : Rig({line({-2, 0}, {2, 0}), line({-2, 1.5f}, {2, 1.5f})}, false) {
+        hint = game->addComponent<TracingHint>();
+        hint->hintClip = kHint;
+        f.steps(3);
+        f.seconds(5); // the opening guide has run its course
+        hand->DefaultHandGuide();
+        audio().clearRequests();
+    }
+    slate::Input& in() { return f.input(); }
+    // Down at the start, along the stroke to x, and the frames for it.
+    void traceTo(float x) {
+        in().mouseButtonDown(screenOf({-2, 0}));
+        f.step();
+        for (float at = -1.8f; at <= x + 1e-4f; at += 0.2f) {
+            in().mouseMove(screenOf({at, 0}));
+            f.step();
+        }
+    }
+    bool handBack() {
+        f.seconds(0.2);
+        return hand->IsGuideShowing() && handObject->activeSelf();
+    }
+    int hints() { return audio().requestCount(kHint); }
+};
+
+TEST(TracingHint, ALiftOrASlideOffMidStrokeBringsTheHandBackAndSaysWhereToStart) {
+    for (bool slide : {false, true}) {
+        SCOPED_TRACE(slide ? "slide off" : "lift");
+        HintRig r;
+        r.traceTo(0);
+        ASSERT_TRUE(r.touch->PointerGO);
+        ASSERT_FALSE(r.hand->IsGuideShowing());
+        int progress = r.touch->currentPathPointToHit;
+        if (slide) {
+            r.in().mouseMove(r.screenOf({0, -2.0f})); // off the stroke, within 3 of the next point
+            r.f.steps(2);
+        } else {
+            r.in().mouseButtonUp(r.screenOf({0, 0}));
+            r.f.step();
+        }
+        EXPECT_FALSE(r.touch->PointerGO);
+        EXPECT_EQ(r.touch->currentPathPointToHit, progress) << "the rules keep the progress";
+        EXPECT_TRUE(r.handBack());
+        EXPECT_EQ(r.hand->shownPath(), r.paths[0]->getComponent<PathDrawer>()) << "on the stroke to do";
+        EXPECT_EQ(r.hints(), 1);
+        EXPECT_TRUE(r.logs().contains("Tracing hint: start at the green dot"));
+
+        // Touching the green dot again carries on, and the hand gives way.
+        r.in().mouseButtonUp(r.screenOf({0, -2.0f}));
+        r.f.step();
+        r.in().mouseButtonDown(r.screenOf({-2, 0}));
+        r.f.step();
+        EXPECT_EQ(r.touch->currentPathPointToHit, progress);
+        EXPECT_FALSE(r.hand->IsGuideShowing());
+        EXPECT_FALSE(r.handObject->activeSelf());
+    }
+}
+
+TEST(TracingHint, AWrongStartOrAStrayFingerGetsTheSameSignButAFinishedStrokeDoesNot) {
+    {
+        SCOPED_TRACE("the wrong end");
+        HintRig r;
+        r.in().mouseButtonDown(r.screenOf({2, 0}));
+        r.f.step();
+        EXPECT_TRUE(r.logs().contains("Pointer too far from starting point. Destroying pointer."));
+        EXPECT_EQ(r.hints(), 1);
+        EXPECT_TRUE(r.handBack());
+    }
+    {
+        SCOPED_TRACE("the second stroke's start");
+        HintRig r;
+        r.in().mouseButtonDown(r.screenOf({-2, 1.5f}));
+        r.f.step();
+        EXPECT_EQ(r.hints(), 1);
+    }
+    {
+        SCOPED_TRACE("finished stroke, then lifted");
+        HintRig r;
+        r.traceTo(2);
+        ASSERT_EQ(r.touch->currentNumPath, 1);
+        r.in().mouseButtonUp(r.screenOf({2, 0}));
+        r.f.steps(2);
+        EXPECT_EQ(r.hints(), 0);
+    }
+}
+
+TEST(TracingHint, SaidAtMostOnceInItsQuietTime) {
+    HintRig r;
+    for (int i = 0; i < 4; ++i) { // four taps at the wrong end in under a second
+        r.in().mouseButtonDown(r.screenOf({2, 0}));
+        r.f.step();
+        r.in().mouseButtonUp(r.screenOf({2, 0}));
+        r.f.steps(10);
+    }
+    EXPECT_EQ(r.hints(), 1);
+    r.f.seconds(r.hint->quietSeconds);
+    r.in().mouseButtonDown(r.screenOf({2, 0}));
+    r.f.step();
+    EXPECT_EQ(r.hints(), 2);
+}
+
+} // namespace

@@ -147,7 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Shot{1920, 1080, "landscape", "capital", 0, "Item_Sprite/A"},
                       Shot{1080, 1920, "portrait_small_g", "small", 6, "Item_Sprite_Small/g"},
                       Shot{1920, 1080, "landscape_number_42", "numbers", 42, "Item_Sprite_Number/42"},
-                      Shot{1080, 1920, "portrait_small_i", "small", 8, "Item_Sprite_Small/i"}),
+                      Shot{1080, 1920, "portrait_small_i", "small", 8, "Item_Sprite_Small/i"},
+                      Shot{1920, 1080, "landscape_small_g", "small", 6, "Item_Sprite_Small/g"},
+                      Shot{1920, 1080, "landscape_E", "capital", 4, "Item_Sprite/E"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "tracing/PathTracingHandler.h"
 #include "tracing/PointerAllignmentChecker.h"
 #include "tracing/TouchMovementHandler.h"
+#include "tracing/TracingHint.h"
 
 #include <gtest/gtest.h>
 
