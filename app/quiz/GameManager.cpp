@@ -22,6 +22,8 @@ void GameManager::reflect(TypeBuilder<GameManager>& t) {
     t.field("nextLevelButton", &GameManager::nextLevelButton);
     t.field("correctAudioClip", &GameManager::correctAudioClip);
     t.field("wrongAudioClip", &GameManager::wrongAudioClip);
+    t.field("firstTryStars", &GameManager::firstTryStars);
+    t.field("firstTryText", &GameManager::firstTryText);
     t.field("alphabetFont", &GameManager::alphabetFont);
     t.field("hindiFont", &GameManager::hindiFont);
     t.field("numbersFont", &GameManager::numbersFont);
@@ -128,6 +130,7 @@ void GameManager::StartLevel(int levelIndex) {
     ShuffleQuestions(currentLevel->questions);
     currentQuestionIndex = 0;
     score = 0;
+    firstTries_ = 0;
     UpdateScoreUI();
     ShowQuestion();
 }
@@ -184,6 +187,7 @@ void GameManager::ShowQuestion() {
         setShown(b, false);
         SetButtonColor(b, Color{1, 1, 1, 1});
     }
+    shown_.clear();
 
     // A question that cannot be answered was left out when the games were read; this only
     // guards content changed from code afterwards.
@@ -198,21 +202,44 @@ void GameManager::ShowQuestion() {
             button->onClick.removeAllListeners();
             std::erase_if(listeners_, [&](auto& e) { return !e.first || e.first.get() == button; });
             bool isRight = answerable && remaining[k] == right;
+            AudioClip said = q.ClipFor(remaining[k]);
             auto id = button->onClick.addListener(
-                [this, button, isRight] { isRight ? OnCorrectAnswer(button) : OnWrongAnswer(button); },
+                [this, button, isRight, said] {
+                    // The pressed word is heard, then judged (taps after the right answer stay silent).
+                    if (!correctAnswered) {
+                        ++answerTaps_;
+                        SayAnswer(said);
+                    }
+                    isRight ? OnCorrectAnswer(button) : OnWrongAnswer(button);
+                },
                 lifetime());
             listeners_.emplace_back(button, id);
+            shown_.emplace_back(button, said);
             button->gameObject().setActive(true);
         }
         remaining.erase(remaining.begin() + k);
     }
     correctAnswered = false;
+    wrongTapped_ = false;
     setShown(nextButton, false);
+}
+
+std::vector<std::pair<ui::Button*, AudioClip>> GameManager::ShownAnswers() const {
+    std::vector<std::pair<ui::Button*, AudioClip>> out;
+    for (auto& b : optionButtons)
+        for (auto& [button, clip] : shown_)
+            if (b && button && button.get() == b.get() && b->gameObject().activeSelf()) out.emplace_back(b.get(), clip);
+    return out;
+}
+
+void GameManager::SayAnswer(const AudioClip& clip) {
+    if (questionAudio && !clip.empty()) questionAudio->playOneShot(clip);
 }
 
 void GameManager::OnCorrectAnswer(ui::Button* button) {
     if (correctAnswered) return;
     score += 1;
+    if (!wrongTapped_) ++firstTries_;
     UpdateScoreUI();
     if (questionAudio) questionAudio->playOneShot(correctAudioClip);
     SetButtonColor(button, Color{0, 1, 0, 1});
@@ -224,6 +251,7 @@ void GameManager::OnWrongAnswer(ui::Button* button) {
     if (correctAnswered) return;
     if (questionAudio) questionAudio->playOneShot(wrongAudioClip);
     SetButtonColor(button, Color{1, 0, 0, 1});
+    wrongTapped_ = true;
 }
 
 void GameManager::OnNextQuestionButton() {
@@ -234,6 +262,7 @@ void GameManager::OnNextQuestionButton() {
 
 void GameManager::EndLevel() {
     setShown(endPanel.get(), true);
+    ShowFirstTries();
     bool more =
         currentGame && currentLevel && currentLevelIndex + 1 < static_cast<int>(currentGame->levels.size());
     setShown(nextLevelButton, more);
@@ -252,4 +281,18 @@ void GameManager::OnNextLevelButton() {
 
 void GameManager::UpdateScoreUI() {
     if (scoreText) scoreText->setText(std::to_string(score));
+}
+
+void GameManager::ShowFirstTries() {
+    const int questions = currentLevel ? static_cast<int>(currentLevel->questions.size()) : 0;
+    for (int i = 0; i < static_cast<int>(firstTryStars.size()); ++i) {
+        ui::Image* star = firstTryStars[static_cast<size_t>(i)].get();
+        if (!star) continue;
+        star->gameObject().setActive(i < questions);
+        // Lit for a first try, a faint outline of a star for the others.
+        star->setColor(i < firstTries_ ? Color{1, 1, 1, 1} : Color{1, 1, 1, 0.22f});
+    }
+    if (firstTryText)
+        firstTryText->setText(questions == 0 ? std::string()
+                                             : log::format("{0} of {1} right on the first try", firstTries_, questions));
 }

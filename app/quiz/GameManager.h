@@ -33,6 +33,10 @@ class GameManager : public slate::Component {
     slate::Handle<slate::ui::Button> nextLevelButton;
     slate::AudioClip correctAudioClip;
     slate::AudioClip wrongAudioClip;
+    // The end panel's quiet count for the grown-ups: how many questions were answered right
+    // on the first tap, as a row of stars (one per question, lit for a first try) and a line.
+    std::vector<slate::Handle<slate::ui::Image>> firstTryStars;
+    slate::Handle<slate::ui::Label> firstTryText;
     std::string alphabetFont;
     std::string hindiFont;
     std::string numbersFont;
@@ -50,6 +54,12 @@ class GameManager : public slate::Component {
     int CurrentQuestionIndex() const { return currentQuestionIndex; }
     int Score() const { return score; }
     bool CorrectAnswered() const { return correctAnswered; }
+    // Questions of this level answered right with no wrong tap before.
+    int FirstTries() const { return firstTries_; }
+    // Answer taps since the scene started (a reader of the answers stops when one comes).
+    int AnswerTaps() const { return answerTaps_; }
+    // The answer buttons on screen, in button order, with the clip that says each answer.
+    std::vector<std::pair<slate::ui::Button*, slate::AudioClip>> ShownAnswers() const;
 
     static void reflect(slate::TypeBuilder<GameManager>& t);
 
@@ -65,6 +75,8 @@ class GameManager : public slate::Component {
     void OnWrongAnswer(slate::ui::Button* button);
     void UpdateScoreUI();
     void EndLevel();
+    void ShowFirstTries();
+    void SayAnswer(const slate::AudioClip& clip);
 
     // The options put on the buttons: all of them when they fit, else the right answer and
     // as many others (picked at random) as there are buttons left.
@@ -79,5 +91,9 @@ class GameManager : public slate::Component {
     int currentQuestionIndex = 0;
     int score = 0;
     bool correctAnswered = false;
+    bool wrongTapped_ = false;
+    int firstTries_ = 0;
+    int answerTaps_ = 0;
+    std::vector<std::pair<slate::Handle<slate::ui::Button>, slate::AudioClip>> shown_;
     std::vector<std::pair<slate::Handle<slate::ui::Button>, slate::ListenerId>> listeners_;
 };

@@ -6,6 +6,12 @@
 #include <fstream>
 #include <sstream>
 
+slate::AudioClip Question::ClipFor(const std::string& option) const {
+    for (size_t i = 0; i < options.size() && i < optionAudio.size(); ++i)
+        if (options[i] == option) return optionAudio[i];
+    return {};
+}
+
 std::string categoryName(GameCategory c) {
     switch (c) {
     case GameCategory::Alphabets:
@@ -82,6 +88,24 @@ bool parseQuestion(const json& j, Question& q, std::string& err, const std::stri
                 q.options.push_back(std::to_string(o.get<long long>()));
             } else {
                 err = where + ".options[" + std::to_string(i) + "]: expected a text";
+                return false;
+            }
+        }
+    }
+    q.optionAudio.clear();
+    if (auto it = j.find("optionAudio"); it != j.end()) {
+        if (!it->is_array()) {
+            err = where + ".optionAudio: expected an array of clip paths";
+            return false;
+        }
+        for (size_t i = 0; i < it->size(); ++i) {
+            const json& o = (*it)[i];
+            if (o.is_null()) {
+                q.optionAudio.emplace_back(); // this answer has no clip
+            } else if (o.is_string()) {
+                q.optionAudio.emplace_back(o.get<std::string>());
+            } else {
+                err = where + ".optionAudio[" + std::to_string(i) + "]: expected a clip path";
                 return false;
             }
         }
@@ -233,6 +257,16 @@ void validateGames(std::vector<Game>& games, int buttons, const std::filesystem:
                 if (missing(q.questionAudio.path))
                     slate::log::error(describe(g, gi, li, qi, q) +
                                       ": clip not found: " + q.questionAudio.path);
+                if (!q.optionAudio.empty() && q.optionAudio.size() != q.options.size()) {
+                    slate::log::warn(describe(g, gi, li, qi, q) +
+                                     slate::log::format(" has {0} answer clips for {1} options; the answers "
+                                                        "are not spoken.",
+                                                        static_cast<int>(q.optionAudio.size()), n));
+                    q.optionAudio.clear();
+                }
+                for (const auto& clip : q.optionAudio)
+                    if (missing(clip.path))
+                        slate::log::error(describe(g, gi, li, qi, q) + ": answer clip not found: " + clip.path);
                 kept.push_back(std::move(q));
             }
             qs = std::move(kept);

@@ -6,7 +6,11 @@
 //   {"games": [{"category": 0, "gameType": 1, "levels": [{"questions": [
 //       {"questionText": "Apple", "questionAudio": "quiz/audio/english/apple.ogg",
 //        "questionImage": "quiz/pictures/english/apple.png",
-//        "options": ["A", "M", "S"], "correctOptionIndex": 0}]}]}]}
+//        "options": ["A", "M", "S"], "correctOptionIndex": 0,
+//        "optionAudio": ["quiz/audio/english/answers/_a.ogg", ...]}]}]}]}
+//
+// "optionAudio" is optional: one clip per option, in the order of "options" (null for none),
+// so a child who cannot read yet hears every answer.
 //
 // Categories and types are stored as their integer values.
 #include "engine/audio/audio.h"
@@ -28,7 +32,11 @@ struct Question {
     slate::AudioClip questionAudio;
     std::string questionImage; // picture path under the content folder
     std::vector<std::string> options;
+    std::vector<slate::AudioClip> optionAudio; // empty, or one per option
     int correctOptionIndex = 0;
+
+    // The clip that says `option`, or an empty clip.
+    slate::AudioClip ClipFor(const std::string& option) const;
 };
 
 struct Level {

@@ -113,8 +113,10 @@ def quiz_scene(name):
         sl.icon_button("SpeakerButton", "pictures/icon_speaker.png", "♪", binding(SPEAKER, "QuestionSpeaker", "Speak"),
                        sl.rect((1, 1), (1, 1), (-18, -18), (130, 130), (1, 1)), color=accent),
     ])
-    # The speaker's own component plays the question on the quiz's audio player.
-    card["children"][-1]["components"].append(comp("QuestionSpeaker", source=QUIZ, playOnChange=True, delay=0.4))
+    # The speaker's own component plays the question on the quiz's audio player, then reads the
+    # answers one by one (pre-readers hear every answer, not only the question).
+    card["children"][-1]["components"].append(comp("QuestionSpeaker", source=QUIZ, playOnChange=True, delay=0.4,
+                                                    game=QUIZ, readAnswers=True, answerGap=0.35))
     options = obj("Options", [sl.rect(size=(950, 680)),
                               comp("AdaptiveGrid", spacing=30, cellAspect=1.45, maxCell=520)],
                   [option_button(i, o_font, o_size) for i in range(4)])
@@ -130,13 +132,23 @@ def quiz_scene(name):
         pill("NextLevelButton", "Next level", binding(QUIZ, "GameManager", "OnNextLevelButton"),
              sl.rect(size=(380, 130)), P[2], icon="pictures/icon_next.png", size=52, width=380),
     ])
+    # A quiet first-try count for the grown-ups: one small star per question, lit when it was
+    # answered right on the first tap (levels hold at most ten questions).
+    first_try_row = obj("FirstTryStars", [sl.rect((0.08, 0.45), (0.92, 0.55), (0, 0), (0, 0)),
+                                          comp("HorizontalLayoutGroup", spacing=8, childAlignment="MiddleCenter",
+                                               childControlWidth=False, childControlHeight=False)],
+                        [obj("Star%d" % i, [sl.rect(size=(58, 58)), sl.image("pictures/icon_star_gold.png")])
+                         for i in range(10)])
     end_panel = obj("EndPanel", [sl.stretch(), comp(sl.UI["Image"], color="#3A2E5C99", raycastTarget=True)], [
         obj("Card", [sl.rect(size=(860, 720)), sl.rounded(sl.WHITE, 64, outline=P[3], outline_width=12, raycast=True),
                      sl.shadow((0, -14), "#00000040")], [
-            obj("Star", [sl.rect((0.5, 1), (0.5, 1), (0, -40), (230, 230), (0.5, 1)),
+            obj("Star", [sl.rect((0.5, 1), (0.5, 1), (0, -30), (190, 190), (0.5, 1)),
                          sl.image("pictures/icon_star_gold.png")]),
-            sl.label("Message", "Well done!", size=96, color=sl.INK,
-                     rect_c=sl.rect((0.05, 0.38), (0.95, 0.62), (0, 0), (0, 0)), wrap=False),
+            sl.label("Message", "Well done!", size=92, color=sl.INK,
+                     rect_c=sl.rect((0.05, 0.56), (0.95, 0.72), (0, 0), (0, 0)), wrap=False),
+            first_try_row,
+            sl.label("FirstTryText", "", size=36, color="#6B6386",
+                     rect_c=sl.rect((0.05, 0.37), (0.95, 0.44), (0, 0), (0, 0)), wrap=False),
             end_buttons,
         ]),
     ], active=False)
@@ -149,6 +161,8 @@ def quiz_scene(name):
              scoreText="Canvas/ScoreBadge/Text", nextButton="Canvas/NextButton", endPanel="Canvas/EndPanel",
              nextLevelButton="Canvas/EndPanel/Card/Buttons/NextLevelButton",
              correctAudioClip=CORRECT, wrongAudioClip=WRONG,
+             firstTryStars=["Canvas/EndPanel/Card/FirstTryStars/Star%d" % i for i in range(10)],
+             firstTryText="Canvas/EndPanel/Card/FirstTryText",
              alphabetFont=sl.FONT_LATIN, hindiFont=FONT_HINDI, numbersFont=sl.FONT_LATIN),
     ])
     return screen(name, title, title_font, [content, next_button, end_panel, score_badge("0")], [manager])

@@ -6,8 +6,12 @@ Each question is a dict:
     text     what the question shows
     say      what its clip says
     pic      what its picture shows: ("one", emoji...) a single tile, ("count", emoji, n) n copies,
-             ("add", emoji, a, b) a + b copies with a plus sign between
-    options  answer texts; the right one first (the generator mixes them)
+             ("add", emoji, a, b) a + b copies with a plus sign between, ("dark", emoji) the emoji
+             with its white parts turned black (the black sheep), ("on", emoji, small) a small
+             emoji drawn on a big one (drops of dew on a leaf)
+    options  answer texts; the right one first (the generator mixes them). Exactly one may fit:
+             a wrong answer is a word that neither rhymes nor makes sense in the line (not
+             "pumpkin pie" for "pumpkin eater"), and each answer is spoken too
 Distractors are chosen by hand or from fixed pools with a seeded generator, so a rerun writes the
 same files.
 """
@@ -59,11 +63,11 @@ def english(rng):
 HINDI_VOWELS = [
     ("अ", "अनानास", "🍍", "ananas"), ("आ", "आम", "🥭", "aam"), ("इ", "इंजन", "🚂", "injan"),
     ("ई", "ईंट", "🧱", "eent"), ("उ", "उल्लू", "🦉", "ullu"), ("ऊ", "ऊन", "🧶", "oon"),
-    ("ए", "एंबुलेंस", "🚑", "ambulance"), ("ऐ", "ऐनक", "👓", "ainak"), ("ओ", "ओस", "💧", "os"),
+    ("ए", "एंबुलेंस", "🚑", "ambulance"), ("ऐ", "ऐनक", "👓", "ainak"), ("ओ", "ओस", ("on", "🌿", "💧"), "os"),
     ("औ", "औरत", "👩", "aurat"),
 ]
 HINDI_CONSONANTS = [
-    ("क", "कबूतर", "🕊️", "kabootar"), ("ख", "खरगोश", "🐇", "khargosh"), ("ग", "गाय", "🐄", "gaay"),
+    ("क", "कछुआ", "🐢", "kachhua"), ("ख", "खरगोश", "🐇", "khargosh"), ("ग", "गाय", "🐄", "gaay"),
     ("घ", "घड़ी", "⌚", "ghadi"), ("च", "चम्मच", "🥄", "chammach"), ("छ", "छाता", "☔", "chhaata"),
     ("ज", "जहाज़", "🚢", "jahaaz"), ("झ", "झंडा", "🚩", "jhanda"), ("ट", "टमाटर", "🍅", "tamaatar"),
     ("ड", "डिब्बा", "📦", "dibba"), ("ढ", "ढोल", "🪘", "dhol"), ("त", "तरबूज़", "🍉", "tarbooz"),
@@ -89,7 +93,7 @@ def hindi(rng):
         for letter, word, emo, stem in items:
             others = rng.sample([x for x in pool if x != letter], n_opts - 1)
             qs.append(dict(id="letter_" + stem, text=word, say="%s। %s किस अक्षर से शुरू होता है?" % (word, word),
-                           pic=("one", emo), options=[letter] + others))
+                           pic=emo if isinstance(emo, tuple) else ("one", emo), options=[letter] + others))
         return qs
 
     vowels = [v[0] for v in HINDI_VOWELS]
@@ -181,53 +185,55 @@ def numbers(rng):
 RHYME_LINES = [
     [
         ("humpty", "Humpty Dumpty sat on a wall,\nHumpty Dumpty had a great ___", "Humpty Dumpty sat on a wall. Humpty Dumpty had a great",
-         ("🥚",), "fall", ["cup", "tree"]),
+         ("🥚",), "fall", ["blue", "sing"]),
         ("hickory", "Hickory, dickory, dock,\nthe mouse ran up the ___", "Hickory, dickory, dock. The mouse ran up the",
-         ("🐭", "🕰️"), "clock", ["bed", "tree"]),
+         ("🐭", "🕰️"), "clock", ["soft", "sing"]),
         ("twinkle", "Twinkle, twinkle, little star,\nhow I wonder what you ___", "Twinkle, twinkle, little star. How I wonder what you",
-         ("⭐",), "are", ["sing", "hop"]),
+         ("⭐",), "are", ["cat", "egg"]),
         ("rain", "Rain, rain, go away,\ncome again another ___", "Rain, rain, go away. Come again another",
-         ("🌧️",), "day", ["cat", "moon"]),
+         ("🌧️",), "day", ["jump", "soft"]),
         ("buckle", "One, two, buckle my shoe,\nthree, four, knock at the ___", "One, two, buckle my shoe. Three, four, knock at the",
-         ("🚪",), "door", ["bus", "egg"]),
+         ("🚪",), "door", ["sing", "blue"]),
         ("diddle", "Hey diddle diddle,\nthe cat and the ___", "Hey diddle diddle, the cat and the",
-         ("🐱", "🎻"), "fiddle", ["hat", "drum"]),
+         ("🐱", "🎻"), "fiddle", ["jump", "soft"]),
         ("jack_hill", "Jack and Jill\nwent up the ___", "Jack and Jill went up the",
-         ("⛰️", "🪣"), "hill", ["road", "stairs"]),
+         ("⛰️", "🪣"), "hill", ["blue", "sing"]),
     ],
     [
         ("nimble", "Jack be nimble, Jack be quick,\nJack jump over the candle___", "Jack be nimble, Jack be quick. Jack jump over the candle",
-         ("🕯️",), "stick", ["light", "cake", "box"]),
+         ("🕯️",), "stick", ["sing", "blue", "soft"]),
         ("baa", "Baa, baa, black sheep, have you any wool?\nYes sir, yes sir, three bags ___", "Baa, baa, black sheep, have you any wool? Yes sir, yes sir, three bags",
-         ("🐑",), "full", ["red", "big", "cold"]),
+         ("dark", "🐑"), "full", ["jump", "egg", "sing"]),
         ("dingdong", "Ding, dong, bell,\npussy's in the ___", "Ding, dong, bell. Pussy's in the",
-         ("🔔", "🐱"), "well", ["box", "car", "tree"]),
+         ("🔔", "🐱"), "well", ["jump", "sing", "blue"]),
         ("pussycat", "Pussy cat, pussy cat, where have you been?\nI've been to London to visit the ___", "Pussy cat, pussy cat, where have you been? I've been to London to visit the",
-         ("🐱", "👸"), "Queen", ["zoo", "park", "shop"]),
+         ("🐱", "👸"), "Queen", ["jump", "blue", "soft"]),
         ("teddy", "Teddy bear, teddy bear, turn around,\nteddy bear, teddy bear, touch the ___", "Teddy bear, teddy bear, turn around. Teddy bear, teddy bear, touch the",
-         ("🧸",), "ground", ["sky", "nose", "wall"]),
+         ("🧸",), "ground", ["sing", "blue", "soft"]),
         ("incy", "Incy Wincy spider climbed up the water spout,\ndown came the rain and washed the spider ___", "Incy Wincy spider climbed up the water spout. Down came the rain and washed the spider",
-         ("🕷️", "🌧️"), "out", ["in", "up", "home"]),
+         ("🕷️", "🌧️"), "out", ["cat", "blue", "cup"]),
         ("bopeep", "Little Bo-Peep\nhas lost her ___", "Little Bo-Peep has lost her",
-         ("🐑",), "sheep", ["hat", "doll", "shoe"]),
+         ("🐑",), "sheep", ["jump", "blue", "sing"]),
     ],
     [
         ("kingcole", "Old King Cole\nwas a merry old ___", "Old King Cole was a merry old",
-         ("👑",), "soul", ["man", "king", "cat"]),
+         ("👑",), "soul", ["jump", "sing", "blue"]),
         ("starlight", "Star light, star bright,\nfirst star I see to___", "Star light, star bright, first star I see to",
-         ("⭐", "🌙"), "night", ["day", "morning", "sun"]),
+         ("⭐", "🌙"), "night", ["cake", "sock", "blue"]),
         ("row", "Row, row, row your boat gently down the stream,\nmerrily, merrily, merrily, merrily, life is but a ___", "Row, row, row your boat gently down the stream. Merrily, merrily, merrily, merrily, life is but a",
-         ("🚣",), "dream", ["song", "boat", "fish"]),
+         ("🚣",), "dream", ["sock", "jump", "blue"]),
         ("teapot", "I'm a little teapot, short and stout,\nhere is my handle, here is my ___", "I'm a little teapot, short and stout. Here is my handle, here is my",
-         ("🫖",), "spout", ["cup", "lid", "hand"]),
+         ("🫖",), "spout", ["sing", "blue", "jump"]),
         ("diamond", "Up above the world so high,\nlike a diamond in the ___", "Up above the world so high, like a diamond in the",
-         ("💎",), "sky", ["sea", "box", "ring"]),
+         ("💎",), "sky", ["jump", "soft", "sing"]),
         ("horner", "Little Jack Horner\nsat in the ___", "Little Jack Horner sat in the",
-         ("🥧",), "corner", ["car", "bath", "garden"]),
-        ("peter", "Peter, Peter, pumpkin ___", "Peter, Peter, pumpkin",
-         ("🎃",), "eater", ["pie", "seed", "soup"]),
+         ("🥧",), "corner", ["blue", "sing", "jump"]),
+        # A spider and a girl: every emoji of a pumpkin is a carved lantern, so Peter gave way.
+        ("muffet", "Little Miss Muffet sat on a tuffet, eating her curds and whey,\nalong came a spider and frightened Miss Muffet ___",
+         "Little Miss Muffet sat on a tuffet, eating her curds and whey. Along came a spider and frightened Miss Muffet",
+         ("👧", "🕷️"), "away", ["cup", "blue", "sing"]),
         ("fiveducks", "Five little ducks went out one day,\nover the hill and far ___", "Five little ducks went out one day, over the hill and far",
-         ("🦆",), "away", ["down", "up", "back"]),
+         ("🦆",), "away", ["cat", "sing", "blue"]),
     ],
 ]
 
@@ -250,7 +256,8 @@ def rhymes(rng):
         for rid, text, said, emos, right, others in lines:
             n_opts = 3 if li == 0 else 4
             qs.append(dict(id="line_" + rid, text=text, say=said + "... what? Find the word that rhymes.",
-                           pic=("one",) + tuple(emos), options=[right] + others[:n_opts - 1]))
+                           pic=emos if emos[0] in ("dark", "on") else ("one",) + tuple(emos),
+                           options=[right] + others[:n_opts - 1]))
         finish.append(qs)
     words = []
     all_rhymes = [p[2] for level in RHYME_PAIRS for p in level] + [p[0] for level in RHYME_PAIRS for p in level]

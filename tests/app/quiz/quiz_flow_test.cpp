@@ -374,6 +374,80 @@ TEST_F(QuizFiles, TheManagerAddsFileGamesAndAMissingFileStillLeavesAUsableScreen
     EXPECT_EQ(r.text->text, "How many?");
 }
 
+// The end panel keeps the full score and adds a quiet count of first tries, as stars.
+TEST(QuizFlow, TheEndPanelCountsFirstTriesBesideTheScore) {
+    QuizRig r;
+    std::vector<ui::Image*> stars;
+    ui::Label* line = nullptr;
+    r.build(3, [&](GameManager& gm) {
+        gm.games = {oneLevel({question("1", {"a", "b", "c"}, 0), question("2", {"a", "b", "c"}, 1),
+                              question("3", {"a", "b", "c"}, 2)})};
+        for (int i = 0; i < 5; ++i) {
+            GameObject* o = r.f.scene().createObject("Star" + std::to_string(i), r.endPanel);
+            stars.push_back(o->addComponent<ui::Image>());
+            gm.firstTryStars.emplace_back(stars.back());
+        }
+        line = r.f.scene().createObject("FirstTryText", r.endPanel)->addComponent<ui::Label>();
+        gm.firstTryText = line;
+    });
+    // First try, a wrong tap before the right one, first try again.
+    r.answerAndGoOn();
+    r.wrong()->click();
+    r.wrong()->click();
+    r.answerAndGoOn();
+    r.answerAndGoOn();
+    ASSERT_TRUE(r.endPanel->activeSelf());
+    EXPECT_EQ(r.scoreLabel->text, "3") << "the score still counts every right answer";
+    EXPECT_EQ(r.gm->FirstTries(), 2);
+    EXPECT_EQ(line->text, "2 of 3 right on the first try");
+    int lit = 0, faint = 0, hidden = 0;
+    for (auto* st : stars) {
+        if (!st->gameObject().activeSelf()) ++hidden;
+        else if (st->color.a > 0.9f) ++lit;
+        else ++faint;
+    }
+    EXPECT_EQ(lit, 2);
+    EXPECT_EQ(faint, 1);
+    EXPECT_EQ(hidden, 2) << "one star per question";
+
+    r.gm->OnRestartButton();
+    EXPECT_EQ(r.gm->FirstTries(), 0);
+    for (int i = 0; i < 3; ++i)
+        r.answerAndGoOn();
+    EXPECT_EQ(line->text, "3 of 3 right on the first try");
+}
+
+TEST(QuizFlow, APressedAnswerIsHeardAndTapsAfterTheRightOneStaySilent) {
+    QuizRig r;
+    r.build(3, [](GameManager& gm) {
+        Question q = question("q", {"cat", "dog", "hen"}, 1);
+        q.optionAudio = {AudioClip("quiz/cat.ogg"), AudioClip("quiz/dog.ogg"), AudioClip()};
+        gm.games = {oneLevel({q})};
+    });
+    auto heard = [&](const char* clip) { return r.audio().requestCount(clip); };
+    ui::Button* cat = nullptr;
+    ui::Button* hen = nullptr;
+    for (auto* b : r.shownButtons()) {
+        if (QuizRig::labelOf(b) == "cat") cat = b;
+        if (QuizRig::labelOf(b) == "hen") hen = b;
+    }
+    ASSERT_TRUE(cat && hen);
+    // The buttons' clips in button order, as the reader of the answers gets them.
+    auto shown = r.gm->ShownAnswers();
+    ASSERT_EQ(shown.size(), 3u);
+    for (auto& [button, clip] : shown)
+        EXPECT_EQ(clip, r.gm->CurrentQuestion()->ClipFor(QuizRig::labelOf(button)));
+
+    cat->click();
+    EXPECT_EQ(heard("quiz/cat.ogg"), 1);
+    EXPECT_TRUE(r.audio().wasRequested(QuizRig::kWrong, PlayKind::OneShot));
+    hen->click(); // an answer without a clip is only judged
+    r.right()->click();
+    EXPECT_EQ(heard("quiz/dog.ogg"), 1);
+    cat->click();
+    EXPECT_EQ(heard("quiz/cat.ogg"), 1) << "after the right answer taps are ignored";
+}
+
 } // namespace
 
 // Games replaced from code after scene start skip the load-time check; a question that cannot

@@ -50,6 +50,14 @@ TEST_P(QuizScene, AnsweringALevelRightScoresEveryQuestionAndOpensTheNextLevel) {
     auto& audio = Audio::of(f.engine());
     EXPECT_TRUE(audio.wasRequested(gm->CurrentQuestion()->questionAudio.path, PlayKind::Play))
         << "the first question is read aloud";
+    // Then every answer on the buttons, one after another.
+    f.seconds(12);
+    auto answers = gm->ShownAnswers();
+    ASSERT_FALSE(answers.empty());
+    for (auto& [button, clip] : answers) {
+        ASSERT_FALSE(clip.empty()) << button->gameObject().name();
+        EXPECT_TRUE(audio.wasRequested(clip.path, PlayKind::OneShot)) << clip.path;
+    }
 
     int n = static_cast<int>(gm->CurrentGame()->levels[0].questions.size());
     ASSERT_GE(n, 5);
@@ -115,6 +123,10 @@ TEST(QuizContent, EveryShippedQuestionIsPlayable) {
                     EXPECT_FALSE(q.questionAudio.empty()) << file << ": " << q.questionText;
                     EXPECT_FALSE(q.questionImage.empty()) << file << ": " << q.questionText;
                     EXPECT_LE(q.options.size(), 4u);
+                    // Every answer can be heard.
+                    ASSERT_EQ(q.optionAudio.size(), q.options.size()) << file << ": " << q.questionText;
+                    for (auto& clip : q.optionAudio)
+                        EXPECT_FALSE(clip.empty()) << file << ": " << q.questionText;
                 }
             }
         }
