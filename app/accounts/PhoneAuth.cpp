@@ -14,6 +14,8 @@ void PhoneAuth::start() {
     auth = &PhoneAuthManager::DefaultInstance(engine());
     provider = PhoneAuthProvider::GetInstance(*auth);
     CheckForExistingUser();
+    // Said before the parent types a number, not only after a send that cannot work.
+    if (!auth->IsConfigured() && !auth->CurrentUser()) setLog(PhoneAuthErrorText(PhoneAuthError::NotConfigured));
 }
 
 void PhoneAuth::setLog(const std::string& text) {
@@ -30,6 +32,8 @@ void PhoneAuth::CheckForExistingUser() {
     }
     slate::log::info("User is already signed in");
     setLog("Welcome back, " + user->phoneNumber);
+    // The welcome line would still promise an SMS code to a parent who needs none.
+    if (auto* l = welcomeText.get()) l->setText(WelcomeBackText);
     ShowWelcomePanel();
 }
 
@@ -113,6 +117,7 @@ void PhoneAuth::reflect(slate::TypeBuilder<PhoneAuth>& t) {
     t.field("AllOptions", &PhoneAuth::AllOptions);
     t.field("WelcomePanel", &PhoneAuth::WelcomePanel);
     t.field("LoginPanel", &PhoneAuth::LoginPanel);
+    t.field("welcomeText", &PhoneAuth::welcomeText);
     t.field("phoneAuthTimeoutMs", &PhoneAuth::phoneAuthTimeoutMs);
     t.method("OnStartButtonClicked", &PhoneAuth::OnStartButtonClicked);
     t.method("sendSMS", &PhoneAuth::sendSMS);

@@ -35,6 +35,7 @@ class PhoneAuth : public slate::Component {
     slate::Handle<slate::GameObject> AllOptions;
     slate::Handle<slate::GameObject> WelcomePanel;
     slate::Handle<slate::GameObject> LoginPanel;
+    slate::Handle<slate::ui::Label> welcomeText; // optional: the welcome panel's own line
     std::uint32_t phoneAuthTimeoutMs = 180000;
 
     void OnStartButtonClicked();
@@ -46,6 +47,8 @@ class PhoneAuth : public slate::Component {
     void SignInWithCredential(const PhoneAuthCredential& credential);
     void LoadNextScene();
     void showLogMsg(std::string msg);
+
+    static constexpr const char* WelcomeBackText = "You are still signed in on this phone. Press Start to go on.";
 
     void start() override;
     static void reflect(slate::TypeBuilder<PhoneAuth>& t);

@@ -40,7 +40,8 @@ void NumberGridGenerator::SetupScrollRect() {
         return;
     }
     viewportRect = scrollRect->viewportRect();
-    if (auto* vp = viewportRect.get()) vp->setSizeWithCurrentAnchors(1, viewportHeight);
+    // 0 (or less) leaves the viewport as the scene lays it out, so it can fill a tall window.
+    if (auto* vp = viewportRect.get(); vp && viewportHeight > 0) vp->setSizeWithCurrentAnchors(1, viewportHeight);
     auto* sr = scrollRect.get();
     sr->horizontal = false;
     sr->vertical = true;

@@ -106,7 +106,10 @@ def phone_login() -> dict:
     parent is still signed in. logTxt sits at the bottom of the card, under either panel."""
     auth = "Canvas/Card"
     welcome = obj("WelcomePanel", [sl.stretch()], [
-        obj("Picture", [sl.rect((0, 1), (0, 1), (40, -40), (150, 150), (0, 1)), sl.image(pic("icon_lock"))])
+        # The lock is a white icon: on a blue disc it stands out from the white card.
+        obj("Picture", [sl.rect((0, 1), (0, 1), (40, -40), (150, 150), (0, 1)),
+                        sl.rounded(P[1], radius=9999, outline=sl.WHITE, outline_width=6)],
+            [obj("Icon", [sl.stretch(26), sl.image(pic("icon_lock"))])])
         if pic("icon_lock") else None,
         sl.label("Text", "Sign in with your mobile number. We will send you a code by SMS.", size=50,
                  align="MiddleLeft", rect_c=band(30, 170, 40) | {"anchoredPosition": [85, -30],
@@ -120,13 +123,13 @@ def phone_login() -> dict:
             obj("Prefix", [sl.rect((0, 0), (0, 1), (0, 0), (130, 0), (0, 0.5)),
                            sl.rounded("#EFEAFB", 28, outline="#B7B0CF", outline_width=4)],
                 [sl.label("Text", "+91", size=FIELD_FONT, wrap=False)]),
-            text_input("PhoneInput", "9876543210", sl.stretch(left=145, right=300)),
+            text_input("PhoneInput", "10-digit number", sl.stretch(left=145, right=300)),
             sl.text_button("SendButton", "Send code", on(auth, "PhoneAuth", "sendSMS"),
                            sl.rect((1, 0), (1, 1), (0, 0), (280, 0), (1, 0.5)), color=P[1], size=48, width=280),
         ]),
         sl.label("CodeHint", "The code from the SMS", size=46, align="MiddleLeft", rect_c=band(280, 60)),
         obj("CodeRow", [band(350, FIELD_H)], [
-            text_input("CodeInput", "123456", sl.stretch(right=300), "IntegerNumber", limit=8),
+            text_input("CodeInput", "code", sl.stretch(right=300), "IntegerNumber", limit=8),
             sl.text_button("VerifyButton", "Verify", on(auth, "PhoneAuth", "VerifyOtp"),
                            sl.rect((1, 0), (1, 1), (0, 0), (280, 0), (1, 0.5)), color=P[2], size=48, width=280),
         ]),
@@ -136,6 +139,7 @@ def phone_login() -> dict:
     the_card["components"].append(comp("PhoneAuth", phoneInp="./LoginPanel/NumberRow/PhoneInput",
                                        EnterCode_Inp="./LoginPanel/CodeRow/CodeInput", logTxt="./Status",
                                        AllOptions="Canvas/AllOptions", WelcomePanel="./WelcomePanel",
+                                       welcomeText="./WelcomePanel/Text",
                                        LoginPanel="./LoginPanel", phoneAuthTimeoutMs=180000))
     options = obj("AllOptions", [sl.rect((0.5, 0), (0.5, 0), (0, 30), (CARD_W, 110), (0.5, 0))], [
         sl.text_button("NameButton", "Use name and class instead", sl.load("LoadLoginNew"), sl.stretch(),
@@ -150,9 +154,9 @@ def login_new() -> dict:
     um = "Canvas/Card"
     panel1 = obj("EntryPanel", [sl.stretch()], [
         sl.label("Hint", "Tell us who is learning today.", size=48, rect_c=band(30, 70)),
-        field_row("NameRow", "Child's name", "NameInput", "Asha", 110),
-        field_row("ClassRow", "Class", "ClassInput", "LKG", 245),
-        field_row("MobileRow", "Mobile", "MobileInput", "98765 43210", 380),
+        field_row("NameRow", "Child's name", "NameInput", "Type the name", 110),
+        field_row("ClassRow", "Class", "ClassInput", "Nursery, LKG or UKG", 245),
+        field_row("MobileRow", "Mobile", "MobileInput", "10-digit number", 380),
         sl.text_button("SaveButton", "Save and start", [],
                        sl.rect((0, 1), (0.5, 1), (40, -530), (-50, 125), (0, 1)), color=P[2], size=50, width=410),
         sl.text_button("AutoLoginButton", "I was here before", [],
@@ -181,10 +185,10 @@ def student_form() -> dict:
     posted to the "studentFormURL" setting."""
     form = "Canvas/Card"
     rows = [
-        field_row("NameRow", "Student's name", "StudentName", "Asha Kumari", 40),
-        field_row("ClassRow", "Class", "Class", "LKG", 175),
-        field_row("PhoneRow", "Phone", "PhoneNumber", "10 digits", 310),
-        field_row("SchoolRow", "School", "School", "School name", 445),
+        field_row("NameRow", "Student's name", "StudentName", "Type the name", 40),
+        field_row("ClassRow", "Class", "Class", "Nursery, LKG or UKG", 175),
+        field_row("PhoneRow", "Phone", "PhoneNumber", "10-digit number", 310),
+        field_row("SchoolRow", "School", "School", "Name of the school", 445),
         sl.text_button("SendButton", "Send", on(form, "StudentData", "Send"),
                        sl.rect((0, 1), (0, 1), (40, -600), (330, 125), (0, 1)), color=P[2], size=54,
                        icon="pictures/icon_next.png", width=330),

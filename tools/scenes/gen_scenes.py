@@ -157,6 +157,9 @@ def start_screen() -> dict:
                        binding("Gate", "RegistrationManager", "OnRegistrationCompleted"), sl.stretch(),
                        color=B["green"], icon="pictures/icon_next.png", width=560),
     ]
+    # Options this installation is not set up for stay off the screen (NeedsSetting).
+    reg_buttons[0]["components"].append(comp("NeedsSetting", settings=["phoneAuthApiKey"]))
+    reg_buttons[2]["components"].append(comp("NeedsSetting", settings=["studentFormURL"]))
     registration = card("Registration", [
         sl.label("Heading", "Sign in or register", size=60, rect_c=sl.rect((0, 0.84), (1, 1), (0, -10), (0, 0))),
         obj("Choices", [sl.rect((0.06, 0.04), (0.94, 0.84), (0, 0), (0, 0)),
@@ -186,6 +189,8 @@ def class_selection() -> dict:
         sl.text_button("LinkButton", "For parents", binding(sl.NAV, "LinkOpener", "OpenURL"), sl.stretch(),
                        color=B["teal"], icon="pictures/icon_globe.png", size=44),
     ])
+    for button in bar["children"][:2]:  # the two feedback forms post to one operator address
+        button["components"].append(comp("NeedsSetting", settings=["feedbackFormURL"]))
     classes = obj("Classes", [comp("ClassSelection", classSceneNames=CLASS_SCENES)])
     doc = screen("ClassSelection", "Which class are you in?",
                  [sl.adaptive_grid("ClassCards", cards, content_box(BAR_H + 60), cell_aspect=0.85, max_cell=460), bar],
@@ -294,7 +299,9 @@ def letters_panel(name: str, title: str, letters: str, capital: bool) -> dict:
 
 
 def numbers_panel() -> dict:
-    view = obj("ScrollView", [sl.rect((0.5, 0.5), (0.5, 0.5), (0, -75), (900, 800)),
+    # The view fills the screen below the title (the hint line under it), so a tall window
+    # shows many rows instead of three in a fixed box.
+    view = obj("ScrollView", [sl.stretch(left=60, right=60, top=sl.CONTENT_TOP, bottom=70),
                               comp(sl.UI["ScrollRect"], content="./Viewport/Content", viewport="./Viewport",
                                    horizontal=False, vertical=True)], [
         obj("Frame", [sl.stretch(-16), sl.rounded("#FFFFFFD0", 48, outline=P[2], outline_width=8)]),
@@ -306,7 +313,8 @@ def numbers_panel() -> dict:
     ])
     return obj("NumbersMenu", [sl.stretch(),
                                comp("NumberGridGenerator", buttonPrefab="NumberButton",
-                                    contentParent="./ScrollView/Viewport/Content", scrollRect="./ScrollView"),
+                                    contentParent="./ScrollView/Viewport/Content", scrollRect="./ScrollView",
+                                    columns=5, spacing=[36, 36], padding=40, viewportHeight=0),
                                comp("NumberButtonHandler"),
                                comp("AddBordersToGridButtons", gridPanel="./ScrollView/Viewport/Content",
                                     borderSprite="pictures/frame.png", borderSlice=[32, 32, 32, 32],

@@ -193,6 +193,7 @@ TEST_F(PhoneLoginScreen, SignedInUserIsGreetedAndStartGoesStraightOn) {
     open(PhoneAuthUser{"uid-1", "+919876543210", "phone"});
     EXPECT_TRUE(f.logs.contains("User is already signed in"));
     EXPECT_EQ(textOf(f, kStatus), "Welcome back, +919876543210");
+    EXPECT_EQ(textOf(f, kCard + "/WelcomePanel/Text"), PhoneAuth::WelcomeBackText) << "no SMS promised";
     EXPECT_FALSE(visible(f, "Canvas/AllOptions"));
     EXPECT_TRUE(visible(f, kCard + "/WelcomePanel"));
     click(f, kStart);
@@ -217,6 +218,8 @@ TEST(PhoneLoginWithoutConfiguration, SendSaysSignInIsNotSetUp) {
     f.engine().setSetting("phoneAuthApiKey", "");
     ASSERT_TRUE(f.load("PhoneLogin"));
     f.steps(2);
+    EXPECT_EQ(textOf(f, kStatus), PhoneAuthErrorText(PhoneAuthError::NotConfigured)) << "said before any typing";
+    component<slate::ui::Label>(f, kStatus)->setText(""); // then the send says it again
     click(f, kStart);
     type(f, kPhone, "9876543210");
     click(f, kSend);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <tuple>
 
 namespace {
 
@@ -319,6 +320,61 @@ TEST(TracingMenu, TheChoiceScreenCoversTouchesOfTheMenusLeftUnderIt) {
         EXPECT_FALSE(f.engine().hasPendingLoad());
         EXPECT_EQ(f.engine().activeSceneName(), "AlphabetTracingMainMenu");
         EXPECT_EQ(MenuNavigationState::PreviousMenu(), "choice");
+    }
+}
+
+TEST(TracingMenu, TheNumbersMenuFillsTheWindow) {
+    for (auto [w, h, least] : {std::tuple{1080, 1920, 30}, std::tuple{1920, 1080, 12}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        MenuNavigationState::PreviousMenu("numbers");
+        FixtureOptions o;
+        o.width = w;
+        o.height = h;
+        SceneFixture f(o);
+        ASSERT_TRUE(f.load("AlphabetTracingMainMenu"));
+        f.steps(5);
+        const std::string view = "Canvas/Menus/NumbersMenu/ScrollView/Viewport";
+        slate::Rect v = f.engine().find(view)->getComponent<slate::ui::RectTransform>()->worldRect();
+        EXPECT_GT(v.h, 0.55f * static_cast<float>(h)) << "no empty bands above and below";
+        int whole = 0;
+        for (auto* b : f.engine().find(view + "/Content")->transform().children()) {
+            slate::Rect r = b->getComponent<slate::ui::RectTransform>()->worldRect();
+            whole += (r.y >= v.y && r.y + r.h <= v.y + v.h && r.x >= v.x && r.x + r.w <= v.x + v.w) ? 1 : 0;
+        }
+        EXPECT_GE(whole, least) << "numbers in sight without scrolling";
+    }
+}
+
+// Options the installation is not set up for are not offered to the parent.
+TEST(ParentsScreens, OptionsThatAreNotSetUpHereAreNotOffered) {
+    struct Case {
+        const char* setting;
+        const char* value;
+        const char* scene;
+        const char* object;
+        bool offered;
+    } cases[] = {
+        {"phoneAuthApiKey", "", "Start", "Canvas/Layout/Cards/Registration/Choices/PhoneButton", false},
+        {"phoneAuthApiKey", "a-key", "Start", "Canvas/Layout/Cards/Registration/Choices/PhoneButton", true},
+        {"studentFormURL", "", "Start", "Canvas/Layout/Cards/Registration/Choices/FormButton", false},
+        {"studentFormURL", "http://127.0.0.1:1/f", "Start", "Canvas/Layout/Cards/Registration/Choices/FormButton", true},
+        {"feedbackFormURL", "", "ClassSelection", "Canvas/BottomBar/BooksFeedbackButton", false},
+        {"feedbackFormURL", "", "ClassSelection", "Canvas/BottomBar/QuizFeedbackButton", false},
+        {"feedbackFormURL", "http://127.0.0.1:1/f", "ClassSelection", "Canvas/BottomBar/QuizFeedbackButton", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.object) + " with " + c.setting + "=\"" + c.value + "\"");
+        SceneFixture f;
+        f.engine().setSetting(c.setting, c.value);
+        ASSERT_TRUE(f.load(c.scene));
+        f.steps(2);
+        if (std::string(c.scene) == "Start") {
+            tapObject(f, "Canvas/Layout/Cards/Consent/AgreeButton");
+        }
+        slate::GameObject* o = f.engine().find(c.object);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->activeInHierarchy(), c.offered);
+        EXPECT_EQ(f.logs.containsSubstring("is not set up here"), !c.offered);
     }
 }
 

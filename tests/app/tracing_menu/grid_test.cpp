@@ -85,6 +85,16 @@ TEST(NumberGrid, DefaultsMakeOneHundredAndOneButtonsInThirtyFourRows) {
     EXPECT_NEAR(b100->worldRect().y, b0->worldRect().y - 33 * 220, 0.5);
 }
 
+TEST(NumberGrid, AViewportHeightOfZeroKeepsTheSceneLayoutSoTheViewCanFillTheWindow) {
+    World w;
+    w.scene("Menu", {numbersScene({{"viewportHeight", 0}, {"columns", 5}})}, numberTemplates());
+    auto& f = w.boot("Menu");
+    f.step();
+    auto* sr = w.find("Canvas/Numbers/ScrollView")->getComponent<slate::ui::ScrollRect>();
+    EXPECT_FLOAT_EQ(sr->viewportRect()->rect().h, 1200) << "the authored height of the view";
+    EXPECT_EQ(f.engine().findObjectOfType<NumberGridGenerator>()->rowCount(), 21);
+}
+
 TEST(NumberGrid, EveryGeneratedButtonIsWiredInTheSameStartPass) {
     World w;
     w.scene("Menu", {numbersScene({{"maxNumber", 12}})}, numberTemplates());
