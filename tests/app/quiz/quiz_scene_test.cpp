@@ -50,8 +50,8 @@ TEST_P(QuizScene, AnsweringALevelRightScoresEveryQuestionAndOpensTheNextLevel) {
     auto& audio = Audio::of(f.engine());
     EXPECT_TRUE(audio.wasRequested(gm->CurrentQuestion()->questionAudio.path, PlayKind::Play))
         << "the first question is read aloud";
-    // Then every answer on the buttons, one after another.
-    f.seconds(12);
+    // Then every answer on the buttons, one after another (a long rhyme line takes a while).
+    f.seconds(24);
     auto answers = gm->ShownAnswers();
     ASSERT_FALSE(answers.empty());
     for (auto& [button, clip] : answers) {
