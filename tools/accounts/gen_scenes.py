@@ -155,7 +155,7 @@ def login_new() -> dict:
     panel1 = obj("EntryPanel", [sl.stretch()], [
         sl.label("Hint", "Tell us who is learning today.", size=48, rect_c=band(30, 70)),
         field_row("NameRow", "Child's name", "NameInput", "Type the name", 110),
-        field_row("ClassRow", "Class", "ClassInput", "Nursery, LKG or UKG", 245),
+        field_row("ClassRow", "Class", "ClassInput", "Which class?", 245),
         field_row("MobileRow", "Mobile", "MobileInput", "10-digit number", 380),
         sl.text_button("SaveButton", "Save and start", [],
                        sl.rect((0, 1), (0.5, 1), (40, -530), (-50, 125), (0, 1)), color=P[2], size=50, width=410),
@@ -186,7 +186,7 @@ def student_form() -> dict:
     form = "Canvas/Card"
     rows = [
         field_row("NameRow", "Student's name", "StudentName", "Type the name", 40),
-        field_row("ClassRow", "Class", "Class", "Nursery, LKG or UKG", 175),
+        field_row("ClassRow", "Class", "Class", "Which class?", 175),
         field_row("PhoneRow", "Phone", "PhoneNumber", "10-digit number", 310),
         field_row("SchoolRow", "School", "School", "Name of the school", 445),
         sl.text_button("SendButton", "Send", on(form, "StudentData", "Send"),

@@ -374,7 +374,9 @@ TEST(ParentsScreens, OptionsThatAreNotSetUpHereAreNotOffered) {
         slate::GameObject* o = f.engine().find(c.object);
         ASSERT_NE(o, nullptr);
         EXPECT_EQ(o->activeInHierarchy(), c.offered);
-        EXPECT_EQ(f.logs.containsSubstring("is not set up here"), !c.offered);
+        std::string name = c.object;
+        name = name.substr(name.rfind('/') + 1);
+        EXPECT_EQ(f.logs.containsSubstring("'" + name + "' is not set up here"), !c.offered);
     }
 }
 
