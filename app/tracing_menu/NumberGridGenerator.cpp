@@ -62,6 +62,11 @@ float NumberGridGenerator::contentHeight() const {
 
 void NumberGridGenerator::SetupGridLayout() {
     if (!viewportRect || !contentParent) return;
+    if (fitColumns) {
+        float room = viewportRect->rect().w - 2 * std::trunc(padding) + spacing.x;
+        int fit = static_cast<int>(std::floor(room / (buttonSize + spacing.x)));
+        columns = std::max(columns, fit);
+    }
     auto* grid = contentParent->getComponent<slate::ui::GridLayoutGroup>();
     if (!grid) grid = contentParent->addComponent<slate::ui::GridLayoutGroup>();
     grid->cellSize = {buttonSize, buttonSize};
@@ -109,6 +114,7 @@ void NumberGridGenerator::reflect(slate::TypeBuilder<NumberGridGenerator>& t) {
     t.field("buttonSize", &NumberGridGenerator::buttonSize);
     t.field("padding", &NumberGridGenerator::padding);
     t.field("viewportHeight", &NumberGridGenerator::viewportHeight);
+    t.field("fitColumns", &NumberGridGenerator::fitColumns);
     t.field("scrollRect", &NumberGridGenerator::scrollRect);
 }
 

@@ -19,7 +19,10 @@ class NumberGridGenerator : public slate::Component {
     slate::Vec2 spacing{110, 70};
     float buttonSize = 150;
     float padding = 100;
-    float viewportHeight = 800;
+    float viewportHeight = 800; // 0 or less: the viewport keeps the size the scene gives it
+    // As many columns as the viewport's width holds (never fewer than `columns`), so a wide
+    // window shows more numbers per row instead of empty margins.
+    bool fitColumns = false;
     slate::Handle<slate::ui::ScrollRect> scrollRect;
     slate::Handle<slate::ui::RectTransform> viewportRect; // found at set-up
 

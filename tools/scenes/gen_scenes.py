@@ -314,7 +314,7 @@ def numbers_panel() -> dict:
     return obj("NumbersMenu", [sl.stretch(),
                                comp("NumberGridGenerator", buttonPrefab="NumberButton",
                                     contentParent="./ScrollView/Viewport/Content", scrollRect="./ScrollView",
-                                    columns=5, spacing=[36, 36], padding=40, viewportHeight=0),
+                                    columns=5, fitColumns=True, spacing=[36, 36], padding=40, viewportHeight=0),
                                comp("NumberButtonHandler"),
                                comp("AddBordersToGridButtons", gridPanel="./ScrollView/Viewport/Content",
                                     borderSprite="pictures/frame.png", borderSlice=[32, 32, 32, 32],

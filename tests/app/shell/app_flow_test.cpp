@@ -324,7 +324,7 @@ TEST(TracingMenu, TheChoiceScreenCoversTouchesOfTheMenusLeftUnderIt) {
 }
 
 TEST(TracingMenu, TheNumbersMenuFillsTheWindow) {
-    for (auto [w, h, least] : {std::tuple{1080, 1920, 30}, std::tuple{1920, 1080, 12}}) {
+    for (auto [w, h, least] : {std::tuple{1080, 1920, 30}, std::tuple{1920, 1080, 24}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         MenuNavigationState::PreviousMenu("numbers");
         FixtureOptions o;

@@ -95,6 +95,25 @@ TEST(NumberGrid, AViewportHeightOfZeroKeepsTheSceneLayoutSoTheViewCanFillTheWind
     EXPECT_EQ(f.engine().findObjectOfType<NumberGridGenerator>()->rowCount(), 21);
 }
 
+TEST(NumberGrid, FittedColumnsFillTheViewsWidthButNeverDropBelowTheSetting) {
+    struct Case {
+        int columns;
+        int expected;
+    } cases[] = {{3, 4}, {6, 6}}; // 900 wide, padding 40: (820 + 36) / (150 + 36) = 4.6, so 4 fit
+    for (auto c : cases) {
+        SCOPED_TRACE(c.columns);
+        World w;
+        w.scene("Menu", {numbersScene({{"fitColumns", true}, {"columns", c.columns}, {"padding", 40},
+                                       {"spacing", {36, 36}}})},
+                numberTemplates());
+        auto& f = w.boot("Menu");
+        f.step();
+        auto* gen = f.engine().findObjectOfType<NumberGridGenerator>();
+        EXPECT_EQ(gen->columns, c.expected);
+        EXPECT_EQ(content(w)->getComponent<slate::ui::GridLayoutGroup>()->constraintCount, c.expected);
+    }
+}
+
 TEST(NumberGrid, EveryGeneratedButtonIsWiredInTheSameStartPass) {
     World w;
     w.scene("Menu", {numbersScene({{"maxNumber", 12}})}, numberTemplates());
