@@ -2,6 +2,7 @@
 // Tells interested code when its panel was hidden (the component disabled). Subscribing
 // and unsubscribing swap the whole subscriber list atomically, so they are safe to call
 // from any thread; raising happens on the main thread when the panel goes away.
+#include "engine/core/atomic_shared_ptr.h"
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
 
@@ -29,7 +30,7 @@ class PanelDisabledEvent {
         PanelDisabled fn;
     };
     using List = std::vector<Entry>;
-    std::atomic<std::shared_ptr<const List>> list_;
+    slate::AtomicSharedPtr<const List> list_;
     std::atomic<Token> next_{1};
 };
 

@@ -1,5 +1,7 @@
 #include "engine/core/log.h"
 
+#include "engine/core/charconv.h"
+
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
@@ -144,7 +146,7 @@ std::string toText(float v) { return toText(static_cast<double>(v)); }
 std::string toText(double v) {
     // Shortest text that reads back as the same value, like "0.5" or "2".
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    auto res = toChars(buf, buf + sizeof buf, v);
     return std::string(buf, res.ptr);
 }
 

@@ -5,11 +5,12 @@
 //   co_await WaitSeconds{0.5f};   co_await NextFrame{};   co_await EndOfFrame{};
 //   co_await WaitUntil{[&]{ return ready; }};   co_await otherRoutine();  (runs it to its end)
 // (see WaitUntil for what an inline lambda may capture)
-#include <coroutine>
+#include "engine/core/coroutine.h"
 #include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace slate {
 

@@ -1,4 +1,5 @@
 #include "engine/net/http_client.h"
+#include "engine/net/http_internal.h"
 
 #include "engine/core/log.h"
 
@@ -14,6 +15,10 @@ namespace slate::net {
 
 namespace {
 
+using detail::checkRequest;
+using detail::deliver;
+using detail::failure;
+
 void globalInit() {
     // curl_global_init is not thread-safe on every build; doing it once here also keeps
     // it out of the worker. There is no matching cleanup: other threads may still hold
@@ -24,32 +29,6 @@ void globalInit() {
 
 long orDefault(long v, long fallback) {
     return v > 0 ? std::min(v, Options::kMaxTimeoutMs) : fallback;
-}
-
-bool sameHeaderName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-bool hasHeader(const Headers& h, const std::string& name) {
-    return std::any_of(h.begin(), h.end(), [&](const auto& kv) { return sameHeaderName(kv.first, name); });
-}
-
-// A line break in a header would let a caller-supplied value start a new header.
-bool headerIsClean(const std::pair<std::string, std::string>& kv) {
-    auto bad = [](char c) { return c == '\r' || c == '\n' || c == '\0'; };
-    if (kv.first.empty() || kv.first.find(':') != std::string::npos) return false;
-    return std::none_of(kv.first.begin(), kv.first.end(), bad) &&
-           std::none_of(kv.second.begin(), kv.second.end(), bad);
-}
-
-HttpResponse failure(ErrorKind kind, std::string text) {
-    HttpResponse r;
-    r.kind = kind;
-    r.error = std::move(text);
-    return r;
 }
 
 // State of one transfer, shared by the synchronous and the worker paths.
@@ -94,19 +73,9 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 // fills `out` with the failure.
 bool setUp(Transfer& t, HttpResponse& out) {
     const Request& rq = t.request;
-    if (rq.method != "GET" && rq.method != "POST") {
-        out = failure(ErrorKind::InvalidRequest, "Unsupported request method");
+    if (auto refused = checkRequest(rq)) {
+        out = std::move(*refused);
         return false;
-    }
-    if (rq.url.empty()) {
-        out = failure(ErrorKind::InvalidRequest, "Invalid address");
-        return false;
-    }
-    for (const auto& h : rq.headers) {
-        if (!headerIsClean(h)) {
-            out = failure(ErrorKind::InvalidRequest, "Invalid request header");
-            return false;
-        }
     }
     t.easy = curl_easy_init();
     if (!t.easy) {
@@ -276,35 +245,6 @@ HttpResponse result(Transfer& t, CURLcode code) {
 
 } // namespace
 
-std::string urlEncodeForm(const Fields& fields) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    auto encode = [&](const std::string& s) {
-        for (unsigned char c : s) {
-            if (std::isalnum(c) && c < 0x80) {
-                out += static_cast<char>(c);
-            } else if (c == '-' || c == '.' || c == '_' || c == '~') {
-                out += static_cast<char>(c);
-            } else if (c == ' ') {
-                out += '+';
-            } else {
-                out += '%';
-                out += hex[c >> 4];
-                out += hex[c & 0x0F];
-            }
-        }
-    };
-    bool first = true;
-    for (const auto& [name, value] : fields) {
-        if (!first) out += '&';
-        first = false;
-        encode(name);
-        out += '=';
-        encode(value);
-    }
-    return out;
-}
-
 HttpResponse perform(const Request& request, const std::atomic<bool>* cancel) {
     globalInit();
     Transfer t;
@@ -380,7 +320,6 @@ struct HttpClient::Job {
     Callback done;
     std::weak_ptr<void> owner;
     bool hasOwner = false;
-    std::optional<HttpResponse> refused; // failed before it could be sent
 };
 
 HttpClient::HttpClient(TaskQueue& mainQueue) : queue_(mainQueue) {
@@ -405,9 +344,7 @@ std::unique_ptr<HttpClient::Job> HttpClient::makeJob(Request request, Callback d
     auto job = std::make_unique<Job>();
     job->transfer.request = std::move(request);
     job->done = std::move(done);
-    // An empty weak_ptr means "no owner"; an expired one (same control block, object
-    // gone) means "owner destroyed". owner_before tells the two apart.
-    job->hasOwner = owner.owner_before(std::weak_ptr<void>{}) || std::weak_ptr<void>{}.owner_before(owner);
+    job->hasOwner = detail::hasOwner(owner);
     job->owner = std::move(owner);
     return job;
 }
@@ -426,66 +363,6 @@ void HttpClient::enqueue(std::unique_ptr<Job> job) {
 void HttpClient::send(Request request, Callback done, std::weak_ptr<void> owner) {
     enqueue(makeJob(std::move(request), std::move(done), std::move(owner)));
 }
-
-void HttpClient::postForm(const std::string& url, const Fields& fields, Callback done, Options opt,
-                          std::weak_ptr<void> owner) {
-    Request rq;
-    rq.method = "POST";
-    rq.url = url;
-    rq.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
-    rq.body = urlEncodeForm(fields);
-    rq.options = opt;
-    send(std::move(rq), std::move(done), std::move(owner));
-}
-
-void HttpClient::postJson(const std::string& url, const nlohmann::json& body, const Headers& headers,
-                          Callback done, Options opt, std::weak_ptr<void> owner) {
-    Request rq;
-    rq.method = "POST";
-    rq.url = url;
-    if (!hasHeader(headers, "Content-Type")) rq.headers.emplace_back("Content-Type", "application/json");
-    rq.headers.insert(rq.headers.end(), headers.begin(), headers.end());
-    rq.options = opt;
-    std::optional<HttpResponse> refused;
-    try {
-        rq.body = body.dump();
-    } catch (const nlohmann::json::exception&) {
-        // Text that is not UTF-8 cannot be put into JSON; report it like any failure,
-        // through the queue, rather than throwing at the caller.
-        refused = failure(ErrorKind::InvalidRequest, "The request body is not valid UTF-8");
-    }
-    auto job = makeJob(std::move(rq), std::move(done), std::move(owner));
-    job->refused = std::move(refused);
-    enqueue(std::move(job));
-}
-
-void HttpClient::get(const std::string& url, const Headers& headers, Callback done, Options opt,
-                     std::weak_ptr<void> owner) {
-    Request rq;
-    rq.method = "GET";
-    rq.url = url;
-    rq.headers = headers;
-    rq.options = opt;
-    send(std::move(rq), std::move(done), std::move(owner));
-}
-
-namespace {
-
-void deliver(TaskQueue& queue, HttpClient::Callback done, std::weak_ptr<void> owner, bool hasOwner,
-             HttpResponse response, const Request& rq) {
-    std::string method = rq.method;
-    std::string host = hostOf(rq.url);
-    queue.post([done = std::move(done), owner = std::move(owner), hasOwner, response = std::move(response),
-                method = std::move(method), host = std::move(host)]() {
-        if (!response.ok)
-            log::warn(log::format("HTTP {0} to {1} failed: {2}", method, host.empty() ? "?" : host,
-                                  response.error));
-        if (hasOwner && owner.expired()) return;
-        if (done) done(response);
-    });
-}
-
-} // namespace
 
 void HttpClient::workerLoop() {
     auto* multi = static_cast<CURLM*>(multi_);
@@ -507,10 +384,6 @@ void HttpClient::workerLoop() {
         }
         for (auto& job : fresh) {
             HttpResponse early;
-            if (job->refused) {
-                complete(*job, std::move(*job->refused));
-                continue;
-            }
             if (!multi || !setUp(job->transfer, early)) {
                 if (!multi) early = failure(ErrorKind::Other, "Could not start the request");
                 complete(*job, std::move(early));

@@ -1,5 +1,6 @@
 #include "engine/platform/app_main.h"
 
+#include "engine/core/charconv.h"
 #include "engine/core/engine.h"
 #include "engine/core/launch.h"
 #include "engine/core/log.h"
@@ -91,7 +92,7 @@ std::optional<WindowSize> usableDisplayArea() {
 
 template <class T> bool parseNumber(const std::string& s, T& out) {
     if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto [p, ec] = fromChars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
 }
 

@@ -1,5 +1,6 @@
 #include "engine/platform/input_script.h"
 
+#include "engine/core/charconv.h"
 #include "engine/core/log.h"
 
 #include <cctype>
@@ -12,7 +13,7 @@ namespace {
 
 bool parseFloat(const std::string& s, float& out) {
     if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto [p, ec] = slate::fromChars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
