@@ -85,7 +85,7 @@ std::from_chars_result fromCharsPortable(const char* first, const char* last, fl
 }
 
 std::to_chars_result toCharsPortable(char* first, char* last, double value) {
-    char buf[64];
+    char buf[400]; // the whole digits of the largest double fit
     std::string out;
     if (std::isnan(value)) {
         out = std::signbit(value) ? "-nan" : "nan";
@@ -121,7 +121,9 @@ std::to_chars_result toCharsPortable(char* first, char* last, double value) {
         if (point <= 0) {
             fixed += "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
         } else if (static_cast<std::size_t>(point) >= digits.size()) {
-            fixed += digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
+            // A whole number is written with its exact digits, as printf's %f writes it.
+            std::snprintf(buf, sizeof buf, "%.0f", value);
+            fixed = buf;
         } else {
             fixed += digits.substr(0, static_cast<std::size_t>(point)) + "." +
                      digits.substr(static_cast<std::size_t>(point));

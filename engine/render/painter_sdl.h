@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -99,7 +100,10 @@ class SdlPainter : public Painter {
         int size, outline, wrap, halign;
         bool deva;
         int fontStyle; // TTF_STYLE_* bits
-        auto operator<=>(const TextKey&) const = default;
+        // Spelled out: the browser build's std::string has no <=> to default one from.
+        auto tied() const { return std::tie(text, font, size, outline, wrap, halign, deva, fontStyle); }
+        bool operator<(const TextKey& o) const { return tied() < o.tied(); }
+        bool operator==(const TextKey& o) const { return tied() == o.tied(); }
     };
     struct ColouredText {
         bool outline = false;

@@ -40,7 +40,8 @@ void LayoutGroup::layout(Rect self, bool force) {
                                padding.bottom, float(static_cast<int>(childAlignment))};
         for (auto* k : kids) {
             // The child's identity: its address split in two exact halves.
-            auto bits = reinterpret_cast<std::uintptr_t>(k);
+            // (widened first: pointers are 32 bits in the browser build)
+            auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(k));
             sig.push_back(float(bits & 0xFFFFF));
             sig.push_back(float((bits >> 20) & 0xFFFFF));
             sig.push_back(float((bits >> 40) & 0xFFFFFF));

@@ -1,0 +1,82 @@
+# The browser build: the same target names the desktop build gets from Debian's packages,
+# made from the static libraries tools/web/deps.sh builds into SLATE_WEB_DEPS.
+set(SLATE_WEB_DEPS "${CMAKE_SOURCE_DIR}/build/web-deps/prefix" CACHE PATH "Libraries built by tools/web/deps.sh")
+set(_inc "${SLATE_WEB_DEPS}/include")
+set(_lib "${SLATE_WEB_DEPS}/lib")
+
+function(slate_web_target target)
+  cmake_parse_arguments(W "" "" "LIBS;INCLUDES;DEFINES;DEPENDS" ${ARGN})
+  set(_files)
+  foreach(l ${W_LIBS})
+    unset(_found CACHE)
+    find_library(_found NAMES ${l} PATHS "${_lib}" NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+    if(NOT _found)
+      message(FATAL_ERROR "${l} not found in ${_lib}: run tools/web/deps.sh (./build-web does)")
+    endif()
+    list(APPEND _files "${_found}")
+    unset(_found CACHE)
+  endforeach()
+  add_library(${target} INTERFACE IMPORTED GLOBAL)
+  set(_includes "${_inc}")
+  foreach(i ${W_INCLUDES})
+    list(APPEND _includes "${_inc}/${i}")
+  endforeach()
+  set_target_properties(${target} PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${_includes}"
+    INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${_includes}"
+    INTERFACE_LINK_LIBRARIES "${_files};${W_DEPENDS}"
+    INTERFACE_COMPILE_DEFINITIONS "${W_DEFINES}")
+endfunction()
+
+slate_web_target(SDL2::SDL2 LIBS SDL2 INCLUDES SDL2)
+slate_web_target(slate_web_zlib LIBS z)
+slate_web_target(slate_web_freetype LIBS freetype INCLUDES freetype2 DEPENDS slate_web_zlib)
+slate_web_target(slate_web_harfbuzz LIBS harfbuzz INCLUDES harfbuzz DEPENDS slate_web_freetype)
+slate_web_target(SDL2_ttf::SDL2_ttf LIBS SDL2_ttf INCLUDES SDL2 DEPENDS "slate_web_harfbuzz;slate_web_freetype;SDL2::SDL2")
+slate_web_target(slate_web_png LIBS png16 DEPENDS slate_web_zlib)
+slate_web_target(SDL2_image::SDL2_image LIBS SDL2_image INCLUDES SDL2 DEPENDS "slate_web_png;SDL2::SDL2")
+slate_web_target(slate_web_vorbis LIBS vorbisfile vorbis ogg)
+slate_web_target(SDL2_mixer::SDL2_mixer LIBS SDL2_mixer INCLUDES SDL2 DEPENDS "slate_web_vorbis;SDL2::SDL2")
+slate_web_target(box2d::box2d LIBS box2d)
+slate_web_target(SQLite::SQLite3 LIBS sqlite3)
+slate_web_target(SQLiteCpp LIBS SQLiteCpp DEPENDS SQLite::SQLite3)
+# Header-only in the page: no compiled spdlog or fmt to link.
+slate_web_target(spdlog::spdlog DEFINES "SPDLOG_HEADER_ONLY;SPDLOG_FMT_EXTERNAL;FMT_HEADER_ONLY")
+slate_web_target(nlohmann_json::nlohmann_json)
+set(TWEENY_INCLUDE_DIR "${_inc}")
+add_library(tweeny INTERFACE)
+target_include_directories(tweeny SYSTEM INTERFACE ${TWEENY_INCLUDE_DIR})
+# The page has no threads and no curl: requests go through the browser (engine/net/web).
+add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
+add_library(CURL::libcurl INTERFACE IMPORTED GLOBAL)
+
+# Tests, benchmarks and native helpers stay on the desktop build.
+set(SLATE_BUILD_TESTS OFF CACHE BOOL "" FORCE)
+set(SLATE_BUILD_BENCH OFF CACHE BOOL "" FORCE)
+
+# slate_web_page(TARGET): links TARGET as the page's program (TARGET.html/.js/.wasm/.data)
+# with the browser platform files and the content folder packed at /content.
+function(slate_web_page target)
+  set(_web "${CMAKE_SOURCE_DIR}/engine/platform/web")
+  set(_content "${CMAKE_SOURCE_DIR}/content")
+  target_compile_options(${target} PRIVATE -fexceptions)
+  target_link_options(${target} PRIVATE
+    -fexceptions
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+    -sMINIFY_HTML=0 "--shell-file=${_web}/shell.html" "--pre-js=${_web}/pre.js" "--js-library=${_web}/library_slate.js"
+    -lidbfs.js -sFORCE_FILESYSTEM=1
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\$autoResumeAudioContext,\$dynCall]"
+    "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free]"
+    -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=1
+    "--preload-file=${_content}@/content")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+    "${_web}/shell.html;${_web}/pre.js;${_web}/library_slate.js")
+  set_target_properties(${target} PROPERTIES SUFFIX ".html")
+endfunction()
+
+# Every C++ file of the page may see an exception go by (SQLiteCpp, nlohmann-json). Routines
+# hand over to each other by returning the next coroutine, which WebAssembly does as a tail
+# call. Clang 14 finds the coroutine names through the shim in engine/core/coroutine.h and
+# says so on every coroutine; that is the shim working, not news.
+add_compile_options(-fexceptions -mtail-call -Wno-deprecated-experimental-coroutine)
+add_link_options(-mtail-call)

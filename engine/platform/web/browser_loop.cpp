@@ -1,0 +1,94 @@
+// The browser owns the loop: each frame is one call from its frame callback, and a screen
+// with nothing to do stops asking for frames at all until a touch, a key, a finished request
+// or the next thing due (a timer) wakes it.
+#include "engine/platform/web/browser_loop.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/prefs.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+
+extern "C" void slate_listen_for_wake(); // library_slate.js
+
+namespace slate::platform {
+
+namespace {
+
+struct BrowserRun {
+    std::unique_ptr<AppLoop> loop;
+    bool shownFirstFrame = false;
+    bool sleeping = false;
+    long timer = 0;
+    bool over = false;
+};
+
+BrowserRun* run = nullptr;
+
+// A wait shorter than this is left to the frame callback's own pacing.
+constexpr double kSleepAfter = 1.5 / 60.0;
+
+void wake() {
+    if (!run || run->over || !run->sleeping) return;
+    run->sleeping = false;
+    if (run->timer) emscripten_clear_timeout(run->timer);
+    run->timer = 0;
+    emscripten_resume_main_loop();
+}
+
+void onTimer(void*) {
+    if (run) run->timer = 0;
+    wake();
+}
+
+void frame() {
+    if (!run->loop->iterate()) {
+        run->over = true;
+        emscripten_cancel_main_loop();
+        int code = run->loop->finish();
+        log::info("The app has ended (status " + std::to_string(code) + ").");
+        EM_ASM(if (Module.slateFlushData) Module.slateFlushData(); if (Module.slateEnded) Module.slateEnded($0);, code);
+        return;
+    }
+    if (!run->shownFirstFrame) {
+        run->shownFirstFrame = true;
+        EM_ASM(if (Module.slateFirstFrame) Module.slateFirstFrame(););
+    }
+    double wait = run->loop->waitSeconds();
+    if (wait > kSleepAfter) {
+        run->sleeping = true;
+        emscripten_pause_main_loop();
+        run->timer = emscripten_set_timeout(onTimer, wait * 1000.0, nullptr);
+    }
+}
+
+} // namespace
+
+int runInBrowser(std::unique_ptr<AppLoop> loop) {
+    run = new BrowserRun{}; // lives as long as the page
+    run->loop = std::move(loop);
+    // Work handed to the main queue (a request's answer) needs a frame to be seen.
+    run->loop->engine().tasks().setWakeUp([] { wake(); });
+    slate_listen_for_wake();
+    // 0: the browser's own frame rate; 1: main() returns here and the page keeps running.
+    emscripten_set_main_loop(frame, 0, 1);
+    return 0;
+}
+
+} // namespace slate::platform
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void slate_wake() { slate::platform::wake(); }
+
+// The page is being hidden, perhaps closed: keep what was written but not yet saved.
+EMSCRIPTEN_KEEPALIVE void slate_page_hidden() {
+    using slate::platform::run;
+    if (!run || run->over) return;
+    auto& prefs = run->loop->engine().prefs();
+    if (prefs.dirty()) prefs.save();
+}
+}

@@ -1,0 +1,131 @@
+// Browser services the C++ side calls: requests through fetch, and the data folder's
+// flush to IndexedDB after every save.
+mergeInto(LibraryManager.library, {
+  $slateFetches: {},
+
+  // kinds: 0 answered, 1 invalid request, 2 network, 3 timeout, 4 other (as in http_client_fetch.cpp)
+  slate_fetch_start__deps: ['$slateFetches', 'malloc', 'free'],
+  slate_fetch_start: function(id, methodPtr, urlPtr, headersPtr, bodyPtr, bodyLength, timeoutMs, maxBytes, redirects) {
+    var method = UTF8ToString(methodPtr), url = UTF8ToString(urlPtr);
+    var headers = JSON.parse(UTF8ToString(headersPtr));
+    var body = method === 'POST' ? HEAPU8.slice(bodyPtr, bodyPtr + bodyLength) : undefined;
+    var started = Date.now();
+    var controller = new AbortController();
+    var state = {controller: controller, timedOut: false, aborted: false};
+    slateFetches[id] = state;
+    var finish = function(status, kind, bytes, error) {
+      if (state.aborted) return;
+      delete slateFetches[id];
+      clearTimeout(state.timer);
+      var n = bytes ? bytes.length : 0;
+      var p = n ? _malloc(n) : 0;
+      if (n) HEAPU8.set(bytes, p);
+      var e = allocateUTF8(error || '');
+      try {
+        _slate_fetch_done(id, status, kind, p, n, e);
+      } finally {
+        if (p) _free(p);
+        _free(e);
+      }
+      if (Module.slateWake) Module.slateWake();
+    };
+    var parsed;
+    try {
+      parsed = new URL(url);
+    } catch (e) {
+      return setTimeout(function() { finish(0, 1, null, 'Invalid address'); }, 0);
+    }
+    if (parsed.protocol !== 'http:' && parsed.protocol !== 'https:')
+      return setTimeout(function() { finish(0, 1, null, 'Invalid address'); }, 0);
+    var init = {method: method, headers: new Headers(), body: body, signal: controller.signal,
+                redirect: redirects === 1 ? 'manual' : 'follow', credentials: 'omit', cache: 'no-store'};
+    try {
+      headers.forEach(function(h) { init.headers.append(h[0], h[1]); });
+    } catch (e) {
+      return setTimeout(function() { finish(0, 1, null, 'Invalid request header'); }, 0);
+    }
+    state.timer = setTimeout(function() { state.timedOut = true; controller.abort(); }, timeoutMs);
+    var answered = false;
+    var failed = function(err) {
+      var elapsed = (Date.now() - started) + ' ms';
+      if (state.timedOut)
+        finish(0, 3, null, (answered ? 'Request timed out after ' : 'Connection timed out after ') + elapsed);
+      else if (answered) finish(0, 2, null, 'Connection lost before the answer arrived');
+      // A browser does not say whether the name was unknown, the port closed or the server
+      // refused the page's origin; only whether it believes it is offline.
+      else if (typeof navigator !== 'undefined' && navigator.onLine === false)
+        finish(0, 2, null, 'Server not found (is the device online?)');
+      else finish(0, 2, null, 'Cannot connect to the server');
+    };
+    fetch(url, init).then(function(response) {
+      answered = true;
+      if (response.type === 'opaqueredirect') return finish(0, 4, null, 'Redirects are not followed');
+      var declared = Number(response.headers.get('Content-Length'));
+      if (declared > maxBytes) { controller.abort(); return finish(response.status, 4, null, 'The answer is too large'); }
+      if (!response.body) return response.arrayBuffer().then(function(b) { finish(response.status, 0, new Uint8Array(b)); });
+      var reader = response.body.getReader(), parts = [], total = 0;
+      var pump = function() {
+        return reader.read().then(function(chunk) {
+          if (chunk.done) {
+            var all = new Uint8Array(total), at = 0;
+            parts.forEach(function(p) { all.set(p, at); at += p.length; });
+            return finish(response.status, 0, all);
+          }
+          total += chunk.value.length;
+          if (total > maxBytes) { controller.abort(); return finish(response.status, 4, null, 'The answer is too large'); }
+          parts.push(chunk.value);
+          return pump();
+        });
+      };
+      return pump();
+    }).catch(failed);
+  },
+
+  slate_fetch_abort__deps: ['$slateFetches'],
+  slate_fetch_abort: function(id) {
+    var state = slateFetches[id];
+    if (!state) return;
+    state.aborted = true;
+    clearTimeout(state.timer);
+    delete slateFetches[id];
+    state.controller.abort();
+  },
+
+  slate_url_host: function(urlPtr, out, size) {
+    try {
+      var host = new URL(UTF8ToString(urlPtr)).hostname;
+      if (!host) return 0;
+      stringToUTF8(host, out, size);
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  // Anything a person does may change the screen: it wakes a loop that stopped asking for frames.
+  slate_listen_for_wake: function() {
+    Module.slateWake = function() { Module['_slate_wake'](); };
+    var opts = {passive: true, capture: true};
+    ['pointerdown', 'pointermove', 'pointerup', 'touchstart', 'touchmove', 'touchend', 'mousedown', 'mousemove',
+     'mouseup', 'wheel'].forEach(function(type) { Module.canvas.addEventListener(type, Module.slateWake, opts); });
+    ['keydown', 'keyup', 'resize', 'focus', 'orientationchange'].forEach(function(type) {
+      window.addEventListener(type, Module.slateWake, opts);
+    });
+    document.addEventListener('visibilitychange', Module.slateWake, opts);
+  },
+
+  // Every save in the app ends in fsync (preferences, outbox, session, SQLite's commit):
+  // that is the moment the data folder goes to IndexedDB, so a closed tab loses nothing.
+  fd_sync__deps: ['$FS', '$SYSCALLS'],
+  fd_sync: function(fd) {
+    try {
+      SYSCALLS.getStreamFromFD(fd);
+    } catch (e) {
+      return {{{ cDefine('EBADF') }}};
+    }
+    if (Module.slateFlushData) Module.slateFlushData();
+    return 0;
+  },
+  __syscall_fdatasync__deps: ['fd_sync'],
+  __syscall_fdatasync: function(fd) { return _fd_sync(fd); },
+});
