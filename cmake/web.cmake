@@ -65,7 +65,6 @@ function(slate_web_page target)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
     -sMINIFY_HTML=0 "--shell-file=${_web}/shell.html" "--pre-js=${_web}/pre.js" "--js-library=${_web}/library_slate.js"
     -lidbfs.js -sFORCE_FILESYSTEM=1
-    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\$autoResumeAudioContext,\$dynCall]"
     "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free]"
     -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=1
     "--preload-file=${_content}@/content")

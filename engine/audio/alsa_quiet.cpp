@@ -26,6 +26,9 @@ void routeAlsaMessagesToLog() {
     static bool done = false;
     if (done) return;
     done = true;
+#ifdef __EMSCRIPTEN__
+    return; // a page has no ALSA, and nothing to open it with
+#endif
     // SDL opens the same library later by the same name and gets this handle, with our handler.
     void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
     if (!lib) return;

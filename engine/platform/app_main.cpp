@@ -7,6 +7,9 @@
 #include "engine/input/input.h"
 #include "engine/platform/input_script.h"
 #include "engine/platform/services.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/browser_loop.h"
+#endif
 #include "engine/platform/startup_checks.h"
 #include "engine/platform/window_size.h"
 #include "engine/render/camera.h"
@@ -265,6 +268,7 @@ std::unique_ptr<AppLoop> AppLoop::create(int argc, char** argv, int& exitCode) {
         }
     }
     if (!o.logFile.empty()) log::setFile(o.logFile);
+#ifndef __EMSCRIPTEN__ // a page always has its canvas
     if (!o.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         std::fprintf(stderr,
                      "slate: no display (DISPLAY is not set). Run it inside a desktop session, under a virtual one\n"
@@ -272,6 +276,7 @@ std::unique_ptr<AppLoop> AppLoop::create(int argc, char** argv, int& exitCode) {
         exitCode = 1;
         return nullptr;
     }
+#endif
     const fs::path contentDir = !o.contentDir.empty() ? fs::path(o.contentDir) : fs::path(SLATE_DEFAULT_CONTENT_DIR);
     const fs::path dataDir = loop->s_->dataDir = !o.dataDir.empty() ? fs::path(o.dataDir) : defaultDataDir();
     for (const std::string& why : {checkContentDir(contentDir), checkDataDir(dataDir)}) {
@@ -457,6 +462,9 @@ int runApp(int argc, char** argv) {
     int code = 0;
     auto loop = AppLoop::create(argc, argv, code);
     if (!loop) return code;
+#ifdef __EMSCRIPTEN__
+    return runInBrowser(std::move(loop));
+#endif
     while (loop->iterate()) loop->wait();
     return loop->finish();
 }

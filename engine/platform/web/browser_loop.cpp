@@ -6,13 +6,24 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/rect_transform.h"
+
+#include <nlohmann/json.hpp>
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cerrno>
 #include <cmath>
+#include <spawn.h>
+#include <string>
 
-extern "C" void slate_listen_for_wake(); // library_slate.js
+extern "C" {
+// library_slate.js
+void slate_listen_for_wake();
+void slate_open_url(const char* url);
+}
 
 namespace slate::platform {
 
@@ -72,6 +83,8 @@ int runInBrowser(std::unique_ptr<AppLoop> loop) {
     run->loop = std::move(loop);
     // Work handed to the main queue (a request's answer) needs a frame to be seen.
     run->loop->engine().tasks().setWakeUp([] { wake(); });
+    // Links open in a new tab; the app's page stays where it is.
+    run->loop->engine().urlOpener = [](const std::string& url) { slate_open_url(url.c_str()); };
     slate_listen_for_wake();
     // 0: the browser's own frame rate; 1: main() returns here and the page keeps running.
     emscripten_set_main_loop(frame, 0, 1);
@@ -82,7 +95,45 @@ int runInBrowser(std::unique_ptr<AppLoop> loop) {
 
 extern "C" {
 
+// The engine's desktop way to open a link starts a program, which a page cannot; urlOpener
+// above is used instead, and this stands in for the C library's missing function.
+int posix_spawnp(pid_t*, const char*, const posix_spawn_file_actions_t*, const posix_spawnattr_t*, char* const[],
+                 char* const[]) {
+    return ENOSYS;
+}
+
 EMSCRIPTEN_KEEPALIVE void slate_wake() { slate::platform::wake(); }
+
+// For the page's own tests: where an object of the running scene is, in canvas pixels from
+// the top-left corner, as JSON ("" when there is no such object).
+EMSCRIPTEN_KEEPALIVE const char* slate_find_object(const char* path) {
+    using slate::platform::run;
+    static std::string out;
+    out.clear();
+    if (!run || run->over) return out.c_str();
+    auto& engine = run->loop->engine();
+    slate::GameObject* o = engine.find(path);
+    if (!o) return out.c_str();
+    auto* rt = o->getComponent<slate::ui::RectTransform>();
+    auto* renderer = engine.get<slate::render::Renderer>();
+    nlohmann::json j{{"active", o->activeInHierarchy()}, {"scene", engine.activeSceneName()}};
+    if (rt && renderer) {
+        slate::Rect r = rt->worldRect();
+        j["x"] = r.x;
+        j["y"] = static_cast<float>(renderer->screenHeight()) - (r.y + r.h);
+        j["w"] = r.w;
+        j["h"] = r.h;
+    }
+    out = j.dump();
+    return out.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* slate_scene_name() {
+    using slate::platform::run;
+    static std::string out;
+    out = run && !run->over ? run->loop->engine().activeSceneName() : std::string();
+    return out.c_str();
+}
 
 // The page is being hidden, perhaps closed: keep what was written but not yet saved.
 EMSCRIPTEN_KEEPALIVE void slate_page_hidden() {

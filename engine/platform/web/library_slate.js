@@ -102,7 +102,16 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  slate_open_url: function(urlPtr) {
+    var url = UTF8ToString(urlPtr);
+    if (!/^https?:/i.test(url)) { console.log('Not opening an address that is not http(s): ' + url); return; }
+    window.open(url, '_blank', 'noopener');
+  },
+
   // Anything a person does may change the screen: it wakes a loop that stopped asking for frames.
+  // (SDL's sound calls autoResumeAudioContext, which starts the sound on the first touch, and
+  // dynCall; nothing else asks for them, so they come in with this.)
+  slate_listen_for_wake__deps: ['$autoResumeAudioContext', '$dynCall'],
   slate_listen_for_wake: function() {
     Module.slateWake = function() { Module['_slate_wake'](); };
     var opts = {passive: true, capture: true};

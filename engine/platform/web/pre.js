@@ -60,3 +60,15 @@
     return btoa(text);
   };
 })();
+
+// For the page's own tests: the running scene, and where an object is (canvas pixels, top-left).
+Module.slateScene = function() { return UTF8ToString(Module['_slate_scene_name']()); };
+Module.slateFind = function(path) {
+  var p = allocateUTF8(path);
+  try {
+    var text = UTF8ToString(Module['_slate_find_object'](p));
+    return text ? JSON.parse(text) : null;
+  } finally {
+    _free(p);
+  }
+};
