@@ -6,7 +6,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "engine/input/input.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 
 #include <nlohmann/json.hpp>
@@ -23,6 +26,7 @@ extern "C" {
 // library_slate.js
 void slate_listen_for_wake();
 void slate_open_url(const char* url);
+void slate_text_entry(int on);
 }
 
 namespace slate::platform {
@@ -35,6 +39,7 @@ struct BrowserRun {
     bool sleeping = false;
     long timer = 0;
     bool over = false;
+    bool textEntry = false;
 };
 
 BrowserRun* run = nullptr;
@@ -63,6 +68,13 @@ void frame() {
         log::info("The app has ended (status " + std::to_string(code) + ").");
         EM_ASM(if (Module.slateFlushData) Module.slateFlushData(); if (Module.slateEnded) Module.slateEnded($0);, code);
         return;
+    }
+    // A canvas brings up no phone keyboard: a focused text field focuses the page's hidden
+    // text box instead, whose typing comes back through slate_text_typed.
+    bool want = ui::EventSystem::wantsTextInput(run->loop->engine());
+    if (want != run->textEntry) {
+        run->textEntry = want;
+        slate_text_entry(want ? 1 : 0);
     }
     if (!run->shownFirstFrame) {
         run->shownFirstFrame = true;
@@ -104,6 +116,17 @@ int posix_spawnp(pid_t*, const char*, const posix_spawn_file_actions_t*, const p
 
 EMSCRIPTEN_KEEPALIVE void slate_wake() { slate::platform::wake(); }
 
+// Text from the page's hidden text box (a phone keyboard); backspace comes as a key.
+EMSCRIPTEN_KEEPALIVE void slate_text_typed(const char* utf8, int backspaces) {
+    using slate::platform::run;
+    if (!run || run->over) return;
+    auto* input = run->loop->engine().get<slate::Input>();
+    if (!input) return;
+    for (int i = 0; i < backspaces; ++i) input->keyDown(slate::Key::Backspace);
+    if (utf8 && *utf8) input->text(utf8);
+    slate::platform::wake();
+}
+
 // For the page's own tests: where an object of the running scene is, in canvas pixels from
 // the top-left corner, as JSON ("" when there is no such object).
 EMSCRIPTEN_KEEPALIVE const char* slate_find_object(const char* path) {
@@ -124,6 +147,7 @@ EMSCRIPTEN_KEEPALIVE const char* slate_find_object(const char* path) {
         j["w"] = r.w;
         j["h"] = r.h;
     }
+    if (auto* field = o->getComponent<slate::ui::InputField>()) j["text"] = field->text();
     out = j.dump();
     return out.c_str();
 }

@@ -102,6 +102,30 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // A phone shows its keyboard only for a focused text box, never for a canvas: while the app
+  // wants text, the page's hidden box has the focus and what is typed there goes to the app.
+  // (A desktop keyboard's keys still reach SDL as key events, which keep the box empty.)
+  slate_text_entry__deps: ['malloc', 'free'],
+  slate_text_entry: function(on) {
+    var box = document.getElementById('text-entry');
+    if (!box) return;
+    if (!box.slateWired) {
+      box.slateWired = true;
+      box.addEventListener('beforeinput', function(e) {
+        if (e.inputType === 'deleteContentBackward') { Module['_slate_text_typed'](0, 1); e.preventDefault(); }
+      });
+      box.addEventListener('input', function(e) {
+        var text = box.value;
+        box.value = '';
+        if (!text) return;
+        var p = allocateUTF8(text);
+        try { Module['_slate_text_typed'](p, 0); } finally { _free(p); }
+      });
+    }
+    if (on) { box.value = ''; box.focus({preventScroll: true}); }
+    else { box.blur(); Module.canvas.focus({preventScroll: true}); }
+  },
+
   slate_open_url: function(urlPtr) {
     var url = UTF8ToString(urlPtr);
     if (!/^https?:/i.test(url)) { console.log('Not opening an address that is not http(s): ' + url); return; }

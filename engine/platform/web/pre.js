@@ -4,7 +4,8 @@
   var params = new URLSearchParams(typeof location !== 'undefined' ? location.search : '');
   var args = ['--data-dir', '/data'];
   // Options a link may carry: ?scene=Start&seed=1&fixed-dt=0.0166&frames=600&input-script=tap%20540%20960
-  ['scene', 'seed', 'fixed-dt', 'frames'].forEach(function(name) {
+  // (a screenshot goes into the page's memory, e.g. /tmp/shot.png, for Module.slateReadFile)
+  ['scene', 'seed', 'fixed-dt', 'frames', 'screenshot'].forEach(function(name) {
     if (params.has(name)) args.push('--' + name, params.get(name));
   });
   // The window fills the page at the screen's own pixel density (at most 3x), unless asked otherwise.

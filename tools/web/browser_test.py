@@ -1,0 +1,205 @@
+#!/usr/bin/env python3
+"""The browser build in Debian's headless Chromium, phone-sized (360x640, touch): the start
+scene loads, taps through the onboarding reach the class screen, the preferences survive a
+reload, the class screen leads on into a tracing letter, a phone keyboard types into a text
+field, the page opens offline once visited, and the first screen matches the desktop's
+headless picture of the same frames. Prints the page's load figures.
+
+usage: browser_test.py PAGE_DIR DESKTOP_SLATE [--measure]   (exit 0 pass, 1 fail)"""
+import base64
+import io
+import json
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import cdp  # noqa: E402
+import serve  # noqa: E402
+
+from PIL import Image, ImageChops  # noqa: E402
+
+W, H = 360, 640
+# Both runs draw with SDL's software renderer from the same content, but the page's fonts are
+# rasterised by a different build of FreeType and its pictures are decoded by another libpng:
+# a few pixels on glyph edges may differ. The two pictures must agree to within 8/255 on at
+# least 99% of the pixels, and on average to within 2/255.
+TOLERANCE = {"pixel": 8, "share": 0.99, "mean": 2.0}
+
+failures = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+def find(browser, path):
+    return browser.evaluate(f"Module.slateFind({json.dumps(path)})")
+
+
+def tap_object(browser, path, timeout=15):
+    """Waits until the object is shown, then taps its middle with a (simulated) finger."""
+    rect = browser.wait_for(lambda: (lambda r: r if r and r.get("active") and "x" in r else None)(find(browser, path)),
+                            timeout, f"{path} on screen")
+    ratio = browser.evaluate("Module.canvas.width / Module.canvas.clientWidth")
+    browser.tap((rect["x"] + rect["w"] / 2) / ratio, (rect["y"] + rect["h"] / 2) / ratio)
+
+
+def scene(browser):
+    return browser.evaluate("window.Module && Module._slate_scene_name ? Module.slateScene() : ''")
+
+
+def wait_scene(browser, name, timeout=30):
+    browser.wait_for(lambda: scene(browser) == name, timeout, f"scene {name}")
+
+
+def shown(browser, path):
+    r = find(browser, path)
+    return bool(r and r.get("active"))
+
+
+def tap_until(browser, path, done, what, tries=4):
+    """Taps `path` until `done()` holds. A screen still sliding in lets touches through only once
+    it has arrived, so a tap that came too early is simply made again."""
+    for _ in range(tries):
+        tap_object(browser, path)
+        try:
+            browser.wait_for(done, 6, what)
+            return
+        except cdp.BrowserError:
+            continue
+    raise cdp.BrowserError(f"tapping {path} never led to {what}")
+
+
+def compare(desktop_png, web_png):
+    a = Image.open(desktop_png).convert("RGB")
+    b = Image.open(io.BytesIO(web_png)).convert("RGB")
+    if a.size != b.size:
+        return False, f"sizes differ: {a.size} vs {b.size}"
+    diff = ImageChops.difference(a, b).convert("L")
+    hist = diff.histogram()
+    n = a.size[0] * a.size[1]
+    within = sum(hist[: TOLERANCE["pixel"] + 1]) / n
+    mean = sum(i * c for i, c in enumerate(hist)) / n
+    ok = within >= TOLERANCE["share"] and mean <= TOLERANCE["mean"]
+    return ok, f"{within * 100:.2f}% of pixels within {TOLERANCE['pixel']}/255, mean difference {mean:.2f}/255"
+
+
+def main():
+    page, desktop = Path(sys.argv[1]), Path(sys.argv[2])
+    measure = "--measure" in sys.argv
+    server = serve.make_server(str(page), 0, quiet=True)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    base = f"http://127.0.0.1:{server.server_address[1]}/"
+    work = Path(tempfile.mkdtemp(prefix="slate-browser-test-"))
+    browser = cdp.Browser(str(work / "profile"), W, H)
+    try:
+        browser.open_page()
+
+        # 1. The same frames as the desktop's headless run, side by side.
+        frames, dt = 90, "0.0166667"
+        shot = work / "desktop.png"
+        subprocess.run([str(desktop), "--headless", "--scene", "Start", "--size", f"{W}x{H}", "--frames", str(frames),
+                        "--fixed-dt", dt, "--seed", "7", "--data-dir", str(work / "desktop-data"), "--screenshot",
+                        str(shot)], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+        browser.navigate(base + f"?scene=Start&size={W}x{H}&frames={frames}&fixed-dt={dt}&seed=7"
+                         "&screenshot=/tmp/web.png")
+        browser.wait_for(lambda: browser.evaluate("window.slateEndedCode !== undefined"), 90, "the fixed run to end")
+        web_png = base64.b64decode(browser.evaluate("Module.slateReadFile('/tmp/web.png')"))
+        (work / "web.png").write_bytes(web_png)
+        ok, how = compare(shot, web_png)
+        check(ok, f"the start screen matches the desktop's headless picture ({how}; pictures in {work})")
+
+        # 2. A first visit: the start scene, then the onboarding by touch into the class screen.
+        browser.send("Storage.clearDataForOrigin", {"origin": base.rstrip("/"), "storageTypes": "indexeddb"})
+        started = time.monotonic()
+        browser.navigate(base)
+        check(bool(browser.wait_console("Scene loaded: Start", 60)), "the start scene loads (console: 'Scene loaded: Start')")
+        first_frame = browser.wait_for(lambda: browser.evaluate("window.slateFirstFrameMs"), 30, "the first frame")
+        loaded = time.monotonic() - started
+        start = "Canvas/Layout/Cards/Registration/Choices/StartButton"
+        tap_until(browser, "Canvas/Layout/Cards/Consent/AgreeButton", lambda: shown(browser, start), "the start choice")
+        tap_until(browser, start, lambda: scene(browser) == "ClassSelection", "the class screen")
+        check(True, "taps through the onboarding reach the class screen")
+        browser.wait_for(lambda: browser.evaluate("(Module.slateFlushes || 0) > 0"), 10, "the data folder flushed")
+        prefs = json.loads(base64.b64decode(browser.evaluate("Module.slateReadFile('/data/prefs.json')")))
+        check(prefs.get("RegistrationCompleted") == 1, f"the onboarding is saved in the data folder ({prefs})")
+
+        # 3. A reload: the page starts where the saved preferences say.
+        browser.reload()
+        browser.wait_console("Scene loaded: Start", 60)
+        wait_scene(browser, "ClassSelection")
+        prefs = json.loads(base64.b64decode(browser.evaluate("Module.slateReadFile('/data/prefs.json')")))
+        check(prefs.get("RegistrationCompleted") == 1, "the preferences survive a reload (straight to the class screen)")
+        if measure:
+            measure_idle(browser, "class screen")
+
+        # 4. On into a tracing letter.
+        letter = "Canvas/Menus/CapitalLettersMenu/ScrollView/Viewport/Content/A"
+        tap_until(browser, "Canvas/ClassCards/LKG", lambda: scene(browser) == "LKGRealD1Demo", "the LKG screen")
+        tap_until(browser, "Canvas/Activities/CardAlphabetTracingMainMenu",
+                  lambda: scene(browser) == "AlphabetTracingMainMenu", "the tracing menu")
+        tap_until(browser, "Canvas/Menus/ChoiceMenu/Choices/CapitalChoice", lambda: shown(browser, letter),
+                  "the capital letters")
+        tap_until(browser, letter, lambda: scene(browser) == "Alphabet Tracing MainGame", "tracing the letter A")
+        check(True, "the class screen leads on into tracing the letter A")
+        time.sleep(1.5)
+        tracing = base64.b64decode(browser.send("Page.captureScreenshot", {"format": "png"})["data"])
+        (work / "tracing.png").write_bytes(tracing)
+        errors = [line for line in browser.console if "[error]" in line]
+        check(not errors, "no error line in the console" + (": " + "; ".join(errors[:3]) if errors else ""))
+
+        print(f"first visit: first frame {first_frame:.0f} ms after navigation start, start scene in {loaded:.1f} s")
+        if measure:
+            measure_idle(browser, "tracing letter A, guide hand moving")
+
+        # 5. A phone keyboard: a tapped text field takes what is typed into the page's text box.
+        browser.navigate(base + "?scene=StudentForm")
+        browser.wait_console("Scene loaded: StudentForm", 60)
+        tap_until(browser, "Canvas/Card/NameRow/StudentName",
+                  lambda: browser.evaluate("document.activeElement && document.activeElement.id") == "text-entry",
+                  "the page's text box to take the focus")
+        browser.send("Input.insertText", {"text": "Asha"})
+        browser.send("Input.dispatchKeyEvent", {"type": "rawKeyDown", "windowsVirtualKeyCode": 8, "key": "Backspace",
+                                                "code": "Backspace"})
+        browser.send("Input.dispatchKeyEvent", {"type": "keyUp", "windowsVirtualKeyCode": 8, "key": "Backspace",
+                                                "code": "Backspace"})
+        text = browser.wait_for(lambda: (find(browser, "Canvas/Card/NameRow/StudentName") or {}).get("text") == "Ash"
+                                and "Ash", 10, "the typed name in the field")
+        check(text == "Ash", "text typed on a phone keyboard reaches the focused field (backspace too)")
+
+        # 6. Offline: with the server gone, the page still opens from the service worker's copy.
+        browser.wait_for(lambda: browser.evaluate(
+            "navigator.serviceWorker.getRegistration().then(r => !!(r && r.active && r.active.state === 'activated'))"),
+            60, "the service worker to hold the page")
+        server.shutdown()
+        server.server_close()
+        browser.reload()
+        check(bool(browser.wait_console("Scene loaded: ", 60)), "the page opens offline after the first visit")
+    finally:
+        browser.close()
+        server.server_close()
+    print(f"browser test: {'passed' if not failures else 'FAILED: ' + '; '.join(failures)}")
+    return 1 if failures else 0
+
+
+def measure_idle(browser, where):
+    """CPU the page's main thread spends on a screen left alone, and its memory."""
+    time.sleep(3)  # the last transition settles
+    a = browser.metrics()
+    time.sleep(10)
+    b = browser.metrics()
+    busy = (b["TaskDuration"] - a["TaskDuration"]) / (b["Timestamp"] - a["Timestamp"])
+    heap = browser.evaluate("HEAP8.length")
+    print(f"left alone on the {where}: main thread busy {busy * 100:.2f}% of the time; "
+          f"JS heap {b['JSHeapUsedSize'] / 1e6:.1f} MB, wasm memory {heap / 1e6:.0f} MB")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
