@@ -229,7 +229,8 @@ Component* GameObject::componentByTypeName(std::string_view typeName) const {
     // Allow a base type name to find a registered derived component.
     if (const TypeInfo* info = Registry::instance().find(std::string(typeName))) {
         for (auto& c : components_)
-            if (!c->destroyed_ && std::type_index(typeid(*c)) == info->type) return c.get();
+            if (const Component& comp = *c; !comp.destroyed_ && std::type_index(typeid(comp)) == info->type)
+                return c.get();
     }
     return nullptr;
 }

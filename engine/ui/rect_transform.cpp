@@ -44,7 +44,8 @@ void UiParts::rebuild(const GameObject& o) {
 RectTransform* rectOf(const GameObject* obj) {
     if (!obj) return nullptr;
     for (auto& c : obj->components())
-        if (typeid(*c) == typeid(RectTransform) && !c->isDestroyed()) return static_cast<RectTransform*>(c.get());
+        if (const Component& comp = *c; typeid(comp) == typeid(RectTransform) && !comp.isDestroyed())
+            return static_cast<RectTransform*>(c.get());
     return nullptr;
 }
 
