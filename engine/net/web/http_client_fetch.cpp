@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <map>
 
 extern "C" {
@@ -49,7 +50,7 @@ std::map<int, std::unique_ptr<Pending>>& pending() {
 }
 int nextId = 1;
 
-long orDefault(long v, long fallback) { return v > 0 ? v : fallback; }
+long orDefault(long v, long fallback) { return v > 0 ? std::min(v, Options::kMaxTimeoutMs) : fallback; }
 
 } // namespace
 
@@ -75,6 +76,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void slate_fetch_done(int id, int status, int ki
     case 1: r.kind = ErrorKind::InvalidRequest; break;
     case 2: r.kind = ErrorKind::Network; break;
     case 3: r.kind = ErrorKind::Timeout; break;
+    case 5: r.kind = ErrorKind::Redirect; break;
+    case 6: r.kind = ErrorKind::BadAnswer; break;
     default: r.kind = ErrorKind::Other; break;
     }
     if (!r.ok && r.error.empty()) r.error = error ? error : "The request failed";
@@ -140,7 +143,8 @@ void HttpClient::enqueue(std::unique_ptr<Job> job) {
     pending()[id] = std::move(job);
     slate_fetch_start(id, raw->request.method.c_str(), raw->request.url.c_str(), headerText.c_str(),
                       raw->request.body.data(), static_cast<int>(raw->request.body.size()),
-                      static_cast<int>(timeoutMs), static_cast<int>(maxBytes), 0);
+                      static_cast<int>(timeoutMs), static_cast<int>(maxBytes),
+                      rq.options.redirects == Redirects::None ? 1 : 0);
 }
 
 void HttpClient::send(Request request, Callback done, std::weak_ptr<void> owner) {

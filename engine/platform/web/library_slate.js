@@ -3,7 +3,10 @@
 mergeInto(LibraryManager.library, {
   $slateFetches: {},
 
-  // kinds: 0 answered, 1 invalid request, 2 network, 3 timeout, 4 other (as in http_client_fetch.cpp)
+  // kinds: 0 answered, 1 invalid request, 2 network, 3 timeout, 4 other, 5 redirect refused,
+  // 6 unusable answer (as in http_client_fetch.cpp). redirects: 1 none, 0 within the origin only.
+  // A browser follows redirects itself (up to its own limit of 20, not our 5) and shows a refused
+  // one without its address; one that left the origin is refused once it has been followed.
   slate_fetch_start__deps: ['$slateFetches', 'malloc', 'free'],
   slate_fetch_start: function(id, methodPtr, urlPtr, headersPtr, bodyPtr, bodyLength, timeoutMs, maxBytes, redirects) {
     var method = UTF8ToString(methodPtr), url = UTF8ToString(urlPtr);
@@ -59,9 +62,15 @@ mergeInto(LibraryManager.library, {
     };
     fetch(url, init).then(function(response) {
       answered = true;
-      if (response.type === 'opaqueredirect') return finish(0, 4, null, 'Redirects are not followed');
+      if (response.type === 'opaqueredirect')
+        return finish(0, 5, null, 'The server redirected the request; not followed');
+      if (response.redirected && new URL(response.url).origin !== parsed.origin) {
+        controller.abort();
+        return finish(0, 5, null, 'The server redirected the request to another address (' +
+                      new URL(response.url).hostname + '); not followed');
+      }
       var declared = Number(response.headers.get('Content-Length'));
-      if (declared > maxBytes) { controller.abort(); return finish(response.status, 4, null, 'The answer is too large'); }
+      if (declared > maxBytes) { controller.abort(); return finish(response.status, 6, null, 'The answer is too large'); }
       if (!response.body) return response.arrayBuffer().then(function(b) { finish(response.status, 0, new Uint8Array(b)); });
       var reader = response.body.getReader(), parts = [], total = 0;
       var pump = function() {
@@ -72,7 +81,7 @@ mergeInto(LibraryManager.library, {
             return finish(response.status, 0, all);
           }
           total += chunk.value.length;
-          if (total > maxBytes) { controller.abort(); return finish(response.status, 4, null, 'The answer is too large'); }
+          if (total > maxBytes) { controller.abort(); return finish(response.status, 6, null, 'The answer is too large'); }
           parts.push(chunk.value);
           return pump();
         });
