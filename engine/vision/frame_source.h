@@ -25,14 +25,14 @@ class FrameSource {
 
 // What the camera setting names: "none"/"off", "auto" (the first camera device, if there is
 // one), a device number or /dev/videoN, a folder of pictures, or a video or picture file.
-struct SourceSpec {
+struct CameraSource {
     enum class Kind { None, Device, Folder, File } kind = Kind::None;
     int device = -1;
     std::string path;
 };
-SourceSpec parseSourceSpec(const std::string& setting, bool headless);
+CameraSource parseCameraSource(const std::string& setting, bool headless);
 
 // The OpenCV-backed sources. Null for Kind::None.
-std::unique_ptr<FrameSource> createFrameSource(const SourceSpec& spec, double folderFramesPerSecond = 15);
+std::unique_ptr<FrameSource> createFrameSource(const CameraSource& source, double folderFramesPerSecond = 15);
 
 } // namespace slate::vision

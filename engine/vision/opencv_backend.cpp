@@ -56,16 +56,16 @@ bool isPicture(const fs::path& p) {
 
 class CaptureSource : public FrameSource {
   public:
-    explicit CaptureSource(SourceSpec spec) : spec_(std::move(spec)) {}
+    explicit CaptureSource(CameraSource source) : source_(std::move(source)) {}
     bool open(std::string& error) override {
         quietOpenCv();
-        bool ok = spec_.kind == SourceSpec::Kind::Device ? cap_.open(spec_.device, cv::CAP_V4L2) || cap_.open(spec_.device)
-                                                          : cap_.open(spec_.path);
+        bool ok = source_.kind == CameraSource::Kind::Device ? cap_.open(source_.device, cv::CAP_V4L2) || cap_.open(source_.device)
+                                                          : cap_.open(source_.path);
         if (!ok || !cap_.isOpened()) {
             error = "it could not be opened";
             return false;
         }
-        if (spec_.kind == SourceSpec::Kind::Device) {
+        if (source_.kind == CameraSource::Kind::Device) {
             // Small pictures keep detection fast; most webcams offer 640 x 480.
             cap_.set(cv::CAP_PROP_FRAME_WIDTH, 640);
             cap_.set(cv::CAP_PROP_FRAME_HEIGHT, 480);
@@ -81,19 +81,19 @@ class CaptureSource : public FrameSource {
         if (!cap_.read(m)) return false;
         return toImage(m, out);
     }
-    double framesPerSecond() const override { return spec_.kind == SourceSpec::Kind::Device ? 0 : fps_; }
+    double framesPerSecond() const override { return source_.kind == CameraSource::Kind::Device ? 0 : fps_; }
     bool rewind() override {
-        if (spec_.kind == SourceSpec::Kind::Device) return false;
+        if (source_.kind == CameraSource::Kind::Device) return false;
         if (cap_.set(cv::CAP_PROP_POS_FRAMES, 0)) return true;
         cap_.release();
-        return cap_.open(spec_.path);
+        return cap_.open(source_.path);
     }
     std::string describe() const override {
-        return spec_.kind == SourceSpec::Kind::Device ? "camera " + std::to_string(spec_.device) : spec_.path;
+        return source_.kind == CameraSource::Kind::Device ? "camera " + std::to_string(source_.device) : source_.path;
     }
 
   private:
-    SourceSpec spec_;
+    CameraSource source_;
     cv::VideoCapture cap_;
     double fps_ = 30;
 };
@@ -209,22 +209,22 @@ CameraModel CameraModel::fromFieldOfView(int width, int height, float horizontal
     return m;
 }
 
-SourceSpec parseSourceSpec(const std::string& setting, bool headless) {
-    SourceSpec s;
+CameraSource parseCameraSource(const std::string& setting, bool headless) {
+    CameraSource s;
     std::string v = setting;
     if (v.empty()) v = headless ? "none" : "auto";
     if (v == "none" || v == "off") return s;
     if (v == "auto") {
         std::error_code ec;
         if (!fs::exists("/dev/video0", ec)) return s;
-        s.kind = SourceSpec::Kind::Device;
+        s.kind = CameraSource::Kind::Device;
         s.device = 0;
         return s;
     }
     int n = -1;
     auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
     if (ec == std::errc() && p == v.data() + v.size() && n >= 0) {
-        s.kind = SourceSpec::Kind::Device;
+        s.kind = CameraSource::Kind::Device;
         s.device = n;
         return s;
     }
@@ -232,33 +232,33 @@ SourceSpec parseSourceSpec(const std::string& setting, bool headless) {
         auto tail = v.substr(10);
         auto [q, ec2] = std::from_chars(tail.data(), tail.data() + tail.size(), n);
         if (ec2 == std::errc() && q == tail.data() + tail.size()) {
-            s.kind = SourceSpec::Kind::Device;
+            s.kind = CameraSource::Kind::Device;
             s.device = n;
             return s;
         }
     }
     std::error_code ec3;
-    s.kind = fs::is_directory(v, ec3) ? SourceSpec::Kind::Folder : SourceSpec::Kind::File;
+    s.kind = fs::is_directory(v, ec3) ? CameraSource::Kind::Folder : CameraSource::Kind::File;
     s.path = v;
     return s;
 }
 
-std::unique_ptr<FrameSource> createFrameSource(const SourceSpec& spec, double folderFramesPerSecond) {
-    switch (spec.kind) {
-    case SourceSpec::Kind::None: return nullptr;
-    case SourceSpec::Kind::Device: return std::make_unique<CaptureSource>(spec);
-    case SourceSpec::Kind::Folder: {
+std::unique_ptr<FrameSource> createFrameSource(const CameraSource& source, double folderFramesPerSecond) {
+    switch (source.kind) {
+    case CameraSource::Kind::None: return nullptr;
+    case CameraSource::Kind::Device: return std::make_unique<CaptureSource>(source);
+    case CameraSource::Kind::Folder: {
         std::vector<fs::path> files;
         std::error_code ec;
-        for (auto& e : fs::directory_iterator(spec.path, ec))
+        for (auto& e : fs::directory_iterator(source.path, ec))
             if (e.is_regular_file() && isPicture(e.path())) files.push_back(e.path());
         std::sort(files.begin(), files.end());
-        return std::make_unique<PictureSource>(std::move(files), folderFramesPerSecond, spec.path);
+        return std::make_unique<PictureSource>(std::move(files), folderFramesPerSecond, source.path);
     }
-    case SourceSpec::Kind::File:
-        if (isPicture(spec.path))
-            return std::make_unique<PictureSource>(std::vector<fs::path>{spec.path}, folderFramesPerSecond, spec.path);
-        return std::make_unique<CaptureSource>(spec);
+    case CameraSource::Kind::File:
+        if (isPicture(source.path))
+            return std::make_unique<PictureSource>(std::vector<fs::path>{source.path}, folderFramesPerSecond, source.path);
+        return std::make_unique<CaptureSource>(source);
     }
     return nullptr;
 }

@@ -41,7 +41,7 @@ const char* cameraStateName(CameraState s) {
 
 Tracking::Tracking() {
     sourceFactory_ = [](Engine& e) {
-        return createFrameSource(parseSourceSpec(e.setting("camera"), e.config().headless),
+        return createFrameSource(parseCameraSource(e.setting("camera"), e.config().headless),
                                  settingFloat(e, "cameraFolderFps", 15));
     };
     detectorFactory_ = [] { return createArucoDetector(); };

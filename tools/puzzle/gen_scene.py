@@ -19,9 +19,10 @@ direct calls set up a level.
 
 Usage: tools/puzzle/gen_scene.py [--check]   (--check: only report; exit 1 on a problem)
 """
-import importlib.util
 import os
+import runpy
 import sys
+import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "scenes"))
@@ -34,10 +35,8 @@ from pictures import PICTURES  # noqa: E402
 
 
 def _quiz_scene_tool():
-    spec = importlib.util.spec_from_file_location("quiz_gen_scenes", os.path.join(HERE, "..", "quiz", "gen_scenes.py"))
-    mod = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(mod)
-    return mod
+    # Loaded by path: the shell's generator of the same file name is already on sys.path.
+    return types.SimpleNamespace(**runpy.run_path(os.path.join(HERE, "..", "quiz", "gen_scenes.py")))
 
 
 P = sl.PALETTE

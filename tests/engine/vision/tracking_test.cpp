@@ -264,16 +264,16 @@ TEST(FrameSource, TheCameraSettingNamesTheSource) {
     struct Case {
         std::string setting;
         bool headless;
-        SourceSpec::Kind kind;
+        CameraSource::Kind kind;
         int device;
     };
-    for (const Case& c : {Case{"", true, SourceSpec::Kind::None, -1}, Case{"none", false, SourceSpec::Kind::None, -1},
-                          Case{"off", false, SourceSpec::Kind::None, -1}, Case{"2", true, SourceSpec::Kind::Device, 2},
-                          Case{"/dev/video3", true, SourceSpec::Kind::Device, 3},
-                          Case{folder.string(), true, SourceSpec::Kind::Folder, -1},
-                          Case{"cards.avi", true, SourceSpec::Kind::File, -1},
-                          Case{"-1", true, SourceSpec::Kind::File, -1}}) {
-        SourceSpec s = parseSourceSpec(c.setting, c.headless);
+    for (const Case& c : {Case{"", true, CameraSource::Kind::None, -1}, Case{"none", false, CameraSource::Kind::None, -1},
+                          Case{"off", false, CameraSource::Kind::None, -1}, Case{"2", true, CameraSource::Kind::Device, 2},
+                          Case{"/dev/video3", true, CameraSource::Kind::Device, 3},
+                          Case{folder.string(), true, CameraSource::Kind::Folder, -1},
+                          Case{"cards.avi", true, CameraSource::Kind::File, -1},
+                          Case{"-1", true, CameraSource::Kind::File, -1}}) {
+        CameraSource s = parseCameraSource(c.setting, c.headless);
         EXPECT_EQ(s.kind, c.kind) << c.setting;
         EXPECT_EQ(s.device, c.device) << c.setting;
     }
