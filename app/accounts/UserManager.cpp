@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/storage/storage_service.h"
 #include "shell/RegistrationManager.h"
 
 namespace {
@@ -23,59 +24,132 @@ std::string UserManager::MissingFieldsText(bool name, bool userClass, bool mobil
 }
 
 void UserManager::start() {
-    openDatabase();
-    auto& prefs = engine().prefs();
-    if (prefs.hasKey(autoLoginKey) && prefs.getInt(autoLoginKey) == 1)
-        AutoLogin();
-    else
-        ShowPanel1();
     if (loginButton) loginButton->onClick.addListener([this] { SaveUserData(); }, lifetime());
     if (autoLoginButton) autoLoginButton->onClick.addListener([this] { AutoLogin(); }, lifetime());
+    auto& prefs = engine().prefs();
+    if (prefs.hasKey(autoLoginKey) && prefs.getInt(autoLoginKey) == 1) {
+        // Neither panel until the answer: the form flashing up before the signed-in view
+        // would look like a sign-out.
+        if (auto* p = panel1.get()) p->setActive(false);
+        if (auto* p = panel2.get()) p->setActive(false);
+        AutoLogin();
+        return;
+    }
+    ShowPanel1();
+    // Open (and create) the file now, so trouble with it shows before the parent types.
+    request<bool>(
+        LookingText, [](DatabaseHelper&) { return true; }, nullptr,
+        [this](const Answer<bool>& a) { reportFailure(a, "", OpenFailedText); });
+}
+
+void UserManager::update() {
+    if (waiting_ && !waitTextShown_ && engine().clock().time() >= waitTextAt_) {
+        waitTextShown_ = true;
+        status(waitText_);
+    }
 }
 
 void UserManager::status(const std::string& text) {
     if (auto* l = statusText.get()) l->setText(text);
 }
 
-bool UserManager::openDatabase() {
-    if (dbHelper) return true;
-    try {
-        dbHelper = std::make_unique<DatabaseHelper>(engine().dataDir(), DatabaseName);
-        return true;
-    } catch (const slate::storage::Error& e) {
-        slate::log::error(std::string("The user database could not be opened: ") + e.what());
+void UserManager::setButtonsInteractable(bool on) {
+    if (auto* b = loginButton.get()) b->setInteractable(on);
+    if (auto* b = autoLoginButton.get()) b->setInteractable(on);
+}
+
+void UserManager::beginWait(const char* text) {
+    waiting_ = true;
+    waitText_ = text;
+    waitTextShown_ = false;
+    waitTextAt_ = engine().clock().time() + WaitTextDelay;
+    engine().requestFrameAt(waitTextAt_);
+    setButtonsInteractable(false);
+}
+
+void UserManager::endWait() {
+    waiting_ = false;
+    setButtonsInteractable(true);
+    if (waitTextShown_) status("");
+    waitTextShown_ = false;
+}
+
+template <class R>
+void UserManager::request(const char* waitText, std::function<R(DatabaseHelper&)> work,
+                          std::function<void(const Answer<R>&)> settle, std::function<void(const Answer<R>&)> show) {
+    auto* storage = engine().get<slate::storage::StorageService>();
+    if (!storage) {
+        slate::log::error("The user database cannot be used: this engine has no storage service.");
         status(OpenFailedText);
-        return false;
+        return;
     }
+    beginWait(waitText);
+    auto connection = connection_;
+    auto folder = engine().dataDir();
+    std::weak_ptr<void> alive = lifetime();
+    storage->worker().run<Answer<R>>(
+        [connection, folder, work = std::move(work)]() {
+            Answer<R> a;
+            if (!*connection) {
+                try {
+                    *connection = std::make_unique<DatabaseHelper>(folder, DatabaseName);
+                } catch (const slate::storage::Error& e) {
+                    a.opened = false;
+                    a.error = e;
+                    return a;
+                }
+            }
+            a.value.emplace(work(**connection)); // its Error travels in the outcome
+            return a;
+        },
+        [this, alive, settle = std::move(settle), show = std::move(show)](
+            const slate::storage::Outcome<Answer<R>>& o) {
+            Answer<R> a = o.ok() ? *o.value : Answer<R>{};
+            if (!o.ok()) a.error = o.error;
+            if (settle) settle(a);
+            if (alive.expired()) return;
+            endWait();
+            if (show) show(a);
+        });
+}
+
+template <class R> bool UserManager::reportFailure(const Answer<R>& a, const std::string& what, const char* failedText) {
+    if (!a.error) return false;
+    if (!a.opened)
+        slate::log::error(std::string("The user database could not be opened: ") + a.error->what());
+    else
+        slate::log::error(what + a.error->what());
+    status(a.busy() ? BusyText : a.opened ? failedText : OpenFailedText);
+    return true;
 }
 
 void UserManager::AutoLogin() {
-    std::vector<User> users;
-    if (openDatabase()) {
-        try {
-            users = dbHelper->GetAllUsers();
-        } catch (const slate::storage::Error& e) {
-            slate::log::error(std::string("The saved users could not be read: ") + e.what());
-            status(OpenFailedText);
-            ShowPanel1();
-            return;
-        }
-    } else {
-        ShowPanel1();
-        return;
-    }
-    if (!users.empty()) {
-        const User& u = users.front();
-        slate::log::info("AutoLogin: User found - Name: " + u.Name + ", Class: " + u.UserClass +
-                         ", Mobile: " + u.MobileNumber);
-        ShowPanel2();
-    } else {
-        slate::log::warn("No users found for auto-login.");
-        ShowPanel1();
-    }
+    if (waiting_) return; // the answer to the last request is still coming
+    request<std::optional<User>>(
+        LookingText,
+        [](DatabaseHelper& db) {
+            auto users = db.GetAllUsers();
+            return users.empty() ? std::optional<User>() : std::optional<User>(users.front());
+        },
+        nullptr,
+        [this](const Answer<std::optional<User>>& a) {
+            if (reportFailure(a, "The saved users could not be read: ", OpenFailedText)) {
+                ShowPanel1();
+                return;
+            }
+            if (const auto& u = *a.value) {
+                slate::log::info("AutoLogin: User found - Name: " + u->Name + ", Class: " + u->UserClass +
+                                 ", Mobile: " + u->MobileNumber);
+                ShowPanel2();
+            } else {
+                slate::log::warn("No users found for auto-login.");
+                ShowPanel1();
+            }
+        });
 }
 
 void UserManager::SaveUserData() {
+    if (waiting_) return;
     const std::string name = textOf(nameInputField);
     const std::string userClass = textOf(classInputField);
     const std::string mobile = textOf(mobileNumberInputField);
@@ -86,39 +160,50 @@ void UserManager::SaveUserData() {
         status(MissingFieldsText(name.empty(), userClass.empty(), mobile.empty()));
         return;
     }
-    if (!openDatabase()) return; // the form keeps its text; the parent may try again
-    User user(name, userClass, mobile);
-    try {
-        dbHelper->InsertUser(user);
-    } catch (const slate::storage::Error& e) {
-        slate::log::error(std::string("The user could not be saved: ") + e.what());
-        status(SaveFailedText);
-        return;
-    }
-    engine().prefs().setInt(autoLoginKey, 1);
-    engine().prefs().save();
-    // Saving the child's details completes registration: the welcome screens stay away.
-    RegistrationManager::MarkRegistered(engine());
-    slate::log::info("User data saved successfully.");
-    status("");
-    ShowPanel2();
+    slate::Engine* eng = &engine();
+    request<bool>(
+        SavingText,
+        [user = User(name, userClass, mobile)](DatabaseHelper& db) mutable {
+            db.InsertUser(user);
+            return true;
+        },
+        [eng](const Answer<bool>& a) {
+            if (a.error) return;
+            eng->prefs().setInt(autoLoginKey, 1);
+            eng->prefs().save();
+            // Saving the child's details completes registration: the welcome screens stay away.
+            RegistrationManager::MarkRegistered(*eng);
+            slate::log::info("User data saved successfully.");
+        },
+        [this](const Answer<bool>& a) {
+            // On failure the form keeps its text; the parent may try again.
+            if (reportFailure(a, "The user could not be saved: ", SaveFailedText)) return;
+            status("");
+            ShowPanel2();
+        });
 }
 
 void UserManager::ClearUserData() {
+    if (waiting_) return;
     const std::string name = textOf(nameInputField);
-    if (!openDatabase()) return;
-    try {
-        dbHelper->DeleteUser(name);
-    } catch (const slate::storage::Error& e) {
-        slate::log::error(std::string("The user could not be removed: ") + e.what());
-        status(ClearFailedText);
-        return;
-    }
-    engine().prefs().deleteKey(autoLoginKey);
-    engine().prefs().save();
-    slate::log::info("User data cleared for Name: " + name);
-    status("");
-    ShowPanel1();
+    slate::Engine* eng = &engine();
+    request<bool>(
+        RemovingText,
+        [name](DatabaseHelper& db) {
+            db.DeleteUser(name);
+            return true;
+        },
+        [eng, name](const Answer<bool>& a) {
+            if (a.error) return;
+            eng->prefs().deleteKey(autoLoginKey);
+            eng->prefs().save();
+            slate::log::info("User data cleared for Name: " + name);
+        },
+        [this](const Answer<bool>& a) {
+            if (reportFailure(a, "The user could not be removed: ", ClearFailedText)) return;
+            status("");
+            ShowPanel1();
+        });
 }
 
 void UserManager::ShowPanel1() {

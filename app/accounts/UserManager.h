@@ -2,17 +2,26 @@
 // The local login screen: name, class and mobile number kept in "UserDatabase.db", and
 // auto-login on the next visit. panel1 is the entry form, panel2 the logged-in view.
 //
-// Database trouble (a read-only data folder, a file that is not a database, a full disk)
-// never ends the screen: an error line is written, `statusText` tells the parent in plain
-// words, the form keeps what was typed, and the file is left as it was.
+// The database is used through the storage worker, never on the main thread: another
+// program holding the file's lock makes a request wait (up to the busy timeout) while the
+// screen keeps drawing. Meanwhile the buttons are not interactable and, after a moment,
+// `statusText` says what the screen is waiting for; then the answer arrives.
+//
+// Database trouble (a read-only data folder, a file that is not a database, a full disk, a
+// lock that outlasts the timeout) never ends the screen: an error line is written,
+// `statusText` tells the parent in plain words, the form keeps what was typed, and the file
+// is left as it was.
 #include "accounts/DatabaseHelper.h"
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
+#include "engine/storage/worker.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,9 +46,11 @@ class UserManager : public slate::Component {
     void ShowPanel2();
 
     void start() override;
+    void update() override;
     static void reflect(slate::TypeBuilder<UserManager>& t);
 
-    DatabaseHelper* database() const { return dbHelper.get(); }
+    // A request to the database is out; the screen's buttons wait for its answer.
+    bool waiting() const { return waiting_; }
 
     static constexpr const char* OpenFailedText =
         "Sorry, this phone could not open the saved details. Please try again.";
@@ -47,15 +58,45 @@ class UserManager : public slate::Component {
         "Sorry, your details could not be saved on this phone. Please try again.";
     static constexpr const char* ClearFailedText =
         "Sorry, your details could not be removed from this phone. Please try again.";
+    static constexpr const char* BusyText =
+        "Another program is using the saved details just now. Please try again in a moment.";
+    // Shown while a request waits longer than WaitTextDelay seconds (a quick answer shows none).
+    static constexpr const char* LookingText = "Looking for your saved details...";
+    static constexpr const char* SavingText = "Saving your details...";
+    static constexpr const char* RemovingText = "Removing your details...";
+    static constexpr double WaitTextDelay = 0.3;
 
     // What the entry form still needs, in the parent's words ("" when nothing is missing).
     static std::string MissingFieldsText(bool name, bool userClass, bool mobile);
 
   private:
-    // Opens the database if it is not open yet (a folder that was read-only may have
-    // become writable). False after reporting the failure.
-    bool openDatabase();
+    // What a request came to. opened is false when the file could not be opened (or its
+    // table made), which the parent is told differently from a failed save.
+    template <class R> struct Answer {
+        bool opened = true;
+        std::optional<R> value;
+        std::optional<slate::storage::Error> error;
+        bool busy() const { return error && error->busy(); }
+    };
+    // Runs `work` on the storage worker (opening the database first if it is not open yet;
+    // a folder that was read-only may have become writable). `settle` runs on the main
+    // thread even if the screen has gone meanwhile (what a finished save means for the
+    // preferences is not lost with the screen); `show` runs only while the screen lives.
+    template <class R>
+    void request(const char* waitText, std::function<R(DatabaseHelper&)> work,
+                 std::function<void(const Answer<R>&)> settle, std::function<void(const Answer<R>&)> show);
+    // The failure's error line and the parent's text; `failedText` unless it was the open
+    // or the lock. Returns false when there was no failure.
+    template <class R> bool reportFailure(const Answer<R>& a, const std::string& what, const char* failedText);
+    void beginWait(const char* text);
+    void endWait();
+    void setButtonsInteractable(bool on);
     void status(const std::string& text);
 
-    std::unique_ptr<DatabaseHelper> dbHelper;
+    // Touched only by work on the storage worker.
+    std::shared_ptr<std::unique_ptr<DatabaseHelper>> connection_ = std::make_shared<std::unique_ptr<DatabaseHelper>>();
+    bool waiting_ = false;
+    const char* waitText_ = nullptr;
+    double waitTextAt_ = 0;
+    bool waitTextShown_ = false;
 };

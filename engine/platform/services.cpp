@@ -9,6 +9,7 @@
 #include "engine/render/renderer.h"
 #include "engine/tween/tween.h"
 #include "engine/render/model_renderer.h"
+#include "engine/storage/storage_service.h"
 #include "engine/vision/camera_background.h"
 #include "engine/vision/tracking.h"
 #if __has_include("engine/ui/event_system.h")
@@ -35,6 +36,7 @@ bool installServices(Engine& engine, const ServiceOptions& options) {
     engine.add(std::make_unique<Tweens>());
     engine.add(std::make_unique<Audio>(engine, options.audioDevice ? Audio::Mode::Auto : Audio::Mode::Null));
     engine.add(std::make_unique<net::HttpService>(engine));
+    engine.add(std::make_unique<storage::StorageService>(engine));
     std::unique_ptr<render::Renderer> renderer;
     switch (options.render) {
     case RenderBackend::None: return true;

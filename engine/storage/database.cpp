@@ -82,7 +82,7 @@ Database Database::open(const std::string& path) {
     std::unique_ptr<Impl> impl;
     try {
         impl = std::make_unique<Impl>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        impl->db.setBusyTimeout(2000);
+        impl->db.setBusyTimeout(kBusyTimeoutMs);
         // SQLite reads the header lazily; ask for the schema now so a file that is not
         // a database fails here, not at some later statement.
         SQLite::Statement probe(impl->db, "SELECT count(*) FROM sqlite_master");

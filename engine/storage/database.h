@@ -44,6 +44,9 @@ class Error : public std::runtime_error {
     explicit Error(const std::string& what, int sqliteCode = 0)
         : std::runtime_error(what), code_(sqliteCode) {}
     int sqliteCode() const { return code_; } // extended SQLite result code, 0 if none
+    // The file was locked by another connection for longer than the busy timeout
+    // (SQLITE_BUSY, or SQLITE_LOCKED within one process), whatever the extended code.
+    bool busy() const { return (code_ & 0xff) == 5 || (code_ & 0xff) == 6; }
   private:
     int code_;
 };
@@ -176,6 +179,9 @@ class Database {
     // and so does a file in a folder that cannot be written (SQLite needs the folder for
     // its journal); in both cases reads work and every write throws Error.
     static Database open(const std::string& path);
+    // How long a statement waits for another connection's lock before failing with an
+    // Error whose busy() is true. Run database work on a Worker, never on the main thread.
+    static constexpr int kBusyTimeoutMs = 2000;
 
     Database(Database&&) noexcept;
     Database& operator=(Database&&) noexcept;

@@ -4,6 +4,7 @@
 // root cannot write to.
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/storage/storage_service.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
@@ -69,6 +70,13 @@ inline bool waitFor(SceneFixture& f, const std::function<bool()>& done, double s
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return done();
+}
+// Steps frames until the storage worker has answered everything asked of it so far and the
+// answers have reached the screen. Returns whether that happened within `seconds`.
+inline bool settle(SceneFixture& f, double seconds = 10) {
+    auto* storage = f.engine().get<slate::storage::StorageService>();
+    return waitFor(
+        f, [&] { return (!storage || storage->worker().pending() == 0) && f.engine().tasks().empty(); }, seconds);
 }
 inline bool waitForScene(SceneFixture& f, const std::string& name, double seconds = 10) {
     return waitFor(f, [&] { return f.engine().activeSceneName() == name; }, seconds);

@@ -39,7 +39,9 @@ void byNameAndClass(SceneFixture& f) {
     type(f, "Canvas/Card/EntryPanel/NameRow/NameInput", "Asha");
     type(f, "Canvas/Card/EntryPanel/ClassRow/ClassInput", "LKG");
     type(f, "Canvas/Card/EntryPanel/MobileRow/MobileInput", "9876543210");
+    ASSERT_TRUE(settle(f));
     click(f, "Canvas/Card/EntryPanel/SaveButton");
+    ASSERT_TRUE(settle(f));
     ASSERT_TRUE(f.logs.contains("User data saved successfully."));
 }
 

@@ -4,6 +4,7 @@
 #include "accounts/DatabaseHelper.h"
 #include "accounts/UserManager.h"
 #include "accounts_support.h"
+#include "support/held_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -153,7 +154,7 @@ class LoginNewScreen : public ::testing::Test {
     ~LoginNewScreen() override { fs::remove_all(dir); }
     void open() {
         ASSERT_TRUE(f.load("LoginNew"));
-        f.steps(2);
+        ASSERT_TRUE(settle(f));
     }
     void fill(const std::string& name, const std::string& cls, const std::string& mobile) {
         type(f, kName, name);
@@ -198,6 +199,7 @@ TEST_F(LoginNewScreen, SavingTwiceStoresTwoRowsAndTheNextLaunchReportsTheFirst) 
     open();
     fill("Asha", "LKG", "9876543210");
     click(f, kSave);
+    ASSERT_TRUE(settle(f));
     EXPECT_TRUE(f.logs.contains("SaveUserData called with Name: Asha, Class: LKG, Mobile: 9876543210"));
     EXPECT_TRUE(f.logs.contains("User data saved successfully."));
     EXPECT_TRUE(onSignedIn());
@@ -206,6 +208,7 @@ TEST_F(LoginNewScreen, SavingTwiceStoresTwoRowsAndTheNextLaunchReportsTheFirst) 
     // Back on the form, the same details again.
     component<UserManager>(f, kCard)->ShowPanel1();
     click(f, kSave);
+    ASSERT_TRUE(settle(f));
     auto stored = rows();
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0].Id, 1);
@@ -239,6 +242,7 @@ TEST_F(LoginNewScreen, AnyEmptyFieldStoresNothingAndSaysWhatIsMissingButSpacesCo
         f.logs.clear();
         fill(c.name, c.cls, c.mobile);
         click(f, kSave);
+        ASSERT_TRUE(settle(f));
         if (c.stored) ++expectedRows;
         EXPECT_EQ(f.logs.contains(slate::log::Level::Warning, "One or more input fields are empty."), !c.stored);
         EXPECT_EQ(textOf(f, kStatus), c.message);
@@ -261,6 +265,7 @@ TEST_F(LoginNewScreen, ClearingRemovesEveryRowOfThatNameAndTheKey) {
     EXPECT_TRUE(onSignedIn());
     type(f, kName, "Asha");
     click(f, kClear);
+    ASSERT_TRUE(settle(f));
     EXPECT_TRUE(f.logs.contains("User data cleared for Name: Asha"));
     EXPECT_TRUE(onEntryForm());
     EXPECT_FALSE(f.prefs().hasKey("AutoLogin"));
@@ -278,6 +283,7 @@ TEST_F(LoginNewScreen, ClearingWithAnEmptyNameKeepsRowsButSignsOut) {
     f.prefs().setInt("AutoLogin", 1);
     open();
     click(f, kClear);
+    ASSERT_TRUE(settle(f));
     EXPECT_TRUE(f.logs.contains("User data cleared for Name: "));
     EXPECT_EQ(rows().size(), 1u);
     EXPECT_FALSE(f.prefs().hasKey("AutoLogin"));
@@ -291,6 +297,7 @@ TEST_F(LoginNewScreen, AutoLoginButtonWithAnEmptyTableStaysOnTheForm) {
     EXPECT_TRUE(onEntryForm());
     f.logs.clear();
     click(f, kAuto);
+    ASSERT_TRUE(settle(f));
     EXPECT_TRUE(f.logs.contains(slate::log::Level::Warning, "No users found for auto-login."));
     EXPECT_TRUE(onEntryForm());
     EXPECT_EQ(f.prefs().getInt("AutoLogin"), 1); // not changed
@@ -308,12 +315,14 @@ TEST_F(LoginNewScreen, ANonDatabaseFileShowsAMessageKeepsTheFormAndIsNotTouched)
 
     fill("Asha", "LKG", "9876543210");
     click(f, kSave);
+    ASSERT_TRUE(settle(f));
     EXPECT_TRUE(onEntryForm());
     EXPECT_EQ(textOf(f, kName), "Asha");
     EXPECT_EQ(textOf(f, kClass), "LKG");
     EXPECT_EQ(textOf(f, kMobile), "9876543210");
     EXPECT_FALSE(f.prefs().hasKey("AutoLogin"));
     click(f, kAuto);
+    ASSERT_TRUE(settle(f));
     EXPECT_TRUE(onEntryForm());
     EXPECT_EQ(fileBytes(dir / "UserDatabase.db"), text);
 }
@@ -324,13 +333,14 @@ TEST_F(LoginNewScreen, AReadOnlyFolderShowsAMessageAndKeepsWhatWasTyped) {
     if (!folder.ok()) GTEST_SKIP() << "this machine cannot make a folder read-only";
     SceneFixture g(in(ro));
     ASSERT_TRUE(g.load("LoginNew"));
-    g.steps(2);
+    ASSERT_TRUE(settle(g));
     EXPECT_EQ(textOf(g, kStatus), UserManager::OpenFailedText);
     EXPECT_TRUE(g.logs.containsSubstring("The user database could not be opened"));
     type(g, kName, "Asha");
     type(g, kClass, "LKG");
     type(g, kMobile, "9876543210");
     click(g, kSave);
+    ASSERT_TRUE(settle(g));
     EXPECT_TRUE(visible(g, kCard + "/EntryPanel"));
     EXPECT_EQ(textOf(g, kName), "Asha");
     EXPECT_EQ(g.prefs().getInt("AutoLogin"), 0);
@@ -351,7 +361,7 @@ TEST_F(LoginNewScreen, AnExistingDatabaseInAReadOnlyFolderStillAutoLogsInButCann
     SceneFixture g(in(ro));
     g.prefs().setInt("AutoLogin", 1);
     ASSERT_TRUE(g.load("LoginNew"));
-    g.steps(2);
+    ASSERT_TRUE(settle(g));
     EXPECT_TRUE(g.logs.contains("AutoLogin: User found - Name: Asha, Class: LKG, Mobile: 9876543210"));
 
     component<UserManager>(g, kCard)->ShowPanel1();
@@ -359,11 +369,125 @@ TEST_F(LoginNewScreen, AnExistingDatabaseInAReadOnlyFolderStillAutoLogsInButCann
     type(g, kClass, "UKG");
     type(g, kMobile, "9876500000");
     click(g, kSave);
+    ASSERT_TRUE(settle(g));
     EXPECT_EQ(textOf(g, kStatus), UserManager::SaveFailedText);
     EXPECT_TRUE(g.logs.containsSubstring("The user could not be saved"));
     EXPECT_TRUE(visible(g, kCard + "/EntryPanel"));
     EXPECT_EQ(textOf(g, kName), "Ravi");
     EXPECT_EQ(fileBytes(ro / "UserDatabase.db"), before);
+}
+
+
+// ------------------------------------------------------------- another program holds the lock
+
+using slate::testing::HeldLock;
+
+class LoginNewLocked : public LoginNewScreen {
+  protected:
+    std::string file() const { return (dir / "UserDatabase.db").string(); }
+    long long frame() { return f.engine().clock().frameCount(); }
+    bool buttonsInteractable() {
+        return component<slate::ui::Button>(f, kSave)->interactable &&
+               component<slate::ui::Button>(f, kAuto)->interactable;
+    }
+    // Steps `n` frames while the lock is held; the request must still be out after them.
+    void stepWhileWaiting(int n) {
+        for (int i = 0; i < n; ++i) f.step();
+        EXPECT_TRUE(component<UserManager>(f, kCard)->waiting());
+    }
+};
+
+TEST_F(LoginNewLocked, ASaveWaitsWithTheScreenMovingAndLandsWhenTheLockGoes) {
+    open();
+    fill("Asha", "LKG", "9876543210");
+    {
+        HeldLock lock(file(), HeldLock::Kind::Write);
+        ASSERT_TRUE(lock.held());
+        const long long before = frame();
+        click(f, kSave);
+        // A moment's wait shows nothing; a longer one says what the screen is waiting for.
+        stepWhileWaiting(2);
+        EXPECT_EQ(textOf(f, kStatus), "");
+        stepWhileWaiting(40);
+        EXPECT_EQ(frame() - before, 42);
+        EXPECT_EQ(textOf(f, kStatus), UserManager::SavingText);
+        EXPECT_FALSE(buttonsInteractable()); // a second tap cannot save twice
+        EXPECT_TRUE(onEntryForm());
+        EXPECT_TRUE(rows().empty());
+    }
+    ASSERT_TRUE(settle(f));
+    EXPECT_TRUE(f.logs.contains("User data saved successfully."));
+    EXPECT_TRUE(onSignedIn());
+    EXPECT_EQ(textOf(f, kStatus), "");
+    EXPECT_TRUE(buttonsInteractable());
+    EXPECT_EQ(f.prefs().getInt("AutoLogin"), 1);
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0].Name, "Asha");
+}
+
+TEST_F(LoginNewLocked, ALockPastTheTimeoutSaysSoKeepsTheFormAndTheNextTrySaves) {
+    open();
+    fill("Asha", "LKG", "9876543210");
+    {
+        HeldLock lock(file(), HeldLock::Kind::Exclusive);
+        ASSERT_TRUE(lock.held());
+        const long long before = frame();
+        click(f, kSave);
+        stepWhileWaiting(30);
+        ASSERT_TRUE(settle(f, 4 * slate::storage::Database::kBusyTimeoutMs / 1000.0));
+        EXPECT_GT(frame() - before, 30); // frames went on through the whole wait
+        EXPECT_EQ(textOf(f, kStatus), UserManager::BusyText);
+        EXPECT_TRUE(f.logs.containsSubstring("The user could not be saved"));
+        EXPECT_TRUE(onEntryForm());
+        EXPECT_EQ(textOf(f, kName), "Asha");
+        EXPECT_EQ(textOf(f, kMobile), "9876543210");
+        EXPECT_FALSE(f.prefs().hasKey("AutoLogin"));
+        EXPECT_TRUE(buttonsInteractable());
+    }
+    EXPECT_TRUE(rows().empty());
+    click(f, kSave);
+    ASSERT_TRUE(settle(f));
+    EXPECT_TRUE(onSignedIn());
+    EXPECT_EQ(rows().size(), 1u);
+}
+
+TEST_F(LoginNewLocked, AutoLoginWaitsShowingNeitherPanelThenSignsIn) {
+    {
+        DatabaseHelper db(dir, "UserDatabase.db");
+        User u("Asha", "LKG", "9876543210");
+        db.InsertUser(u);
+    }
+    f.prefs().setInt("AutoLogin", 1);
+    {
+        HeldLock lock(file(), HeldLock::Kind::Exclusive);
+        ASSERT_TRUE(lock.held());
+        ASSERT_TRUE(f.load("LoginNew"));
+        stepWhileWaiting(30);
+        EXPECT_FALSE(visible(f, kCard + "/EntryPanel"));
+        EXPECT_FALSE(visible(f, kCard + "/SignedInPanel"));
+        EXPECT_EQ(textOf(f, kStatus), UserManager::LookingText);
+    }
+    ASSERT_TRUE(settle(f));
+    EXPECT_TRUE(onSignedIn());
+    EXPECT_EQ(textOf(f, kStatus), "");
+    EXPECT_TRUE(f.logs.contains("AutoLogin: User found - Name: Asha, Class: LKG, Mobile: 9876543210"));
+}
+
+TEST_F(LoginNewLocked, AutoLoginPastTheTimeoutFallsBackToTheFormWithTheMessage) {
+    {
+        DatabaseHelper db(dir, "UserDatabase.db");
+        User u("Asha", "LKG", "9876543210");
+        db.InsertUser(u);
+    }
+    f.prefs().setInt("AutoLogin", 1);
+    HeldLock lock(file(), HeldLock::Kind::Exclusive);
+    ASSERT_TRUE(lock.held());
+    ASSERT_TRUE(f.load("LoginNew"));
+    stepWhileWaiting(30);
+    ASSERT_TRUE(settle(f, 4 * slate::storage::Database::kBusyTimeoutMs / 1000.0));
+    EXPECT_TRUE(onEntryForm());
+    EXPECT_EQ(textOf(f, kStatus), UserManager::BusyText);
+    EXPECT_EQ(f.prefs().getInt("AutoLogin"), 1); // still the parent's choice for next time
 }
 
 } // namespace
