@@ -46,7 +46,18 @@ slate_web_target(nlohmann_json::nlohmann_json)
 set(TWEENY_INCLUDE_DIR "${_inc}")
 add_library(tweeny INTERFACE)
 target_include_directories(tweeny SYSTEM INTERFACE ${TWEENY_INCLUDE_DIR})
-# The page has no threads and no curl: requests go through the browser (engine/net/web).
+# TinyGLTF is one header (Debian's -dev package); the desktop links Debian's compiled copy, the
+# page compiles the implementation once here. Our loader decodes no pictures inside a model,
+# so its picture codecs stay out.
+set(_gltf_impl "${CMAKE_BINARY_DIR}/tiny_gltf_impl.cpp")
+file(CONFIGURE OUTPUT "${_gltf_impl}" CONTENT "#define TINYGLTF_IMPLEMENTATION\n#include <tiny_gltf.h>\n")
+add_library(slate_web_tinygltf STATIC "${_gltf_impl}")
+target_include_directories(slate_web_tinygltf SYSTEM PUBLIC "${_inc}")
+target_compile_definitions(slate_web_tinygltf PUBLIC TINYGLTF_NO_STB_IMAGE TINYGLTF_NO_STB_IMAGE_WRITE)
+target_link_libraries(slate_web_tinygltf PRIVATE nlohmann_json::nlohmann_json)
+add_library(TinyGLTF::TinyGLTF ALIAS slate_web_tinygltf)
+# The page has no threads and no curl: requests go through the browser (engine/net/web). No
+# OpenCV either: the page has no camera (engine/vision/web), so OpenCV_LIBS stays empty.
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 add_library(CURL::libcurl INTERFACE IMPORTED GLOBAL)
 

@@ -32,7 +32,7 @@ struct CameraSource {
 };
 CameraSource parseCameraSource(const std::string& setting, bool headless);
 
-// The OpenCV-backed sources. Null for Kind::None.
+// The OpenCV-backed sources. Null for Kind::None, and always in the page (it has no camera).
 std::unique_ptr<FrameSource> createFrameSource(const CameraSource& source, double folderFramesPerSecond = 15);
 
 } // namespace slate::vision

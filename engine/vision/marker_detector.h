@@ -29,7 +29,8 @@ CameraModel cameraModelFor(const std::optional<CameraModel>& calibration, int wi
                            float fallbackHorizontalDegrees);
 
 // Marker pictures for the printed cards: `pixels` square, black border included, white
-// quiet zone not included. Rows of 0 (black) / 255 (white).
+// quiet zone not included. Rows of 0 (black) / 255 (white). Desktop builds only (OpenCV draws
+// them; the page prints no cards).
 std::vector<uint8_t> markerBitmap(int id, int pixels);
 
 } // namespace slate::vision

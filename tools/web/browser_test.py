@@ -2,8 +2,8 @@
 """The browser build in Debian's headless Chromium, phone-sized (360x640, touch): the start
 scene loads, taps through the onboarding reach the class screen, the preferences survive a
 reload, the class screen leads on into a tracing letter, a phone keyboard types into a text
-field, the page opens offline once visited, and the first screen matches the desktop's
-headless picture of the same frames. Prints the page's load figures.
+field, the page opens offline once visited, and the first screen and a 3D scene (no camera in
+the page) match the desktop's headless pictures of the same frames. Prints the page's load figures.
 
 usage: browser_test.py PAGE_DIR DESKTOP_SLATE [--measure]   (exit 0 pass, 1 fail)"""
 import base64
@@ -28,6 +28,11 @@ W, H = 360, 640
 # a few pixels on glyph edges may differ. The two pictures must agree to within 8/255 on at
 # least 99% of the pixels, and on average to within 2/255.
 TOLERANCE = {"pixel": 8, "share": 0.99, "mean": 2.0}
+# The 3D models are triangles the page's WebGL and the desktop's software renderer each cover
+# by their own rules, so a pixel on a triangle's edge may come out either side of it (1.3% of
+# the 3D scene measured): there 97% of the pixels must agree. A model missing or drawn in the
+# wrong place changes far more (each covers about 3% of the screen).
+TOLERANCE_3D = {**TOLERANCE, "share": 0.97}
 
 failures = []
 
@@ -77,7 +82,7 @@ def tap_until(browser, path, done, what, tries=4):
     raise cdp.BrowserError(f"tapping {path} never led to {what}")
 
 
-def compare(desktop_png, web_png):
+def compare(desktop_png, web_png, tolerance=TOLERANCE):
     a = Image.open(desktop_png).convert("RGB")
     b = Image.open(io.BytesIO(web_png)).convert("RGB")
     if a.size != b.size:
@@ -85,10 +90,25 @@ def compare(desktop_png, web_png):
     diff = ImageChops.difference(a, b).convert("L")
     hist = diff.histogram()
     n = a.size[0] * a.size[1]
-    within = sum(hist[: TOLERANCE["pixel"] + 1]) / n
+    within = sum(hist[: tolerance["pixel"] + 1]) / n
     mean = sum(i * c for i, c in enumerate(hist)) / n
-    ok = within >= TOLERANCE["share"] and mean <= TOLERANCE["mean"]
-    return ok, f"{within * 100:.2f}% of pixels within {TOLERANCE['pixel']}/255, mean difference {mean:.2f}/255"
+    ok = within >= tolerance["share"] and mean <= tolerance["mean"]
+    return ok, f"{within * 100:.2f}% of pixels within {tolerance['pixel']}/255, mean difference {mean:.2f}/255"
+
+
+def same_frames(browser, base, desktop, work, name, tolerance, frames=90, dt="0.0166667"):
+    """Runs `name` for the same fixed frames on the desktop (headless) and in the page; compares
+    the last pictures."""
+    shot = work / f"desktop-{name}.png"
+    subprocess.run([str(desktop), "--headless", "--scene", name, "--size", f"{W}x{H}", "--frames", str(frames),
+                    "--fixed-dt", dt, "--seed", "7", "--data-dir", str(work / "desktop-data"), "--screenshot",
+                    str(shot)], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+    browser.navigate(base + f"?scene={name}&size={W}x{H}&frames={frames}&fixed-dt={dt}&seed=7"
+                     "&screenshot=/tmp/web.png")
+    browser.wait_for(lambda: browser.evaluate("window.slateEndedCode !== undefined"), 90, f"the fixed run of {name}")
+    web_png = base64.b64decode(browser.evaluate("Module.slateReadFile('/tmp/web.png')"))
+    (work / f"web-{name}.png").write_bytes(web_png)
+    return compare(shot, web_png, tolerance)
 
 
 def main():
@@ -102,19 +122,21 @@ def main():
     try:
         browser.open_page()
 
-        # 1. The same frames as the desktop's headless run, side by side.
-        frames, dt = 90, "0.0166667"
-        shot = work / "desktop.png"
-        subprocess.run([str(desktop), "--headless", "--scene", "Start", "--size", f"{W}x{H}", "--frames", str(frames),
-                        "--fixed-dt", dt, "--seed", "7", "--data-dir", str(work / "desktop-data"), "--screenshot",
-                        str(shot)], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
-        browser.navigate(base + f"?scene=Start&size={W}x{H}&frames={frames}&fixed-dt={dt}&seed=7"
-                         "&screenshot=/tmp/web.png")
-        browser.wait_for(lambda: browser.evaluate("window.slateEndedCode !== undefined"), 90, "the fixed run to end")
-        web_png = base64.b64decode(browser.evaluate("Module.slateReadFile('/tmp/web.png')"))
-        (work / "web.png").write_bytes(web_png)
-        ok, how = compare(shot, web_png)
-        check(ok, f"the start screen matches the desktop's headless picture ({how}; pictures in {work})")
+        # 1. The same frames as the desktop's headless run, side by side: the start screen, and a
+        #    3D scene, which in the page (no camera) shows its models with the note, as on a
+        #    computer without a camera.
+        for name, tolerance in (("Start", TOLERANCE), ("NurseryAR", TOLERANCE_3D)):
+            ok, how = same_frames(browser, base, desktop, work, name, tolerance)
+            check(ok, f"the {name} screen matches the desktop's headless picture ({how}; pictures in {work})")
+        browser.navigate(base + "?scene=NurseryAR")
+        browser.wait_console("Scene loaded: NurseryAR", 60)
+        no_camera = "No camera: the 3D scenes show their models without one."
+        check(bool(browser.wait_console(no_camera, 10)), f"the 3D scene opens in the page without a camera ('{no_camera}')")
+        browser.wait_for(lambda: shown(browser, "Canvas/Note"), 10, "the no-camera note")
+        check(shown(browser, "Canvas/Note") and not shown(browser, "Canvas/Tip"),
+              "the 3D scene shows its no-camera note, not the camera tip")
+        errors = [line for line in browser.console if "[error]" in line]
+        check(not errors, "no error line in the console of the 3D scene" + (": " + "; ".join(errors[:3]) if errors else ""))
 
         # 2. A first visit: the start scene, then the onboarding by touch into the class screen.
         browser.send("Storage.clearDataForOrigin", {"origin": base.rstrip("/"), "storageTypes": "indexeddb"})

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libraries the browser build links, for WebAssembly, from Debian's own source
 # packages: SDL2, FreeType, HarfBuzz, SDL2_ttf, zlib, libpng, SDL2_image, Ogg, Vorbis,
-# SDL2_mixer, Box2D, SQLite, SQLiteCpp. Header-only libraries (nlohmann-json, tweeny, spdlog
-# and fmt) are copied from the installed Debian -dev packages.
+# SDL2_mixer, Box2D, SQLite, SQLiteCpp. Header-only libraries (nlohmann-json, tweeny, spdlog,
+# fmt and TinyGLTF) are copied from the installed Debian -dev packages.
 #
 # Sources come through apt with a private configuration (its own lists and cache under the
 # deps folder), so the system's package lists are never touched. Everything lands in
@@ -145,8 +145,8 @@ build_sqlite() {
 copy_headers() {
   # Header-only libraries, from the installed -dev packages (tools/install-deps.sh).
   local h
-  for h in nlohmann tweeny spdlog fmt; do
-    [ -d "/usr/include/$h" ] || { echo "web-deps: /usr/include/$h is missing (run tools/install-deps.sh)" >&2; exit 1; }
+  for h in nlohmann tweeny spdlog fmt tiny_gltf.h; do
+    [ -e "/usr/include/$h" ] || { echo "web-deps: /usr/include/$h is missing (run tools/install-deps.sh)" >&2; exit 1; }
     rm -rf "$prefix/include/$h" && cp -a "/usr/include/$h" "$prefix/include/$h"
   done
 }
