@@ -1,5 +1,6 @@
 #include "quiz/QuizData.h"
 
+#include "engine/core/json_nesting.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 
@@ -200,9 +201,15 @@ bool loadGameFile(const std::filesystem::path& contentDir, const std::string& re
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    if (slate::jsonNestingTooDeepAt(text) != std::string::npos) {
+        slate::log::error(slate::log::format("Quiz file {0} nests values deeper than {1} levels; it is left out.",
+                                             relativePath, slate::kMaxJsonNesting));
+        return false;
+    }
     json j;
     try {
-        j = json::parse(buffer.str());
+        j = json::parse(text);
     } catch (const json::parse_error& e) {
         slate::log::error(slate::log::format("Quiz file {0} is not valid JSON: {1}", relativePath, e.what()));
         return false;

@@ -71,14 +71,11 @@ bool FieldCodec<float>::read(const json& j, float& v, LoadContext&, std::string&
         err = "expected a number";
         return false;
     }
-    // Ten million covers every size, position and time a screen uses; beyond it the
-    // painter's pixel arithmetic would overflow.
-    double d = j.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > 1e7) {
-        err = "number out of range (at most 10000000 either way)";
+    if (!detail::isFloat(j)) {
+        err = detail::kNumberRangeText;
         return false;
     }
-    v = static_cast<float>(d);
+    v = j.get<float>();
     return true;
 }
 

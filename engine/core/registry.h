@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <memory>
@@ -50,9 +51,38 @@ class LoadContext {
 };
 
 namespace detail {
-// A JSON number that fits a float (larger ones would overflow in the conversion).
+// Ten million covers every size, position, scale and time a screen uses; beyond it the
+// painter's pixel arithmetic would overflow (and past a float's range a number is infinite).
+inline constexpr double kMaxContentNumber = 1e7;
+inline constexpr const char* kNumberRangeText = "number out of range (at most 10000000 either way)";
+// A JSON number that content may use for a float.
 inline bool isFloat(const json& j) {
-    return j.is_number() && std::fabs(j.get<double>()) <= std::numeric_limits<float>::max();
+    if (!j.is_number()) return false;
+    double d = j.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= kMaxContentNumber;
+}
+// An array of `out.size()` numbers into `out`; otherwise `shape` (wrong form) or the range
+// text naming the element.
+inline bool readFloats(const json& j, std::initializer_list<float*> out, const char* shape, std::string& err) {
+    if (!j.is_array() || j.size() != out.size()) {
+        err = shape;
+        return false;
+    }
+    std::size_t i = 0;
+    for (const json& e : j) {
+        if (!e.is_number()) {
+            err = shape;
+            return false;
+        }
+        if (!isFloat(e)) {
+            err = "element " + std::to_string(i) + ": " + kNumberRangeText;
+            return false;
+        }
+        ++i;
+    }
+    i = 0;
+    for (float* f : out) *f = j[i++].get<float>();
+    return true;
 }
 } // namespace detail
 
@@ -82,38 +112,28 @@ template <> struct FieldCodec<std::string> {
 };
 template <> struct FieldCodec<Vec2> {
     static bool read(const json& j, Vec2& v, LoadContext&, std::string& err) {
-        if (!j.is_array() || j.size() != 2 || !detail::isFloat(j[0]) || !detail::isFloat(j[1])) {
-            err = "expected [x, y]";
-            return false;
-        }
-        v = {j[0].get<float>(), j[1].get<float>()};
+        Vec2 r;
+        if (!detail::readFloats(j, {&r.x, &r.y}, "expected [x, y]", err)) return false;
+        v = r;
         return true;
     }
 };
 template <> struct FieldCodec<Vec3> {
     static bool read(const json& j, Vec3& v, LoadContext&, std::string& err) {
-        if (!j.is_array() || (j.size() != 2 && j.size() != 3)) {
-            err = "expected [x, y] or [x, y, z]";
-            return false;
-        }
-        for (auto& e : j)
-            if (!detail::isFloat(e)) {
-                err = "expected numbers";
-                return false;
-            }
-        v = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.f};
-        return true;
+        const char* shape = "expected [x, y] or [x, y, z]";
+        Vec3 r{0, 0, 0};
+        bool ok = j.is_array() && j.size() == 2 ? detail::readFloats(j, {&r.x, &r.y}, shape, err)
+                                                : detail::readFloats(j, {&r.x, &r.y, &r.z}, shape, err);
+        if (ok) v = r;
+        return ok;
     }
 };
 // Rectangles: [x, y, w, h].
 template <> struct FieldCodec<Rect> {
     static bool read(const json& j, Rect& v, LoadContext&, std::string& err) {
-        if (!j.is_array() || j.size() != 4 || !detail::isFloat(j[0]) || !detail::isFloat(j[1]) ||
-            !detail::isFloat(j[2]) || !detail::isFloat(j[3])) {
-            err = "expected [x, y, w, h]";
-            return false;
-        }
-        v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+        Rect r;
+        if (!detail::readFloats(j, {&r.x, &r.y, &r.w, &r.h}, "expected [x, y, w, h]", err)) return false;
+        v = r;
         return true;
     }
 };

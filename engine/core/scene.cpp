@@ -1,6 +1,7 @@
 #include "engine/core/scene.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/json_nesting.h"
 #include "engine/core/log.h"
 
 #include <algorithm>
@@ -45,6 +46,12 @@ Vec3 readVec3(const json& j, Vec3 def) {
     if (!j.is_array() || j.size() < 2) return def;
     return {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : def.z};
 }
+// A number, or an array holding one, beyond what content may use.
+bool hasHugeNumber(const json& j) {
+    auto huge = [](const json& e) { return e.is_number() && !detail::isFloat(e); };
+    if (huge(j)) return true;
+    return j.is_array() && std::any_of(j.begin(), j.end(), huge);
+}
 bool isVec(const json& j) {
     if (!j.is_array() || j.size() < 2 || j.size() > 3) return false;
     for (auto& e : j)
@@ -75,6 +82,8 @@ GameObject* Scene::buildObject(const json& d, GameObject* parent, LoadContext& c
         else if (key == "rotation" && detail::isFloat(value)) obj->transform_.localRotation_ = value.get<float>();
         else if (key == "scale" && (detail::isFloat(value) || isVec(value)))
             obj->transform_.localScale_ = readVec3(value, {1, 1, 1});
+        else if (hasHugeNumber(value) && (key == "position" || key == "rotation" || key == "scale"))
+            ctx.errors.push_back(where + ": object setting '" + key + "': " + detail::kNumberRangeText);
         else
             ctx.errors.push_back(where + ": bad or unknown object setting '" + key + "'");
     }
@@ -398,6 +407,11 @@ std::string lineColumn(const std::string& text, size_t byte) {
 // Whatever goes wrong while reading a scene file is that file's fault, never a reason to stop.
 std::unique_ptr<Scene> buildScene(Engine& engine, const std::string& name, int buildIndex, const std::string& text,
                                   const std::string& fileLabel, std::vector<std::string>& errors) try {
+    if (size_t at = jsonNestingTooDeepAt(text); at != std::string::npos) {
+        errors.push_back(fileLabel + ": values nested deeper than " + std::to_string(kMaxJsonNesting) +
+                         " levels at " + lineColumn(text, at));
+        return nullptr;
+    }
     json doc;
     try {
         doc = json::parse(text);
@@ -416,7 +430,7 @@ std::unique_ptr<Scene> buildScene(Engine& engine, const std::string& name, int b
             errors.push_back(fileLabel + ": \"templates\" must be an object");
             return nullptr;
         }
-        scene->templates_ = doc["templates"];
+        scene->templates_ = std::move(doc["templates"]);
     }
     LoadContext ctx;
     ctx.scene = scene.get();

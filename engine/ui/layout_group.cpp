@@ -73,9 +73,25 @@ void GridLayoutGroup::reflect(TypeBuilder<GridLayoutGroup>& t) {
     t.field("constraintCount", &GridLayoutGroup::constraintCount);
 }
 
+namespace {
+// Far more cells than a screen holds; keeps the count arithmetic below within int.
+constexpr int kMaxCellCount = 100000;
+
+int constraintCells(int constraintCount) { return std::clamp(constraintCount, 1, kMaxCellCount); }
+
+// Cells of `step` that fit in `room`: at least 1, and never more than the n children (a tiny
+// step would otherwise give a count beyond int).
+int cellsThatFit(float room, float step, int n) {
+    if (!(step > 0)) return std::max(1, n);
+    double fit = std::floor(double(room) / double(step));
+    if (!(fit >= 1)) return 1; // also a room that is not a number
+    return fit >= n ? std::max(1, n) : int(fit);
+}
+} // namespace
+
 void GridLayoutGroup::cellCounts(Rect self, int n, int& cols, int& rows) const {
     cols = rows = 1;
-    int count = std::max(1, constraintCount);
+    int count = constraintCells(constraintCount);
     if (constraint == GridConstraint::FixedColumnCount) {
         cols = count;
         if (n > cols) rows = n / cols + (n % cols > 0 ? 1 : 0);
@@ -83,11 +99,8 @@ void GridLayoutGroup::cellCounts(Rect self, int n, int& cols, int& rows) const {
         rows = count;
         if (n > rows) cols = n / rows + (n % rows > 0 ? 1 : 0);
     } else {
-        float stepX = cellSize.x + spacing.x, stepY = cellSize.y + spacing.y;
-        cols = stepX <= 0 ? std::max(1, n)
-                          : std::max(1, int(std::floor((self.w - padding.horizontal() + spacing.x + 0.001f) / stepX)));
-        rows = stepY <= 0 ? std::max(1, n)
-                          : std::max(1, int(std::floor((self.h - padding.vertical() + spacing.y + 0.001f) / stepY)));
+        cols = cellsThatFit(self.w - padding.horizontal() + spacing.x + 0.001f, cellSize.x + spacing.x, n);
+        rows = cellsThatFit(self.h - padding.vertical() + spacing.y + 0.001f, cellSize.y + spacing.y, n);
     }
 }
 
@@ -129,7 +142,7 @@ void GridLayoutGroup::place(Rect self, const std::vector<RectTransform*>& kids) 
 
 Vec2 GridLayoutGroup::preferredSize(Rect self) {
     int n = static_cast<int>(layoutChildren().size());
-    int count = std::max(1, constraintCount);
+    int count = constraintCells(constraintCount);
     int cols, rows;
     if (constraint == GridConstraint::FixedColumnCount) {
         cols = count;
@@ -139,9 +152,7 @@ Vec2 GridLayoutGroup::preferredSize(Rect self) {
         cols = (n + count - 1) / count;
     } else {
         cols = int(std::ceil(std::sqrt(float(n))));
-        float stepX = cellSize.x + spacing.x;
-        int fit = stepX <= 0 ? std::max(1, n)
-                             : std::max(1, int(std::floor((self.w - padding.horizontal() + spacing.x + 0.001f) / stepX)));
+        int fit = cellsThatFit(self.w - padding.horizontal() + spacing.x + 0.001f, cellSize.x + spacing.x, n);
         rows = (n + fit - 1) / fit;
     }
     float w = padding.horizontal() + std::max(0.f, (cellSize.x + spacing.x) * cols - spacing.x);

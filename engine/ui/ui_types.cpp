@@ -58,6 +58,10 @@ bool readNumber(const json& j, const char* key, float& out, std::string& err) {
         err = std::string("'") + key + "' must be a number";
         return false;
     }
+    if (!detail::isFloat(j[key])) {
+        err = std::string("'") + key + "': " + detail::kNumberRangeText;
+        return false;
+    }
     out = j[key].get<float>();
     return true;
 }
@@ -65,22 +69,16 @@ bool readNumber(const json& j, const char* key, float& out, std::string& err) {
 // Four numbers as a single value, an array in the given order, or an object by name.
 bool readFour(const json& j, std::array<float*, 4> fields, std::array<const char*, 4> names, std::string& err) {
     if (j.is_number()) {
+        if (!detail::isFloat(j)) {
+            err = detail::kNumberRangeText;
+            return false;
+        }
         for (auto* f : fields) *f = j.get<float>();
         return true;
     }
     if (j.is_array()) {
-        if (j.size() != 4) {
-            err = std::string("expected [") + names[0] + ", " + names[1] + ", " + names[2] + ", " + names[3] + "]";
-            return false;
-        }
-        for (size_t i = 0; i < 4; ++i) {
-            if (!j[i].is_number()) {
-                err = "expected numbers";
-                return false;
-            }
-            *fields[i] = j[i].get<float>();
-        }
-        return true;
+        std::string shape = std::string("expected [") + names[0] + ", " + names[1] + ", " + names[2] + ", " + names[3] + "]";
+        return detail::readFloats(j, {fields[0], fields[1], fields[2], fields[3]}, shape.c_str(), err);
     }
     if (j.is_object()) {
         for (size_t i = 0; i < 4; ++i)

@@ -1,5 +1,6 @@
 #include "test_components.h"
 
+#include "engine/core/json_nesting.h"
 #include "engine/core/log.h"
 
 #include <gtest/gtest.h>
@@ -185,15 +186,32 @@ TEST_F(SceneFiles, BadScenesAreReportedAndTheOldSceneStays) {
         {"Large Float", R"({"objects": [{"name": "A", "components": [{"type": "Settings", "speed": -1e30}]}]})",
          "A / Settings: setting 'speed': number out of range"},
         {"Huge Vector", R"({"objects": [{"name": "A", "components": [{"type": "Settings", "where": [1, 1e300]}]}]})",
-         "A / Settings: setting 'where': expected numbers"},
+         "A / Settings: setting 'where': element 1: number out of range"},
+        {"Large Vector", R"({"objects": [{"name": "A", "components": [{"type": "Settings", "where": [1e8, 0, 0]}]}]})",
+         "A / Settings: setting 'where': element 0: number out of range"},
         {"Huge Argument",
          R"({"objects": [{"name": "A", "components": [{"type": "Settings", "onClick": [{"method": "Pick", "arg": 1e30}]}]}]})",
          "Pick: argument does not fit the method"},
         {"Huge Position", R"({"objects": [{"name": "A", "position": [0, 1e300]}]})",
+         "A: object setting 'position': number out of range"},
+        {"Far Position", R"({"objects": [{"name": "A", "children": [{"name": "B", "position": [2e7, 0]}]}]})",
+         "A/B: object setting 'position': number out of range"},
+        {"Huge Scale", R"({"objects": [{"name": "A", "scale": 1e30}]})", "A: object setting 'scale': number out of range"},
+        {"Huge Rotation", R"({"objects": [{"name": "A", "rotation": -1e30}]})",
+         "A: object setting 'rotation': number out of range"},
+        {"Word As Position", R"({"objects": [{"name": "A", "position": "left"}]})",
          "A: bad or unknown object setting 'position'"},
         {"Throwing Reader", R"({"objects": [{"name": "A", "components": [{"type": "FragileHolder", "value": 1}]}]})",
          "A / FragileHolder: setting 'value': reader blew up"},
         {"Deep Nesting", nested(Scene::kMaxObjectDepth + 50), "objects are nested deeper than 200 levels"},
+        // Refused before parsing: copying a value this deep (a template is kept) ran the stack out.
+        {"Deep Objects", nested(100000), "Deep Objects.json: values nested deeper than 1000 levels at line 1, column"},
+        {"Deep Template", R"({"templates": {"T": )" + nested(100000) + R"(}, "objects": []})",
+         "Deep Template.json: values nested deeper than 1000 levels at line 1, column"},
+        {"Deep Setting",
+         R"({"objects": [{"name": "A", "components": [{"type": "Settings", "names": )" + std::string(100000, '[') +
+             std::string(100000, ']') + "}]}]}",
+         "values nested deeper than 1000 levels"},
     };
     Engine& e = make();
     ASSERT_TRUE(e.loadSceneNow("Start"));
@@ -264,6 +282,24 @@ TEST_F(SceneFiles, EveryOpenedLinkIsReaped) {
     ::setenv("PATH", oldPath.c_str(), 1);
     // No child is left, finished or not: every opener was collected by the engine.
     EXPECT_FALSE(anyChild());
+}
+
+TEST(JsonNesting, CountsBracketsOutsideStringsOnly) {
+    struct Case {
+        std::string text;
+        int limit;
+        size_t expected; // offset of the bracket that goes too deep
+    } cases[] = {
+        {"[[[]]]", 3, std::string::npos},
+        {"[[[]]]", 2, 2},
+        {R"({"a": [{"b": 1}]})", 2, 7},
+        {R"(["[[[[", "\"[[[[", "\\", "{"])", 1, std::string::npos}, // brackets, escaped quotes, a backslash
+        {"[] [] [] []", 1, std::string::npos},                       // depth, not count
+        {"]]]][[", 1, 5},                                              // stray closers do not go below zero
+        {R"(["unterminated [[[)", 1, std::string::npos},
+        {std::string(100000, '[') + std::string(100000, ']'), 1000, 1000},
+    };
+    for (const auto& c : cases) EXPECT_EQ(jsonNestingTooDeepAt(c.text, c.limit), c.expected) << c.text.substr(0, 40);
 }
 
 TEST_F(SceneFiles, NestingWithinTheLimitLoads) {

@@ -1,6 +1,10 @@
 #include "ui_rig.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 using namespace uitest;
 
@@ -259,6 +263,36 @@ TEST(GridLayout, ChildMovedByCodeStaysUntilTheGridChanges) {
     EXPECT_NEAR(g.cells[1]->transform().position().y, p.y, 0.01f);
 }
 
+// Counts from content that a grid's arithmetic must survive: a step so small that the
+// cells that fit are beyond int, and a column count near int's end.
+TEST(GridLayout, ExtremeStepsAndCountsStillPlaceEveryCell) {
+    {
+        Grid g(3);
+        g.grid->constraint = GridConstraint::Flexible;
+        g.grid->cellSize = {1e-20f, 10};
+        g.grid->spacing = {0, 0};
+        g.grid->childAlignment = TextAnchor::UpperLeft;
+        g.rig.step();
+        // Every cell fits on the first row.
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(g.cellTopLeft(i).y, 100) << i;
+        int cols, rows;
+        g.grid->cellCounts(g.content->rect(), 3, cols, rows);
+        EXPECT_EQ(cols, 3);
+    }
+    for (auto constraint : {GridConstraint::FixedColumnCount, GridConstraint::FixedRowCount}) {
+        Grid g(3);
+        g.grid->constraint = constraint;
+        g.grid->constraintCount = 2147483647;
+        g.rig.step();
+        Vec2 pref = g.grid->preferredSize(g.content->rect());
+        EXPECT_TRUE(std::isfinite(pref.x) && std::isfinite(pref.y));
+        // One line of three, across or down.
+        const bool across = constraint == GridConstraint::FixedColumnCount;
+        for (int i = 1; i < 3; ++i)
+            EXPECT_EQ(across ? g.cellTopLeft(i).y : g.cellTopLeft(i).x, across ? 100 : g.cellTopLeft(0).x) << i;
+    }
+}
+
 TEST(LineLayout, VerticalStackWithSpacingAlignmentAndExpansion) {
     Rig rig;
     RectTransform* list = rig.rect("List", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 600});
@@ -305,4 +339,72 @@ TEST(LineLayout, HorizontalRowFromTheLeft) {
         EXPECT_NEAR(r.x, i * 120.f, 0.01f);
         EXPECT_NEAR(r.y, 50, 0.01f);
     }
+}
+
+// Numbers a scene file gives a rectangle or a layout: beyond what a screen can use, the scene
+// is refused with a line naming the file, the object, the component and the setting, and the
+// scene before it stays. At the limit itself the scene loads.
+TEST(ContentNumbers, AbsurdRectangleAndLayoutValuesAreRefusedWhereTheSceneIsRead) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("slate-ui-numbers-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir / "scenes" / (name + ".json")) << text;
+    };
+    auto box = [](const std::string& components) {
+        return R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [)"
+               R"({"name": "Box", "components": [)" + components + "]}]}]}";
+    };
+    write("Start", R"({"objects": [{"name": "Keep"}]})");
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* expected; // part of the error line after the file name
+    };
+    const Case cases[] = {
+        {"Huge Size", box(R"({"type": "RectTransform", "sizeDelta": [1e30, 100]})"),
+         "Canvas/Box / RectTransform: setting 'sizeDelta': element 0: number out of range"},
+        {"Float Max Size", box(R"({"type": "RectTransform", "sizeDelta": [100, 3.4e38]})"),
+         "Canvas/Box / RectTransform: setting 'sizeDelta': element 1: number out of range"},
+        {"Far Position", box(R"({"type": "RectTransform", "anchoredPosition": [-2e7, 0]})"),
+         "Canvas/Box / RectTransform: setting 'anchoredPosition': element 0: number out of range"},
+        {"Far Anchor", box(R"({"type": "RectTransform", "anchorMin": [0, 1e8]})"),
+         "Canvas/Box / RectTransform: setting 'anchorMin': element 1: number out of range"},
+        {"Huge Cells", box(R"({"type": "RectTransform"}, {"type": "GridLayoutGroup", "cellSize": [1e9, 1]})"),
+         "Canvas/Box / GridLayoutGroup: setting 'cellSize': element 0: number out of range"},
+        {"Huge Padding", box(R"({"type": "RectTransform"}, {"type": "VerticalLayoutGroup", "padding": 1e30})"),
+         "Canvas/Box / VerticalLayoutGroup: setting 'padding': number out of range"},
+        {"Huge Padding Side",
+         box(R"({"type": "RectTransform"}, {"type": "VerticalLayoutGroup", "padding": [0, 0, 1e12, 0]})"),
+         "Canvas/Box / VerticalLayoutGroup: setting 'padding': element 2: number out of range"},
+        {"Named Padding Side",
+         box(R"({"type": "RectTransform"}, {"type": "VerticalLayoutGroup", "padding": {"top": -1e9}})"),
+         "Canvas/Box / VerticalLayoutGroup: setting 'padding': 'top': number out of range"},
+        {"Word In A Vector", box(R"({"type": "RectTransform", "pivot": ["a", 0]})"),
+         "Canvas/Box / RectTransform: setting 'pivot': expected [x, y]"},
+    };
+    EngineConfig c = headless();
+    c.contentDir = dir;
+    log::Capture logs;
+    {
+        Engine e(c);
+        ASSERT_TRUE(e.loadSceneNow("Start"));
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.name);
+            write(k.name, k.text);
+            logs.clear();
+            EXPECT_FALSE(e.loadSceneNow(k.name));
+            EXPECT_TRUE(logs.containsSubstring(k.name + std::string(".json: ") + k.expected));
+            EXPECT_TRUE(logs.contains(log::Level::Error, "Scene '" + std::string(k.name) +
+                                                             "' could not be loaded; staying on the current scene."));
+            EXPECT_EQ(e.activeSceneName(), "Start");
+        }
+        write("At The Limit",
+              box(R"({"type": "RectTransform", "sizeDelta": [10000000, -10000000], "anchoredPosition": [1e7, 0]})"));
+        ASSERT_TRUE(e.loadSceneNow("At The Limit"));
+        auto* rt = e.activeScene()->find("Canvas/Box")->getComponent<RectTransform>();
+        EXPECT_EQ(rt->sizeDelta, (Vec2{1e7f, -1e7f}));
+    }
+    fs::remove_all(dir);
 }
