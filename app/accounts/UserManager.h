@@ -58,8 +58,7 @@ class UserManager : public slate::Component {
         "Sorry, your details could not be saved on this phone. Please try again.";
     static constexpr const char* ClearFailedText =
         "Sorry, your details could not be removed from this phone. Please try again.";
-    static constexpr const char* BusyText =
-        "Another program is using the saved details just now. Please try again in a moment.";
+    static constexpr const char* BusyText = "The saved details are busy. Please try again in a moment.";
     // Shown while a request waits longer than WaitTextDelay seconds (a quick answer shows none).
     static constexpr const char* LookingText = "Looking for your saved details...";
     static constexpr const char* SavingText = "Saving your details...";

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <fstream>
 #include <thread>
 
@@ -47,11 +48,11 @@ int closedPort() {
     return p;
 }
 
-// Reads each request and hangs up without a word: the post reached a server, but the app
-// only sees a broken connection.
-class HangUpServer {
+// Reads each request whole and sends a canned answer as raw bytes (none at all: it hangs up
+// without a word, so the post reached a server but the app only sees a broken connection).
+class RawServer {
   public:
-    HangUpServer() {
+    explicit RawServer(std::string answer = {}) : answer_(std::move(answer)) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -65,24 +66,57 @@ class HangUpServer {
             for (;;) {
                 int c = ::accept(fd_, nullptr, nullptr);
                 if (c < 0) return;
-                char buf[4096];
-                if (::recv(c, buf, sizeof buf, 0) > 0) ++requests_;
+                if (readRequest(c)) ++requests_;
+                std::string answer;
+                {
+                    std::lock_guard lock(mutex_);
+                    answer = answer_;
+                }
+                for (size_t sent = 0; sent < answer.size();) {
+                    ssize_t n = ::send(c, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+                    if (n <= 0) break;
+                    sent += static_cast<size_t>(n);
+                }
                 ::close(c);
             }
         });
     }
-    ~HangUpServer() {
+    ~RawServer() {
         ::shutdown(fd_, SHUT_RDWR);
         ::close(fd_);
         thread_.join();
     }
     int port() const { return port_; }
     int requests() const { return requests_; }
+    void setAnswer(std::string answer) {
+        std::lock_guard lock(mutex_);
+        answer_ = std::move(answer);
+    }
 
   private:
+    // The head, then as many body bytes as it announces.
+    static bool readRequest(int c) {
+        std::string in;
+        char buf[4096];
+        size_t need = std::string::npos;
+        while (need == std::string::npos || in.size() < need) {
+            ssize_t n = ::recv(c, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            in.append(buf, static_cast<size_t>(n));
+            size_t head = in.find("\r\n\r\n");
+            if (need == std::string::npos && head != std::string::npos) {
+                size_t at = in.find("Content-Length: ");
+                need = head + 4 + (at != std::string::npos && at < head ? std::stoul(in.substr(at + 16)) : 0);
+            }
+        }
+        return !in.empty();
+    }
+
     int fd_ = -1;
     int port_ = 0;
     std::atomic<int> requests_{0};
+    std::mutex mutex_;
+    std::string answer_;
     std::thread thread_;
 };
 
@@ -300,7 +334,7 @@ TEST_F(StudentForm, WithTheOutboxANetworkFailureIsKeptAndSentOnTheNextVisit) {
 
 TEST_F(StudentForm, WithTheOutboxAConnectionThatBrokeAfterSendingIsNotKept) {
     // The answers may already be in the form; keeping them would enter them twice later.
-    HangUpServer server;
+    RawServer server; // hangs up
     f.engine().setSetting("formOutbox", "on");
     open("http://127.0.0.1:" + std::to_string(server.port()) + "/forms/d/e/test/formResponse");
     fill("Asha", "LKG", "9876543210", "Sunrise");
@@ -312,6 +346,44 @@ TEST_F(StudentForm, WithTheOutboxAConnectionThatBrokeAfterSendingIsNotKept) {
     EXPECT_TRUE(accounts::FormOutbox::Get(f.engine()).entries().empty());
     EXPECT_FALSE(fs::exists(f.dataDir() / accounts::FormOutbox::FileName));
     EXPECT_EQ(textOf(f, kName), "Asha");
+}
+
+// Answers that arrive but cannot be used: the screen says what happened (never "no internet"),
+// the answers stay typed, and the outbox does not keep a post that may have gone in.
+TEST_F(StudentForm, UnusableAnswersSayWhatHappenedAndAreNotKeptAsOffline) {
+    collector.start();
+    RawServer server;
+    const std::string self = "http://127.0.0.1:" + std::to_string(server.port()) + "/again";
+    struct Case {
+        const char* name;
+        std::string answer;
+        const char* shown; // after "Form submission failed: "
+    } cases[] = {
+        {"elsewhere",
+         "HTTP/1.1 307 Temporary Redirect\r\nLocation: " + collectorUrl() + "\r\nContent-Length: 0\r\n\r\n",
+         "The server redirected the request to another address (127.0.0.1); not followed"},
+        {"in a loop", "HTTP/1.1 307 Temporary Redirect\r\nLocation: " + self + "\r\nContent-Length: 0\r\n\r\n",
+         "Too many redirects"},
+        {"too large", "HTTP/1.1 200 OK\r\nContent-Length: 5000000\r\n\r\n" + std::string(5000000, 'x'),
+         "The answer is too large"},
+        {"cut off", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nonly a little", "The answer was cut off"},
+    };
+    f.engine().setSetting("formOutbox", "on");
+    open("http://127.0.0.1:" + std::to_string(server.port()) + "/forms/d/e/test/formResponse", "5000");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setAnswer(c.answer);
+        component<slate::ui::Label>(f, kError)->setText("");
+        fill("Asha", "LKG", "9876543210", "Sunrise");
+        click(f, kSend);
+        ASSERT_TRUE(waitFor(f, [&] { return !textOf(f, kError).empty(); }));
+        EXPECT_EQ(textOf(f, kError), std::string("Form submission failed: ") + c.shown);
+        EXPECT_EQ(f.engine().activeSceneName(), "StudentForm");
+        EXPECT_EQ(textOf(f, kName), "Asha");
+    }
+    EXPECT_TRUE(collector.posts().empty()); // nothing was re-sent to the other address
+    EXPECT_TRUE(accounts::FormOutbox::Get(f.engine()).entries().empty());
+    EXPECT_FALSE(f.prefs().hasKey(StudentData::RegistrationKey));
 }
 
 TEST_F(StudentForm, WithoutTheOutboxNothingIsKept) {
