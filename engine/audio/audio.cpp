@@ -6,12 +6,17 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <atomic>
 #include <map>
+#include <thread>
 #include <unordered_map>
 
 namespace slate {
@@ -24,6 +29,18 @@ constexpr size_t kMaxRequests = 4096;
 // Sounds longer than this (background music) are streamed from the file instead of decoded
 // whole: a 38 s tune is 6.8 MB decoded and took most of the first frame's time.
 constexpr double kStreamLongerThan = 10.0;
+// ...except a looping tune up to this long: decoded once, off the main thread, it costs its
+// decoded size (6.8 MB for the 38 s tune) instead of a Vorbis decode on the audio thread for
+// as long as it plays (about two thirds of an idle app's CPU time).
+// The page has no threads: there tunes always stream.
+#ifdef __EMSCRIPTEN__
+constexpr double kDecodeLoopsUpTo = 0.0;
+#else
+constexpr double kDecodeLoopsUpTo = 90.0;
+#endif
+// Frames per mixer callback (46 ms at 44.1 kHz): half the wake-ups of 1024, still well
+// within what a tap's sound can lag without being noticed.
+constexpr int kMixerFrames = 2048;
 constexpr int kStartChannels = 32;
 constexpr int kMaxChannels = 256;
 
@@ -36,6 +53,25 @@ struct ClipEntry {
     std::optional<double> length;   // seconds
     size_t bytes = 0;               // decoded size
     uint64_t lastUsed = 0;
+    bool heldLoop = false;          // a looping tune's decoded copy, outside the cache budget
+};
+
+// A looping tune being decoded on a worker thread.
+struct LoopDecode {
+    std::string path;
+    std::string file;
+    std::thread worker;
+    std::atomic<bool> done{false};
+    Mix_Chunk* chunk = nullptr; // written by the worker before `done`
+    std::string error;
+};
+
+// A voice asked for while its tune is still being decoded: it sounds once the tune is ready.
+struct PendingLoop {
+    VoiceId voice;
+    std::string path;
+    float volume;
+    bool loop;
 };
 
 } // namespace
@@ -45,6 +81,9 @@ struct Audio::Impl {
     bool device = false;
     std::unordered_map<std::string, ClipEntry> clips;
     size_t clipBytes = 0;
+    size_t loopBytes = 0;
+    std::vector<std::unique_ptr<LoopDecode>> decodes;
+    std::vector<PendingLoop> pending;
     uint64_t useCounter = 0;
     std::vector<PlayRequest> requests;
     VoiceId nextVoice = 1;
@@ -69,7 +108,7 @@ struct Audio::Impl {
             return false;
         }
         Mix_Init(MIX_INIT_OGG);
-        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, kMixerFrames) != 0) {
             log::info(std::string("No sound device (") + Mix_GetError() + "); sounds play silently.");
             Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -80,6 +119,12 @@ struct Audio::Impl {
     }
 
     void closeDevice() {
+        for (auto& d : decodes) {
+            if (d->worker.joinable()) d->worker.join();
+            if (d->chunk) Mix_FreeChunk(d->chunk);
+        }
+        decodes.clear();
+        pending.clear();
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
         for (auto& [path, e] : clips) {
@@ -148,7 +193,8 @@ struct Audio::Impl {
         while (clipBytes > Audio::kClipCacheBytes) {
             auto victim = clips.end();
             for (auto it = clips.begin(); it != clips.end(); ++it) {
-                if (!it->second.chunk || it->first == keep || chunkPlaying(it->second.chunk)) continue;
+                if (!it->second.chunk || it->second.heldLoop || it->first == keep || chunkPlaying(it->second.chunk))
+                    continue;
                 if (victim == clips.end() || it->second.lastUsed < victim->second.lastUsed) victim = it;
             }
             if (victim == clips.end()) return;
@@ -186,6 +232,135 @@ struct Audio::Impl {
         }
     }
 
+    bool decoding(const std::string& path) const {
+        return std::any_of(decodes.begin(), decodes.end(), [&](const auto& d) { return d->path == path; });
+    }
+
+    // True when `path` is a looping tune that is decoded whole on a worker thread and is not
+    // ready yet (the decode is started here the first time). Short clips, missing or broken
+    // ones and very long tunes go the usual way.
+    bool awaitLoopDecode(const std::string& path) {
+        if (decoding(path)) return true;
+        auto it = clips.find(path);
+        if (it != clips.end() && (it->second.chunk || !it->second.ok)) return false;
+        fs::path file = engine.contentPath(path);
+        std::optional<double> length;
+        if (it != clips.end()) {
+            length = it->second.length;
+        } else {
+            std::error_code ec;
+            if (!fs::is_regular_file(file, ec)) return false;
+            length = audio_detail::probeClipLength(file);
+        }
+        if (!length || *length <= kStreamLongerThan || *length > kDecodeLoopsUpTo) return false;
+        ClipEntry& e = clips[path];
+        e.ok = true;
+        e.length = length;
+        e.lastUsed = ++useCounter;
+        auto d = std::make_unique<LoopDecode>();
+        d->path = path;
+        d->file = file.string();
+        decodes.push_back(std::move(d));
+        return true;
+    }
+
+    // Decodes start once the frame that asked for them is drawn: a tune a first scene plays
+    // must not slow its first picture down.
+    void startDecodes() {
+        for (auto& d : decodes) {
+            if (d->worker.joinable() || d->done) continue;
+            LoopDecode* job = d.get();
+            TaskQueue* tasks = &engine.tasks();
+            d->worker = std::thread([job, tasks] {
+                job->chunk = Mix_LoadWAV(job->file.c_str());
+                if (!job->chunk) job->error = Mix_GetError();
+#ifdef __GLIBC__
+                // The decoder grows its buffer step by step in this thread's heap; what it
+                // left behind would otherwise stay resident next to the tune.
+                malloc_trim(0);
+#endif
+                job->done = true;
+                tasks->post([] {}); // wakes a window that waits for events, so the tune starts now
+            });
+        }
+    }
+
+    // Takes the tunes whose decode has finished and starts the voices waiting for them.
+    void collectDecodes() {
+        for (auto it = decodes.begin(); it != decodes.end();) {
+            LoopDecode& d = **it;
+            if (!d.done) {
+                ++it;
+                continue;
+            }
+            if (d.worker.joinable()) d.worker.join();
+            ClipEntry& e = clips[d.path];
+            if (!d.chunk) {
+                log::error("Audio clip could not be decoded: " + d.path + " (" + d.error + ")");
+                e.ok = false;
+                std::erase_if(pending, [&](const PendingLoop& p) { return p.path == d.path; });
+            } else {
+                dropIdleLoops();
+                e.chunk = d.chunk;
+                e.heldLoop = true;
+                e.bytes = d.chunk->alen;
+                loopBytes += e.bytes;
+                for (auto p = pending.begin(); p != pending.end();) {
+                    if (p->path != d.path) {
+                        ++p;
+                        continue;
+                    }
+                    startOnChannel(p->voice, d.path, e.chunk, p->volume, p->loop);
+                    p = pending.erase(p);
+                }
+            }
+            it = decodes.erase(it);
+        }
+    }
+
+    // One decoded tune is kept when it stops (the next scene very likely plays it again); older
+    // ones that are silent go when another one arrives.
+    void dropIdleLoops() {
+        for (auto it = clips.begin(); it != clips.end();) {
+            ClipEntry& e = it->second;
+            if (!e.heldLoop || !e.chunk || chunkPlaying(e.chunk)) {
+                ++it;
+                continue;
+            }
+            loopBytes -= e.bytes;
+            Mix_FreeChunk(e.chunk);
+            if (e.music) {
+                e.chunk = nullptr;
+                e.bytes = 0;
+                e.heldLoop = false;
+                ++it;
+            } else {
+                it = clips.erase(it);
+            }
+        }
+    }
+
+    bool startOnChannel(VoiceId id, const std::string& path, Mix_Chunk* chunk, float volume, bool loop) {
+        int ch = freeChannel();
+        if (ch < 0) {
+            log::warn("Too many sounds at once; " + path + " is skipped.");
+            return false;
+        }
+        Mix_Volume(ch, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+        if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
+            log::warn("Could not play " + path + ": " + Mix_GetError());
+            return false;
+        }
+        channelVoice[ch] = id;
+        voiceChannel[id] = ch;
+        return true;
+    }
+
+    PendingLoop* pendingOf(VoiceId v) {
+        auto it = std::find_if(pending.begin(), pending.end(), [v](const PendingLoop& p) { return p.voice == v; });
+        return it == pending.end() ? nullptr : &*it;
+    }
+
     int channelOf(VoiceId v) const {
         auto it = voiceChannel.find(v);
         if (it == voiceChannel.end()) return -1;
@@ -213,11 +388,17 @@ bool Audio::hasDevice() const { return impl_->device; }
 VoiceId Audio::play(const AudioClip& clip, float volume, bool loop, PlayKind kind, Vec3 position) {
     if (clip.empty()) return 0;
     volume = clamp01(volume);
-    ClipEntry& e = impl_->load(clip.path);
+    if (impl_->device) impl_->collectDecodes();
+    const bool awaiting = impl_->device && (loop ? impl_->awaitLoopDecode(clip.path) : impl_->decoding(clip.path));
+    ClipEntry& e = awaiting ? impl_->clips[clip.path] : impl_->load(clip.path);
     impl_->record({clip.path, kind, impl_->engine.clock().frameCount(), volume, loop, position, e.ok});
     if (!e.ok) return 0;
     VoiceId id = impl_->nextVoice++;
-    if (impl_->device && e.music && (!Mix_PlayingMusic() || impl_->musicPlaying == e.music)) {
+    if (awaiting) {
+        impl_->pending.push_back({id, clip.path, volume, loop});
+        return id;
+    }
+    if (impl_->device && e.music && !e.heldLoop && (!Mix_PlayingMusic() || impl_->musicPlaying == e.music)) {
         if (Mix_PlayingMusic()) impl_->haltMusic(); // the same tune again starts over
         Mix_VolumeMusic(static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
         if (Mix_PlayMusic(e.music, loop ? -1 : 0) < 0) {
@@ -233,18 +414,7 @@ VoiceId Audio::play(const AudioClip& clip, float volume, bool loop, PlayKind kin
         if (!impl_->load(clip.path, true).chunk) return 0;
     }
     if (impl_->device) {
-        int ch = impl_->freeChannel();
-        if (ch < 0) {
-            log::warn("Too many sounds at once; " + clip.path + " is skipped.");
-            return 0;
-        }
-        Mix_Volume(ch, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
-        if (Mix_PlayChannel(ch, e.chunk, loop ? -1 : 0) < 0) {
-            log::warn("Could not play " + clip.path + ": " + Mix_GetError());
-            return 0;
-        }
-        impl_->channelVoice[ch] = id;
-        impl_->voiceChannel[id] = ch;
+        if (!impl_->startOnChannel(id, clip.path, e.chunk, volume, loop)) return 0;
     } else {
         double now = impl_->engine.clock().time();
         impl_->nullEnds[id] = loop ? std::numeric_limits<double>::infinity() : now + e.length.value_or(0.0);
@@ -259,6 +429,7 @@ void Audio::stop(VoiceId voice) {
         return;
     }
     if (impl_->device) {
+        std::erase_if(impl_->pending, [voice](const PendingLoop& p) { return p.voice == voice; });
         int ch = impl_->channelOf(voice);
         if (ch >= 0) {
             Mix_HaltChannel(ch);
@@ -274,6 +445,9 @@ bool Audio::isPlaying(VoiceId voice) const {
     if (!voice) return false;
     if (impl_->device) {
         if (voice == impl_->musicVoice) return impl_->musicPlays(voice);
+        if (std::any_of(impl_->pending.begin(), impl_->pending.end(),
+                        [voice](const PendingLoop& p) { return p.voice == voice; }))
+            return true;
         int ch = impl_->channelOf(voice);
         return ch >= 0 && Mix_Playing(ch);
     }
@@ -287,6 +461,10 @@ void Audio::setVolume(VoiceId voice, float volume) {
         Mix_VolumeMusic(static_cast<int>(std::lround(clamp01(volume) * MIX_MAX_VOLUME)));
         return;
     }
+    if (PendingLoop* p = impl_->pendingOf(voice)) {
+        p->volume = clamp01(volume);
+        return;
+    }
     int ch = impl_->channelOf(voice);
     if (ch >= 0) Mix_Volume(ch, static_cast<int>(std::lround(clamp01(volume) * MIX_MAX_VOLUME)));
 }
@@ -296,7 +474,7 @@ int Audio::playingCount() const {
     if (impl_->device) {
         for (auto& [v, ch] : impl_->voiceChannel)
             if (isPlaying(v)) ++n;
-        n += impl_->musicPlays(impl_->musicVoice);
+        n += impl_->musicPlays(impl_->musicVoice) + static_cast<int>(impl_->pending.size());
     } else {
         for (auto& [v, end] : impl_->nullEnds)
             if (isPlaying(v)) ++n;
@@ -308,6 +486,7 @@ void Audio::stopAll() {
     if (impl_->device) {
         Mix_HaltChannel(-1);
         impl_->haltMusic();
+        impl_->pending.clear();
         std::fill(impl_->channelVoice.begin(), impl_->channelVoice.end(), 0);
         impl_->voiceChannel.clear();
     } else {
@@ -316,6 +495,8 @@ void Audio::stopAll() {
 }
 
 size_t Audio::cachedBytes() const { return impl_->clipBytes; }
+
+size_t Audio::loopBytes() const { return impl_->loopBytes; }
 
 bool Audio::isStreamed(const AudioClip& clip) const {
     auto it = impl_->clips.find(clip.path);
@@ -349,6 +530,8 @@ int Audio::requestCount(std::string_view clip) const {
 void Audio::endFrame(Engine&) {
     // Forget voices that have ended, so the books stay small over a long session.
     if (impl_->device) {
+        impl_->collectDecodes();
+        impl_->startDecodes();
         std::erase_if(impl_->voiceChannel, [this](const auto& kv) { return !isPlaying(kv.first); });
         if (impl_->musicVoice && !Mix_PlayingMusic()) impl_->musicVoice = 0, impl_->musicPlaying = nullptr;
     } else {

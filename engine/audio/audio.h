@@ -21,9 +21,10 @@ namespace slate {
 
 // A sound file named by its path under the content folder, e.g. "audio/sfx/win.ogg".
 // Clips load on first use; decoded ones are cached up to Audio::kClipCacheBytes (least
-// recently played first out), clips longer than ten seconds (music) are streamed from their
-// file, one at a time. A missing file logs "Audio clip not found: <path>" once and then plays
-// nothing.
+// recently played first out). Clips longer than ten seconds (music) are streamed from their
+// file, one at a time, except tunes that loop (up to 90 s): those are decoded whole once on a
+// worker thread, sound as soon as they are ready and stay decoded outside the cache budget. A
+// missing file logs "Audio clip not found: <path>" once and then plays nothing.
 struct AudioClip {
     std::string path;
 
@@ -93,8 +94,10 @@ class Audio : public Service {
     int playingCount() const;
     void stopAll();
 
-    // Bytes of decoded clips held, and whether a clip plays streamed from its file.
+    // Bytes of decoded clips held within the cache budget, bytes of decoded looping tunes
+    // (outside it), and whether a clip plays streamed from its file.
     size_t cachedBytes() const;
+    size_t loopBytes() const;
     bool isStreamed(const AudioClip& clip) const;
     static constexpr size_t kClipCacheBytes = 8u << 20;
 

@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 using namespace slate;
@@ -278,7 +280,8 @@ TEST(SoundDevice, LongClipsStreamOneAtATimeAndTheRestIsDecoded) {
     Audio* audio = rig.audio;
     if (!audio->hasDevice()) GTEST_SKIP() << "no audio driver available";
 
-    VoiceId music = audio->play(tune, 0.7f, true, PlayKind::Play);
+    // Played once through, a long clip streams (a looping one is decoded whole: see below).
+    VoiceId music = audio->play(tune, 0.7f, false, PlayKind::Play);
     EXPECT_TRUE(audio->isStreamed(tune));
     EXPECT_TRUE(audio->isPlaying(music));
     EXPECT_EQ(audio->cachedBytes(), 0u) << "a streamed tune is not decoded";
@@ -297,11 +300,101 @@ TEST(SoundDevice, LongClipsStreamOneAtATimeAndTheRestIsDecoded) {
     EXPECT_TRUE(audio->isPlaying(second));
     EXPECT_TRUE(audio->isPlaying(shot));
     // The tune streams again when it is played again.
-    VoiceId again = audio->play(tune, 1, true, PlayKind::Play);
+    VoiceId again = audio->play(tune, 1, false, PlayKind::Play);
+    EXPECT_TRUE(audio->isStreamed(tune));
     EXPECT_TRUE(audio->isPlaying(again));
     audio->stopAll();
     EXPECT_EQ(audio->playingCount(), 0);
     EXPECT_FALSE(audio->isPlaying(again));
+}
+
+// Steps the engine until the looping tunes asked for are decoded and sounding (or a generous
+// deadline passes: the decode runs on a worker thread).
+void untilLoopsReady(DeviceRig& rig, size_t bytes) {
+    for (int i = 0; i < 2000 && rig.audio->loopBytes() < bytes; ++i) {
+        rig.engine->step(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    rig.engine->step(0);
+}
+
+TEST(SoundDevice, LoopingTunesAreDecodedOnceOffTheMainThreadAndHeldOutsideTheBudget) {
+    DeviceRig rig;
+    const std::string tune = rig.folder.write("tune.wav", 12), other = rig.folder.write("other.wav", 11),
+                      tooLong = rig.folder.write("long.wav", 100);
+    rig.open();
+    Audio* audio = rig.audio;
+    if (!audio->hasDevice()) GTEST_SKIP() << "no audio driver available";
+    const size_t tuneBytes = 12 * 44100 * 4; // at the mixer's 44.1 kHz 16-bit stereo
+
+    // Playing (and stopping, changing its volume) at once, sounding once it is decoded.
+    VoiceId music = audio->play(tune, 0.7f, true, PlayKind::Play);
+    EXPECT_NE(music, 0u);
+    EXPECT_TRUE(audio->isPlaying(music));
+    EXPECT_FALSE(audio->isStreamed(tune));
+    EXPECT_EQ(audio->playingCount(), 1);
+    audio->setVolume(music, 0.3f);
+    VoiceId stoppedEarly = audio->play(tune, 1, true, PlayKind::Play);
+    audio->stop(stoppedEarly);
+    EXPECT_FALSE(audio->isPlaying(stoppedEarly));
+    untilLoopsReady(rig, tuneBytes);
+    EXPECT_EQ(audio->loopBytes(), tuneBytes);
+    EXPECT_EQ(audio->cachedBytes(), 0u) << "the tune does not crowd out the clip cache";
+    EXPECT_TRUE(audio->isPlaying(music));
+    EXPECT_FALSE(audio->isPlaying(stoppedEarly)) << "a voice stopped while waiting never sounds";
+    EXPECT_EQ(audio->playingCount(), 1);
+    EXPECT_NEAR(audio->clipLength(tune).value_or(0), 12, 0.01);
+
+    // Stopped and played again (the next scene's music), it sounds at once from the copy held.
+    audio->stop(music);
+    EXPECT_FALSE(audio->isPlaying(music));
+    VoiceId again = audio->play(tune, 1, true, PlayKind::Play);
+    EXPECT_TRUE(audio->isPlaying(again));
+    rig.engine->step(0);
+    EXPECT_TRUE(audio->isPlaying(again));
+    EXPECT_EQ(audio->loopBytes(), tuneBytes);
+
+    // Another tune replaces a silent one but never one that sounds; a tune too long to hold streams.
+    VoiceId second = audio->play(other, 1, true, PlayKind::Play);
+    untilLoopsReady(rig, tuneBytes + 11 * 44100 * 4);
+    EXPECT_EQ(audio->loopBytes(), tuneBytes + 11 * 44100 * 4);
+    EXPECT_TRUE(audio->isPlaying(again));
+    EXPECT_TRUE(audio->isPlaying(second));
+    audio->stop(again);
+    audio->stop(second);
+    VoiceId third = audio->play(tune, 1, true, PlayKind::Play);
+    EXPECT_TRUE(audio->isPlaying(third));
+    VoiceId streamed = audio->play(tooLong, 1, true, PlayKind::Play);
+    EXPECT_TRUE(audio->isStreamed(tooLong));
+    EXPECT_TRUE(audio->isPlaying(streamed));
+    EXPECT_EQ(audio->playingCount(), 2);
+    audio->stopAll();
+    EXPECT_EQ(audio->playingCount(), 0);
+}
+
+TEST(SoundDevice, ALoopingTuneThatCannotBeDecodedIsReportedAndSilent) {
+    DeviceRig rig;
+    // A header that says 20 s, then nothing a decoder can read.
+    const std::string tune = rig.folder.write("tune.wav", 20);
+    std::filesystem::resize_file(rig.folder.dir / tune, 44);
+    {
+        std::fstream f(rig.folder.dir / tune, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(20);
+        f.write("\x55\x00", 2); // an encoding no decoder knows
+    }
+    rig.open();
+    Audio* audio = rig.audio;
+    if (!audio->hasDevice()) GTEST_SKIP() << "no audio driver available";
+    log::Capture cap;
+    VoiceId v = audio->play(tune, 1, true, PlayKind::Play);
+    for (int i = 0; i < 400 && audio->isPlaying(v); ++i) {
+        rig.engine->step(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(audio->isPlaying(v));
+    EXPECT_TRUE(cap.containsSubstring("Audio clip could not be decoded: " + tune));
+    EXPECT_EQ(audio->play(tune, 1, true, PlayKind::Play), 0u);
+    EXPECT_EQ(audio->loopBytes(), 0u);
 }
 
 TEST(SoundDevice, DecodedClipsStayWithinTheCacheBudgetAndSoundingOnesAreKept) {
