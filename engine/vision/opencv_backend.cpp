@@ -1,5 +1,6 @@
-// The OpenCV side of the vision layer: capture (devices, files, folders), ArUco detection with
-// poses, calibration files. Nothing outside this file sees an OpenCV type.
+// The OpenCV side of the vision layer: ArUco detection with poses, calibration files, and the
+// loading of the capture module (devices, files, folders: capture/capture_module.cpp). Nothing
+// outside these files sees an OpenCV type.
 #include "engine/vision/frame_source.h"
 #include "engine/vision/marker_detector.h"
 
@@ -7,13 +8,12 @@
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core.hpp>
 #include <opencv2/core/utils/logger.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
-#include <opencv2/videoio.hpp>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <dlfcn.h>
 #include <filesystem>
 
 namespace slate::vision {
@@ -29,106 +29,59 @@ void quietOpenCv() {
     (void)done;
 }
 
-bool toImage(const cv::Mat& bgr, Image& out) {
-    if (bgr.empty()) return false;
-    cv::Mat rgba;
-    switch (bgr.channels()) {
-    case 1: cv::cvtColor(bgr, rgba, cv::COLOR_GRAY2RGBA); break;
-    case 3: cv::cvtColor(bgr, rgba, cv::COLOR_BGR2RGBA); break;
-    case 4: cv::cvtColor(bgr, rgba, cv::COLOR_BGRA2RGBA); break;
-    default: return false;
-    }
-    if (rgba.depth() != CV_8U) return false;
-    out.width = rgba.cols;
-    out.height = rgba.rows;
-    out.rgba.resize(size_t(rgba.cols) * rgba.rows * 4);
-    for (int y = 0; y < rgba.rows; ++y)
-        std::copy_n(rgba.ptr<uint8_t>(y), size_t(rgba.cols) * 4, out.rgba.data() + size_t(y) * rgba.cols * 4);
-    return true;
+// Reading cameras, videos and pictures needs OpenCV's videoio and imgcodecs, which bring some
+// 160 shared libraries (video codecs, GStreamer, GDAL...) that took 110 ms to load at every
+// start. They live in a module loaded the first time a camera source opens, on the tracking
+// worker thread; everything else here needs only the small OpenCV core libraries.
+using CreateCapture = FrameSource* (*)(const CameraSource*, double);
+
+CreateCapture captureModule(std::string& error) {
+    static std::string loadError;
+    static CreateCapture create = []() -> CreateCapture {
+        std::vector<std::string> tried;
+        std::error_code ec;
+        fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+        if (!ec) tried.push_back((exe.parent_path() / SLATE_CAPTURE_MODULE_NAME).string());
+        tried.push_back(SLATE_CAPTURE_MODULE_PATH);
+        for (const std::string& file : tried) {
+            if (void* lib = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+                if (void* fn = ::dlsym(lib, "slate_capture_create")) return reinterpret_cast<CreateCapture>(fn);
+                loadError = file + " has no capture entry";
+                return nullptr;
+            }
+            if (const char* why = ::dlerror(); why && loadError.empty()) loadError = why;
+        }
+        return nullptr;
+    }();
+    if (!create) error = "camera support could not be loaded (" + loadError + ")";
+    return create;
 }
 
-bool isPicture(const fs::path& p) {
-    std::string e = p.extension().string();
-    std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return e == ".png" || e == ".jpg" || e == ".jpeg" || e == ".bmp" || e == ".ppm" || e == ".pgm";
-}
-
-class CaptureSource : public FrameSource {
+// Stands for the module's source until the worker opens it.
+class ModuleSource : public FrameSource {
   public:
-    explicit CaptureSource(CameraSource source) : source_(std::move(source)) {}
+    ModuleSource(CameraSource source, double fps) : source_(std::move(source)), fps_(fps) {}
     bool open(std::string& error) override {
-        quietOpenCv();
-        bool ok = source_.kind == CameraSource::Kind::Device ? cap_.open(source_.device, cv::CAP_V4L2) || cap_.open(source_.device)
-                                                          : cap_.open(source_.path);
-        if (!ok || !cap_.isOpened()) {
+        CreateCapture create = captureModule(error);
+        if (!create) return false;
+        real_.reset(create(&source_, fps_));
+        if (!real_) {
             error = "it could not be opened";
             return false;
         }
-        if (source_.kind == CameraSource::Kind::Device) {
-            // Small pictures keep detection fast; most webcams offer 640 x 480.
-            cap_.set(cv::CAP_PROP_FRAME_WIDTH, 640);
-            cap_.set(cv::CAP_PROP_FRAME_HEIGHT, 480);
-            cap_.set(cv::CAP_PROP_BUFFERSIZE, 1);
-        } else {
-            fps_ = cap_.get(cv::CAP_PROP_FPS);
-            if (!(fps_ > 0 && fps_ < 1000)) fps_ = 30;
-        }
-        return true;
+        return real_->open(error);
     }
-    bool read(Image& out) override {
-        cv::Mat m;
-        if (!cap_.read(m)) return false;
-        return toImage(m, out);
-    }
-    double framesPerSecond() const override { return source_.kind == CameraSource::Kind::Device ? 0 : fps_; }
-    bool rewind() override {
-        if (source_.kind == CameraSource::Kind::Device) return false;
-        if (cap_.set(cv::CAP_PROP_POS_FRAMES, 0)) return true;
-        cap_.release();
-        return cap_.open(source_.path);
-    }
+    bool read(Image& out) override { return real_ && real_->read(out); }
+    double framesPerSecond() const override { return real_ ? real_->framesPerSecond() : 0; }
+    bool rewind() override { return real_ && real_->rewind(); }
     std::string describe() const override {
         return source_.kind == CameraSource::Kind::Device ? "camera " + std::to_string(source_.device) : source_.path;
     }
 
   private:
     CameraSource source_;
-    cv::VideoCapture cap_;
-    double fps_ = 30;
-};
-
-// A single picture, shown again and again (a steady "video").
-class PictureSource : public FrameSource {
-  public:
-    PictureSource(std::vector<fs::path> files, double fps, std::string label)
-        : files_(std::move(files)), fps_(fps), label_(std::move(label)) {}
-    bool open(std::string& error) override {
-        quietOpenCv();
-        if (files_.empty()) {
-            error = "it holds no pictures";
-            return false;
-        }
-        return true;
-    }
-    bool read(Image& out) override {
-        while (next_ < files_.size()) {
-            cv::Mat m = cv::imread(files_[next_++].string(), cv::IMREAD_COLOR);
-            if (toImage(m, out)) return true;
-        }
-        return false;
-    }
-    double framesPerSecond() const override { return fps_; }
-    bool rewind() override {
-        next_ = 0;
-        return true;
-    }
-    std::string describe() const override { return label_; }
-
-  private:
-    std::vector<fs::path> files_;
-    size_t next_ = 0;
     double fps_;
-    std::string label_;
+    std::unique_ptr<FrameSource> real_;
 };
 
 cv::Ptr<cv::aruco::Dictionary> dictionary() {
@@ -193,23 +146,8 @@ class ArucoDetector : public MarkerDetector {
 } // namespace
 
 std::unique_ptr<FrameSource> createFrameSource(const CameraSource& source, double folderFramesPerSecond) {
-    switch (source.kind) {
-    case CameraSource::Kind::None: return nullptr;
-    case CameraSource::Kind::Device: return std::make_unique<CaptureSource>(source);
-    case CameraSource::Kind::Folder: {
-        std::vector<fs::path> files;
-        std::error_code ec;
-        for (auto& e : fs::directory_iterator(source.path, ec))
-            if (e.is_regular_file() && isPicture(e.path())) files.push_back(e.path());
-        std::sort(files.begin(), files.end());
-        return std::make_unique<PictureSource>(std::move(files), folderFramesPerSecond, source.path);
-    }
-    case CameraSource::Kind::File:
-        if (isPicture(source.path))
-            return std::make_unique<PictureSource>(std::vector<fs::path>{source.path}, folderFramesPerSecond, source.path);
-        return std::make_unique<CaptureSource>(source);
-    }
-    return nullptr;
+    if (source.kind == CameraSource::Kind::None) return nullptr;
+    return std::make_unique<ModuleSource>(source, folderFramesPerSecond);
 }
 
 std::unique_ptr<MarkerDetector> createArucoDetector() { return std::make_unique<ArucoDetector>(); }
