@@ -83,13 +83,15 @@ const char* kOptions =
     "Exit status: 0 normal end, 2 bad command line or bad input script (nothing runs),\n"
     "1 start-up failure (no display, no loadable content, a data folder that cannot be written).\n";
 
-// The display's usable area (without panels and docks), when a display answers.
-std::optional<WindowSize> usableDisplayArea() {
+// The display's usable area (without panels and docks), when a display answers. The video
+// system stays up (`videoHeld`) until the window has opened: bringing it up twice cost a
+// second connection to the display and a second read of its input-method tables.
+std::optional<WindowSize> usableDisplayArea(bool& videoHeld) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::nullopt;
+    videoHeld = true;
     std::optional<WindowSize> out;
     SDL_Rect r{};
     if (SDL_GetDisplayUsableBounds(0, &r) == 0 && r.w > 0 && r.h > 0) out = WindowSize{r.w, r.h};
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return out;
 }
 
@@ -300,13 +302,16 @@ std::unique_ptr<AppLoop> AppLoop::create(int argc, char** argv, int& exitCode) {
     so.render = o.headless ? RenderBackend::Headless : RenderBackend::Window;
     so.width = o.width > 0 ? o.width : 1080;
     so.height = o.height > 0 ? o.height : 1920;
+    bool videoHeld = false;
     if (!o.headless && o.width <= 0) {
-        WindowSize w = chooseWindowSize(loadWindowSize(dataDir), usableDisplayArea(), {540, 960});
+        WindowSize w = chooseWindowSize(loadWindowSize(dataDir), usableDisplayArea(videoHeld), {540, 960});
         so.width = w.width;
         so.height = w.height;
     }
     so.audioDevice = !o.headless;
-    if (!installServices(engine, so)) {
+    const bool servicesUp = installServices(engine, so);
+    if (videoHeld) SDL_QuitSubSystem(SDL_INIT_VIDEO); // the renderer holds its own reference
+    if (!servicesUp) {
         log::error("Slate could not start its renderer.");
         exitCode = 1;
         return nullptr;
