@@ -390,6 +390,15 @@ class LoginNewLocked : public LoginNewScreen {
         return component<slate::ui::Button>(f, kSave)->interactable &&
                component<slate::ui::Button>(f, kAuto)->interactable;
     }
+    // A child saved earlier, and auto-login on.
+    void savedEarlier() {
+        {
+            DatabaseHelper db(dir, "UserDatabase.db");
+            User u("Asha", "LKG", "9876543210");
+            db.InsertUser(u);
+        }
+        f.prefs().setInt("AutoLogin", 1);
+    }
     // Steps `n` frames while the lock is held; the request must still be out after them.
     void stepWhileWaiting(int n) {
         for (int i = 0; i < n; ++i) f.step();
@@ -452,12 +461,7 @@ TEST_F(LoginNewLocked, ALockPastTheTimeoutSaysSoKeepsTheFormAndTheNextTrySaves) 
 }
 
 TEST_F(LoginNewLocked, AutoLoginWaitsShowingNeitherPanelThenSignsIn) {
-    {
-        DatabaseHelper db(dir, "UserDatabase.db");
-        User u("Asha", "LKG", "9876543210");
-        db.InsertUser(u);
-    }
-    f.prefs().setInt("AutoLogin", 1);
+    savedEarlier();
     {
         HeldLock lock(file(), HeldLock::Kind::Exclusive);
         ASSERT_TRUE(lock.held());
@@ -474,12 +478,7 @@ TEST_F(LoginNewLocked, AutoLoginWaitsShowingNeitherPanelThenSignsIn) {
 }
 
 TEST_F(LoginNewLocked, AutoLoginPastTheTimeoutFallsBackToTheFormWithTheMessage) {
-    {
-        DatabaseHelper db(dir, "UserDatabase.db");
-        User u("Asha", "LKG", "9876543210");
-        db.InsertUser(u);
-    }
-    f.prefs().setInt("AutoLogin", 1);
+    savedEarlier();
     HeldLock lock(file(), HeldLock::Kind::Exclusive);
     ASSERT_TRUE(lock.held());
     ASSERT_TRUE(f.load("LoginNew"));

@@ -51,6 +51,16 @@ bool idle(const Worker& w, double seconds = 10) {
     return w.pending() == 0;
 }
 
+// Work as the app's would be: open the file on the worker and add one row.
+bool insertNote(const std::string& file, const std::string& text) {
+    auto db = Database::open(file);
+    db.createTable<Note>();
+    Note n;
+    n.Text = text;
+    db.insert(n);
+    return true;
+}
+
 std::size_t rowsIn(const std::string& file) {
     auto db = Database::open(file);
     db.createTable<Note>();
@@ -126,16 +136,8 @@ TEST(StorageWorker, AnAnswerForAGoneOwnerIsDroppedButItsWorkIsDone) {
     bool answered = false;
     {
         auto owner = std::make_shared<int>(0);
-        worker.run<bool>(
-            [file = dir.file()] {
-                auto db = Database::open(file);
-                db.createTable<Note>();
-                Note n;
-                n.Text = "kept";
-                db.insert(n);
-                return true;
-            },
-            [&](const Outcome<bool>&) { answered = true; }, owner);
+        worker.run<bool>([file = dir.file()] { return insertNote(file, "kept"); },
+                         [&](const Outcome<bool>&) { answered = true; }, owner);
     }
     ASSERT_TRUE(idle(worker));
     queue.drain();
@@ -152,12 +154,7 @@ TEST(StorageWorker, ClosingFinishesTheWorkAlreadyAskedFor) {
             worker.run<bool>(
                 [file = dir.file(), i] {
                     if (i == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                    auto db = Database::open(file);
-                    db.createTable<Note>();
-                    Note n;
-                    n.Text = std::to_string(i);
-                    db.insert(n);
-                    return true;
+                    return insertNote(file, std::to_string(i));
                 },
                 nullptr);
     } // closes while the first is still sleeping
@@ -171,14 +168,7 @@ TEST(StorageWorker, ALockedFileIsWaitedForOnTheWorkerThenWrittenOrReportedBusy) 
     rowsIn(dir.file()); // the table exists before anyone locks it
     TaskQueue queue;
     Worker worker(queue);
-    auto insert = [file = dir.file()] {
-        auto db = Database::open(file);
-        db.createTable<Note>();
-        Note n;
-        n.Text = "after the lock";
-        db.insert(n);
-        return true;
-    };
+    auto insert = [file = dir.file()] { return insertNote(file, "after the lock"); };
     std::optional<Outcome<bool>> got;
     auto keep = [&](const Outcome<bool>& o) { got = o; };
 
