@@ -65,11 +65,11 @@ add_library(CURL::libcurl INTERFACE IMPORTED GLOBAL)
 set(SLATE_BUILD_TESTS OFF CACHE BOOL "" FORCE)
 set(SLATE_BUILD_BENCH OFF CACHE BOOL "" FORCE)
 
-# slate_web_page(TARGET): links TARGET as the page's program (TARGET.html/.js/.wasm/.data)
-# with the browser platform files and the content folder packed at /content.
+# slate_web_page(TARGET): links TARGET as the page's program (TARGET.html/.js/.wasm) with the
+# browser platform files. Content is not linked in: tools/web/assemble.py packs it in packages
+# the page loads into /content (engine/platform/web/pre.js).
 function(slate_web_page target)
   set(_web "${CMAKE_SOURCE_DIR}/engine/platform/web")
-  set(_content "${CMAKE_SOURCE_DIR}/content")
   target_compile_options(${target} PRIVATE -fexceptions)
   target_link_options(${target} PRIVATE
     -fexceptions
@@ -77,8 +77,7 @@ function(slate_web_page target)
     -sMINIFY_HTML=0 "--shell-file=${_web}/shell.html" "--pre-js=${_web}/pre.js" "--js-library=${_web}/library_slate.js"
     -lidbfs.js -sFORCE_FILESYSTEM=1
     "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free]"
-    -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=1
-    "--preload-file=${_content}@/content")
+    -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=1)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     "${_web}/shell.html;${_web}/pre.js;${_web}/library_slate.js")
   set_target_properties(${target} PROPERTIES SUFFIX ".html")

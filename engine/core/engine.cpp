@@ -120,7 +120,10 @@ bool Engine::loadSceneList() {
     return true;
 }
 
-void Engine::loadScene(const std::string& name) { pendingLoad_ = LoadRequest{name}; }
+void Engine::loadScene(const std::string& name) {
+    pendingLoad_ = LoadRequest{name};
+    loadHeld_ = false;
+}
 
 void Engine::loadScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(sceneList_.size())) {
@@ -129,10 +132,12 @@ void Engine::loadScene(int buildIndex) {
         return;
     }
     pendingLoad_ = LoadRequest{sceneList_[buildIndex]};
+    loadHeld_ = false;
 }
 
 void Engine::reloadScene() {
     if (scene_) pendingLoad_ = LoadRequest{scene_->name()};
+    loadHeld_ = false;
 }
 
 bool Engine::loadSceneNow(const std::string& name) {
@@ -278,14 +283,17 @@ void Engine::step(double realDelta) {
     persistent_->sweepDestroyed();
     each(&Service::endFrame);
     if (pendingLoad_) {
-        auto req = *pendingLoad_;
-        pendingLoad_.reset();
-        performLoad(req.name, -1);
+        loadHeld_ = sceneLoadReady && !sceneLoadReady(pendingLoad_->name);
+        if (!loadHeld_) {
+            auto req = *pendingLoad_;
+            pendingLoad_.reset();
+            performLoad(req.name, -1);
+        }
     }
 }
 
 double Engine::secondsUntilDue() const {
-    if (pendingLoad_ || !pendingStart_.empty() || !tasks_.empty()) return 0;
+    if ((pendingLoad_ && !loadHeld_) || !pendingStart_.empty() || !tasks_.empty()) return 0;
     double due = routines_.secondsUntilDue();
     if (frameRequestedAt_ != kNotDue) due = std::min(due, std::max(0.0, frameRequestedAt_ - clock_.time()));
     for (const auto& s : services_) {

@@ -131,6 +131,11 @@ class Engine {
     // Opens a web address in the system browser (only logged when headless).
     void openURL(const std::string& url);
     std::function<void(const std::string&)> urlOpener; // replaced by tests
+    // Whether a requested scene may load now. A platform that brings content in while the app
+    // runs (the page) says "not yet" until the scene's files are there: the current scene goes
+    // on meanwhile and the request stays pending (without keeping frames coming: the platform
+    // wakes the loop when the files arrive). Unset: always.
+    std::function<bool(const std::string& scene)> sceneLoadReady;
 
     // Called by objects and scenes; not for components.
     void scheduleStart(Component* c) { pendingStart_.push_back(Handle<Component>(c)); }
@@ -157,6 +162,7 @@ class Engine {
         std::string name;
     };
     std::optional<LoadRequest> pendingLoad_;
+    bool loadHeld_ = false; // sceneLoadReady said "not yet" to pendingLoad_
     std::vector<Handle<Component>> pendingStart_;
     bool quitRequested_ = false;
     double frameRequestedAt_ = kNotDue;

@@ -1,11 +1,17 @@
 #!/usr/bin/env python3
-"""Puts the linked page together: program files, icons, manifest and a service worker that
-keeps exactly this build's files for offline use. Prints the page's weight.
+"""Puts the linked page together: program files, content packages, icons, manifest and a
+service worker that keeps this build's files for offline use. Prints the page's weight.
 
-usage: assemble.py LINK_DIR PAGE_DIR   (LINK_DIR holds slate.html/.js/.wasm/.data)"""
+Content goes in packages so the first screen waits only for what it shows: a top-level content
+folder that some scene names but the first scene does not (an activity's quiz texts, tracing
+paths, 3D models, ...) is a package of its own, loaded when a scene that names it is opened
+(and in the background after the first frame); everything else is the first package.
+
+usage: assemble.py LINK_DIR PAGE_DIR   (LINK_DIR holds slate.html/.js/.wasm)"""
 import gzip
 import hashlib
 import json
+import re
 import shutil
 import sys
 from pathlib import Path
@@ -13,6 +19,7 @@ from pathlib import Path
 from PIL import Image
 
 ROOT = Path(__file__).resolve().parents[2]
+CONTENT = ROOT / "content"
 WEB = ROOT / "engine" / "platform" / "web"
 ICON_SOURCE = ROOT / "content" / "pictures" / "class_nursery.png"
 BACKGROUND = "#8fd3ff"
@@ -28,14 +35,81 @@ def icon(size, out, padding=0.0):
     canvas.convert("RGB").save(out, optimize=True)
 
 
+def folders_named(path, folders):
+    """Top-level content folders a JSON file names in its strings ("quiz/rhymes.json", "cards")."""
+    try:
+        text = path.read_text(encoding="utf-8", errors="replace")
+    except OSError:
+        return set()
+    return {s.split("/")[0] for s in re.findall(r'"((?:[^"\\]|\\.)*)"', text)} & folders
+
+
+def split_content(content):
+    """{package: [files]}, {scene: [packages]} and the order to fetch the packages in."""
+    folders = {p.name for p in content.iterdir() if p.is_dir() and p.name != "scenes"}
+    scene_files = sorted((content / "scenes").glob("*.json"))
+    listed = json.loads((content / "scenes" / "scenes.json").read_text()).get("scenes", [])
+    first = listed[0] if listed else "Start"
+    named = {f.stem: folders_named(f, folders) for f in scene_files if f.name != "scenes.json"}
+    own = sorted(set().union(*named.values()) - named.get(first, set()))
+    # A package's own files may name another package's folder: a scene needs both.
+    needs = {name: folders_named_all(content / name, folders) & set(own) for name in own}
+    scenes = {}
+    for scene, names in named.items():
+        want, todo = set(), [n for n in names if n in own]
+        while todo:
+            n = todo.pop()
+            if n not in want:
+                want.add(n)
+                todo.extend(needs[n])
+        if want:
+            scenes[scene] = sorted(want)
+    packages = {"core": [p for p in sorted(content.rglob("*")) if p.is_file() and p.relative_to(content).parts[0] not in own]}
+    for name in own:
+        packages[name] = sorted(p for p in (content / name).rglob("*") if p.is_file())
+    # Fetched ahead in the order the scene list meets them.
+    order = []
+    for scene in listed + sorted(scenes):
+        order += [n for n in scenes.get(scene, []) if n not in order]
+    return packages, scenes, order
+
+
+def folders_named_all(folder, folders):
+    out = set()
+    for f in folder.rglob("*.json"):
+        out |= folders_named(f, folders)
+    return out
+
+
+def write_packages(content, page):
+    """content-NAME.data (the files one after another) and packages.js, the index the page's
+    loader reads: where each file lies in its package and which packages each scene needs."""
+    packages, scenes, order = split_content(content)
+    index = {}
+    for name, files in packages.items():
+        data = page / f"content-{name}.data"
+        entries, at = [], 0
+        with data.open("wb") as out:
+            for f in files:
+                raw = f.read_bytes()
+                out.write(raw)
+                entries.append(["/content/" + f.relative_to(content).as_posix(), at, at + len(raw)])
+                at += len(raw)
+        index[name] = {"file": data.name, "bytes": at, "files": entries}
+    manifest = {"first": "core", "packages": index, "scenes": scenes, "order": order}
+    (page / "packages.js").write_text("var slatePackages = " + json.dumps(manifest, separators=(",", ":")) + ";\n")
+    return index
+
+
 def main():
     link, page = Path(sys.argv[1]), Path(sys.argv[2])
     if page.exists():
         shutil.rmtree(page)
     page.mkdir(parents=True)
     shutil.copy(link / "slate.html", page / "index.html")
-    for ext in ("js", "wasm", "data"):
+    for ext in ("js", "wasm"):
         shutil.copy(link / f"slate.{ext}", page / f"slate.{ext}")
+    packages = write_packages(CONTENT, page)
     icon(192, page / "icon-192.png")
     icon(512, page / "icon-512.png")
     icon(512, page / "icon-maskable-512.png", padding=0.1)
@@ -60,8 +134,13 @@ def main():
     digest = hashlib.sha256()
     for name in files:
         digest.update(name.encode() + b"\0" + (page / name).read_bytes())
+    # Installing keeps what the first screen needs; the activities' packages are kept as the
+    # page fetches them.
+    later = {v["file"] for k, v in packages.items() if k != "core"}
     worker = (WEB / "sw.js").read_text()
-    worker = worker.replace("@VERSION@", digest.hexdigest()[:16]).replace("@FILES@", json.dumps(["./"] + files))
+    worker = (worker.replace("@VERSION@", digest.hexdigest()[:16])
+              .replace("@FILES@", json.dumps(["./"] + [f for f in files if f not in later]))
+              .replace("@LATER@", json.dumps(sorted(later))))
     (page / "sw.js").write_text(worker)
 
     sizes = {}
@@ -70,12 +149,15 @@ def main():
         sizes[p.name] = {"bytes": len(raw), "gzip": len(gzip.compress(raw, 9))}
     total = sum(v["bytes"] for v in sizes.values())
     total_gz = sum(v["gzip"] for v in sizes.values())
-    (page.parent / "page-weight.json").write_text(json.dumps({"files": sizes, "total": total, "total_gzip": total_gz},
-                                                             indent=2) + "\n")
-    for name in ("slate.wasm", "slate.js", "slate.data", "index.html"):
+    first = [n for n in sizes if n not in later]
+    first_screen = {"bytes": sum(sizes[n]["bytes"] for n in first), "gzip": sum(sizes[n]["gzip"] for n in first)}
+    (page.parent / "page-weight.json").write_text(json.dumps({"files": sizes, "total": total, "total_gzip": total_gz,
+                                                              "first_screen": first_screen}, indent=2) + "\n")
+    for name in ["slate.wasm", "slate.js", "index.html", "packages.js"] + sorted(n for n in sizes if n.endswith(".data")):
         v = sizes[name]
-        print(f"  {name:<12} {v['bytes'] / 1e6:7.2f} MB  ({v['gzip'] / 1e6:.2f} MB compressed)")
-    print(f"  {'total':<12} {total / 1e6:7.2f} MB  ({total_gz / 1e6:.2f} MB compressed)")
+        print(f"  {name:<22} {v['bytes'] / 1e6:7.2f} MB  ({v['gzip'] / 1e6:.2f} MB compressed)")
+    print(f"  {'first screen':<22} {first_screen['bytes'] / 1e6:7.2f} MB  ({first_screen['gzip'] / 1e6:.2f} MB compressed)")
+    print(f"  {'total':<22} {total / 1e6:7.2f} MB  ({total_gz / 1e6:.2f} MB compressed)")
 
 
 if __name__ == "__main__":

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The browser build in Debian's headless Chromium, phone-sized (360x640, touch): the start
-scene loads, taps through the onboarding reach the class screen, the preferences survive a
-reload, the class screen leads on into a tracing letter, a phone keyboard types into a text
+scene loads (waiting for the first content package only), taps through the onboarding reach
+the class screen, the preferences survive a reload, the class screen leads on into a tracing
+letter (whose content package first fails to come: the loading screen says so, a tap tries again), a phone keyboard types into a text
 field, the page opens offline once visited, and the first screen and a 3D scene (no camera in
 the page) match the desktop's headless pictures of the same frames. Prints the page's load figures.
 
@@ -37,6 +38,17 @@ TOLERANCE_3D = {**TOLERANCE, "share": 0.97}
 failures = []
 
 
+class Server(serve.Handler):
+    """The page's server, which can be told to refuse files (a line that drops)."""
+    refused = set()
+
+    def do_GET(self):
+        if self.path.split("?")[0].rsplit("/", 1)[-1] in self.refused:
+            self.send_error(503, "refused by the test")
+            return
+        super().do_GET()
+
+
 def check(ok, what):
     print(("ok   " if ok else "FAIL ") + what, flush=True)
     if not ok:
@@ -62,6 +74,14 @@ def scene(browser):
 
 def wait_scene(browser, name, timeout=30):
     browser.wait_for(lambda: scene(browser) == name, timeout, f"scene {name}")
+
+
+def status(browser):
+    return browser.evaluate("document.getElementById('status').textContent") or ""
+
+
+def loading_hidden(browser):
+    return browser.evaluate("document.getElementById('loading').classList.contains('done')")
 
 
 def shown(browser, path):
@@ -114,7 +134,7 @@ def same_frames(browser, base, desktop, work, name, tolerance, frames=90, dt="0.
 def main():
     page, desktop = Path(sys.argv[1]), Path(sys.argv[2])
     measure = "--measure" in sys.argv
-    server = serve.make_server(str(page), 0, quiet=True)
+    server = serve.make_server(str(page), 0, quiet=True, handler=Server)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     base = f"http://127.0.0.1:{server.server_address[1]}/"
     work = Path(tempfile.mkdtemp(prefix="slate-browser-test-"))
@@ -139,11 +159,17 @@ def main():
         check(not errors, "no error line in the console of the 3D scene" + (": " + "; ".join(errors[:3]) if errors else ""))
 
         # 2. A first visit: the start scene, then the onboarding by touch into the class screen.
-        browser.send("Storage.clearDataForOrigin", {"origin": base.rstrip("/"), "storageTypes": "indexeddb"})
+        #    The tracing content cannot be had for now (see 4).
+        Server.refused.add("content-tracing.data")
+        browser.send("Storage.clearDataForOrigin", {"origin": base.rstrip("/"),
+                                                    "storageTypes": "indexeddb,cache_storage,service_workers"})
         started = time.monotonic()
         browser.navigate(base)
         check(bool(browser.wait_console("Scene loaded: Start", 60)), "the start scene loads (console: 'Scene loaded: Start')")
         first_frame = browser.wait_for(lambda: browser.evaluate("window.slateFirstFrameMs"), 30, "the first frame")
+        content = browser.evaluate("window.slateContentAtFirstFrame")
+        check(content.get("core") == "mounted" and all(v == "not asked" for k, v in content.items() if k != "core"),
+              f"the first screen waited only for the first content package ({content})")
         loaded = time.monotonic() - started
         start = "Canvas/Layout/Cards/Registration/Choices/StartButton"
         tap_until(browser, "Canvas/Layout/Cards/Consent/AgreeButton", lambda: shown(browser, start), "the start choice")
@@ -169,8 +195,16 @@ def main():
                   lambda: scene(browser) == "AlphabetTracingMainMenu", "the tracing menu")
         tap_until(browser, "Canvas/Menus/ChoiceMenu/Choices/CapitalChoice", lambda: shown(browser, letter),
                   "the capital letters")
-        tap_until(browser, letter, lambda: scene(browser) == "Alphabet Tracing MainGame", "tracing the letter A")
-        check(True, "the class screen leads on into tracing the letter A")
+        # The letter's scene waits for the tracing content, which does not come: the loading
+        # screen says so over the menu; once the line is back, a tap on it brings the letter.
+        tap_until(browser, letter, lambda: "could not be loaded" in status(browser), "the loading screen's failure")
+        check(scene(browser) == "AlphabetTracingMainMenu" and not loading_hidden(browser),
+              "a scene whose content cannot be had waits on the loading screen, which says so")
+        Server.refused.clear()
+        browser.tap(W / 2, H / 2)
+        wait_scene(browser, "Alphabet Tracing MainGame")
+        browser.wait_for(lambda: loading_hidden(browser), 10, "the loading screen to go")
+        check(True, "the class screen leads on into tracing the letter A (after a tap to try again)")
         time.sleep(1.5)
         tracing = base64.b64decode(browser.send("Page.captureScreenshot", {"format": "png"})["data"])
         (work / "tracing.png").write_bytes(tracing)
@@ -200,10 +234,15 @@ def main():
         browser.wait_for(lambda: browser.evaluate(
             "navigator.serviceWorker.getRegistration().then(r => !!(r && r.active && r.active.state === 'activated'))"),
             60, "the service worker to hold the page")
+        browser.wait_for(lambda: all(v == "mounted" for v in browser.evaluate("Module.slateContentState()").values()),
+                         60, "every content package fetched ahead")
         server.shutdown()
         server.server_close()
         browser.reload()
         check(bool(browser.wait_console("Scene loaded: ", 60)), "the page opens offline after the first visit")
+        browser.navigate(base + "?scene=NurseryAR")
+        check(bool(browser.wait_console("Scene loaded: NurseryAR", 60)),
+              "offline too, an activity opens with its content package (fetched ahead and kept)")
     finally:
         browser.close()
         server.server_close()

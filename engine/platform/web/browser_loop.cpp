@@ -27,6 +27,7 @@ extern "C" {
 void slate_listen_for_wake();
 void slate_open_url(const char* url);
 void slate_text_entry(int on);
+int slate_scene_ready(const char* scene);
 }
 
 namespace slate::platform {
@@ -78,7 +79,7 @@ void frame() {
     }
     if (!run->shownFirstFrame) {
         run->shownFirstFrame = true;
-        EM_ASM(if (Module.slateFirstFrame) Module.slateFirstFrame(););
+        EM_ASM(if (Module.slateFirstFrame) Module.slateFirstFrame(); if (Module.slateFetchAhead) Module.slateFetchAhead(););
     }
     double wait = run->loop->waitSeconds();
     if (wait > kSleepAfter) {
@@ -97,6 +98,8 @@ int runInBrowser(std::unique_ptr<AppLoop> loop) {
     run->loop->engine().tasks().setWakeUp([] { wake(); });
     // Links open in a new tab; the app's page stays where it is.
     run->loop->engine().urlOpener = [](const std::string& url) { slate_open_url(url.c_str()); };
+    // An activity's content arrives when one of its scenes is first asked for.
+    run->loop->engine().sceneLoadReady = [](const std::string& scene) { return slate_scene_ready(scene.c_str()) != 0; };
     slate_listen_for_wake();
     // 0: the browser's own frame rate; 1: main() returns here and the page keeps running.
     emscripten_set_main_loop(frame, 0, 1);

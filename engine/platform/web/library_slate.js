@@ -156,6 +156,12 @@ mergeInto(LibraryManager.library, {
     document.addEventListener('visibilitychange', Module.slateWake, opts);
   },
 
+  // Whether a scene's content packages are in the page (pre.js); when not, they are fetched
+  // and the program is woken once they are.
+  slate_scene_ready: function(scenePtr) {
+    return Module.slateSceneReady && !Module.slateSceneReady(UTF8ToString(scenePtr)) ? 0 : 1;
+  },
+
   // Every save in the app ends in fsync (preferences, outbox, session, SQLite's commit):
   // that is the moment the data folder goes to IndexedDB, so a closed tab loses nothing.
   fd_sync__deps: ['$FS', '$SYSCALLS'],

@@ -30,8 +30,121 @@
     });
   };
 
+  // Content comes in packages (tools/web/assemble.py writes them and packages.js, their
+  // index): the first one and those of the opening scene before the program starts, an
+  // activity's when one of its scenes is asked for (the load waits, with the progress bar),
+  // and the rest one after another once the first frame is up, so the page also works
+  // offline. A package that fails to arrive is asked for again when it is next needed.
+  var index = typeof slatePackages !== 'undefined' ? slatePackages : {first: null, packages: {}, scenes: {}, order: []};
+  var packages = {}; // name -> {promise, mounted, loaded, total}
+  var waitingFor = null; // the scene whose load waits for packages, and which
+  var progress = function() {
+    if (!Module.slateProgress) return;
+    var names = waitingFor ? waitingFor.packages : Object.keys(packages), loaded = 0, total = 0;
+    names.forEach(function(n) {
+      var p = packages[n], size = index.packages[n].bytes;
+      total += size;
+      loaded += p ? (p.mounted ? size : p.loaded) : 0;
+    });
+    if (total) Module.slateProgress(loaded / total);
+  };
+  // Files can be written once the program's memory exists (just before it starts).
+  var fsOpen, fsReady = new Promise(function(resolve) { fsOpen = resolve; });
+  var mount = function(name, bytes) {
+    index.packages[name].files.forEach(function(f) {
+      var path = f[0], dir = path.substring(0, path.lastIndexOf('/'));
+      FS.mkdirTree(dir);
+      FS.writeFile(path, bytes.subarray(f[1], f[2]));
+    });
+  };
+  var load = function(name) {
+    if (packages[name]) return packages[name].promise;
+    var info = index.packages[name], p = packages[name] = {mounted: false, loaded: 0};
+    p.promise = fetch(info.file).then(function(answer) {
+      if (!answer.ok) throw new Error(info.file + ': ' + answer.status);
+      if (!answer.body || !answer.body.getReader) return answer.arrayBuffer().then(function(b) { return new Uint8Array(b); });
+      var reader = answer.body.getReader(), parts = [];
+      var next = function() {
+        return reader.read().then(function(r) {
+          if (r.done) {
+            var all = new Uint8Array(p.loaded), at = 0;
+            parts.forEach(function(part) { all.set(part, at); at += part.length; });
+            return all;
+          }
+          parts.push(r.value);
+          p.loaded += r.value.length;
+          progress();
+          return next();
+        });
+      };
+      return next();
+    }).then(function(bytes) {
+      if (bytes.length !== info.bytes) throw new Error(info.file + ': ' + bytes.length + ' of ' + info.bytes + ' bytes');
+      return fsReady.then(function() { return bytes; });
+    }).then(function(bytes) {
+      mount(name, bytes);
+      p.mounted = true;
+      progress();
+    }).catch(function(e) {
+      delete packages[name];
+      console.log('Content package ' + name + ' could not be loaded: ' + e.message);
+      throw e;
+    });
+    return p.promise;
+  };
+  var ready = function(names) { return names.every(function(n) { return packages[n] && packages[n].mounted; }); };
+  var sceneNeeds = function(scene) { return (index.scenes[scene] || []).filter(function(n) { return index.packages[n]; }); };
+  // Asked by the program before it loads a scene; false starts what is missing and wakes the
+  // program once it is there.
+  Module.slateSceneReady = function(scene) {
+    var needs = sceneNeeds(scene);
+    if (ready(needs)) return true;
+    if (waitingFor && waitingFor.scene === scene && !waitingFor.failed) return false;
+    var mine = waitingFor = {scene: scene, packages: needs, failed: false};
+    if (Module.slateWaiting) Module.slateWaiting(true);
+    progress();
+    Promise.all(needs.map(load)).then(function() {
+      if (waitingFor !== mine) return;
+      waitingFor = null;
+      if (Module.slateWaiting) Module.slateWaiting(false);
+      if (Module.slateWake) Module.slateWake();
+    }, function() {
+      if (waitingFor !== mine) return;
+      mine.failed = true;
+      if (Module.slateLoadFailed) Module.slateLoadFailed(function() { if (Module.slateWake) Module.slateWake(); });
+    });
+    return false;
+  };
+  // After the first frame: everything else, one package at a time (one that fails is left for
+  // when a scene needs it).
+  Module.slateFetchAhead = function() {
+    var rest = index.order.filter(function(n) { return index.packages[n] && !packages[n]; });
+    var step = function(i) {
+      if (i >= rest.length) return;
+      var next = function() { step(i + 1); };
+      load(rest[i]).then(next, next);
+    };
+    step(0);
+  };
+  Module.slateContentState = function() {
+    var out = {};
+    Object.keys(index.packages).forEach(function(n) { out[n] = packages[n] ? (packages[n].mounted ? 'mounted' : 'loading') : 'not asked'; });
+    return out;
+  };
+
+  // The opening packages download while the program itself downloads and compiles; they are
+  // in place before it starts.
+  var opening = [index.first].concat(sceneNeeds(params.get('scene') || '')).filter(function(n) { return n && index.packages[n]; });
+  var openingLoaded = Promise.all(opening.map(load));
+  openingLoaded.catch(function() {});
+
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function() {
+    addRunDependency('slate-content');
+    fsOpen();
+    openingLoaded.then(function() { removeRunDependency('slate-content'); }, function() {
+      if (Module.slateLoadFailed) Module.slateLoadFailed(function() { location.reload(); });
+    });
     FS.mkdir('/data');
     FS.mount(IDBFS, {}, '/data');
     if (script !== null) {

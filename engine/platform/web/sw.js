@@ -1,7 +1,10 @@
-// Keeps the page usable offline after its first visit: every file of this build is kept in
-// a cache named after the build, answered from there first, and older builds' caches go.
+// Keeps the page usable offline after its first visit. Installing keeps what the first screen
+// needs; the activities' content packages are kept as the page fetches them (it fetches them
+// all in the background after its first frame). Everything is in a cache named after the
+// build, answered from there first, and older builds' caches go.
 var CACHE = 'slate-@VERSION@';
 var FILES = @FILES@;
+var LATER = @LATER@;
 
 self.addEventListener('install', function(event) {
   event.waitUntil(caches.open(CACHE).then(function(cache) { return cache.addAll(FILES); })
@@ -17,11 +20,17 @@ self.addEventListener('activate', function(event) {
 
 self.addEventListener('fetch', function(event) {
   var request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  var url = new URL(request.url);
+  if (request.method !== 'GET' || url.origin !== self.location.origin) return;
+  var name = url.pathname.substring(url.pathname.lastIndexOf('/') + 1);
   // The page's address may carry options (?scene=...): it is still the one page.
   event.respondWith(caches.open(CACHE).then(function(cache) {
     return cache.match(request, {ignoreSearch: request.mode === 'navigate'}).then(function(hit) {
-      return hit || fetch(request);
+      if (hit) return hit;
+      return fetch(request).then(function(answer) {
+        if (answer.ok && LATER.indexOf(name) >= 0) cache.put(request, answer.clone());
+        return answer;
+      });
     });
   }));
 });

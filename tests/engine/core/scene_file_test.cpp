@@ -233,6 +233,37 @@ TEST_F(SceneFiles, BadScenesAreReportedAndTheOldSceneStays) {
     EXPECT_EQ(e.activeSceneName(), "Start");
 }
 
+// A platform still bringing a scene's files in holds its load: the current scene runs on,
+// the request neither keeps frames coming nor gets lost, and a newer request replaces it.
+TEST_F(SceneFiles, AHeldSceneLoadWaitsWithoutBusyFramesAndHappensOnceAllowed) {
+    write("Later.json", R"({"objects": [{"name": "Here"}]})");
+    write("Other.json", R"({"objects": [{"name": "There"}]})");
+    Engine& e = make();
+    ASSERT_TRUE(e.loadSceneNow("Start"));
+    std::vector<std::string> asked;
+    bool ready = false;
+    e.sceneLoadReady = [&](const std::string& name) {
+        asked.push_back(name);
+        return ready;
+    };
+    e.loadScene("Later");
+    EXPECT_EQ(e.secondsUntilDue(), 0); // the frame that asks
+    e.step(0);
+    e.step(0);
+    EXPECT_EQ(e.activeSceneName(), "Start");
+    EXPECT_TRUE(e.hasPendingLoad());
+    EXPECT_GT(e.secondsUntilDue(), 0);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Later", "Later"}));
+
+    e.loadScene("Other"); // the child tapped something else meanwhile
+    EXPECT_EQ(e.secondsUntilDue(), 0);
+    ready = true;
+    e.step(0);
+    EXPECT_EQ(e.activeSceneName(), "Other");
+    EXPECT_FALSE(e.hasPendingLoad());
+    EXPECT_EQ(asked.back(), "Other");
+}
+
 TEST_F(SceneFiles, SettingsSayWhatTheyIgnoreAndNullMeansNoValue) {
     std::ofstream(dir / "settings.json") << R"({"address": "https://a.example", "list": [1], "timeout": "99999999999999999999",
                                               "word": "fast", "ok": "250"})";
