@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/input/input.h"
+#include "engine/net/http_service.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input_field.h"
@@ -153,6 +154,32 @@ EMSCRIPTEN_KEEPALIVE const char* slate_find_object(const char* path) {
     if (auto* field = o->getComponent<slate::ui::InputField>()) j["text"] = field->text();
     out = j.dump();
     return out.c_str();
+}
+
+// For the page's own tests: one request through the app's HTTP service, described as JSON
+// ({"url", "method", "body", "timeoutMs", "maxBytes", "redirects": "none"}); the answer goes
+// to Module.slateProbeDone(id, JSON) as the app would see it.
+EMSCRIPTEN_KEEPALIVE void slate_http_probe(int id, const char* description) {
+    using slate::platform::run;
+    namespace net = slate::net;
+    if (!run || run->over) return;
+    auto j = nlohmann::json::parse(description ? description : "", nullptr, false);
+    if (!j.is_object()) return;
+    auto* http = run->loop->engine().get<net::HttpService>();
+    if (!http) return;
+    net::Request request;
+    request.method = j.value("method", std::string("GET"));
+    request.url = j.value("url", std::string());
+    request.body = j.value("body", std::string());
+    request.options.totalTimeoutMs = j.value("timeoutMs", request.options.totalTimeoutMs);
+    request.options.maxResponseBytes = j.value("maxBytes", request.options.maxResponseBytes);
+    if (j.value("redirects", std::string()) == "none") request.options.redirects = net::Redirects::None;
+    http->client().send(std::move(request), [id](const net::HttpResponse& r) {
+        std::string out = nlohmann::json{{"ok", r.ok}, {"status", r.status}, {"kind", static_cast<int>(r.kind)},
+                                         {"error", r.error}, {"body", r.body}}
+                              .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        EM_ASM({ if (Module.slateProbeDone) Module.slateProbeDone($0, UTF8ToString($1)); }, id, out.c_str());
+    });
 }
 
 EMSCRIPTEN_KEEPALIVE const char* slate_scene_name() {

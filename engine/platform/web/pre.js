@@ -175,6 +175,26 @@
   };
 })();
 
+// For the page's own tests: a request through the app's HTTP service (slate_http_probe in
+// browser_loop.cpp), answered with what the app would see.
+Module.slateProbe = function(description) {
+  return new Promise(function(resolve) {
+    var id = Module.slateProbeCount = (Module.slateProbeCount || 0) + 1;
+    var waiting = Module.slateProbeWaiting = Module.slateProbeWaiting || {};
+    waiting[id] = resolve;
+    Module.slateProbeDone = function(i, text) {
+      var done = waiting[i];
+      delete waiting[i];
+      if (done) done(JSON.parse(text));
+    };
+    var p = allocateUTF8(JSON.stringify(description));
+    try {
+      Module['_slate_http_probe'](id, p);
+    } finally {
+      _free(p);
+    }
+  });
+};
 // For the page's own tests: the running scene, and where an object is (canvas pixels, top-left).
 Module.slateScene = function() { return UTF8ToString(Module['_slate_scene_name']()); };
 Module.slateFind = function(path) {

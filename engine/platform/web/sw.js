@@ -23,6 +23,8 @@ self.addEventListener('fetch', function(event) {
   var url = new URL(request.url);
   if (request.method !== 'GET' || url.origin !== self.location.origin) return;
   var name = url.pathname.substring(url.pathname.lastIndexOf('/') + 1);
+  // Only the page's own files: the app's requests to its servers go by as they are.
+  if (request.mode !== 'navigate' && FILES.indexOf(name) < 0 && LATER.indexOf(name) < 0) return;
   // The page's address may carry options (?scene=...): it is still the one page.
   event.respondWith(caches.open(CACHE).then(function(cache) {
     return cache.match(request, {ignoreSearch: request.mode === 'navigate'}).then(function(hit) {
