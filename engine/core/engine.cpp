@@ -170,10 +170,21 @@ bool Engine::performLoad(const std::string& name, int) {
         log::error("Scene '" + name + "' could not be loaded: there is no such scene (" + file.string() + ").");
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     std::vector<std::string> errors;
-    auto next = buildScene(*this, name, index, ss.str(), file.string(), errors);
+    std::error_code sizeError, timeError;
+    const uintmax_t size = fs::file_size(file, sizeError);
+    const fs::file_time_type written = fs::last_write_time(file, timeError);
+    const bool known = !sizeError && !timeError;
+    ParsedFile& parsed = parsedScenes_[file.string()];
+    std::shared_ptr<const nlohmann::json> doc;
+    if (known && parsed.size == size && parsed.written == written) doc = parsed.doc.lock();
+    if (!doc) {
+        std::stringstream ss;
+        ss << in.rdbuf();
+        doc = parseSceneText(ss.str(), file.string(), errors);
+        if (doc && known) parsed = ParsedFile{written, size, doc};
+    }
+    auto next = doc ? buildScene(*this, name, index, doc, file.string(), errors) : nullptr;
     if (!next) {
         for (auto& e : errors) log::error(e);
         log::error("Scene '" + name + "' could not be loaded; staying on the current scene.");

@@ -163,6 +163,14 @@ class Engine {
     };
     std::optional<LoadRequest> pendingLoad_;
     bool loadHeld_ = false; // sceneLoadReady said "not yet" to pendingLoad_
+    // Scene files as last parsed, while a scene built from one lives: reopening a scene (the
+    // next letter of a tracing game reopens its own) skips reading and parsing it again.
+    struct ParsedFile {
+        std::filesystem::file_time_type written;
+        uintmax_t size = 0;
+        std::weak_ptr<const nlohmann::json> doc;
+    };
+    std::map<std::string, ParsedFile> parsedScenes_;
     std::vector<Handle<Component>> pendingStart_;
     bool quitRequested_ = false;
     double frameRequestedAt_ = kNotDue;
@@ -172,6 +180,12 @@ class Engine {
 // JSON) go to `errors`; on any error nothing is returned.
 std::unique_ptr<Scene> buildScene(Engine& engine, const std::string& name, int buildIndex,
                                   const std::string& text, const std::string& fileLabel,
+                                  std::vector<std::string>& errors);
+// The two halves of that: the text read (null on an error), and a scene built from what was read.
+std::shared_ptr<const nlohmann::json> parseSceneText(const std::string& text, const std::string& fileLabel,
+                                                     std::vector<std::string>& errors);
+std::unique_ptr<Scene> buildScene(Engine& engine, const std::string& name, int buildIndex,
+                                  std::shared_ptr<const nlohmann::json> doc, const std::string& fileLabel,
                                   std::vector<std::string>& errors);
 
 } // namespace slate

@@ -404,41 +404,56 @@ std::string lineColumn(const std::string& text, size_t byte) {
 }
 } // namespace
 
-// Whatever goes wrong while reading a scene file is that file's fault, never a reason to stop.
-std::unique_ptr<Scene> buildScene(Engine& engine, const std::string& name, int buildIndex, const std::string& text,
-                                  const std::string& fileLabel, std::vector<std::string>& errors) try {
+std::shared_ptr<const json> parseSceneText(const std::string& text, const std::string& fileLabel,
+                                           std::vector<std::string>& errors) {
     if (size_t at = jsonNestingTooDeepAt(text); at != std::string::npos) {
         errors.push_back(fileLabel + ": values nested deeper than " + std::to_string(kMaxJsonNesting) +
                          " levels at " + lineColumn(text, at));
         return nullptr;
     }
-    json doc;
+    auto doc = std::make_shared<json>();
     try {
-        doc = json::parse(text);
+        *doc = json::parse(text);
     } catch (const json::parse_error& e) {
         size_t byte = e.byte > 0 ? e.byte - 1 : 0;
         errors.push_back(fileLabel + ": malformed JSON at " + lineColumn(text, byte));
         return nullptr;
     }
-    if (!doc.is_object()) {
+    if (!doc->is_object()) {
         errors.push_back(fileLabel + ": a scene file must hold a JSON object");
         return nullptr;
     }
+    return doc;
+}
+
+std::unique_ptr<Scene> buildScene(Engine& engine, const std::string& name, int buildIndex, const std::string& text,
+                                  const std::string& fileLabel, std::vector<std::string>& errors) {
+    auto doc = parseSceneText(text, fileLabel, errors);
+    return doc ? buildScene(engine, name, buildIndex, std::move(doc), fileLabel, errors) : nullptr;
+}
+
+// Whatever goes wrong while reading a scene file is that file's fault, never a reason to stop.
+// The parsed file is only read: the same one may build the scene again.
+std::unique_ptr<Scene> buildScene(Engine& engine, const std::string& name, int buildIndex,
+                                  std::shared_ptr<const json> file, const std::string& fileLabel,
+                                  std::vector<std::string>& errors) try {
+    const json& doc = *file;
     auto scene = std::make_unique<Scene>(engine, name, buildIndex);
-    if (doc.contains("templates")) {
-        if (!doc["templates"].is_object()) {
+    if (auto t = doc.find("templates"); t != doc.end()) {
+        if (!t->is_object()) {
             errors.push_back(fileLabel + ": \"templates\" must be an object");
             return nullptr;
         }
-        scene->templates_ = std::move(doc["templates"]);
+        scene->templates_ = *t;
     }
+    scene->file_ = std::move(file);
     LoadContext ctx;
     ctx.scene = scene.get();
     ++scene->building_;
-    if (doc.contains("objects")) {
-        if (!doc["objects"].is_array()) errors.push_back(fileLabel + ": \"objects\" must be an array");
+    if (auto objects = doc.find("objects"); objects != doc.end()) {
+        if (!objects->is_array()) errors.push_back(fileLabel + ": \"objects\" must be an array");
         else
-            for (const json& o : doc["objects"]) {
+            for (const json& o : *objects) {
                 ctx.location = fileLabel;
                 scene->buildObject(o, nullptr, ctx);
             }

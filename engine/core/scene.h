@@ -90,9 +90,10 @@ class Scene {
     std::vector<Handle<Component>> pendingComponentDestroy_;
     void finalizeComponent(Component* c);
     GameObject* buildObject(const json& design, GameObject* parent, LoadContext& ctx);
-    friend std::unique_ptr<Scene> buildScene(Engine&, const std::string&, int, const std::string&,
+    friend std::unique_ptr<Scene> buildScene(Engine&, const std::string&, int, std::shared_ptr<const json>,
                                              const std::string&, std::vector<std::string>&);
     json templates_ = json::object();
+    std::shared_ptr<const json> file_; // the parsed file, kept so that reopening the scene reuses it
     bool live_ = false;  // set once the scene is active: only then do objects come alive
     int building_ = 0;   // > 0 while objects are being built from a design
     int instantiating_ = 0; // template copies being made, including their coming alive

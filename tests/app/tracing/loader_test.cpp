@@ -1,5 +1,6 @@
 // The level loader on the generated tracing scene: which item opens for a stored selection.
 #include "support/scene_fixture.h"
+#include "support/scene_outline.h"
 
 #include "tracing/AlphabetNavigationButtons.h"
 #include "tracing/Game_Manager.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -144,6 +146,36 @@ TEST(TracingLoader, RestartButtonReloadsTheCurrentItemInPlace) {
     EXPECT_TRUE(f.logs.contains("Resetting path tracing..."));
     f.steps(15);
     EXPECT_TRUE(f.scene().find("Hand Guide")->activeSelf());
+}
+
+// Next / previous reopen the scene while it is open: from the file as read the first time. The
+// items, their names, order, settings and which one opens must be what a fresh read gives.
+TEST(TracingLoader, ReopeningTheSceneBuildsWhatAFreshReadBuilds) {
+    std::string fresh;
+    {
+        slate::testing::SceneFixture f(options());
+        MenuNavigationState::PreviousMenu("capital");
+        f.prefs().setInt("SelectedLetterIndex", 12);
+        ASSERT_TRUE(f.load(kScene));
+        f.steps(2);
+        fresh = slate::testing::sceneOutline(f.scene());
+    }
+    slate::testing::SceneFixture f(options());
+    MenuNavigationState::PreviousMenu("capital");
+    f.prefs().setInt("SelectedLetterIndex", 3);
+    ASSERT_TRUE(f.load(kScene));
+    f.steps(2);
+    const std::string otherLetter = slate::testing::sceneOutline(f.scene());
+    f.prefs().setInt("SelectedLetterIndex", 12);
+    ASSERT_TRUE(f.load(kScene));
+    f.steps(2);
+    const std::string reopened = slate::testing::sceneOutline(f.scene());
+    EXPECT_EQ(f.scene().objectCount(), static_cast<int>(std::count(fresh.begin(), fresh.end(), '\n')));
+    EXPECT_EQ(reopened, fresh);
+    EXPECT_NE(otherLetter, fresh) << "the outline shows which item is open";
+    Opened open = activeItem(f.scene());
+    EXPECT_EQ(open.group, "Item_Sprite");
+    EXPECT_EQ(open.index, 12);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/core/json_nesting.h"
 #include "engine/core/log.h"
+#include "support/scene_outline.h"
 
 #include <gtest/gtest.h>
 
@@ -350,6 +351,53 @@ TEST_F(SceneFiles, ATemplateThatCopiesItselfStopsWithAnError) {
     EXPECT_LE(Spawner::total, Scene::kMaxInstantiateNesting + 2);
     e.step(1.0 / 60);
     EXPECT_EQ(e.activeSceneName(), "Second Scene");
+}
+
+// A scene opened again while it is open (the next letter of a tracing game) is built from the
+// file as it was read the first time, which must come out exactly as a fresh read does; a file
+// changed on disk is read again.
+TEST_F(SceneFiles, AReopenedSceneIsBuiltAsAFreshReadAndAChangedFileIsReadAgain) {
+    const std::string scene = R"({
+      "templates": {"Dot": {"name": "Dot", "tag": "dot", "position": [1, 2, 0],
+                            "components": [{"type": "Settings", "count": 3, "title": "dot"}]}},
+      "objects": [
+        {"name": "Maker", "components": [{"type": "Spawner", "what": "Dot"}]},
+        {"name": "Group", "children": [
+          {"name": "Alpha", "position": [0.5, 0, 0], "components": [{"type": "Settings", "count": 7, "where": [1, 2, 3]}]},
+          {"name": "Beta", "active": false, "scale": [2, 2, 1]}]}]})";
+    write("Second Scene.json", scene);
+    make();
+    ASSERT_TRUE(engine->loadSceneNow("Second Scene"));
+    const std::string first = slate::testing::sceneOutline(*engine->activeScene());
+    ASSERT_NE(first.find("Maker/Dot [dot] on"), std::string::npos) << first;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(engine->loadSceneNow("Second Scene"));
+        EXPECT_EQ(slate::testing::sceneOutline(*engine->activeScene()), first) << "reopening " << i + 1;
+        auto* alpha = engine->activeScene()->find("Group/Alpha")->getComponent<Settings>();
+        EXPECT_EQ(alpha->count, 7);
+        EXPECT_EQ(alpha->where, (Vec3{1, 2, 3}));
+        // The templates outlive the build they came with.
+        GameObject* dot = engine->activeScene()->instantiate(engine->activeScene()->findTemplate("Dot"), nullptr);
+        ASSERT_NE(dot, nullptr);
+        EXPECT_EQ(dot->getComponent<Settings>()->title, "dot");
+    }
+
+    // Same length, new text, a later time on the file: the new text is what opens.
+    std::string changed = scene;
+    changed.replace(changed.find("Alpha"), 5, "Omega");
+    write("Second Scene.json", changed);
+    fs::last_write_time(dir / "scenes" / "Second Scene.json",
+                        fs::last_write_time(dir / "scenes" / "Second Scene.json") + std::chrono::seconds(2));
+    ASSERT_TRUE(engine->loadSceneNow("Second Scene"));
+    EXPECT_NE(engine->activeScene()->find("Group/Omega"), nullptr);
+    EXPECT_EQ(engine->activeScene()->find("Group/Alpha"), nullptr);
+
+    // Broken on disk now: reported, and the scene that is open stays.
+    write("Second Scene.json", R"({"objects": [)");
+    logs.clear();
+    EXPECT_FALSE(engine->loadSceneNow("Second Scene"));
+    EXPECT_TRUE(logs.containsSubstring("malformed JSON"));
+    EXPECT_NE(engine->activeScene()->find("Group/Omega"), nullptr);
 }
 
 TEST_F(SceneFiles, LoadsRequestedDuringAFrameHappenBetweenFrames) {
