@@ -14,7 +14,8 @@ SDL's dummy device (a real sound device where there is one: set SDL_AUDIODRIVER 
   * RSS / PSS after 10 s on the Start screen, and after a tour of every scene of the scene list
     twice (the space key moves to the next scene), from /proc/PID/smaps_rollup;
   * tracing frame CPU time at 540x960, 1080x1920 and 1080x2400 from bench_tracing_bench
-    (software renderer, headless), and the engine-only cost with the null renderer.
+    (software renderer, headless), the engine-only cost with the null renderer, and the time
+    to open the tracing scene again (BM_LoadTracingScene: the wait after next / previous).
 Targets are the ones the app is held to; the floor program is built from bench/floor/floor.c.
 """
 
@@ -146,7 +147,7 @@ def tracing_frames(bench_dir: pathlib.Path) -> dict[str, float]:
     if not exe.exists():
         return {}
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", SDL_FRAMEBUFFER_ACCELERATION="0")
-    r = subprocess.run([str(exe), "--benchmark_filter=TracingFrame", "--benchmark_format=json"], env=env,
+    r = subprocess.run([str(exe), "--benchmark_filter=TracingFrame|LoadTracingScene", "--benchmark_format=json"], env=env,
                        capture_output=True, text=True)
     out = {}
     try:
@@ -223,6 +224,9 @@ def main() -> int:
     if not args.skip_frames:
         frames = tracing_frames(pathlib.Path(args.bench_dir))
         for name, ms in frames.items():
+            if name.startswith("BM_LoadTracingScene"):
+                rows.append(("tracing scene opened again (next letter)", f"{ms:.2f} ms", "-", "-", ""))
+                continue
             size = name.split("/")[1:3]
             label = "tracing frame CPU, " + ("x".join(size) + " software" if "Headless" in name and len(size) == 2
                                              else "engine only (null renderer)")

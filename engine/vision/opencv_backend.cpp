@@ -3,11 +3,11 @@
 // outside these files sees an OpenCV type.
 #include "engine/vision/frame_source.h"
 #include "engine/vision/marker_detector.h"
+#include "engine/vision/opencv_quiet.h"
 
 #include <opencv2/aruco.hpp>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core.hpp>
-#include <opencv2/core/utils/logger.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -20,14 +20,6 @@ namespace slate::vision {
 namespace fs = std::filesystem;
 
 namespace {
-
-void quietOpenCv() {
-    static bool done = [] {
-        cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
-        return true;
-    }();
-    (void)done;
-}
 
 // Reading cameras, videos and pictures needs OpenCV's videoio and imgcodecs, which bring some
 // 160 shared libraries (video codecs, GStreamer, GDAL...) that took 110 ms to load at every

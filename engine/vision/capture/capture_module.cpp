@@ -2,9 +2,9 @@
 // as a module of its own that the engine loads when a camera source first opens: those two
 // libraries bring most of OpenCV's dependencies, which no screen without a camera needs.
 #include "engine/vision/frame_source.h"
+#include "engine/vision/opencv_quiet.h"
 
 #include <opencv2/core.hpp>
-#include <opencv2/core/utils/logger.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
@@ -17,14 +17,6 @@ namespace slate::vision {
 namespace fs = std::filesystem;
 
 namespace {
-
-void quietOpenCv() {
-    static bool done = [] {
-        cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
-        return true;
-    }();
-    (void)done;
-}
 
 bool toImage(const cv::Mat& bgr, Image& out) {
     if (bgr.empty()) return false;

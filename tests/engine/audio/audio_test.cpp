@@ -308,14 +308,17 @@ TEST(SoundDevice, LongClipsStreamOneAtATimeAndTheRestIsDecoded) {
     EXPECT_FALSE(audio->isPlaying(again));
 }
 
-// Steps the engine until the looping tunes asked for are decoded and sounding (or a generous
-// deadline passes: the decode runs on a worker thread).
-void untilLoopsReady(DeviceRig& rig, size_t bytes) {
-    for (int i = 0; i < 2000 && rig.audio->loopBytes() < bytes; ++i) {
+// Steps the engine while `waiting` holds (or a generous deadline passes: decodes run on a
+// worker thread), then once more so what finished is taken up.
+template <class F> void stepWhile(DeviceRig& rig, F waiting) {
+    for (int i = 0; i < 2000 && waiting(); ++i) {
         rig.engine->step(0);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     rig.engine->step(0);
+}
+void untilLoopsReady(DeviceRig& rig, size_t bytes) {
+    stepWhile(rig, [&] { return rig.audio->loopBytes() < bytes; });
 }
 
 TEST(SoundDevice, LoopingTunesAreDecodedOnceOffTheMainThreadAndHeldOutsideTheBudget) {
@@ -387,10 +390,7 @@ TEST(SoundDevice, ALoopingTuneThatCannotBeDecodedIsReportedAndSilent) {
     if (!audio->hasDevice()) GTEST_SKIP() << "no audio driver available";
     log::Capture cap;
     VoiceId v = audio->play(tune, 1, true, PlayKind::Play);
-    for (int i = 0; i < 400 && audio->isPlaying(v); ++i) {
-        rig.engine->step(0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    stepWhile(rig, [&] { return audio->isPlaying(v); });
     EXPECT_FALSE(audio->isPlaying(v));
     EXPECT_TRUE(cap.containsSubstring("Audio clip could not be decoded: " + tune));
     EXPECT_EQ(audio->play(tune, 1, true, PlayKind::Play), 0u);
