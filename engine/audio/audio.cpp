@@ -11,10 +11,10 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <limits>
-#include <atomic>
 #include <map>
 #include <thread>
 #include <unordered_map>
@@ -31,8 +31,8 @@ constexpr size_t kMaxRequests = 4096;
 constexpr double kStreamLongerThan = 10.0;
 // ...except a looping tune up to this long: decoded once, off the main thread, it costs its
 // decoded size (6.8 MB for the 38 s tune) instead of a Vorbis decode on the audio thread for
-// as long as it plays (about two thirds of an idle app's CPU time).
-// The page has no threads: there tunes always stream.
+// as long as it plays (about two thirds of an idle app's CPU time). The page has no threads:
+// there tunes always stream.
 #ifdef __EMSCRIPTEN__
 constexpr double kDecodeLoopsUpTo = 0.0;
 #else
@@ -237,8 +237,8 @@ struct Audio::Impl {
     }
 
     // True when `path` is a looping tune that is decoded whole on a worker thread and is not
-    // ready yet (the decode is started here the first time). Short clips, missing or broken
-    // ones and very long tunes go the usual way.
+    // ready yet (the first time, its decode is queued here; startDecodes runs it). Short clips,
+    // missing or broken ones and very long tunes go the usual way.
     bool awaitLoopDecode(const std::string& path) {
         if (decoding(path)) return true;
         auto it = clips.find(path);
