@@ -8,6 +8,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
+#include <opencv2/videoio/registry.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -36,6 +37,16 @@ bool toImage(const cv::Mat& bgr, Image& out) {
     return true;
 }
 
+// A file goes to the backends that read files. The catch-all order ends with the still-camera
+// backend, which, for a file nothing else reads, looks for every camera model it knows (thousands)
+// on USB: slow, it may take over a camera that is plugged in, and its USB port library leaks the
+// device list at every look when no USB device is attached at all.
+bool openFile(cv::VideoCapture& cap, const std::string& path) {
+    for (cv::VideoCaptureAPIs api : {cv::CAP_FFMPEG, cv::CAP_GSTREAMER, cv::CAP_IMAGES, cv::CAP_OPENCV_MJPEG})
+        if (cv::videoio_registry::hasBackend(api) && cap.open(path, api)) return true;
+    return false;
+}
+
 bool isPicture(const fs::path& p) {
     std::string e = p.extension().string();
     std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -48,7 +59,7 @@ class CaptureSource : public FrameSource {
     bool open(std::string& error) override {
         quietOpenCv();
         bool ok = source_.kind == CameraSource::Kind::Device ? cap_.open(source_.device, cv::CAP_V4L2) || cap_.open(source_.device)
-                                                          : cap_.open(source_.path);
+                                                          : openFile(cap_, source_.path);
         if (!ok || !cap_.isOpened()) {
             error = "it could not be opened";
             return false;
@@ -74,7 +85,7 @@ class CaptureSource : public FrameSource {
         if (source_.kind == CameraSource::Kind::Device) return false;
         if (cap_.set(cv::CAP_PROP_POS_FRAMES, 0)) return true;
         cap_.release();
-        return cap_.open(source_.path);
+        return openFile(cap_, source_.path);
     }
     std::string describe() const override {
         return source_.kind == CameraSource::Kind::Device ? "camera " + std::to_string(source_.device) : source_.path;

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/app_main.h"
 #include "engine/tween/tween.h"
+#include "support/real_display.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,18 @@ class Loop : public ::testing::Test {
         EXPECT_EQ(code, 0);
         return loop;
     }
+    // Runs frames until the picture is still and returns the wait the loop then chooses (the
+    // last one seen if it never is). A window's first events (shown, exposed, focus) each ask for
+    // a new picture, and a busy display delivers them some frames late.
+    static double untilStill(AppLoop& loop) {
+        double idle = 0;
+        for (int i = 0; i < 600 && loop.iterate(); ++i) {
+            idle = loop.waitSeconds();
+            if (idle > 1.0 / 60) break;
+            loop.wait();
+        }
+        return idle;
+    }
     void TearDown() override {
         std::error_code ec;
         fs::remove_all(data_, ec);
@@ -55,22 +68,16 @@ TEST_F(Loop, FixedStepRunsStepEveryFrameWithoutWaitingAndStopAtTheFrameCount) {
 
 // Needs a display (for example under xvfb-run); skipped otherwise.
 TEST_F(Loop, AStillWindowWaitsForEventsAndAMovingOneKeepsTheFrameRate) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display";
-    const char* old = std::getenv("SDL_VIDEODRIVER");
-    std::string saved = old ? old : "";
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    slate::testing::RealDisplay display;
+    if (!display.present()) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(display.ready()) << "the display never answered: " << display.error();
     {
         slate::log::Capture logs;
         auto loop = open({});
         ASSERT_TRUE(loop);
         slate::Engine& engine = loop->engine();
         engine.clock().setTargetFrameRate(60);
-        for (int i = 0; i < 4; ++i) {
-            ASSERT_TRUE(loop->iterate());
-            loop->wait();
-        }
-        double idle = loop->waitSeconds();
+        double idle = untilStill(*loop);
         EXPECT_GT(idle, 1.0 / 60) << "a still picture sleeps longer than a frame";
         EXPECT_LE(idle, AppLoop::kLongestIdleWait + 1e-9);
 
@@ -84,8 +91,7 @@ TEST_F(Loop, AStillWindowWaitsForEventsAndAMovingOneKeepsTheFrameRate) {
         EXPECT_NEAR(red->transform().position().x, 3, 1e-4);
 
         // The time spent waiting on purpose reaches the clock in full (no stall clamp).
-        ASSERT_TRUE(loop->iterate());
-        loop->waitSeconds();
+        ASSERT_GT(untilStill(*loop), 1.0 / 60);
         double before = engine.clock().time();
         usleep(400000);
         ASSERT_TRUE(loop->iterate());
@@ -105,8 +111,6 @@ TEST_F(Loop, AStillWindowWaitsForEventsAndAMovingOneKeepsTheFrameRate) {
         EXPECT_LE(loop->waitSeconds(), 1.0 / 60 + 1e-6);
         loop->finish();
     }
-    if (saved.empty()) unsetenv("SDL_VIDEODRIVER");
-    else setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Whole frames through the headless renderer: what a small scene looks like on screen.
 #include "render_test_support.h"
+#include "support/real_display.h"
 
 #include "engine/render/line_renderer.h"
 #include "engine/render/null_painter.h"
@@ -412,8 +413,9 @@ namespace {
 // way and may place a turned picture's edge a pixel over: within 8/255 except at most 2 % of
 // the pixels.
 TEST(WindowRender, WindowShowsTheSamePixelsAsHeadless) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display";
+    slate::testing::RealDisplay display;
+    if (!display.present()) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(display.ready()) << "the display never answered: " << display.error();
     auto build = [](slate::testing::SceneFixture& f) {
         Scene& s = f.emptyScene();
         GameObject* c = s.createObject("Main Camera");
@@ -445,10 +447,6 @@ TEST(WindowRender, WindowShowsTheSamePixelsAsHeadless) {
         int tolerance;
         double allowedBeyond; // share of sampled pixels allowed beyond the tolerance
     };
-    const char* old = std::getenv("SDL_VIDEODRIVER");
-    std::string saved = old ? old : "";
-    // The window backend ignores SDL_VIDEODRIVER=dummy only if told to use the display.
-    setenv("SDL_VIDEODRIVER", "x11", 1);
     for (Case c : {Case{"software", 2, 0.0}, Case{"accelerated", 8, 0.02}}) {
         setenv("SLATE_RENDERER", c.renderer, 1);
         slate::testing::SceneFixture window(options(platform::RenderBackend::Window));
@@ -472,8 +470,6 @@ TEST(WindowRender, WindowShowsTheSamePixelsAsHeadless) {
             << c.renderer << ": " << beyond << " of " << sampled << " beyond, worst " << worst;
     }
     unsetenv("SLATE_RENDERER");
-    if (saved.empty()) unsetenv("SDL_VIDEODRIVER");
-    else setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
 }
 
 } // namespace
