@@ -3,14 +3,13 @@
 // screenshots are kept in <build>/screenshots/ for people to look at).
 #include "match3/Board.h"
 
-#include "support/scene_fixture.h"
+#include "support/shipped_content.h"
 
 #include "engine/audio/audio.h"
 #include "engine/ui/rect_transform.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -163,10 +162,8 @@ TEST_P(MatchScene, Screenshots) {
     const Screen& s = GetParam();
     Game g(s, 3);
     ASSERT_NE(g.board, nullptr);
-    auto dir = std::filesystem::path(SLATE_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(dir);
     auto shot = [&](const std::string& what) {
-        std::string file = (dir / ("MatchJumble_" + what + "_" + s.name + ".png")).string();
+        std::string file = slate::testing::screenshotFile("MatchJumble_" + what + "_" + s.name + ".png");
         EXPECT_TRUE(g.f.screenshot(file)) << file;
     };
     auto move = TileDataMatrixUtility::FindBestMove(g.board->Matrix());

@@ -8,7 +8,7 @@
 #include "matching/NewMatchManager1.h"
 #include "ui_tap.h"
 
-#include "support/scene_fixture.h"
+#include "support/shipped_content.h"
 
 #include "engine/audio/audio.h"
 #include "engine/render/camera.h"
@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -57,34 +56,35 @@ int partnerOf(TwoColumnMatch& g, int i) {
     return -1;
 }
 
-std::string shotPath(const std::string& scene, const std::string& board, const std::string& state,
-                     bool landscape) {
-    auto dir = std::filesystem::path(SLATE_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(dir);
-    return (dir / (scene + "_" + board + "_" + state + (landscape ? "_landscape" : "_portrait") + ".png"))
-        .string();
-}
+// The case's shipped scene on its screen, once the opening square has slid away (in SetUp, so
+// each test starts at the first board), and where its pictures go.
+class MatchingScreen : public ::testing::TestWithParam<Param> {
+  protected:
+    explicit MatchingScreen(uint64_t seed) : seed_(seed) {}
+    void SetUp() override {
+        screen_ = slate::testing::openScreen(GetParam().screen.scene, GetParam().width, GetParam().height, seed_);
+        ASSERT_TRUE(screen_);
+    }
+    slate::testing::SceneFixture& fixture() { return *screen_; }
+    std::string shotPath(const std::string& scene, const std::string& board, const std::string& state) const {
+        bool landscape = GetParam().width > GetParam().height;
+        return slate::testing::screenshotFile(scene + "_" + board + "_" + state +
+                                              (landscape ? "_landscape" : "_portrait") + ".png");
+    }
 
-// The shipped scene on a screen of the given size, once the opening square has slid away.
-std::unique_ptr<slate::testing::SceneFixture> openScreen(const Param& p, uint64_t seed) {
-    slate::testing::FixtureOptions o;
-    o.width = p.width;
-    o.height = p.height;
-    o.seed = seed;
-    auto f = std::make_unique<slate::testing::SceneFixture>(o);
-    if (!f->load(p.screen.scene)) return nullptr;
-    f->seconds(1.0);
-    return f;
-}
+  private:
+    uint64_t seed_;
+    std::unique_ptr<slate::testing::SceneFixture> screen_;
+};
 
-class MatchingScreens : public ::testing::TestWithParam<Param> {};
+class MatchingScreens : public MatchingScreen {
+  protected:
+    MatchingScreens() : MatchingScreen(17) {}
+};
 
 TEST_P(MatchingScreens, EveryBoardCanBePlayedToTheEndByTaps) {
     const Param& p = GetParam();
-    auto fixture = openScreen(p, 17);
-    ASSERT_TRUE(fixture);
-    slate::testing::SceneFixture& f = *fixture;
-    bool landscape = p.width > p.height;
+    slate::testing::SceneFixture& f = fixture();
     auto& audio = Audio::of(f.engine());
     int right = 0;
     for (const Board& board : p.screen.boards) {
@@ -133,7 +133,7 @@ TEST_P(MatchingScreens, EveryBoardCanBePlayedToTheEndByTaps) {
                 // In play: some pairs found, one choice pending.
                 int next = i + 1;
                 ASSERT_TRUE(quiztest::tapObject(f, &game->buttonsA[next]->gameObject()));
-                ASSERT_TRUE(f.screenshot(shotPath(p.screen.scene, board.game, "play", landscape)));
+                ASSERT_TRUE(f.screenshot(shotPath(p.screen.scene, board.game, "play")));
                 ASSERT_TRUE(quiztest::tapObject(f, &game->buttonsA[next]->gameObject())); // same choice again
             }
         }
@@ -141,7 +141,7 @@ TEST_P(MatchingScreens, EveryBoardCanBePlayedToTheEndByTaps) {
         f.seconds(1.0);
         GameObject* done = f.engine().find(board.done);
         ASSERT_TRUE(done->activeInHierarchy()) << "the child is told the board is finished";
-        ASSERT_TRUE(f.screenshot(shotPath(p.screen.scene, board.game, "finished", landscape)));
+        ASSERT_TRUE(f.screenshot(shotPath(p.screen.scene, board.game, "finished")));
         ASSERT_TRUE(
             quiztest::tapObject(f, f.engine().find(std::string(board.done) + "/Card/PlayAgainButton")));
         f.steps(2);
@@ -191,14 +191,13 @@ void dragWorld(slate::testing::SceneFixture& f, Vec3 from, Vec3 to, int steps = 
     f.step();
 }
 
-class DragScreen : public ::testing::TestWithParam<Param> {};
+class DragScreen : public MatchingScreen {
+  protected:
+    DragScreen() : MatchingScreen(23) {}
+};
 
 TEST_P(DragScreen, EveryRoundOfPicturesIsLinkedToItsShadowsToTheEnd) {
-    const Param& p = GetParam();
-    auto fixture = openScreen(p, 23);
-    ASSERT_TRUE(fixture);
-    slate::testing::SceneFixture& f = *fixture;
-    bool landscape = p.width > p.height;
+    slate::testing::SceneFixture& f = fixture();
     auto* flow = f.engine().findObjectOfType<MatchRounds>();
     ASSERT_NE(flow, nullptr);
     auto* score = f.engine().find("Canvas/ScoreBadge/Text")->getComponent<ui::Label>();
@@ -251,7 +250,7 @@ TEST_P(DragScreen, EveryRoundOfPicturesIsLinkedToItsShadowsToTheEnd) {
                 << "the shadow fills in";
             if (r == 1 && k == 1) {
                 f.steps(30);
-                ASSERT_TRUE(f.screenshot(shotPath("ClassDilemma", "Rounds", "play", landscape)));
+                ASSERT_TRUE(f.screenshot(shotPath("ClassDilemma", "Rounds", "play")));
             }
         }
         f.seconds(flow->roundDelay + 0.3);
@@ -259,7 +258,7 @@ TEST_P(DragScreen, EveryRoundOfPicturesIsLinkedToItsShadowsToTheEnd) {
     EXPECT_TRUE(flow->Finished());
     GameObject* done = f.engine().find("Canvas/AllDone");
     ASSERT_TRUE(done->activeInHierarchy());
-    ASSERT_TRUE(f.screenshot(shotPath("ClassDilemma", "Rounds", "finished", landscape)));
+    ASSERT_TRUE(f.screenshot(shotPath("ClassDilemma", "Rounds", "finished")));
     EXPECT_EQ(f.logs.count("Correct Form!"), points / 10);
     EXPECT_GE(points, 120) << "enough pictures for a few minutes";
     EXPECT_EQ(audio.requestCount("audio/sfx/correct.ogg"), points / 10);

@@ -2,7 +2,7 @@
 #include "memory/GameController.h"
 #include "ui_tap.h"
 
-#include "support/scene_fixture.h"
+#include "support/shipped_content.h"
 
 #include "engine/audio/audio.h"
 #include "engine/ui/graphic.h"
@@ -23,13 +23,9 @@ void PrintTo(const Size& c, std::ostream* os) { *os << c.width << "x" << c.heigh
 class MemoryScene : public ::testing::TestWithParam<Size> {};
 
 TEST_P(MemoryScene, TappingEveryPairClearsTheGridScoresAndOpensBiggerGrids) {
-    slate::testing::FixtureOptions o;
-    o.width = GetParam().width;
-    o.height = GetParam().height;
-    o.seed = 21;
-    slate::testing::SceneFixture f(o);
-    ASSERT_TRUE(f.load("CrackThePuzzle"));
-    f.seconds(1.0);
+    auto screen = slate::testing::openScreen("CrackThePuzzle", GetParam().width, GetParam().height, 21);
+    ASSERT_TRUE(screen);
+    slate::testing::SceneFixture& f = *screen;
     auto* gc = f.engine().findObjectOfType<GameController>();
     ASSERT_NE(gc, nullptr);
     Scene& s = f.scene();

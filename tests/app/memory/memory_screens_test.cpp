@@ -3,13 +3,11 @@
 // the layout put it, on screen and face down (the card back is mostly purple).
 #include "memory/GameController.h"
 
-#include "support/scene_fixture.h"
+#include "support/shipped_content.h"
 
 #include "engine/ui/rect_transform.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace {
 
@@ -25,17 +23,11 @@ class MemoryScreens : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(MemoryScreens, EveryGridSizeFitsTheScreen) {
     const Screen& s = GetParam();
-    slate::testing::FixtureOptions o;
-    o.width = s.width;
-    o.height = s.height;
-    o.seed = 4;
-    slate::testing::SceneFixture f(o);
-    ASSERT_TRUE(f.load("CrackThePuzzle"));
-    f.seconds(1.0);
+    auto screen = slate::testing::openScreen("CrackThePuzzle", s.width, s.height, 4);
+    ASSERT_TRUE(screen);
+    slate::testing::SceneFixture& f = *screen;
     auto* gc = f.engine().findObjectOfType<GameController>();
     ASSERT_NE(gc, nullptr);
-    auto dir = std::filesystem::path(SLATE_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(dir);
     for (int level = 1; level <= 7; ++level) {
         if (level % 2 == 1) {
             int rows = 0, cols = 0;
@@ -49,9 +41,8 @@ TEST_P(MemoryScreens, EveryGridSizeFitsTheScreen) {
             cards[0]->click();
             cards[partner]->click();
             f.steps(2);
-            std::string file = (dir / ("memory_" + std::to_string(rows) + "x" + std::to_string(cols) + "_" +
-                                       s.name + ".png"))
-                                   .string();
+            std::string file = slate::testing::screenshotFile("memory_" + std::to_string(rows) + "x" +
+                                                              std::to_string(cols) + "_" + s.name + ".png");
             ASSERT_TRUE(f.screenshot(file)) << file;
             for (size_t i = 1; i < cards.size(); ++i) {
                 Rect r = cards[i]->getComponent<ui::RectTransform>()->worldRect();
@@ -79,7 +70,7 @@ TEST_P(MemoryScreens, EveryGridSizeFitsTheScreen) {
                         f.seconds(1.05);
                     }
             ASSERT_TRUE(f.engine().activeScene()->find("Canvas/WinText")->activeSelf());
-            ASSERT_TRUE(f.screenshot((dir / ("memory_won_" + std::string(s.name) + ".png")).string()));
+            ASSERT_TRUE(f.screenshot(slate::testing::screenshotFile("memory_won_" + std::string(s.name) + ".png")));
         }
         gc->NextLevel(); // the flow of whole levels is the end-to-end test's business
 

@@ -5,7 +5,7 @@
 #include "puzzle/ImageSlicer.h"
 #include "ui_tap.h"
 
-#include "support/scene_fixture.h"
+#include "support/shipped_content.h"
 
 #include "engine/audio/audio.h"
 #include "engine/ui/graphic.h"
@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 
 namespace {
 
@@ -30,13 +29,9 @@ int tapsToUpright(float angle) { return static_cast<int>(std::lround(GameControl
 
 TEST_P(PuzzleScene, TappingEveryPieceUprightWinsAndTheArrowOpensLevelTwo) {
     const Screen& sc = GetParam();
-    slate::testing::FixtureOptions o;
-    o.width = sc.width;
-    o.height = sc.height;
-    o.seed = 12;
-    slate::testing::SceneFixture f(o);
-    ASSERT_TRUE(f.load("Solvetheunsolved"));
-    f.seconds(0.8);
+    auto screen = slate::testing::openScreen("Solvetheunsolved", sc.width, sc.height, 12, 0.8);
+    ASSERT_TRUE(screen);
+    slate::testing::SceneFixture& f = *screen;
     auto* gc = f.engine().findObjectOfType<GameControl>();
     auto* slicer = f.engine().findObjectOfType<ImageSlicer>();
     ASSERT_NE(gc, nullptr);
@@ -52,10 +47,8 @@ TEST_P(PuzzleScene, TappingEveryPieceUprightWinsAndTheArrowOpensLevelTwo) {
     EXPECT_FALSE(win->activeSelf());
     EXPECT_FALSE(next->activeSelf());
 
-    auto dir = std::filesystem::path(SLATE_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(dir);
     auto shot = [&](const std::string& what) {
-        std::string file = (dir / ("puzzle_" + what + "_" + sc.name + ".png")).string();
+        std::string file = slate::testing::screenshotFile("puzzle_" + what + "_" + sc.name + ".png");
         EXPECT_TRUE(f.screenshot(file)) << file;
     };
 

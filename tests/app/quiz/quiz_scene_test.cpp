@@ -3,7 +3,7 @@
 #include "quiz/GameManager.h"
 #include "ui_tap.h"
 
-#include "support/scene_fixture.h"
+#include "support/shipped_content.h"
 
 #include "engine/audio/audio.h"
 
@@ -33,13 +33,10 @@ GameObject* buttonShowing(Scene& s, const std::string& text) {
 
 TEST_P(QuizScene, AnsweringALevelRightScoresEveryQuestionAndOpensTheNextLevel) {
     const SceneCase& c = GetParam();
-    slate::testing::FixtureOptions o;
-    o.width = c.width;
-    o.height = c.height;
-    o.seed = 11;
-    slate::testing::SceneFixture f(o);
-    ASSERT_TRUE(f.load(c.scene));
-    f.seconds(1.0); // scene start, the opening slide, the first question read aloud
+    // Scene start, the opening slide, the first question read aloud.
+    auto screen = slate::testing::openScreen(c.scene, c.width, c.height, 11);
+    ASSERT_TRUE(screen);
+    slate::testing::SceneFixture& f = *screen;
     auto* gm = f.engine().findObjectOfType<GameManager>();
     ASSERT_NE(gm, nullptr);
     ASSERT_NE(gm->CurrentGame(), nullptr);

@@ -3,13 +3,11 @@
 // buttons show their red and green on screen and that the end panel covers the screen.
 #include "quiz/GameManager.h"
 
-#include "support/scene_fixture.h"
+#include "support/shipped_content.h"
 
 #include "engine/ui/rect_transform.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace {
 
@@ -42,13 +40,9 @@ Color middleOf(slate::testing::SceneFixture& f, GameObject* obj) {
 
 TEST_P(QuizScreens, RightIsGreenWrongIsRedAndTheEndPanelCoversTheScreen) {
     const Shot& s = GetParam();
-    slate::testing::FixtureOptions o;
-    o.width = s.width;
-    o.height = s.height;
-    o.seed = 5;
-    slate::testing::SceneFixture f(o);
-    ASSERT_TRUE(f.load(s.scene));
-    f.seconds(1.0);
+    auto screen = slate::testing::openScreen(s.scene, s.width, s.height, 5);
+    ASSERT_TRUE(screen);
+    slate::testing::SceneFixture& f = *screen;
     auto* gm = f.engine().findObjectOfType<GameManager>();
     ASSERT_NE(gm, nullptr);
     Scene& scene = f.scene();
@@ -61,9 +55,8 @@ TEST_P(QuizScreens, RightIsGreenWrongIsRedAndTheEndPanelCoversTheScreen) {
     wrongButton->click();
     rightButton->click();
     f.seconds(0.3); // the press tint fades
-    auto dir = std::filesystem::path(SLATE_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(dir);
-    ASSERT_TRUE(f.screenshot((dir / ("quiz_" + std::string(s.scene) + "_" + s.name + ".png")).string()));
+    const std::string shot = "quiz_" + std::string(s.scene) + "_" + s.name;
+    ASSERT_TRUE(f.screenshot(slate::testing::screenshotFile(shot + ".png")));
     Color red = middleOf(f, &wrongButton->gameObject());
     Color green = middleOf(f, &rightButton->gameObject());
     EXPECT_GT(red.r, red.g + 0.4f);
@@ -77,7 +70,7 @@ TEST_P(QuizScreens, RightIsGreenWrongIsRedAndTheEndPanelCoversTheScreen) {
     }
     f.seconds(0.3);
     ASSERT_TRUE(scene.find("Canvas/EndPanel")->activeSelf());
-    ASSERT_TRUE(f.screenshot((dir / ("quiz_" + std::string(s.scene) + "_" + s.name + "_end.png")).string()));
+    ASSERT_TRUE(f.screenshot(slate::testing::screenshotFile(shot + "_end.png")));
     // Away from the card, the screen is dimmed by the panel.
     Color corner = f.pixel(8, f.height() / 2);
     EXPECT_LT(corner.r + corner.g + corner.b, 2.4f);

@@ -1,7 +1,7 @@
 // The real app, headless: every scene of the list loads cleanly, and a first launch walks
 // through onboarding and class choice, a relaunch goes straight to the class, and back
 // walks the history until the app quits.
-#include "tests/support/scene_fixture.h"
+#include "tests/support/shipped_content.h"
 
 #include "engine/ui/rect_transform.h"
 #include "tracing_menu/MenuNavigationState.h"
@@ -17,11 +17,8 @@ namespace {
 
 using slate::testing::FixtureOptions;
 using slate::testing::SceneFixture;
-
-std::vector<std::string> sceneList() {
-    std::ifstream in(std::string(SLATE_CONTENT_DIR) + "/scenes/scenes.json");
-    return nlohmann::json::parse(in).at("scenes").get<std::vector<std::string>>();
-}
+using slate::testing::sceneTestName;
+using slate::testing::shippedSceneList;
 
 std::string errors(const slate::log::Capture& c) {
     std::string out;
@@ -55,15 +52,10 @@ TEST_P(EveryScene, LoadsAndRunsWithoutAnErrorLine) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(App, EveryScene, ::testing::ValuesIn(sceneList()), [](const auto& info) {
-    std::string n = info.param;
-    for (auto& c : n)
-        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(App, EveryScene, ::testing::ValuesIn(shippedSceneList()), sceneTestName);
 
 TEST(SceneList, HoldsEveryNameTheAppLoadsAndStartsOnTheOnboardingScreen) {
-    auto list = sceneList();
+    auto list = shippedSceneList();
     ASSERT_FALSE(list.empty());
     EXPECT_EQ(list.front(), "Start");
     for (std::string name :

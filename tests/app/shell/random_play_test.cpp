@@ -1,23 +1,18 @@
 // Every scene of the list played by a seeded random child: taps, drags, held fingers, typed
 // text and keys for a few hundred frames. Nothing may crash or hang (the sanitizer preset
 // runs this too) and the engine always has a scene.
-#include "tests/support/scene_fixture.h"
+#include "tests/support/shipped_content.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <random>
 
 namespace {
 
 using slate::testing::FixtureOptions;
 using slate::testing::SceneFixture;
-
-std::vector<std::string> sceneList() {
-    std::ifstream in(std::string(SLATE_CONTENT_DIR) + "/scenes/scenes.json");
-    return nlohmann::json::parse(in).at("scenes").get<std::vector<std::string>>();
-}
+using slate::testing::sceneTestName;
+using slate::testing::shippedSceneList;
 
 // An input script of about `frames` frames from a seed.
 std::string randomScript(uint64_t seed, int frames, int w, int h) {
@@ -84,11 +79,6 @@ TEST_P(RandomPlay, ASeededRandomChildBreaksNothing) {
     EXPECT_FALSE(f.engine().activeSceneName().empty()) << "scenes: " << ::testing::PrintToString(loaded(f.logs));
 }
 
-INSTANTIATE_TEST_SUITE_P(App, RandomPlay, ::testing::ValuesIn(sceneList()), [](const auto& info) {
-    std::string n = info.param;
-    for (auto& c : n)
-        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(App, RandomPlay, ::testing::ValuesIn(shippedSceneList()), sceneTestName);
 
 } // namespace

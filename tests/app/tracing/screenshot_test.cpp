@@ -2,7 +2,7 @@
 // guide of the current stroke and the travelling hand are all on screen. Each is checked by
 // drawing the frame with and without it and finding where the pixels change, so the test
 // does not depend on colours or on a golden picture. The screenshots are kept for people.
-#include "support/scene_fixture.h"
+#include "support/shipped_content.h"
 
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
 using slate::Color;
@@ -96,9 +95,7 @@ class TracingScreen : public ::testing::TestWithParam<Shot> {
 
 TEST_P(TracingScreen, LetterGuideAndHandAreOnScreen) {
     const Shot& shot = GetParam();
-    std::filesystem::path dir = std::filesystem::path(SLATE_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(dir);
-    std::string file = (dir / (std::string("tracing_") + shot.name + ".png")).string();
+    std::string file = slate::testing::screenshotFile(std::string("tracing_") + shot.name + ".png");
     ASSERT_TRUE(f->screenshot(file)) << file;
 
     std::string item = std::string("Item_Trace/") + shot.item;
