@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """The browser build in Debian's headless Chromium, phone-sized (360x640, touch): the start
-scene loads (waiting for the first content package only), taps through the onboarding reach
-the class screen, the preferences survive a reload, the class screen leads on into a tracing
-letter (whose content package first fails to come: the loading screen says so, a tap tries again), a phone keyboard types into a text
-field, the page opens offline once visited, and the first screen and a 3D scene (no camera in
-the page) match the desktop's headless pictures of the same frames. Prints the page's load figures.
+screen and a 3D scene (no camera in the page) match the desktop's headless pictures of the same
+frames; the start scene loads waiting for the first content package only; taps through the
+onboarding reach the class screen; the preferences survive a reload; the class screen leads on
+into a tracing letter (whose content package first fails to come: the loading screen says so,
+a tap tries again); a phone keyboard types, deletes, moves the caret and closes a text field;
+the app's requests through the browser's fetch answer and fail as they should; the page and an
+activity open offline once visited. Prints the page's load figures (more with --measure).
 
 usage: browser_test.py PAGE_DIR DESKTOP_SLATE [--measure]   (exit 0 pass, 1 fail)"""
 import base64
@@ -148,6 +150,11 @@ def scene(browser):
 
 def wait_scene(browser, name, timeout=30):
     browser.wait_for(lambda: scene(browser) == name, timeout, f"scene {name}")
+
+
+def press(browser, key, code):
+    for kind in ("rawKeyDown", "keyUp"):
+        browser.send("Input.dispatchKeyEvent", {"type": kind, "windowsVirtualKeyCode": code, "key": key, "code": key})
 
 
 def status(browser):
@@ -295,14 +302,25 @@ def main():
         tap_until(browser, "Canvas/Card/NameRow/StudentName",
                   lambda: browser.evaluate("document.activeElement && document.activeElement.id") == "text-entry",
                   "the page's text box to take the focus")
+        # A phone keyboard composes a word, rewriting it as it grows (and as it corrects it),
+        # then commits it: the field has the word once.
+        for word in ("A", "As", "Ah", "Ash"):
+            browser.send("Input.imeSetComposition", {"text": word, "selectionStart": len(word), "selectionEnd": len(word)})
         browser.send("Input.insertText", {"text": "Asha"})
-        browser.send("Input.dispatchKeyEvent", {"type": "rawKeyDown", "windowsVirtualKeyCode": 8, "key": "Backspace",
-                                                "code": "Backspace"})
-        browser.send("Input.dispatchKeyEvent", {"type": "keyUp", "windowsVirtualKeyCode": 8, "key": "Backspace",
-                                                "code": "Backspace"})
+        press(browser, "Backspace", 8)
         text = browser.wait_for(lambda: (find(browser, "Canvas/Card/NameRow/StudentName") or {}).get("text") == "Ash"
                                 and "Ash", 10, "the typed name in the field")
-        check(text == "Ash", "text typed on a phone keyboard reaches the focused field (backspace too)")
+        check(text == "Ash", "a word composed on a phone keyboard reaches the focused field once (backspace too)")
+        # The keyboard's arrow and enter keys: the caret moves back one, a letter goes in there,
+        # and enter closes the field (the page's text box lets go and the keyboard goes).
+        press(browser, "ArrowLeft", 37)
+        browser.send("Input.insertText", {"text": "i"})
+        text = browser.wait_for(lambda: (find(browser, "Canvas/Card/NameRow/StudentName") or {}).get("text") == "Asih"
+                                and "Asih", 10, "the letter at the caret")
+        press(browser, "Enter", 13)
+        browser.wait_for(lambda: browser.evaluate("document.activeElement && document.activeElement.id") != "text-entry",
+                         10, "the text box to let go")
+        check(text == "Asih", "the caret moves with the arrow keys and enter closes the field")
 
         # 6. The app's requests through the browser's fetch: answers and failures as the app sees them.
         closed = socket.socket()
@@ -336,11 +354,39 @@ def main():
         browser.navigate(base + "?scene=NurseryAR")
         check(bool(browser.wait_console("Scene loaded: NurseryAR", 60)),
               "offline too, an activity opens with its content package (fetched ahead and kept)")
+        if measure:
+            server_again = serve.make_server(str(page), server.server_address[1], quiet=True, handler=Server)
+            threading.Thread(target=server_again.serve_forever, daemon=True).start()
+            try:
+                measure_slow_line(browser, base)
+            finally:
+                server_again.shutdown()
+                server_again.server_close()
     finally:
         browser.close()
         server.server_close()
     print(f"browser test: {'passed' if not failures else 'FAILED: ' + '; '.join(failures)}")
     return 1 if failures else 0
+
+
+def measure_slow_line(browser, base, megabits=10):
+    """A first visit over a phone-like line: when the first frame comes. (What the page fetches
+    after it goes through the service worker by then, which the line's limit does not cover.)"""
+    browser.send("Storage.clearDataForOrigin", {"origin": base.rstrip("/"), "storageTypes": "all"})
+    browser.send("Network.enable")
+    browser.send("Network.clearBrowserCache")
+    browser.send("Network.setCacheDisabled", {"cacheDisabled": True})
+    browser.send("Network.emulateNetworkConditions", {"offline": False, "latency": 40,
+                                                      "downloadThroughput": megabits * 1e6 / 8,
+                                                      "uploadThroughput": megabits * 1e6 / 8})
+    try:
+        browser.navigate(base)
+        first = browser.wait_for(lambda: browser.evaluate("window.slateFirstFrameMs"), 120, "the first frame")
+        print(f"first visit over {megabits} Mbit/s, 40 ms latency: first frame {first / 1000:.1f} s after navigation start")
+    finally:
+        browser.send("Network.setCacheDisabled", {"cacheDisabled": False})
+        browser.send("Network.emulateNetworkConditions", {"offline": False, "latency": 0, "downloadThroughput": -1,
+                                                          "uploadThroughput": -1})
 
 
 def measure_idle(browser, where):
@@ -351,8 +397,12 @@ def measure_idle(browser, where):
     b = browser.metrics()
     busy = (b["TaskDuration"] - a["TaskDuration"]) / (b["Timestamp"] - a["Timestamp"])
     heap = browser.evaluate("HEAP8.length")
+    # The content files live in the page's file system, outside both heaps.
+    content = browser.evaluate("(function(s) { var n = 0; for (var k in s) if (s[k] === 'mounted') "
+                               "n += slatePackages.packages[k].bytes; return n; })(Module.slateContentState())")
     print(f"left alone on the {where}: main thread busy {busy * 100:.2f}% of the time; "
-          f"JS heap {b['JSHeapUsedSize'] / 1e6:.1f} MB, wasm memory {heap / 1e6:.0f} MB")
+          f"JS heap {b['JSHeapUsedSize'] / 1e6:.1f} MB, wasm memory {heap / 1e6:.0f} MB, "
+          f"content files {content / 1e6:.1f} MB")
 
 
 if __name__ == "__main__":

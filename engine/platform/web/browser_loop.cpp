@@ -20,6 +20,8 @@
 
 #include <cerrno>
 #include <cmath>
+#include <deque>
+#include <optional>
 #include <spawn.h>
 #include <string>
 
@@ -42,6 +44,13 @@ struct BrowserRun {
     long timer = 0;
     bool over = false;
     bool textEntry = false;
+    // Edits from the page's text box in their order: text, or an editing key. A frame's input
+    // holds its typed text before its keys and each key once, so a key gets a frame of its own.
+    struct Edit {
+        std::optional<Key> key;
+        std::string text;
+    };
+    std::deque<Edit> typing;
 };
 
 BrowserRun* run = nullptr;
@@ -62,7 +71,27 @@ void onTimer(void*) {
     wake();
 }
 
+// The next edit from the text box: a key alone, or the text up to the next key.
+void feedTyping() {
+    if (run->typing.empty()) return;
+    auto* input = run->loop->engine().get<Input>();
+    if (!input) {
+        run->typing.clear();
+        return;
+    }
+    if (auto key = run->typing.front().key) {
+        input->keyDown(*key);
+        run->typing.pop_front();
+        return;
+    }
+    while (!run->typing.empty() && !run->typing.front().key) {
+        input->text(run->typing.front().text);
+        run->typing.pop_front();
+    }
+}
+
 void frame() {
+    feedTyping();
     if (!run->loop->iterate()) {
         run->over = true;
         emscripten_cancel_main_loop();
@@ -82,7 +111,7 @@ void frame() {
         run->shownFirstFrame = true;
         EM_ASM(if (Module.slateFirstFrame) Module.slateFirstFrame(); if (Module.slateFetchAhead) Module.slateFetchAhead(););
     }
-    double wait = run->loop->waitSeconds();
+    double wait = run->typing.empty() ? run->loop->waitSeconds() : 0;
     if (wait > kSleepAfter) {
         run->sleeping = true;
         emscripten_pause_main_loop();
@@ -120,14 +149,24 @@ int posix_spawnp(pid_t*, const char*, const posix_spawn_file_actions_t*, const p
 
 EMSCRIPTEN_KEEPALIVE void slate_wake() { slate::platform::wake(); }
 
-// Text from the page's hidden text box (a phone keyboard); backspace comes as a key.
+// Text from the page's hidden text box (a phone keyboard): take back `backspaces` characters,
+// then type `utf8`; fed to the app over the next frames (feedTyping).
 EMSCRIPTEN_KEEPALIVE void slate_text_typed(const char* utf8, int backspaces) {
     using slate::platform::run;
     if (!run || run->over) return;
-    auto* input = run->loop->engine().get<slate::Input>();
-    if (!input) return;
-    for (int i = 0; i < backspaces; ++i) input->keyDown(slate::Key::Backspace);
-    if (utf8 && *utf8) input->text(utf8);
+    for (int i = 0; i < backspaces; ++i) run->typing.push_back({slate::Key::Backspace, {}});
+    if (utf8 && *utf8) run->typing.push_back({std::nullopt, utf8});
+    slate::platform::wake();
+}
+
+// An editing key pressed in the page's text box, in order with its text (see library_slate.js
+// for the numbers).
+EMSCRIPTEN_KEEPALIVE void slate_text_key(int which) {
+    using slate::Key;
+    using slate::platform::run;
+    static constexpr Key keys[] = {Key::Backspace, Key::Left, Key::Right, Key::Home, Key::End, Key::Delete, Key::Return};
+    if (!run || run->over || which < 0 || which >= static_cast<int>(std::size(keys))) return;
+    run->typing.push_back({keys[which], {}});
     slate::platform::wake();
 }
 

@@ -120,18 +120,50 @@ mergeInto(LibraryManager.library, {
     if (!box) return;
     if (!box.slateWired) {
       box.slateWired = true;
+      // Phone keyboards compose a word in the box and rewrite it as it grows or is corrected,
+      // so the field gets the difference from what it already has: characters taken back,
+      // then the new end. Between words the box is emptied again.
+      var composing = false, mirror = '';
+      var send = function(text, backspaces) {
+        var p = text ? allocateUTF8(text) : 0;
+        try { Module['_slate_text_typed'](p, backspaces); } finally { if (p) _free(p); }
+      };
+      var follow = function() {
+        var now = box.value, same = 0;
+        while (same < mirror.length && same < now.length && mirror[same] === now[same]) same++;
+        // Whole characters: never half of a surrogate pair.
+        if (same > 0 && same < mirror.length && /[\uD800-\uDBFF]/.test(mirror[same - 1])) same--;
+        var back = Array.from(mirror.substring(same)).length, added = now.substring(same);
+        if (back || added) send(added, back);
+        mirror = now;
+        if (!composing) { box.value = ''; mirror = ''; }
+      };
+      box.addEventListener('compositionstart', function() { composing = true; });
+      box.addEventListener('compositionend', function() { composing = false; follow(); });
+      // Editing keys join the box's text in their order (the program would otherwise see a key
+      // before text typed just ahead of it). A backspace inside a word being composed is the
+      // keyboard's to handle: the word's new form follows.
+      var keys = {Backspace: 0, ArrowLeft: 1, ArrowRight: 2, Home: 3, End: 4, Delete: 5, Enter: 6};
+      var keyUsed = function(e) {
+        if (!(e.key in keys)) return false;
+        e.stopPropagation();
+        if (composing || (e.key === 'Backspace' && box.value)) return false;
+        e.preventDefault();
+        return true;
+      };
+      box.addEventListener('keydown', function(e) { if (keyUsed(e)) Module['_slate_text_key'](keys[e.key]); });
+      box.addEventListener('keyup', keyUsed);
       box.addEventListener('beforeinput', function(e) {
-        if (e.inputType === 'deleteContentBackward') { Module['_slate_text_typed'](0, 1); e.preventDefault(); }
+        // An empty box has nothing to take back: the field's own text is what goes.
+        if (e.inputType === 'deleteContentBackward' && !box.value && !composing) { send('', 1); e.preventDefault(); }
       });
       box.addEventListener('input', function(e) {
-        var text = box.value;
-        box.value = '';
-        if (!text) return;
-        var p = allocateUTF8(text);
-        try { Module['_slate_text_typed'](p, 0); } finally { _free(p); }
+        if (e.isComposing) composing = true;
+        follow();
       });
+      box.slateReset = function() { composing = false; mirror = ''; box.value = ''; };
     }
-    if (on) { box.value = ''; box.focus({preventScroll: true}); }
+    if (on) { box.slateReset(); box.focus({preventScroll: true}); }
     else { box.blur(); Module.canvas.focus({preventScroll: true}); }
   },
 
