@@ -417,8 +417,8 @@ TEST_F(LoginNewLocked, ASaveWaitsWithTheScreenMovingAndLandsWhenTheLockGoes) {
         // A moment's wait shows nothing; a longer one says what the screen is waiting for.
         stepWhileWaiting(2);
         EXPECT_EQ(textOf(f, kStatus), "");
-        stepWhileWaiting(40);
-        EXPECT_EQ(frame() - before, 42);
+        stepWhileWaiting(20); // past the 0.3 s of frames before the text
+        EXPECT_EQ(frame() - before, 22);
         EXPECT_EQ(textOf(f, kStatus), UserManager::SavingText);
         EXPECT_FALSE(buttonsInteractable()); // a second tap cannot save twice
         EXPECT_TRUE(onEntryForm());
@@ -442,9 +442,9 @@ TEST_F(LoginNewLocked, ALockPastTheTimeoutSaysSoKeepsTheFormAndTheNextTrySaves) 
         ASSERT_TRUE(lock.held());
         const long long before = frame();
         click(f, kSave);
-        stepWhileWaiting(30);
+        stepWhileWaiting(20);
         ASSERT_TRUE(settle(f, 4 * slate::storage::Database::kBusyTimeoutMs / 1000.0));
-        EXPECT_GT(frame() - before, 30); // frames went on through the whole wait
+        EXPECT_GT(frame() - before, 20); // frames went on through the whole wait
         EXPECT_EQ(textOf(f, kStatus), UserManager::BusyText);
         EXPECT_TRUE(f.logs.containsSubstring("The user could not be saved"));
         EXPECT_TRUE(onEntryForm());
@@ -466,7 +466,7 @@ TEST_F(LoginNewLocked, AutoLoginWaitsShowingNeitherPanelThenSignsIn) {
         HeldLock lock(file(), HeldLock::Kind::Exclusive);
         ASSERT_TRUE(lock.held());
         ASSERT_TRUE(f.load("LoginNew"));
-        stepWhileWaiting(30);
+        stepWhileWaiting(20);
         EXPECT_FALSE(visible(f, kCard + "/EntryPanel"));
         EXPECT_FALSE(visible(f, kCard + "/SignedInPanel"));
         EXPECT_EQ(textOf(f, kStatus), UserManager::LookingText);
@@ -482,7 +482,7 @@ TEST_F(LoginNewLocked, AutoLoginPastTheTimeoutFallsBackToTheFormWithTheMessage) 
     HeldLock lock(file(), HeldLock::Kind::Exclusive);
     ASSERT_TRUE(lock.held());
     ASSERT_TRUE(f.load("LoginNew"));
-    stepWhileWaiting(30);
+    stepWhileWaiting(20);
     ASSERT_TRUE(settle(f, 4 * slate::storage::Database::kBusyTimeoutMs / 1000.0));
     EXPECT_TRUE(onEntryForm());
     EXPECT_EQ(textOf(f, kStatus), UserManager::BusyText);
