@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # libFuzzer targets for what the app reads from outside: scene files, input scripts,
-# preferences, settings and the sign-in service's replies. Built with Debian's clang and
-# ASan + UBSan in build/fuzz (preset "fuzz").
+# preferences, settings, the sign-in service's replies and the user database file. Built with
+# Debian's clang and ASan + UBSan in build/fuzz (preset "fuzz").
 #
 #   tools/fuzz.sh build                 configure and build the targets
 #   tools/fuzz.sh smoke                 each target a fixed, seeded number of runs (seconds; ./test)
@@ -15,11 +15,11 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build/fuzz"
-targets=(fuzz_scene fuzz_input_script fuzz_prefs fuzz_settings fuzz_signin_reply)
+targets=(fuzz_scene fuzz_input_script fuzz_prefs fuzz_settings fuzz_signin_reply fuzz_user_database)
 # Runs of each target in a smoke run: a fixed seed and count, so a pass here is a pass anywhere
 # (and a few seconds each on a quiet machine).
 declare -A smoke_runs=([fuzz_scene]=400 [fuzz_input_script]=30000 [fuzz_prefs]=300 [fuzz_settings]=600
-                       [fuzz_signin_reply]=3000)
+                       [fuzz_signin_reply]=3000 [fuzz_user_database]=1000)
 
 have_fuzzer() {
   command -v clang++ >/dev/null 2>&1 || return 1
