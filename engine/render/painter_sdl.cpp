@@ -3,6 +3,8 @@
 #include "engine/core/log.h"
 #include "engine/render/resample_impl.h"
 
+#include "engine/render/picture_info_impl.h"
+
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -10,6 +12,9 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace slate::render {
 namespace fs = std::filesystem;
@@ -21,6 +26,22 @@ constexpr const char* kDevanagariFont = "fonts/NotoSansDevanagari-Regular.ttf";
 constexpr const char* kMixedScriptFont = "fonts/Lohit-Devanagari.ttf";
 constexpr long long kPictureIdleFrames = 1800; // about 30 s at 60 fps
 constexpr long long kPictureSweepEvery = 300;
+// Decoded pixels not needed for this many frames (drawn or kept) are let go; a picture that
+// is still being resized keeps them.
+constexpr long long kPixelsKeptTicks = 8;
+// Content coordinates are floats of any size (a widget 1e30 wide); whole-pixel arithmetic is
+// done on values clamped far outside any screen, where int cannot overflow.
+constexpr float kFar = 1 << 24;
+float far(float v) { return std::isnan(v) ? 0.f : std::clamp(v, -kFar, kFar); }
+Vec2 far(Vec2 v) { return {far(v.x), far(v.y)}; }
+Rect far(Rect r) {
+    float x0 = far(r.x), y0 = far(r.y);
+    return {x0, y0, far(r.x + r.w) - x0, far(r.y + r.h) - y0};
+}
+std::array<Vec2, 4> far(const std::array<Vec2, 4>& c) { return {far(c[0]), far(c[1]), far(c[2]), far(c[3])}; }
+int pixel(float v) { return static_cast<int>(std::lround(far(v))); }
+// Shapes with a corner or disc texture larger than this are drawn as lines, clipped to the screen.
+constexpr int kMaxShapeSide = 4096;
 
 
 void setTint(SDL_Texture* t, Color c) {
@@ -89,10 +110,7 @@ bool fontCovers(TTF_Font* f, const std::string& s) {
     return all;
 }
 
-SDL_Rect toRect(SDL_FRect r) {
-    return {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)), static_cast<int>(std::lround(r.w)),
-            static_cast<int>(std::lround(r.h))};
-}
+SDL_Rect toRect(SDL_FRect r) { return {pixel(r.x), pixel(r.y), pixel(r.w), pixel(r.h)}; }
 
 // Halves an ARGB8888 surface with a box filter, averaging colour weighted by alpha so
 // transparent pixels do not darken the edges.
@@ -131,21 +149,109 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, fs::path contentDir)
 }
 
 SdlPainter::~SdlPainter() {
-    for (auto& [_, p] : pictures_) {
-        if (p.texture) SDL_DestroyTexture(p.texture);
-        if (p.pixels) SDL_FreeSurface(p.pixels);
-        for (auto* t : p.smaller) SDL_DestroyTexture(t);
-    }
+    for (auto& [_, p] : pictures_) freePicture(p);
     for (auto& [_, c] : scaled_) SDL_DestroyTexture(c.texture);
     for (auto& [_, m] : masked_)
         if (m->texture) SDL_DestroyTexture(m->texture);
     for (auto& [_, t] : texts_) freeText(t);
     for (auto& [_, f] : fonts_)
-        if (f) TTF_CloseFont(f);
+        if (f.font) TTF_CloseFont(f.font);
     for (auto& [_, t] : shapes_) SDL_DestroyTexture(t.texture);
     if (lineTexture_) SDL_DestroyTexture(lineTexture_);
     for (auto& [_, t] : pixelTextures_)
         if (t.texture) SDL_DestroyTexture(t.texture);
+}
+
+void SdlPainter::freePicture(Picture& p) {
+    if (p.texture) SDL_DestroyTexture(p.texture);
+    if (p.pixels) SDL_FreeSurface(p.pixels);
+    for (auto* t : p.smaller) SDL_DestroyTexture(t);
+    p.texture = nullptr;
+    p.pixels = nullptr;
+    p.smaller.clear();
+    p.smallerBuilt = false;
+}
+
+size_t SdlPainter::decodedBytes() const {
+    size_t n = 0;
+    for (auto& [_, p] : pictures_)
+        if (p.pixels) n += static_cast<size_t>(p.pixels->pitch) * p.pixels->h;
+    return n;
+}
+
+size_t SdlPainter::cachedBytes() const {
+    size_t n = decodedBytes() + scaledBytes_ + textBytes_;
+    auto tex = [&n](SDL_Texture* t) {
+        int w = 0, h = 0;
+        if (t && SDL_QueryTexture(t, nullptr, nullptr, &w, &h) == 0) n += static_cast<size_t>(w) * h * 4;
+    };
+    for (auto& [_, p] : pictures_) {
+        tex(p.texture);
+        for (auto* t : p.smaller) tex(t);
+    }
+    for (auto& [_, m] : masked_) tex(m->texture);
+    for (auto& [_, sh] : shapes_) tex(sh.texture);
+    for (auto& [_, a] : maskAlphas_)
+        if (a.image) n += a.image->alpha.size();
+    for (auto& [_, t] : pixelTextures_) tex(t.texture);
+    tex(lineTexture_);
+    return n;
+}
+
+void SdlPainter::releaseUnusedSince(long long frame) {
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        if (it->second.lastUsed < frame) {
+            freePicture(it->second);
+            it = pictures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (it->second.lastUsed < frame) {
+            scaledBytes_ -= it->second.bytes;
+            SDL_DestroyTexture(it->second.texture);
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    sizesSeen_.clear();
+    std::erase_if(shapes_, [frame](auto& e) {
+        if (e.second.lastUsed >= frame) return false;
+        SDL_DestroyTexture(e.second.texture);
+        return true;
+    });
+    std::erase_if(maskAlphas_, [frame](auto& e) { return e.second.lastUsed < frame; });
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        auto next = std::next(it);
+        if (it->second.lastUsed < frame) dropText(it);
+        it = next;
+    }
+    std::erase_if(fonts_, [frame](auto& e) {
+        if (e.second.lastUsed >= frame) return false;
+        if (e.second.font) TTF_CloseFont(e.second.font);
+        return true;
+    });
+    std::erase_if(pixelTextures_, [frame](auto& e) {
+        if (e.second.lastUsed >= frame) return false;
+        if (e.second.texture) SDL_DestroyTexture(e.second.texture);
+        return true;
+    });
+    // Pictures are large blocks; hand the freed pages back rather than keeping them for the
+    // next scene, which seldom needs the same sizes.
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+void SdlPainter::keptFrame() {
+    ++tick_;
+    for (auto& [_, p] : pictures_)
+        if (p.pixels && tick_ - p.pixelsUsed > kPixelsKeptTicks) {
+            SDL_FreeSurface(p.pixels);
+            p.pixels = nullptr;
+        }
 }
 
 int SdlPainter::maskRebuilds() const {
@@ -156,6 +262,7 @@ int SdlPainter::maskRebuilds() const {
 
 void SdlPainter::beginFrame(int width, int height) {
     ++frame_;
+    ++tick_;
     provisional_ = false;
     width_ = width;
     height_ = height;
@@ -173,6 +280,12 @@ void SdlPainter::endFrame() {
         }
     }
     maskedUses_.clear();
+    --tick_; // counted again just below
+    keptFrame();
+    if (releaseAfterNextFrame_) {
+        releaseAfterNextFrame_ = false;
+        releaseUnusedSince(frame_);
+    }
     if (frame_ % kPictureSweepEvery == 0) {
         for (auto it = scaled_.begin(); it != scaled_.end();) {
             if (frame_ - it->second.lastUsed > kPictureSweepEvery) {
@@ -199,9 +312,7 @@ void SdlPainter::endFrame() {
         for (auto it = pictures_.begin(); it != pictures_.end();) {
             Picture& p = it->second;
             if (!p.missing && frame_ - p.lastUsed > kPictureIdleFrames) {
-                if (p.texture) SDL_DestroyTexture(p.texture);
-                if (p.pixels) SDL_FreeSurface(p.pixels);
-                for (auto* t : p.smaller) SDL_DestroyTexture(t);
+                freePicture(p);
                 it = pictures_.erase(it);
             } else {
                 ++it;
@@ -233,15 +344,61 @@ SDL_Surface* SdlPainter::loadSurface(const std::string& path) {
     return s;
 }
 
+SDL_Surface* SdlPainter::loadPicture(const std::string& path, float& scale) {
+    scale = 1;
+    // The header tells a picture's size before anything is decoded: a file claiming a
+    // gigabyte of pixels is never decoded at all.
+    Vec2 claimed = detail::pngHeaderSize(resolve(path));
+    if (static_cast<double>(claimed.x) * claimed.y > static_cast<double>(kRefusedPicturePixels)) {
+        if (reportedMissing_.insert("toolarge:" + path).second)
+            log::error(log::format("Picture {0} is {1} x {2} pixels, too large to load; it is left out.", path,
+                                   static_cast<long long>(claimed.x), static_cast<long long>(claimed.y)));
+        return nullptr;
+    }
+    SDL_Surface* s = loadSurface(path);
+    if (!s) return nullptr;
+    const int w0 = s->w, h0 = s->h;
+    while (s && (static_cast<long long>(s->w) * s->h > kMaxPicturePixels || std::max(s->w, s->h) > kMaxPictureSide)) {
+        SDL_Surface* half = halve(s);
+        SDL_FreeSurface(s);
+        s = half;
+    }
+    if (!s) return nullptr;
+    if (s->w != w0 || s->h != h0) {
+        scale = static_cast<float>(s->w) / static_cast<float>(w0);
+        if (reportedMissing_.insert("reduced:" + path).second)
+            log::warn(log::format("Picture {0} is {1} x {2} pixels, more than a picture may have ({3} Mpx, {4} a side); "
+                                  "it is shown reduced to {5} x {6}.",
+                                  path, w0, h0, kMaxPicturePixels >> 20, kMaxPictureSide, s->w, s->h));
+    }
+    return s;
+}
+
+SDL_Surface* SdlPainter::decoded(Picture& p) {
+    p.pixelsUsed = tick_;
+    if (!p.pixels && !p.missing) {
+        float scale = 1;
+        p.pixels = loadPicture(p.path, scale);
+        // The file changed under the same name: what is drawn from it keeps the first size.
+        if (p.pixels && (p.pixels->w != p.w || p.pixels->h != p.h)) {
+            SDL_FreeSurface(p.pixels);
+            p.pixels = nullptr;
+        }
+    }
+    return p.pixels;
+}
+
 SdlPainter::Picture* SdlPainter::picture(const std::string& path) {
     if (path.empty()) return nullptr;
     auto it = pictures_.find(path);
     if (it == pictures_.end()) {
         Picture p;
-        if (SDL_Surface* s = loadSurface(path)) {
+        p.path = path;
+        if (SDL_Surface* s = loadPicture(path, p.scale)) {
             p.w = s->w;
             p.h = s->h;
             p.pixels = s;
+            p.pixelsUsed = tick_;
         }
         p.missing = !p.pixels;
         it = pictures_.emplace(path, std::move(p)).first;
@@ -252,8 +409,8 @@ SdlPainter::Picture* SdlPainter::picture(const std::string& path) {
 
 SDL_Texture* SdlPainter::fullTexture(Picture& p) {
     // Made on first need only: a picture drawn at another size than its own is only ever
-    // shown through its resized copy, so its decoded pixels are held once, not twice.
-    if (!p.texture && p.pixels) {
+    // shown through its resized copy, so it is held once, at the size it is shown.
+    if (!p.texture && decoded(p)) {
         p.texture = SDL_CreateTextureFromSurface(renderer_, p.pixels);
         if (p.texture) {
             SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
@@ -265,7 +422,7 @@ SDL_Texture* SdlPainter::fullTexture(Picture& p) {
 
 void SdlPainter::buildSmaller(Picture& p) {
     p.smallerBuilt = true;
-    SDL_Surface* s = p.pixels;
+    SDL_Surface* s = decoded(p);
     while (s && std::min(s->w, s->h) >= 32 && p.smaller.size() < 6) {
         SDL_Surface* h = halve(s);
         if (s != p.pixels) SDL_FreeSurface(s);
@@ -310,9 +467,8 @@ SdlPainter::Placement SdlPainter::place(const std::array<Vec2, 4>& c) {
         pl.kind = Placement::Upright;
         float x0 = std::min(c[0].x, c[1].x), x1 = std::max(c[0].x, c[1].x);
         float y0 = std::min(c[0].y, c[3].y), y1 = std::max(c[0].y, c[3].y);
-        int ix0 = static_cast<int>(std::lround(x0)), iy0 = static_cast<int>(std::lround(y0));
-        pl.dst = {ix0, iy0, std::max(1, static_cast<int>(std::lround(x1)) - ix0),
-                  std::max(1, static_cast<int>(std::lround(y1)) - iy0)};
+        int ix0 = pixel(x0), iy0 = pixel(y0);
+        pl.dst = {ix0, iy0, std::max(1, pixel(x1) - ix0), std::max(1, pixel(y1) - iy0)};
         pl.flipX = e1.x < 0;
         pl.flipY = e2.y < 0;
         return pl;
@@ -359,25 +515,24 @@ void SdlPainter::blitUpright(Picture& p, const std::string& path, SDL_Rect src, 
                          std::to_string(src.w) + ',' + std::to_string(src.h);
     std::string key = region + '|' + std::to_string(dst.w) + 'x' + std::to_string(dst.h) + (flipX ? "|fx" : "") +
                       (flipY ? "|fy" : "") + (tk == kUntinted ? std::string() : '|' + std::to_string(tk));
+    if (static_cast<long long>(dst.w) * dst.h > kMaxCopyPixels) {
+        // Far larger than any screen (a picture blown up by its content): never copied whole.
+        stretchUpright(p, src, dst, flipX, flipY, tint);
+        return;
+    }
     auto it = scaled_.find(key);
     if (it == scaled_.end()) {
-        if (!settledSize(region, dst.w, dst.h, tk)) {
+        SDL_Surface* d = nullptr;
+        if (!settledSize(region, dst.w, dst.h, tk) || !(d = decoded(p))) {
             // Animating (a new size or tint every frame): stretched and tinted on the fly, and
             // drawn properly once it holds still.
             provisional_ = true;
-            SDL_FRect s{static_cast<float>(src.x), static_cast<float>(src.y), static_cast<float>(src.w),
-                        static_cast<float>(src.h)};
-            SDL_Texture* tex = pickLevel(p, s, std::min(dst.w / s.w, dst.h / s.h));
-            SDL_Rect si = toRect(s);
-            setTint(tex, tint);
-            int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-            if (flip) SDL_RenderCopyEx(renderer_, tex, &si, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-            else SDL_RenderCopy(renderer_, tex, &si, &dst);
+            stretchUpright(p, src, dst, flipX, flipY, tint);
             return;
         }
         std::vector<uint32_t> px;
-        const auto* pixels = static_cast<const uint32_t*>(p.pixels->pixels);
-        const int pitch = p.pixels->pitch / 4;
+        const auto* pixels = static_cast<const uint32_t*>(d->pixels);
+        const int pitch = d->pitch / 4;
         if (sameSize) {
             px.resize(static_cast<size_t>(src.w) * src.h);
             for (int y = 0; y < src.h; ++y)
@@ -394,6 +549,58 @@ void SdlPainter::blitUpright(Picture& p, const std::string& path, SDL_Rect src, 
     SDL_RenderCopy(renderer_, it->second.texture, nullptr, &dst);
 }
 
+void SdlPainter::stretchUpright(Picture& p, SDL_Rect src, SDL_Rect dst, bool flipX, bool flipY, Color tint) {
+    if (static_cast<long long>(dst.w) * dst.h <= kMaxCopyPixels) {
+        SDL_FRect s{static_cast<float>(src.x), static_cast<float>(src.y), static_cast<float>(src.w),
+                    static_cast<float>(src.h)};
+        SDL_Texture* tex = pickLevel(p, s, std::min(dst.w / s.w, dst.h / s.h));
+        if (!tex) return;
+        setTint(tex, tint);
+        SDL_Rect si = toRect(s);
+        const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+        if (flip) SDL_RenderCopyEx(renderer_, tex, &si, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        else SDL_RenderCopy(renderer_, tex, &si, &dst);
+        return;
+    }
+    // SDL's software renderer stretches a destination that crosses the screen's edge through a
+    // scratch surface of its whole size: only the part on screen is sampled (one source pixel
+    // may span thousands of screen pixels, so not through a whole-pixel source rectangle).
+    SDL_Rect screen{0, 0, std::max(1, width_), std::max(1, height_)}, shown;
+    SDL_Surface* d = decoded(p);
+    SDL_Texture* canvas = screenTexture();
+    if (!d || !canvas || !SDL_IntersectRect(&dst, &screen, &shown)) return;
+    std::vector<int> columns(shown.w);
+    for (int i = 0; i < shown.w; ++i) {
+        double t = (shown.x + i + 0.5 - dst.x) / dst.w;
+        columns[i] = std::clamp(src.x + static_cast<int>((flipX ? 1 - t : t) * src.w), 0, d->w - 1);
+    }
+    lineBuffer_.resize(static_cast<size_t>(shown.w) * shown.h);
+    for (int j = 0; j < shown.h; ++j) {
+        double t = (shown.y + j + 0.5 - dst.y) / dst.h;
+        int row = std::clamp(src.y + static_cast<int>((flipY ? 1 - t : t) * src.h), 0, d->h - 1);
+        const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(d->pixels) + row * d->pitch);
+        uint32_t* out = &lineBuffer_[static_cast<size_t>(j) * shown.w];
+        for (int i = 0; i < shown.w; ++i) out[i] = in[columns[i]];
+    }
+    bakeTint(lineBuffer_.data(), lineBuffer_.size(), tintKey(tint));
+    SDL_UpdateTexture(canvas, &shown, lineBuffer_.data(), shown.w * 4);
+    SDL_RenderCopy(renderer_, canvas, &shown, &shown);
+}
+
+SDL_Texture* SdlPainter::screenTexture() {
+    if (!lineTexture_ || lineW_ != width_ || lineH_ != height_) {
+        if (lineTexture_) SDL_DestroyTexture(lineTexture_);
+        lineTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+        lineW_ = width_;
+        lineH_ = height_;
+        if (!lineTexture_) return nullptr;
+        SDL_SetTextureBlendMode(lineTexture_, SDL_BLENDMODE_BLEND);
+    }
+    SDL_SetTextureColorMod(lineTexture_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(lineTexture_, 255);
+    return lineTexture_;
+}
+
 std::unordered_map<std::string, SdlPainter::Scaled>::iterator SdlPainter::storeCopy(const std::string& key,
                                                                                     const std::vector<uint32_t>& px,
                                                                                     int w, int h) {
@@ -403,10 +610,11 @@ std::unordered_map<std::string, SdlPainter::Scaled>::iterator SdlPainter::storeC
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     size_t bytes = static_cast<size_t>(w) * h * 4;
-    // Over budget: drop the copies that were drawn longest ago.
+    // Over budget: drop the copies that were drawn longest ago, but none this frame shows.
     while (scaledBytes_ + bytes > kScaledBudget && !scaled_.empty()) {
         auto oldest = std::min_element(scaled_.begin(), scaled_.end(),
                                        [](auto& a, auto& b) { return a.second.lastUsed < b.second.lastUsed; });
+        if (oldest->second.lastUsed >= frame_) break;
         scaledBytes_ -= oldest->second.bytes;
         SDL_DestroyTexture(oldest->second.texture);
         scaled_.erase(oldest);
@@ -421,13 +629,14 @@ SDL_Texture* SdlPainter::tintedPicture(Picture& p, const std::string& path, Colo
     std::string key = region + '|' + std::to_string(tk);
     auto it = scaled_.find(key);
     if (it == scaled_.end()) {
-        if (!settledSize(region, p.w, p.h, tk)) {
+        SDL_Surface* d = nullptr;
+        if (!settledSize(region, p.w, p.h, tk) || !(d = decoded(p))) {
             provisional_ = true;
             return nullptr;
         }
         std::vector<uint32_t> px(static_cast<size_t>(p.w) * p.h);
         for (int y = 0; y < p.h; ++y)
-            std::memcpy(&px[static_cast<size_t>(y) * p.w], static_cast<const uint8_t*>(p.pixels->pixels) + y * p.pixels->pitch,
+            std::memcpy(&px[static_cast<size_t>(y) * p.w], static_cast<const uint8_t*>(d->pixels) + y * d->pitch,
                         static_cast<size_t>(p.w) * 4);
         bakeTint(px.data(), px.size(), tk);
         it = storeCopy(key, px, p.w, p.h);
@@ -448,6 +657,7 @@ void SdlPainter::drawPictureQuad(Picture& p, const std::string& path, SDL_FRect 
     float scale = std::min((corners[1] - corners[0]).length() / s.w, (corners[3] - corners[0]).length() / s.h);
     int w = p.w, h = p.h;
     SDL_Texture* tex = pickLevel(p, s, scale);
+    if (!tex) return;
     if (tex != p.texture) SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
     else if (tintKey(tint) != kUntinted)
         if (SDL_Texture* baked = tintedPicture(p, path, tint)) {
@@ -463,7 +673,8 @@ void SdlPainter::clear(Color c) {
 }
 
 void SdlPainter::fillRect(Rect r, Color c) {
-    if (clippedOut_ || c.a <= 0 || r.w <= 0 || r.h <= 0) return;
+    if (clippedOut_ || c.a <= 0 || !(r.w > 0 && r.h > 0)) return;
+    r = far(r);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, c.r8(), c.g8(), c.b8(), c.a8());
     SDL_FRect f{r.x, r.y, r.w, r.h};
@@ -477,7 +688,7 @@ void SdlPainter::fillRectI(int x, int y, int w, int h) {
 }
 
 SDL_Texture* SdlPainter::discTexture(int size, float diameter, float band, Color colour) {
-    const int dq = static_cast<int>(std::lround(diameter * 4)), bq = static_cast<int>(std::lround(band * 4));
+    const int dq = pixel(diameter * 4), bq = pixel(band * 4);
     uint32_t tk = tintKey(colour);
     if (tk != kUntinted) {
         // The colour is baked into its own copy once it holds still; while it changes from
@@ -510,11 +721,12 @@ SDL_Texture* SdlPainter::discTexture(int size, float diameter, float band, Color
 void SdlPainter::fillRoundRect(Rect r, float radius, Color c) {
     if (clippedOut_ || c.a <= 0) return;
     // Whole pixels: straight edges stay crisp, only the corners are soft.
-    int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
-    int x1 = static_cast<int>(std::lround(r.x + r.w)), y1 = static_cast<int>(std::lround(r.y + r.h));
+    int x0 = pixel(r.x), y0 = pixel(r.y);
+    int x1 = pixel(r.x + r.w), y1 = pixel(r.y + r.h);
     int w = x1 - x0, h = y1 - y0;
     if (w <= 0 || h <= 0) return;
-    int R = std::clamp(static_cast<int>(std::lround(radius)), 0, std::min(w, h) / 2);
+    // The corners' picture is bounded: a box blown up by its content gets merely large corners.
+    int R = std::clamp(pixel(radius), 0, std::min({w, h, kMaxShapeSide}) / 2);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, c.r8(), c.g8(), c.b8(), c.a8());
     if (R == 0) return fillRectI(x0, y0, w, h);
@@ -531,13 +743,13 @@ void SdlPainter::fillRoundRect(Rect r, float radius, Color c) {
 void SdlPainter::strokeRoundRect(Rect r, float radius, float width, Color c) {
     if (clippedOut_ || c.a <= 0 || width <= 0) return;
     if (width < 1) c.a *= width;
-    int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
-    int x1 = static_cast<int>(std::lround(r.x + r.w)), y1 = static_cast<int>(std::lround(r.y + r.h));
+    int x0 = pixel(r.x), y0 = pixel(r.y);
+    int x1 = pixel(r.x + r.w), y1 = pixel(r.y + r.h);
     int w = x1 - x0, h = y1 - y0;
     if (w <= 0 || h <= 0) return;
-    int sw = std::max(1, static_cast<int>(std::lround(width)));
+    int sw = std::max(1, pixel(width));
     if (2 * sw >= std::min(w, h)) return fillRoundRect(r, radius, c);
-    int R = std::clamp(static_cast<int>(std::lround(radius)), 0, std::min(w, h) / 2);
+    int R = std::clamp(pixel(radius), 0, std::min({w, h, kMaxShapeSide}) / 2);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, c.r8(), c.g8(), c.b8(), c.a8());
     if (R == 0) {
@@ -565,28 +777,35 @@ void SdlPainter::strokeRoundRect(Rect r, float radius, float width, Color c) {
 }
 
 void SdlPainter::fillCircle(Vec2 center, float radius, Color c) {
-    if (clippedOut_ || c.a <= 0 || radius <= 0) return;
-    float d = 2 * radius;
+    if (clippedOut_ || c.a <= 0 || !(radius > 0)) return;
+    float d = 2 * far(radius);
+    center = far(center);
+    if (d + 2 > kMaxShapeSide) {
+        // Larger than any disc picture kept: a round pen dot, filled only where it is on screen.
+        drawLine({center}, d, c);
+        return;
+    }
     int size = static_cast<int>(std::ceil(d)) + 2;
     SDL_Texture* t = discTexture(size, d, 0, c);
     if (!t) return;
-    SDL_Rect dst{static_cast<int>(std::lround(center.x - size / 2.f)), static_cast<int>(std::lround(center.y - size / 2.f)),
-                 size, size};
+    SDL_Rect dst{pixel(center.x - size / 2.f), pixel(center.y - size / 2.f), size, size};
     SDL_RenderCopy(renderer_, t, nullptr, &dst);
 }
 
 void SdlPainter::drawLine(const std::vector<Vec2>& points, float width, Color c) {
-    if (clippedOut_ || points.empty() || c.a <= 0 || width <= 0) return;
-    detail::polylineCoverage(coverage_, points, width, width_, height_);
-    if (coverage_.empty()) return;
-    if (!lineTexture_ || lineW_ != width_ || lineH_ != height_) {
-        if (lineTexture_) SDL_DestroyTexture(lineTexture_);
-        lineTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
-        lineW_ = width_;
-        lineH_ = height_;
-        if (!lineTexture_) return;
-        SDL_SetTextureBlendMode(lineTexture_, SDL_BLENDMODE_BLEND);
+    if (clippedOut_ || points.empty() || c.a <= 0 || !(width > 0)) return;
+    bool inRange = width <= kFar;
+    for (const Vec2& p : points) inRange = inRange && far(p.x) == p.x && far(p.y) == p.y;
+    if (inRange) {
+        detail::polylineCoverage(coverage_, points, width, width_, height_);
+    } else {
+        std::vector<Vec2> clamped(points.size());
+        std::transform(points.begin(), points.end(), clamped.begin(), [](Vec2 p) { return far(p); });
+        detail::polylineCoverage(coverage_, clamped, std::min(width, kFar), width_, height_);
     }
+    if (coverage_.empty()) return;
+    SDL_Texture* canvas = screenTexture();
+    if (!canvas) return;
     // One coverage buffer for the whole line: a translucent line is laid down once, so it
     // does not darken where its segments meet.
     const uint32_t rgb = (uint32_t(c.r8()) << 16) | (uint32_t(c.g8()) << 8) | c.b8();
@@ -594,10 +813,8 @@ void SdlPainter::drawLine(const std::vector<Vec2>& points, float width, Color c)
     lineBuffer_.resize(coverage_.alpha.size());
     for (size_t i = 0; i < lineBuffer_.size(); ++i) lineBuffer_[i] = (((coverage_.alpha[i] * a + 127) / 255) << 24) | rgb;
     SDL_Rect r{coverage_.x, coverage_.y, coverage_.w, coverage_.h};
-    SDL_UpdateTexture(lineTexture_, &r, lineBuffer_.data(), coverage_.w * 4);
-    SDL_SetTextureColorMod(lineTexture_, 255, 255, 255);
-    SDL_SetTextureAlphaMod(lineTexture_, 255);
-    SDL_RenderCopy(renderer_, lineTexture_, &r, &r);
+    SDL_UpdateTexture(canvas, &r, lineBuffer_.data(), coverage_.w * 4);
+    SDL_RenderCopy(renderer_, canvas, &r, &r);
 }
 
 void SdlPainter::drawTextureQuad(SDL_Texture* tex, SDL_FRect src, int texW, int texH,
@@ -606,10 +823,13 @@ void SdlPainter::drawTextureQuad(SDL_Texture* tex, SDL_FRect src, int texW, int 
     float l1 = e1.length(), l2 = e2.length();
     if (l1 < 1e-3f || l2 < 1e-3f || tint.a <= 0) return;
     setTint(tex, tint);
-    Vec2 far = c[0] + e1 + e2;
-    bool parallelogram = Vec2::distance(far, c[2]) < 0.5f;
+    Vec2 opposite = c[0] + e1 + e2;
+    bool parallelogram = Vec2::distance(opposite, c[2]) < 0.5f;
     float dot = e1.x * e2.x + e1.y * e2.y;
-    if (parallelogram && std::fabs(dot) < 1e-3f * l1 * l2) {
+    // SDL turns and stretches through scratch surfaces of the destination's size; one far
+    // larger than the screen goes as triangles, which are only filled where they show.
+    const bool huge = static_cast<double>(l1) * l2 > static_cast<double>(kMaxCopyPixels);
+    if (parallelogram && !huge && std::fabs(dot) < 1e-3f * l1 * l2) {
         SDL_Rect s = toRect(src);
         bool flipV = e1.x * e2.y - e1.y * e2.x < 0;
         double angle = std::atan2(e1.y, e1.x) * 180.0 / 3.14159265358979323846;
@@ -648,16 +868,26 @@ void SdlPainter::drawImageQuad(const std::string& path, Rect src, const std::arr
     if (clippedOut_ || tint.a <= 0) return;
     Picture* p = picture(path);
     if (!p) return;
-    SDL_FRect s = src.w > 0 ? SDL_FRect{src.x, src.y, src.w, src.h}
+    // Source rectangles are in the file's pixels; a reduced picture has fewer.
+    SDL_FRect s = src.w > 0 ? SDL_FRect{src.x * p->scale, src.y * p->scale, src.w * p->scale, src.h * p->scale}
                             : SDL_FRect{0, 0, static_cast<float>(p->w), static_cast<float>(p->h)};
-    if (s.w <= 0 || s.h <= 0) return;
-    drawPictureQuad(*p, path, s, corners, tint);
+    // Only what the picture has can be shown.
+    const float x0 = std::clamp(s.x, 0.f, static_cast<float>(p->w)), y0 = std::clamp(s.y, 0.f, static_cast<float>(p->h));
+    s = {x0, y0, std::clamp(s.x + s.w, 0.f, static_cast<float>(p->w)) - x0,
+         std::clamp(s.y + s.h, 0.f, static_cast<float>(p->h)) - y0};
+    if (!(s.w > 0 && s.h > 0)) return;
+    drawPictureQuad(*p, path, s, far(corners), tint);
 }
 
 void SdlPainter::drawImageSliced(const std::string& path, Rect border, Rect dst, Color tint, float scale) {
-    if (clippedOut_ || tint.a <= 0 || dst.w <= 0 || dst.h <= 0) return;
+    if (clippedOut_ || tint.a <= 0 || !(dst.w > 0 && dst.h > 0)) return;
     Picture* p = picture(path);
     if (!p) return;
+    dst = far(dst);
+    // Borders are in the file's pixels; a reduced picture has fewer.
+    const float k = p->scale;
+    border = {border.x * k, border.y * k, border.w * k, border.h * k};
+    scale = std::isfinite(scale) ? std::clamp(scale / k, 0.f, kFar) : 1.f;
     const float W = static_cast<float>(p->w), H = static_cast<float>(p->h);
     float l = std::clamp(border.x, 0.f, W), t = std::clamp(border.y, 0.f, H);
     float r = std::clamp(border.w, 0.f, W - l), b = std::clamp(border.h, 0.f, H - t);
@@ -673,7 +903,7 @@ void SdlPainter::drawImageSliced(const std::string& path, Rect border, Rect dst,
     const int sx[4] = {0, static_cast<int>(l), static_cast<int>(W - r), static_cast<int>(W)};
     const int sy[4] = {0, static_cast<int>(t), static_cast<int>(H - b), static_cast<int>(H)};
     // Whole destination pixels, so neighbouring patches neither overlap nor leave seams.
-    auto px = [](float v) { return static_cast<int>(std::lround(v)); };
+    auto px = [](float v) { return pixel(v); };
     const int dx[4] = {px(dst.x), px(dst.x + dl), px(dst.x + dst.w - dr), px(dst.x + dst.w)};
     const int dy[4] = {px(dst.y), px(dst.y + dt), px(dst.y + dst.h - db), px(dst.y + dst.h)};
     for (int j = 0; j < 3; ++j)
@@ -684,9 +914,13 @@ void SdlPainter::drawImageSliced(const std::string& path, Rect border, Rect dst,
 
 const detail::AlphaImage* SdlPainter::maskAlpha(const std::string& path) {
     auto it = maskAlphas_.find(path);
-    if (it != maskAlphas_.end()) return it->second.get();
+    if (it != maskAlphas_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.image.get();
+    }
     std::unique_ptr<detail::AlphaImage> img;
-    if (SDL_Surface* s = loadSurface(path)) {
+    float scale = 1;
+    if (SDL_Surface* s = loadPicture(path, scale)) {
         img = std::make_unique<detail::AlphaImage>();
         img->w = s->w;
         img->h = s->h;
@@ -698,7 +932,7 @@ const detail::AlphaImage* SdlPainter::maskAlpha(const std::string& path) {
         SDL_FreeSurface(s);
     }
     auto* raw = img.get();
-    maskAlphas_[path] = std::move(img);
+    maskAlphas_[path] = {std::move(img), frame_};
     return raw;
 }
 
@@ -711,14 +945,17 @@ void SdlPainter::drawImageQuadMasked(const std::string& path, Rect src, const st
     }
     Picture* p = picture(path);
     if (!p) return;
-    SDL_Rect s = src.w > 0 ? toRect({src.x, src.y, src.w, src.h}) : SDL_Rect{0, 0, p->w, p->h};
+    const float k = p->scale;
+    SDL_Rect s = src.w > 0 ? toRect({src.x * k, src.y * k, src.w * k, src.h * k}) : SDL_Rect{0, 0, p->w, p->h};
     SDL_Rect whole{0, 0, p->w, p->h};
     if (!SDL_IntersectRect(&s, &whole, &s)) return;
-    Placement pl = place(corners);
+    Placement pl = place(far(corners));
     if (pl.kind == Placement::Empty) return;
     // Upright sprites keep their masked copy at screen size: stamps are cut at screen
-    // resolution and the copy is laid down one to one.
-    const bool upright = pl.kind == Placement::Upright;
+    // resolution and the copy is laid down one to one (unless that is far larger than any
+    // screen; then the copy stays at the picture's size).
+    const bool upright =
+        pl.kind == Placement::Upright && static_cast<long long>(pl.dst.w) * pl.dst.h <= kMaxCopyPixels;
     const int w = upright ? pl.dst.w : s.w, h = upright ? pl.dst.h : s.h;
 
     std::string key = path + '|' + std::to_string(s.x) + ',' + std::to_string(s.y) + ',' + std::to_string(s.w) + ',' +
@@ -728,14 +965,16 @@ void SdlPainter::drawImageQuadMasked(const std::string& path, Rect src, const st
     int nth = maskedUses_[key]++;
     auto& slot = masked_[{key, nth}];
     if (!slot) {
+        SDL_Surface* d = decoded(*p);
+        if (!d) return;
         auto copy = std::make_unique<MaskedCopy>();
-        const auto* pixels = static_cast<const uint8_t*>(p->pixels->pixels);
+        const auto* pixels = static_cast<const uint8_t*>(d->pixels);
         if (upright) {
-            auto px = detail::resample(reinterpret_cast<const uint32_t*>(pixels), p->pixels->pitch / 4, s.x, s.y, s.w,
-                                       s.h, w, h, pl.flipX, pl.flipY);
+            auto px = detail::resample(reinterpret_cast<const uint32_t*>(pixels), d->pitch / 4, s.x, s.y, s.w, s.h, w, h,
+                                       pl.flipX, pl.flipY);
             copy->image.setPixels(reinterpret_cast<const uint8_t*>(px.data()), w * 4, w, h);
         } else {
-            copy->image.setPixels(pixels + s.y * p->pixels->pitch + s.x * 4, p->pixels->pitch, w, h);
+            copy->image.setPixels(pixels + s.y * d->pitch + s.x * 4, d->pitch, w, h);
         }
         copy->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
         if (!copy->texture) return;
@@ -744,7 +983,7 @@ void SdlPainter::drawImageQuadMasked(const std::string& path, Rect src, const st
         slot = std::move(copy);
     }
     slot->lastUsed = frame_;
-    std::array<Vec2, 4> placed = corners;
+    std::array<Vec2, 4> placed = far(corners);
     if (upright) { // the mirroring is in the copy already
         float x0 = static_cast<float>(pl.dst.x), y0 = static_cast<float>(pl.dst.y);
         float x1 = x0 + static_cast<float>(w), y1 = y0 + static_cast<float>(h);
@@ -780,7 +1019,7 @@ void SdlPainter::drawImageQuadMasked(const std::string& path, Rect src, const st
 
 Vec2 SdlPainter::imageSize(const std::string& path) {
     Picture* p = picture(path);
-    return p ? Vec2{static_cast<float>(p->w), static_cast<float>(p->h)} : Vec2{0, 0};
+    return p ? Vec2{std::round(p->w / p->scale), std::round(p->h / p->scale)} : Vec2{0, 0};
 }
 
 TTF_Font* SdlPainter::font(const std::string& path, int size, int outline, int fontStyle) {
@@ -788,7 +1027,10 @@ TTF_Font* SdlPainter::font(const std::string& path, int size, int outline, int f
     // that font's glyph cache on every switch.
     auto key = std::make_tuple(path, size, outline, fontStyle);
     auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
+    if (it != fonts_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.font;
+    }
     fs::path full = resolve(path);
     std::error_code ec;
     if (!fs::is_regular_file(full, ec)) {
@@ -823,13 +1065,13 @@ TTF_Font* SdlPainter::font(const std::string& path, int size, int outline, int f
     } else if (!full.empty() && reportedMissing_.insert("fontfile:" + full.string()).second) {
         log::error("Font could not be opened: " + full.string() + " (" + TTF_GetError() + ")");
     }
-    fonts_[key] = f;
+    fonts_[key] = {f, frame_};
     return f;
 }
 
 namespace {
 int outlineOf(const TextStyle& style) {
-    return std::max(0, static_cast<int>(std::lround(std::clamp(style.outlineWidth, 0.f, 256.f))));
+    return std::clamp(pixel(style.outlineWidth), 0, 256);
 }
 int styleBits(const TextStyle& style) {
     return (style.bold ? TTF_STYLE_BOLD : 0) | (style.italic ? TTF_STYLE_ITALIC : 0);
@@ -910,7 +1152,7 @@ TTF_Font* SdlPainter::textFont(const std::string& utf8, const TextStyle& style, 
                                bool& shapeDeva, int& size) {
     uint32_t deva = firstDevanagari(utf8);
     shapeDeva = style.devanagari || deva != 0;
-    size = std::max(1, static_cast<int>(std::lround(std::clamp(style.size, 0.f, 4096.f))));
+    size = std::clamp(pixel(style.size), 1, 4096);
     fontPath = style.font;
     const int fontStyle = styleBits(style);
     TTF_Font* f = font(fontPath, size, 0, fontStyle);
@@ -946,6 +1188,7 @@ SdlPainter::TextEntry* SdlPainter::text(const std::string& utf8, const TextStyle
     auto it = texts_.find(key);
     if (it != texts_.end()) {
         textLru_.splice(textLru_.begin(), textLru_, it->second.lru);
+        it->second.lastUsed = frame_;
         return &it->second;
     }
     if (wrapWidth <= 0) {
@@ -968,6 +1211,7 @@ SdlPainter::TextEntry* SdlPainter::text(const std::string& utf8, const TextStyle
     }
     e.bytes = bytesOf(e.texture) + bytesOf(e.outline);
     e.editing = style.editing;
+    e.lastUsed = frame_;
     textLru_.push_front(key);
     e.lru = textLru_.begin();
     auto& stored = texts_.emplace(key, e).first->second;
@@ -1005,19 +1249,23 @@ Vec2 SdlPainter::measureText(const std::string& utf8, const TextStyle& style, fl
         int size = 0;
         if (TTF_Font* f = textFont(utf8, style, fontPath, shapeDeva, size)) {
             auto it = texts_.find(TextKey{utf8, fontPath, size, outlineOf(style), 0, 0, shapeDeva, styleBits(style)});
-            if (it != texts_.end()) return {static_cast<float>(it->second.w), static_cast<float>(it->second.h)};
+            if (it != texts_.end()) {
+                it->second.lastUsed = frame_;
+                return {static_cast<float>(it->second.w), static_cast<float>(it->second.h)};
+            }
             int w = 0, h = 0;
             if (TTF_SizeUTF8(f, utf8.c_str(), &w, &h) == 0) return {static_cast<float>(w), static_cast<float>(h)};
         }
     }
     TextEntry* e = text(utf8, style, wrap);
     if (e) return {static_cast<float>(e->w), static_cast<float>(e->h)};
-    TTF_Font* f = font(style.font, std::max(1, static_cast<int>(std::lround(std::clamp(style.size, 0.f, 4096.f)))), 0);
+    TTF_Font* f = font(style.font, std::clamp(pixel(style.size), 1, 4096), 0);
     return {0, f ? static_cast<float>(TTF_FontHeight(f)) : 0.f};
 }
 
 void SdlPainter::drawText(const std::string& utf8, const TextStyle& style, Rect box) {
     if (clippedOut_) return;
+    box = far(box);
     TextEntry* e = text(utf8, style, style.wrap ? std::clamp(static_cast<int>(std::min(box.w, 1e6f)), 1, 1000000) : 0);
     if (!e) return;
     float x = style.halign == HAlign::Left     ? box.x
@@ -1040,7 +1288,7 @@ void SdlPainter::drawText(const std::string& utf8, const TextStyle& style, Rect 
     };
     const float o = static_cast<float>(e->outlinePx);
     if (style.shadowOffset.x != 0 || style.shadowOffset.y != 0) {
-        Vec2 s{std::round(style.shadowOffset.x), std::round(style.shadowOffset.y)};
+        Vec2 s = far(Vec2{std::round(style.shadowOffset.x), std::round(style.shadowOffset.y)});
         if (e->outline) blit(true, x - o + s.x, y - o + s.y, style.shadowColor);
         else blit(false, x + s.x, y + s.y, style.shadowColor);
     }
@@ -1049,6 +1297,7 @@ void SdlPainter::drawText(const std::string& utf8, const TextStyle& style, Rect 
 }
 
 void SdlPainter::pushClip(Rect r) {
+    r = far(r);
     SDL_Rect c{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)), 0, 0};
     c.w = std::max(0, static_cast<int>(std::ceil(r.x + r.w)) - c.x);
     c.h = std::max(0, static_cast<int>(std::ceil(r.y + r.h)) - c.y);
@@ -1105,6 +1354,8 @@ void SdlPainter::drawPixels(const std::string& key, const PixelImage& image, Rec
         SDL_UpdateTexture(t.texture, nullptr, image.rgba, image.stride);
         t.version = image.version;
     }
+    t.lastUsed = frame_;
+    dst = far(dst);
     SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
     SDL_RenderCopyF(renderer_, t.texture, nullptr, &d);
 }

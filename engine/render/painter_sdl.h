@@ -29,6 +29,12 @@ class SdlPainter : public Painter {
     // Frame bookkeeping: unused masked copies are dropped, long-unused pictures unloaded.
     void beginFrame(int width, int height);
     void endFrame();
+    // A frame the renderer did not draw (the screen kept its pixels): decoded pixels nobody
+    // needed lately are still let go.
+    void keptFrame();
+    // A new scene: what the next drawn frame does not use belonged to the scenes before and is
+    // released after it.
+    void sceneChanged() { releaseAfterNextFrame_ = true; }
 
     int width() const override { return width_; }
     int height() const override { return height_; }
@@ -55,6 +61,12 @@ class SdlPainter : public Painter {
     int cachedTexts() const { return static_cast<int>(texts_.size()); }
     size_t cachedTextBytes() const { return textBytes_; }
     int cachedResized() const { return static_cast<int>(scaled_.size()); }
+    size_t cachedResizedBytes() const { return scaledBytes_; }
+    int cachedPictures() const { return static_cast<int>(pictures_.size()); }
+    // Decoded pixels held (pictures kept for making copies), in bytes.
+    size_t decodedBytes() const;
+    // Every texture, copy and decoded picture the painter holds, in bytes.
+    size_t cachedBytes() const;
     int maskRebuilds() const;
     // The last frame stretched a picture on the fly that a later frame draws from a resized copy.
     bool drewProvisionally() const { return provisional_; }
@@ -63,14 +75,29 @@ class SdlPainter : public Painter {
     // A single text is never drawn into a picture larger than this (a label fed a book).
     static constexpr long long kMaxTextPixels = 4ll << 20;
     static constexpr size_t kEditingTexts = 4; // texts drawn with TextStyle::editing kept
+    // Resized and tinted copies kept, least recently drawn out first (never one the frame
+    // being drawn uses: a screen needing more keeps what it shows).
+    static constexpr size_t kScaledBudget = 48u << 20;
+    // A picture is decoded at most this large; a larger one is halved until it fits, and a
+    // file claiming more than kRefusedPicturePixels is not decoded at all.
+    static constexpr long long kMaxPicturePixels = 16ll << 20;
+    static constexpr int kMaxPictureSide = 16384;
+    static constexpr long long kRefusedPicturePixels = 256ll << 20;
+    // Resized copies larger than this are not made; such a picture is stretched as it is drawn.
+    static constexpr long long kMaxCopyPixels = 16ll << 20;
 
   private:
     struct Picture {
+        std::string path;
         SDL_Texture* texture = nullptr;
-        SDL_Surface* pixels = nullptr; // ARGB8888 copy for resizing and masking
-        int w = 0, h = 0;
+        // ARGB8888 pixels for making copies (resized, tinted, masked, halved): decoded when a
+        // copy is made and let go soon after, so a picture is held once, at the size shown.
+        SDL_Surface* pixels = nullptr;
+        int w = 0, h = 0;      // of the decoded pixels
+        float scale = 1;       // decoded pixels per picture pixel (below 1 for reduced pictures)
         bool missing = false;
         long long lastUsed = 0;
+        long long pixelsUsed = 0; // tick_ when the decoded pixels were last needed
         // Halved copies for turned pictures drawn far below natural size (built on first need).
         std::vector<SDL_Texture*> smaller;
         bool smallerBuilt = false;
@@ -119,18 +146,27 @@ class SdlPainter : public Painter {
         std::vector<ColouredText> coloured;
         size_t bytes = 0;     // of every texture above
         bool editing = false; // drawn with TextStyle::editing
+        long long lastUsed = 0;
     };
     static constexpr size_t kColoursPerText = 4;
 
     std::filesystem::path resolve(const std::string& path) const;
     Picture* picture(const std::string& path);
     SDL_Surface* loadSurface(const std::string& path); // ARGB8888, caller frees; null if missing
+    // A picture file decoded, reduced when too large (scale: decoded per file pixel).
+    SDL_Surface* loadPicture(const std::string& path, float& scale);
+    // The decoded pixels of a picture, decoded again if they were let go (null if the file is gone).
+    SDL_Surface* decoded(Picture& p);
+    static void freePicture(Picture& p);
+    void releaseUnusedSince(long long frame);
     void buildSmaller(Picture& p);
     SDL_Texture* fullTexture(Picture& p); // the picture at its own size, made on first need
     static Placement place(const std::array<Vec2, 4>& corners);
     // Draws src of a picture into an upright destination through a cached resized copy.
     void blitUpright(Picture& p, const std::string& path, SDL_Rect src, SDL_Rect dst, bool flipX, bool flipY,
                      Color tint);
+    // The same, stretched as it is drawn (no copy is kept).
+    void stretchUpright(Picture& p, SDL_Rect src, SDL_Rect dst, bool flipX, bool flipY, Color tint);
     void drawPictureQuad(Picture& p, const std::string& path, SDL_FRect src, const std::array<Vec2, 4>& corners,
                          Color tint);
     // Keeps a resized or tinted copy (w x h ARGB8888 pixels) under the copies' byte budget.
@@ -145,6 +181,9 @@ class SdlPainter : public Painter {
     // A cached picture of a disc (or ring) in a colour, ready to draw (its modulation set).
     SDL_Texture* discTexture(int size, float diameter, float band, Color colour);
     void fillRectI(int x, int y, int w, int h);
+    // A screen-sized streaming texture for pixels made on the CPU each draw (lines, pictures
+    // blown up far beyond the screen).
+    SDL_Texture* screenTexture();
     const detail::AlphaImage* maskAlpha(const std::string& picture);
     TTF_Font* font(const std::string& path, int size, int outline, int fontStyle = 0);
     TextEntry* text(const std::string& utf8, const TextStyle& style, int wrapWidth);
@@ -176,14 +215,23 @@ class SdlPainter : public Painter {
     std::unordered_map<std::string, std::array<SizeSeen, 4>> sizesSeen_;
     bool settledSize(const std::string& region, int w, int h, uint32_t tint);
     size_t scaledBytes_ = 0;
-    static constexpr size_t kScaledBudget = 160u << 20; // bytes of resized copies kept
+    long long tick_ = 0; // frames drawn or kept
+    bool releaseAfterNextFrame_ = false;
     std::set<std::string> reportedMissing_;
     // Masked copies by (picture, source rectangle, inside flag) and the how-many-th draw of
     // that key in the frame, so two sprites showing the same picture keep separate copies.
     std::map<std::pair<std::string, int>, std::unique_ptr<MaskedCopy>> masked_;
     std::unordered_map<std::string, int> maskedUses_;
-    std::unordered_map<std::string, std::unique_ptr<detail::AlphaImage>> maskAlphas_;
-    std::map<std::tuple<std::string, int, int, int>, TTF_Font*> fonts_;
+    struct MaskAlpha {
+        std::unique_ptr<detail::AlphaImage> image;
+        long long lastUsed = 0;
+    };
+    std::unordered_map<std::string, MaskAlpha> maskAlphas_;
+    struct Font {
+        TTF_Font* font = nullptr;
+        long long lastUsed = 0;
+    };
+    std::map<std::tuple<std::string, int, int, int>, Font> fonts_;
     // Font files by full path, read once; the fonts above read their faces from these bytes,
     // so they must outlive every font (fonts_ is closed first in the destructor).
     std::map<std::string, std::vector<char>> fontFiles_;
@@ -201,13 +249,14 @@ class SdlPainter : public Painter {
     std::map<std::tuple<int, int, int, uint32_t>, ShapeTexture> shapes_;
     detail::Coverage coverage_;
     std::vector<uint32_t> lineBuffer_;
-    SDL_Texture* lineTexture_ = nullptr; // screen-sized, lines are uploaded into it
+    SDL_Texture* lineTexture_ = nullptr; // see screenTexture()
     int lineW_ = 0, lineH_ = 0;
     std::vector<SDL_Vertex> triangleBuffer_;
     struct PixelTexture {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         long long version = -1;
+        long long lastUsed = 0;
     };
     std::unordered_map<std::string, PixelTexture> pixelTextures_;
 };

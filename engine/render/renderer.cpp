@@ -21,6 +21,7 @@ template <class Visit> void walk(GameObject* o, Visit& visit) {
 } // namespace
 
 void Renderer::sceneLoaded(Engine& engine, Scene&) {
+    sceneChanged();
     if (engine.contentDir().string() != contentDir_) {
         contentDir_ = engine.contentDir().string();
         setContentDir(contentDir_);
@@ -93,6 +94,7 @@ bool Renderer::drawFrame(Engine& engine) {
         const bool sameSize = shownW_ == screenWidth() && shownH_ == screenHeight();
         if (!forceRedraw_ && sameSize && painterSettled() && record_->sameAs(*shown_)) {
             drew = false;
+            frameKept();
         } else {
             startDrawing();
             record_->replay(painter());

@@ -86,6 +86,10 @@ class Renderer : public Service {
     // False when the painter's last frame drew something provisionally (a picture stretched
     // on the fly while it was animating) that a settled redraw would draw differently.
     virtual bool painterSettled() { return true; }
+    // The frame asked for what was shown: nothing was drawn.
+    virtual void frameKept() {}
+    // A scene was loaded: what it does not draw may be let go.
+    virtual void sceneChanged() {}
 
   private:
     struct Entry {

@@ -144,6 +144,8 @@ class SdlRenderer : public Renderer {
     void refreshSize() override { readSize(); }
     bool keepsPixels() const override { return true; }
     bool painterSettled() override { return !painter_->drewProvisionally(); }
+    void frameKept() override { painter_->keptFrame(); }
+    void sceneChanged() override { painter_->sceneChanged(); }
     void startDrawing() override {
         readSize();
         if (useFrameTarget_) {

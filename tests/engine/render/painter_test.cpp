@@ -4,6 +4,8 @@
 #include "engine/render/painter_sdl.h"
 #include "engine/render/resample_impl.h"
 
+#include <limits>
+
 namespace rendertest {
 namespace {
 
@@ -132,6 +134,44 @@ TEST_F(PainterDraw, AnimatedSizesAreDrawnWithoutFillingTheCache) {
     frame();
     EXPECT_GE(painter->cachedResized(), 1);
     EXPECT_TRUE(pixelIs(renderer(), 200 - 75, 150, kRed));
+}
+
+TEST_F(PainterDraw, AbsurdSizesNeitherCrashNorHang) {
+    // Sizes a content file can produce: far larger than any screen, infinite, not a number.
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (float big : {1e30f, -1e30f, inf, -inf, nan, 3e9f}) {
+        draw([big](Painter& p) {
+            p.fillRect({-big, -big, big * 2, big}, kRed);
+            p.fillRoundRect({0, 0, big, big}, big, kRed);
+            p.strokeRoundRect({-big, 0, big, big}, big / 4, big, kRed);
+            p.fillCircle({big, 0}, big, kRed);
+            p.drawLine({{0, 0}, {big, big}, {-big, 3}}, big, kRed);
+            p.drawImage("pictures/sides.png", {}, {-big, 0, big, big}, kWhite);
+            p.drawImage("pictures/sides.png", {0, 0, big, big}, {0, 0, 100, 100}, kWhite);
+            p.drawImageQuad("pictures/sides.png", {}, {Vec2{0, 0}, Vec2{big, 10}, Vec2{big, big}, Vec2{-10, big}}, kWhite);
+            p.drawImageSliced("pictures/frame.png", {10, 10, 10, 10}, {0, 0, big, big}, kWhite, big);
+            p.drawImageQuadMasked("pictures/sides.png", {}, {Vec2{0, 0}, Vec2{big, 0}, Vec2{big, big}, Vec2{0, big}},
+                                  kWhite, {MaskShape{"", {Vec2{0, 0}, Vec2{50, 0}, Vec2{50, 50}, Vec2{0, 50}}}}, false);
+            TextStyle t;
+            t.size = big;
+            t.outlineWidth = big;
+            t.shadowOffset = {big, big};
+            t.wrap = true;
+            p.drawText("Aa", t, {big, big, big, big});
+            p.measureText("Aa", t, big);
+            p.pushClip({-big, -big, big, big});
+            p.fillRect({0, 0, 10, 10}, kBlue);
+            p.popClip();
+        });
+    }
+    // What is merely huge still shows where it covers the screen.
+    draw([](Painter& p) {
+        p.fillCircle({200, -1e9f}, 2e9f, kGreen);
+        p.drawImage("pictures/sides.png", {}, {200 - 1e7f, 0, 2e7f, 150}, kWhite);
+    });
+    EXPECT_TRUE(pixelIs(renderer(), 150, 75, kRed));
+    EXPECT_TRUE(pixelIs(renderer(), 250, 75, kBlue));
+    EXPECT_TRUE(pixelIs(renderer(), 200, 250, kGreen));
 }
 
 TEST(Resample, ShrinkingAveragesAndMirroringFlips) {
