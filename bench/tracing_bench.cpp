@@ -102,13 +102,16 @@ struct TracingFrame {
     }
 };
 
-void runFrames(benchmark::State& state, platform::RenderBackend backend, int width = 1080, int height = 1920) {
+void runFrames(benchmark::State& state, platform::RenderBackend backend, int width = 1080, int height = 1920,
+               bool whole = false) {
     TracingFrame t(backend, width, height);
     if (!t.ok) {
         state.SkipWithError("could not set up the tracing scene with 300 stamps");
         return;
     }
+    auto* renderer = t.engine->get<render::Renderer>();
     for (auto _ : state) {
+        if (whole) renderer->invalidate();
         t.step();
         state.PauseTiming();
         t.dropNewestStamp();
@@ -123,9 +126,15 @@ void runFrames(benchmark::State& state, platform::RenderBackend backend, int wid
 void BM_TracingFrame_NullRenderer(benchmark::State& state) {
     runFrames(state, platform::RenderBackend::Null);
 }
-// Arguments: screen width and height (a small phone, a common one, a tall one).
+// Arguments: screen width and height (a small phone, a common one, a tall one). Only the part
+// of the screen the finger, the stamp and the guides changed is drawn again.
 void BM_TracingFrame_HeadlessRenderer(benchmark::State& state) {
     runFrames(state, platform::RenderBackend::Headless, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+}
+// The same frames drawn whole (a frame after the window was uncovered, or a scene change).
+void BM_TracingFrame_HeadlessRendererWhole(benchmark::State& state) {
+    runFrames(state, platform::RenderBackend::Headless, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+              true);
 }
 
 // Opening the scene: all 153 trace items are built (inactive) every time it loads, so this is
@@ -161,6 +170,12 @@ void BM_LoadTracingScene(benchmark::State& state) {
 BENCHMARK(BM_LoadTracingScene)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TracingFrame_NullRenderer)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_TracingFrame_HeadlessRenderer)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Args({1080, 2400});
+BENCHMARK(BM_TracingFrame_HeadlessRendererWhole)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0)
     ->Args({540, 960})

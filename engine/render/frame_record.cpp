@@ -1,5 +1,7 @@
 #include "engine/render/frame_record.h"
 
+#include <algorithm>
+#include <cmath>
 #include <type_traits>
 
 namespace slate::render {
@@ -105,73 +107,179 @@ void FrameRecord::put(const TextStyle& s) {
     put(s.shadowColor);
 }
 
+namespace {
+
+// A margin for what whole-pixel rounding and soft edges add around a call's geometry.
+constexpr float kMargin = 3;
+
+Rect spanOf(float x0, float y0, float x1, float y1, float grow = 0) {
+    return {x0 - grow - kMargin, y0 - grow - kMargin, x1 - x0 + 2 * (grow + kMargin), y1 - y0 + 2 * (grow + kMargin)};
+}
+Rect spanOf(Rect r, float grow = 0) {
+    return spanOf(std::min(r.x, r.x + r.w), std::min(r.y, r.y + r.h), std::max(r.x, r.x + r.w), std::max(r.y, r.y + r.h),
+                  grow);
+}
+template <class Points> Rect spanOfPoints(const Points& pts, float grow = 0) {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool first = true;
+    for (Vec2 p : pts) {
+        x0 = first ? p.x : std::min(x0, p.x), y0 = first ? p.y : std::min(y0, p.y);
+        x1 = first ? p.x : std::max(x1, p.x), y1 = first ? p.y : std::max(y1, p.y);
+        first = false;
+    }
+    return spanOf(x0, y0, x1, y1, grow);
+}
+Rect unite(Rect a, Rect b) {
+    float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
+
+} // namespace
+
+void FrameRecord::close(size_t begin, Rect bounds, bool whole) {
+    // Not-a-number or endless bounds cannot be compared: such a call may touch anything.
+    whole = whole || !std::isfinite(bounds.x) || !std::isfinite(bounds.y) || !std::isfinite(bounds.w) ||
+            !std::isfinite(bounds.h);
+    ops_.push_back({static_cast<uint32_t>(begin), static_cast<uint32_t>(bytes_.size()), bounds, whole});
+}
+
+bool FrameRecord::sameCall(const Call& a, const FrameRecord& other, const Call& b) const {
+    return a.end - a.begin == b.end - b.begin &&
+           std::memcmp(bytes_.data() + a.begin, other.bytes_.data() + b.begin, a.end - a.begin) == 0;
+}
+
+bool FrameRecord::changedRegion(const FrameRecord& shown, Rect& region) const {
+    if (unbalanced_ || shown.unbalanced_ || shown.width_ != width_ || shown.height_ != height_) return false;
+    const size_t n = ops_.size(), m = shown.ops_.size();
+    size_t head = 0;
+    while (head < n && head < m && sameCall(ops_[head], shown, shown.ops_[head])) ++head;
+    size_t tail = 0;
+    while (tail < n - head && tail < m - head && sameCall(ops_[n - 1 - tail], shown, shown.ops_[m - 1 - tail])) ++tail;
+    bool any = false;
+    Rect r{};
+    auto add = [&](const Call& c) {
+        if (c.whole) return false;
+        r = any ? unite(r, c.bounds) : c.bounds;
+        any = true;
+        return true;
+    };
+    for (size_t i = head; i < n - tail; ++i)
+        if (!add(ops_[i])) return false;
+    for (size_t i = head; i < m - tail; ++i)
+        if (!add(shown.ops_[i])) return false;
+    // Clipped to the screen; a region as large as most of it is drawn whole.
+    float x0 = std::max(0.f, std::floor(r.x)), y0 = std::max(0.f, std::floor(r.y));
+    float x1 = std::min(static_cast<float>(width_), std::ceil(r.x + r.w));
+    float y1 = std::min(static_cast<float>(height_), std::ceil(r.y + r.h));
+    if (!any || x1 <= x0 || y1 <= y0) {
+        region = {0, 0, 0, 0};
+        return true;
+    }
+    if ((x1 - x0) * (y1 - y0) > 0.75f * static_cast<float>(width_) * static_cast<float>(height_)) return false;
+    region = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+Rect FrameRecord::textBounds(const std::string& utf8, const TextStyle& style, Rect box) {
+    // Where the painter places the text (it may overflow its box), plus outline and shadow.
+    Vec2 size = target_.measureText(utf8, style, style.wrap ? box.w : 0);
+    float x = style.halign == HAlign::Left    ? box.x
+              : style.halign == HAlign::Right ? box.x + box.w - size.x
+                                              : box.x + (box.w - size.x) / 2;
+    float y = style.valign == VAlign::Top      ? box.y
+              : style.valign == VAlign::Bottom ? box.y + box.h - size.y
+                                               : box.y + (box.h - size.y) / 2;
+    Rect text{x, y, size.x, size.y};
+    Rect shadow{x + style.shadowOffset.x, y + style.shadowOffset.y, size.x, size.y};
+    return spanOf(unite(text, shadow), std::max(0.f, style.outlineWidth) + 2);
+}
+
 void FrameRecord::clear(Color c) {
+    size_t at = open();
     put(Op::Clear);
     put(c);
+    close(at, {}, true);
 }
 
 void FrameRecord::fillRect(Rect r, Color c) {
+    size_t at = open();
     put(Op::FillRect);
     put(r);
     put(c);
+    close(at, spanOf(r));
 }
 
 void FrameRecord::fillRoundRect(Rect r, float radius, Color c) {
+    size_t at = open();
     put(Op::FillRoundRect);
     put(r);
     put(radius);
     put(c);
+    close(at, spanOf(r));
 }
 
 void FrameRecord::strokeRoundRect(Rect r, float radius, float width, Color c) {
+    size_t at = open();
     put(Op::StrokeRoundRect);
     put(r);
     put(radius);
     put(width);
     put(c);
+    close(at, spanOf(r));
 }
 
 void FrameRecord::fillCircle(Vec2 center, float radius, Color c) {
+    size_t at = open();
     put(Op::FillCircle);
     put(center);
     put(radius);
     put(c);
+    close(at, spanOf(center.x, center.y, center.x, center.y, std::fabs(radius) + 2));
 }
 
 void FrameRecord::drawLine(const std::vector<Vec2>& points, float width, Color c) {
+    size_t at = open();
     put(Op::Line);
     put(points);
     put(width);
     put(c);
+    close(at, spanOfPoints(points, std::fabs(width) / 2 + 2));
 }
 
 void FrameRecord::drawImage(const std::string& picture, Rect src, Rect dst, Color tint) {
+    size_t at = open();
     put(Op::Image);
     put(picture);
     put(src);
     put(dst);
     put(tint);
+    close(at, spanOf(dst));
 }
 
 void FrameRecord::drawImageQuad(const std::string& picture, Rect src, const std::array<Vec2, 4>& corners, Color tint) {
+    size_t at = open();
     put(Op::ImageQuad);
     put(picture);
     put(src);
     put(corners);
     put(tint);
+    close(at, spanOfPoints(corners));
 }
 
 void FrameRecord::drawImageSliced(const std::string& picture, Rect border, Rect dst, Color tint, float scale) {
+    size_t at = open();
     put(Op::ImageSliced);
     put(picture);
     put(border);
     put(dst);
     put(tint);
     put(scale);
+    close(at, spanOf(dst));
 }
 
 void FrameRecord::drawImageQuadMasked(const std::string& picture, Rect src, const std::array<Vec2, 4>& corners,
                                       Color tint, const std::vector<MaskShape>& masks, bool visibleInside) {
+    size_t at = open();
     put(Op::ImageMasked);
     put(picture);
     put(src);
@@ -179,31 +287,47 @@ void FrameRecord::drawImageQuadMasked(const std::string& picture, Rect src, cons
     put(tint);
     put(masks);
     put(visibleInside);
+    close(at, spanOfPoints(corners));
 }
 
 void FrameRecord::drawText(const std::string& utf8, const TextStyle& style, Rect box) {
+    size_t at = open();
     put(Op::Text);
     put(utf8);
     put(style);
     put(box);
+    close(at, textBounds(utf8, style, box));
 }
 
 void FrameRecord::pushClip(Rect r) {
+    size_t at = open();
     put(Op::PushClip);
     put(r);
+    ++clipDepth_;
+    close(at, {}, true);
 }
 
-void FrameRecord::popClip() { put(Op::PopClip); }
+void FrameRecord::popClip() {
+    size_t at = open();
+    put(Op::PopClip);
+    if (--clipDepth_ < 0) unbalanced_ = true;
+    close(at, {}, true);
+}
 
 void FrameRecord::drawTriangles(const std::vector<ColorVertex>& v) {
     static_assert(std::is_trivially_copyable_v<ColorVertex>);
+    size_t at = open();
     put(Op::Triangles);
     put(static_cast<uint32_t>(v.size()));
     const auto* p = reinterpret_cast<const uint8_t*>(v.data());
     bytes_.insert(bytes_.end(), p, p + v.size() * sizeof(ColorVertex));
+    std::vector<Vec2> corners(v.size());
+    for (size_t i = 0; i < v.size(); ++i) corners[i] = v[i].position;
+    close(at, spanOfPoints(corners));
 }
 
 void FrameRecord::drawPixels(const std::string& key, const PixelImage& image, Rect dst) {
+    size_t at = open();
     put(Op::Pixels);
     put(key);
     put(image.width);
@@ -212,6 +336,8 @@ void FrameRecord::drawPixels(const std::string& key, const PixelImage& image, Re
     put(reinterpret_cast<uintptr_t>(image.rgba));
     put(image.version);
     put(dst);
+    // Stretched camera frames are drawn whole: SDL's stretch of a clipped part is not exact.
+    close(at, {}, true);
 }
 
 void FrameRecord::replay(Painter& p) const {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace slate::render {
@@ -20,13 +21,27 @@ class FrameRecord : public Painter {
     // Starts a new, empty record of a frame of this size.
     void begin(int width, int height) {
         bytes_.clear();
+        ops_.clear();
+        clipDepth_ = 0;
+        unbalanced_ = false;
         width_ = width;
         height_ = height;
     }
     // Draws the record into the target painter.
     void replay(Painter& into) const;
     bool sameAs(const FrameRecord& other) const { return bytes_ == other.bytes_; }
-    void swap(FrameRecord& other) { bytes_.swap(other.bytes_); }
+    // Where this frame can differ from `shown` (a frame of the same size on screen): the calls
+    // before the first and after the last that differ are the same in both, so only the
+    // bounds of the differing calls, old and new, can change. False when that is the whole
+    // screen or cannot be told (a changed clip or clear, pixels handed over by the caller).
+    bool changedRegion(const FrameRecord& shown, Rect& region) const;
+    void swap(FrameRecord& other) {
+        bytes_.swap(other.bytes_);
+        ops_.swap(other.ops_);
+        std::swap(unbalanced_, other.unbalanced_);
+        std::swap(width_, other.width_);
+        std::swap(height_, other.height_);
+    }
     size_t size() const { return bytes_.size(); }
 
     int width() const override { return width_; }
@@ -69,8 +84,22 @@ class FrameRecord : public Painter {
     void put(const std::vector<MaskShape>& masks);
     void put(const TextStyle& s);
 
+    // Where each call's bytes are and what of the screen it can touch (whole = anywhere).
+    struct Call {
+        uint32_t begin, end;
+        Rect bounds;
+        bool whole;
+    };
+    size_t open() const { return bytes_.size(); }
+    void close(size_t begin, Rect bounds, bool whole = false);
+    Rect textBounds(const std::string& utf8, const TextStyle& style, Rect box);
+    bool sameCall(const Call& a, const FrameRecord& other, const Call& b) const;
+
     Painter& target_;
     std::vector<uint8_t> bytes_;
+    std::vector<Call> ops_;
+    int clipDepth_ = 0;
+    bool unbalanced_ = false; // a clip popped that was never pushed
     int width_ = 0, height_ = 0;
 };
 

@@ -61,7 +61,7 @@ class Painter {
     virtual int width() const = 0;
     virtual int height() const = 0;
 
-    // Solid fills.
+    // Solid fills. clear covers the whole output, or only the current clip.
     virtual void clear(Color c) = 0;
     virtual void fillRect(Rect r, Color c) = 0;
     virtual void fillRoundRect(Rect r, float radius, Color c) = 0;

@@ -669,7 +669,15 @@ void SdlPainter::drawPictureQuad(Picture& p, const std::string& path, SDL_FRect 
 
 void SdlPainter::clear(Color c) {
     SDL_SetRenderDrawColor(renderer_, c.r8(), c.g8(), c.b8(), c.a8());
-    SDL_RenderClear(renderer_);
+    if (clips_.empty()) {
+        SDL_RenderClear(renderer_);
+        return;
+    }
+    // SDL clears past the clip: inside one (a frame drawn in part) the colour is laid down as is.
+    if (clippedOut_) return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer_, &clips_.back());
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void SdlPainter::fillRect(Rect r, Color c) {

@@ -90,14 +90,21 @@ bool Renderer::drawFrame(Engine& engine) {
     for (auto& e : overlay_) e.drawable->draw(ctx);
 
     bool drew = true;
+    Rect region{0, 0, static_cast<float>(screenWidth()), static_cast<float>(screenHeight())};
     if (recording) {
         const bool sameSize = shownW_ == screenWidth() && shownH_ == screenHeight();
-        if (!forceRedraw_ && sameSize && painterSettled() && record_->sameAs(*shown_)) {
+        const bool settled = !forceRedraw_ && sameSize && painterSettled();
+        if (settled && record_->sameAs(*shown_)) {
             drew = false;
             frameKept();
         } else {
+            // Only the part that can differ is drawn again (the whole frame, clipped to it):
+            // a hand moving over a still screen costs its own rectangle.
+            const bool part = settled && partialRedraws && record_->changedRegion(*shown_, region);
             startDrawing();
+            if (part) painter().pushClip(region);
             record_->replay(painter());
+            if (part) painter().popClip();
             finishDrawing();
             record_->swap(*shown_);
             shownW_ = screenWidth();
@@ -113,6 +120,7 @@ bool Renderer::drawFrame(Engine& engine) {
     stats_.overlayDrawables = static_cast<int>(overlay_.size());
     stats_.masks = static_cast<int>(masks_.size());
     stats_.drew = drew;
+    stats_.redrawn = drew ? region : Rect{0, 0, 0, 0};
     return drew;
 }
 

@@ -33,6 +33,7 @@ struct FrameStats {
     int overlayDrawables = 0;
     int masks = 0;
     bool drew = false; // false: the frame was the one already shown, no pixel was touched
+    Rect redrawn;      // the part of the screen drawn again (empty when none was)
 };
 
 class Renderer : public Service {
@@ -64,6 +65,9 @@ class Renderer : public Service {
     // The next frame is drawn in full even if it asks for the same as the last (the window
     // was uncovered, a picture file changed under the same name).
     void invalidate() { forceRedraw_ = true; }
+    // Backends that keep their pixels draw only the part of a frame that can differ from the
+    // one shown (off: every drawn frame is drawn whole, to compare or to measure).
+    bool partialRedraws = true;
     // Frames drawn and frames left as they were, since start.
     long long framesDrawn() const { return drawn_; }
     long long framesKept() const { return kept_; }

@@ -180,6 +180,12 @@ class SdlRenderer : public Renderer {
         const char* choice = SDL_getenv("SLATE_RENDERER");
         std::string want = choice ? choice : "";
         if (want == "software") return;
+        if (want != "accelerated" && !gpuDevicePresent()) {
+            // Without a GPU device OpenGL can only be a software rasteriser; finding that out by
+            // asking it would load the whole graphics stack (tens of MiB) for nothing.
+            log::info("No GPU device; drawing in software.");
+            return;
+        }
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (!renderer_) {
             log::info(std::string("No accelerated renderer (") + SDL_GetError() + "); drawing in software.");
@@ -202,6 +208,18 @@ class SdlRenderer : public Renderer {
         auto fn = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
         const unsigned char* name = fn && SDL_GL_GetCurrentContext() ? fn(0x1F01 /* GL_RENDERER */) : nullptr;
         return name ? reinterpret_cast<const char*>(name) : "";
+    }
+    // Linux GPUs show up as DRM device nodes (the proprietary NVIDIA driver has its own).
+    // Elsewhere there is no such cheap sign, and the renderer is asked.
+    static bool gpuDevicePresent() {
+#if defined(__linux__) && !defined(__ANDROID__)
+        std::error_code ec;
+        for (const char* node : {"/dev/dri", "/dev/nvidia0"})
+            if (std::filesystem::exists(node, ec)) return true;
+        return false;
+#else
+        return true;
+#endif
     }
     static bool softwareRasteriser(const std::string& gpu) {
         for (const char* s : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})

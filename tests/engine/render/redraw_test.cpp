@@ -92,6 +92,71 @@ TEST_F(Redraw, AKeptFrameIsExactlyWhatAFullRedrawShows) {
     }
 }
 
+TEST_F(Redraw, AFrameDrawnInPartIsExactlyWhatAFullRedrawShows) {
+    // A still screen under a moving hand, the way a tracing screen looks: only what the
+    // changed calls covered (before and after) is drawn again, and the result must be the
+    // full redraw's, pixel for pixel, however many such frames follow each other.
+    sprite("Backdrop", "pictures/big-stripes.png", {0, 0, 0}, -5)->setSize({4, 3});
+    auto* letter = sprite("Letter", "pictures/white.png", {0, 0, 0});
+    letter->setColor({1, 0.9f, 0.7f, 0.9f});
+    letter->setMaskInteraction(MaskInteraction::VisibleOutsideMask);
+    auto* turned = sprite("Turned", "pictures/halves.png", {1.2f, 0.6f, 0}, 1);
+    turned->gameObject().transform().setLocalRotation(25);
+    auto* hand = sprite("Hand", "pictures/sides.png", {-1.5f, -1, 0}, 3);
+    hand->setSize({0.5f, 0.5f});
+    hand->setColor({1, 1, 1, 0.8f});
+    std::string label = "1";
+    std::vector<Vec2> trail{{40, 40}};
+    sketch(
+        [&](DrawContext& c) {
+            TextStyle t;
+            t.size = 30;
+            t.outlineWidth = 2;
+            t.halign = HAlign::Left;
+            c.painter.drawText(label, t, {300, 10, 20, 40}); // grows out of its box
+            c.painter.drawLine(trail, 6, Color{1, 0.2f, 0.2f, 0.7f});
+            c.painter.fillCircle(trail.back(), 8, Color{0.2f, 1, 0.2f, 0.8f});
+        },
+        4);
+    f.steps(3);
+    const float screen = 400 * 300;
+    for (int i = 1; i <= 24; ++i) {
+        // One change at a time, each in its own corner.
+        const bool handOnly = i % 4 == 0;
+        if (handOnly) {
+            hand->gameObject().transform().setLocalPosition({-1.5f + 0.05f * i, -1 + 0.03f * i, 0});
+            hand->gameObject().transform().setLocalRotation(i % 8 == 0 ? 5.f * i : 0.f);
+        }
+        if (i % 4 == 1) label += std::to_string(i);
+        if (i % 4 == 2) trail.push_back({40 + 4.f * i, 40 + 5.f * (i % 3)});
+        if (i % 4 == 3) {
+            GameObject* m = scene->createObject("Stamp");
+            m->transform().setLocalPosition({-0.4f + 0.04f * i, 0.1f, 0});
+            m->addComponent<SpriteMask>()->size = {0.25f, 0.25f};
+        }
+        f.step();
+        ASSERT_TRUE(renderer().lastFrame().drew) << i;
+        const Rect r = renderer().lastFrame().redrawn;
+        EXPECT_LT(r.w * r.h, handOnly ? screen / 8 : screen / 2) << i;
+        if (i % 8 != 0) continue;
+        auto part = grab(f, "redraw-part-" + std::to_string(i));
+        renderer().invalidate();
+        f.step();
+        EXPECT_EQ(renderer().lastFrame().redrawn.w * renderer().lastFrame().redrawn.h, screen);
+        auto full = grab(f, "redraw-part-full-" + std::to_string(i));
+        ASSERT_EQ(part.size(), full.size());
+        size_t differing = 0;
+        int x0 = 9999, y0 = 9999, x1 = -1, y1 = -1;
+        for (size_t k = 0; k < part.size(); ++k)
+            if (part[k] != full[k]) {
+                ++differing;
+                int x = static_cast<int>(k % 400), y = static_cast<int>(k / 400);
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+        EXPECT_EQ(differing, 0u) << "after frame " << i << ": in " << x0 << "," << y0 << " .. " << x1 << "," << y1;
+    }
+}
+
 TEST_F(Redraw, APictureThatStoppedGrowingIsRedrawnFromItsSettledCopy) {
     // While a picture changes size every frame it is stretched on the fly; the first frame at
     // its final size still shows that stretch, so the next one must draw the resized copy.
