@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <type_traits>
 
 namespace slate::render {
@@ -148,6 +149,51 @@ bool FrameRecord::sameCall(const Call& a, const FrameRecord& other, const Call& 
            std::memcmp(bytes_.data() + a.begin, other.bytes_.data() + b.begin, a.end - a.begin) == 0;
 }
 
+// A masked picture whose masks alone changed (a stamp added to a traced letter) changes only
+// where the added or removed masks lie, not over the whole picture.
+bool FrameRecord::maskedChange(const Call& a, const FrameRecord& other, const Call& b, Rect& out) const {
+    const uint8_t* pa = bytes_.data() + a.begin;
+    const uint8_t* pb = other.bytes_.data() + b.begin;
+    if (static_cast<Op>(pa[0]) != Op::ImageMasked || static_cast<Op>(pb[0]) != Op::ImageMasked) return false;
+    auto u32 = [](const uint8_t* p) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    };
+    // Op, picture, source rectangle, corners and tint come before the masks.
+    const size_t head = 1 + 4 + u32(pa + 1) + sizeof(Rect) + sizeof(std::array<Vec2, 4>) + sizeof(Color);
+    if (head + 4 > a.end - a.begin || head + 4 > b.end - b.begin || std::memcmp(pa, pb, head) != 0 ||
+        pa[a.end - a.begin - 1] != pb[b.end - b.begin - 1])
+        return false;
+    using Mask = std::pair<const uint8_t*, size_t>; // bytes of one mask: picture and corners
+    auto masks = [&](const uint8_t* p) {
+        std::vector<Mask> list(u32(p + head));
+        const uint8_t* q = p + head + 4;
+        for (Mask& m : list) {
+            m = {q, 4 + u32(q) + sizeof(std::array<Vec2, 4>)};
+            q += m.second;
+        }
+        return list;
+    };
+    auto less = [](const Mask& x, const Mask& y) {
+        return x.second != y.second ? x.second < y.second : std::memcmp(x.first, y.first, x.second) < 0;
+    };
+    std::vector<Mask> ma = masks(pa), mb = masks(pb), changed;
+    std::sort(ma.begin(), ma.end(), less);
+    std::sort(mb.begin(), mb.end(), less);
+    std::set_symmetric_difference(ma.begin(), ma.end(), mb.begin(), mb.end(), std::back_inserter(changed), less);
+    bool any = false;
+    for (const Mask& m : changed) {
+        std::array<Vec2, 4> corners;
+        std::memcpy(corners.data(), m.first + m.second - sizeof corners, sizeof corners);
+        Rect r = spanOfPoints(corners);
+        out = any ? unite(out, r) : r;
+        any = true;
+    }
+    if (!any) out = {a.bounds.x, a.bounds.y, 0, 0};
+    return true;
+}
+
 bool FrameRecord::changedRegion(const FrameRecord& shown, Rect& region) const {
     if (unbalanced_ || shown.unbalanced_ || shown.width_ != width_ || shown.height_ != height_) return false;
     const size_t n = ops_.size(), m = shown.ops_.size();
@@ -163,10 +209,15 @@ bool FrameRecord::changedRegion(const FrameRecord& shown, Rect& region) const {
         any = true;
         return true;
     };
-    for (size_t i = head; i < n - tail; ++i)
-        if (!add(ops_[i])) return false;
-    for (size_t i = head; i < m - tail; ++i)
-        if (!add(shown.ops_[i])) return false;
+    for (size_t i = head, j = head; i < n - tail || j < m - tail; ++i, ++j) {
+        Rect masks;
+        if (i < n - tail && j < m - tail && maskedChange(ops_[i], shown, shown.ops_[j], masks)) {
+            if (masks.w > 0) add(Call{0, 0, masks, false});
+            continue;
+        }
+        if (i < n - tail && !add(ops_[i])) return false;
+        if (j < m - tail && !add(shown.ops_[j])) return false;
+    }
     // Clipped to the screen; a region as large as most of it is drawn whole.
     float x0 = std::max(0.f, std::floor(r.x)), y0 = std::max(0.f, std::floor(r.y));
     float x1 = std::min(static_cast<float>(width_), std::ceil(r.x + r.w));

@@ -94,6 +94,7 @@ class FrameRecord : public Painter {
     void close(size_t begin, Rect bounds, bool whole = false);
     Rect textBounds(const std::string& utf8, const TextStyle& style, Rect box);
     bool sameCall(const Call& a, const FrameRecord& other, const Call& b) const;
+    bool maskedChange(const Call& a, const FrameRecord& other, const Call& b, Rect& out) const;
 
     Painter& target_;
     std::vector<uint8_t> bytes_;

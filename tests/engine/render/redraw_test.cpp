@@ -137,7 +137,8 @@ TEST_F(Redraw, AFrameDrawnInPartIsExactlyWhatAFullRedrawShows) {
         f.step();
         ASSERT_TRUE(renderer().lastFrame().drew) << i;
         const Rect r = renderer().lastFrame().redrawn;
-        EXPECT_LT(r.w * r.h, handOnly ? screen / 8 : screen / 2) << i;
+        // A stamp changes the letter only where it lies.
+        EXPECT_LT(r.w * r.h, handOnly || i % 4 == 3 ? screen / 10 : screen / 2) << i;
         if (i % 8 != 0) continue;
         auto part = grab(f, "redraw-part-" + std::to_string(i));
         renderer().invalidate();
