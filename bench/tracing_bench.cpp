@@ -110,14 +110,20 @@ void runFrames(benchmark::State& state, platform::RenderBackend backend, int wid
         return;
     }
     auto* renderer = t.engine->get<render::Renderer>();
+    double redrawn = 0;
     for (auto _ : state) {
         if (whole) renderer->invalidate();
         t.step();
+        const Rect r = renderer->lastFrame().redrawn;
+        redrawn += r.w * r.h;
         state.PauseTiming();
         t.dropNewestStamp();
         state.ResumeTiming();
     }
     state.counters["stamps"] = static_cast<double>(t.masks->transform().childCount());
+    // Share of the screen drawn again per frame.
+    if (state.iterations() > 0)
+        state.counters["redrawn"] = redrawn / static_cast<double>(state.iterations()) / (double(width) * height);
     state.counters["activeMasks"] = render::SpriteMask::activeCount(*t.engine);
     if (!TouchMovementHandler::Instance || !TouchMovementHandler::Instance->PointerGO)
         state.SkipWithError("the pointer left the stroke during the run");

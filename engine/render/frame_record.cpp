@@ -209,7 +209,11 @@ bool FrameRecord::changedRegion(const FrameRecord& shown, Rect& region) const {
         any = true;
         return true;
     };
+    // Between the first and the last difference, calls are compared in pairs: one the same in
+    // both frames (in the same order) is left out, so changes far apart in the frame do not
+    // draw everything between them again.
     for (size_t i = head, j = head; i < n - tail || j < m - tail; ++i, ++j) {
+        if (i < n - tail && j < m - tail && sameCall(ops_[i], shown, shown.ops_[j])) continue;
         Rect masks;
         if (i < n - tail && j < m - tail && maskedChange(ops_[i], shown, shown.ops_[j], masks)) {
             if (masks.w > 0) add(Call{0, 0, masks, false});

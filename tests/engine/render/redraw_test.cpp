@@ -122,8 +122,9 @@ TEST_F(Redraw, AFrameDrawnInPartIsExactlyWhatAFullRedrawShows) {
     const float screen = 400 * 300;
     for (int i = 1; i <= 24; ++i) {
         // One change at a time, each in its own corner.
+        // (The trail and the hand change together too: calls far apart in the frame.)
         const bool handOnly = i % 4 == 0;
-        if (handOnly) {
+        if (handOnly || i % 4 == 2) {
             hand->gameObject().transform().setLocalPosition({-1.5f + 0.05f * i, -1 + 0.03f * i, 0});
             hand->gameObject().transform().setLocalRotation(i % 8 == 0 ? 5.f * i : 0.f);
         }
