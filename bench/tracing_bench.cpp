@@ -132,7 +132,7 @@ void runFrames(benchmark::State& state, platform::RenderBackend backend, int wid
 void BM_TracingFrame_NullRenderer(benchmark::State& state) {
     runFrames(state, platform::RenderBackend::Null);
 }
-// Arguments: screen width and height (a small phone, a common one, a tall one). Only the part
+// Arguments: screen width and height (see phoneScreens). Only the part
 // of the screen the finger, the stamp and the guides changed is drawn again.
 void BM_TracingFrame_HeadlessRenderer(benchmark::State& state) {
     runFrames(state, platform::RenderBackend::Headless, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -175,18 +175,12 @@ void BM_LoadTracingScene(benchmark::State& state) {
 
 BENCHMARK(BM_LoadTracingScene)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TracingFrame_NullRenderer)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(BM_TracingFrame_HeadlessRenderer)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0)
-    ->Args({540, 960})
-    ->Args({1080, 1920})
-    ->Args({1080, 2400});
-BENCHMARK(BM_TracingFrame_HeadlessRendererWhole)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0)
-    ->Args({540, 960})
-    ->Args({1080, 1920})
-    ->Args({1080, 2400});
+// A small phone, a common one, a tall one.
+void phoneScreens(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->MinTime(2.0)->Args({540, 960})->Args({1080, 1920})->Args({1080, 2400});
+}
+BENCHMARK(BM_TracingFrame_HeadlessRenderer)->Apply(phoneScreens);
+BENCHMARK(BM_TracingFrame_HeadlessRendererWhole)->Apply(phoneScreens);
 
 } // namespace
 
