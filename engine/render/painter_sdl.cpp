@@ -40,6 +40,9 @@ Rect far(Rect r) {
 }
 std::array<Vec2, 4> far(const std::array<Vec2, 4>& c) { return {far(c[0]), far(c[1]), far(c[2]), far(c[3])}; }
 int pixel(float v) { return static_cast<int>(std::lround(far(v))); }
+// SDL's software triangle filler works in fixed point: corners much further out overflow it.
+constexpr float kGeometryReach = 1 << 15;
+bool withinReach(Vec2 p) { return std::fabs(p.x) <= kGeometryReach && std::fabs(p.y) <= kGeometryReach; }
 // Shapes with a corner or disc texture larger than this are drawn as lines, clipped to the screen.
 constexpr int kMaxShapeSide = 4096;
 
@@ -853,7 +856,12 @@ void SdlPainter::drawTextureQuad(SDL_Texture* tex, SDL_FRect src, int texW, int 
                                static_cast<SDL_RendererFlip>(flip));
         return;
     }
-    // Skewed: two textured triangles.
+    // Skewed: two textured triangles (a quad reaching far past the screen is left out).
+    if (!std::all_of(c.begin(), c.end(), withinReach)) {
+        if (reportedMissing_.insert("quadreach").second)
+            log::warn("A picture placed far outside the screen as a turned or skewed shape is left out.");
+        return;
+    }
     float u0 = src.x / texW, v0 = src.y / texH, u1 = (src.x + src.w) / texW, v1 = (src.y + src.h) / texH;
     SDL_Color white{255, 255, 255, 255};
     SDL_Vertex v[4] = {{{c[0].x, c[0].y}, white, {u0, v0}},
@@ -1337,12 +1345,20 @@ void SdlPainter::applyClip() {
 void SdlPainter::drawTriangles(const std::vector<ColorVertex>& vertices) {
     int n = static_cast<int>(vertices.size() / 3) * 3;
     if (n == 0 || clippedOut_) return;
-    triangleBuffer_.resize(n);
-    for (int i = 0; i < n; ++i) {
-        const ColorVertex& v = vertices[i];
-        triangleBuffer_[i] = SDL_Vertex{{v.position.x, v.position.y}, {v.r, v.g, v.b, v.a}, {0, 0}};
+    triangleBuffer_.clear();
+    for (int i = 0; i + 2 < n; i += 3) {
+        // A triangle reaching far past the screen would overflow SDL's filler: left out.
+        if (!withinReach(vertices[i].position) || !withinReach(vertices[i + 1].position) ||
+            !withinReach(vertices[i + 2].position))
+            continue;
+        for (int k = i; k < i + 3; ++k) {
+            const ColorVertex& v = vertices[k];
+            triangleBuffer_.push_back(SDL_Vertex{{v.position.x, v.position.y}, {v.r, v.g, v.b, v.a}, {0, 0}});
+        }
     }
-    SDL_RenderGeometry(renderer_, nullptr, triangleBuffer_.data(), n, nullptr, 0);
+    if (!triangleBuffer_.empty())
+        SDL_RenderGeometry(renderer_, nullptr, triangleBuffer_.data(), static_cast<int>(triangleBuffer_.size()), nullptr,
+                           0);
 }
 
 void SdlPainter::drawPixels(const std::string& key, const PixelImage& image, Rect dst) {

@@ -146,6 +146,7 @@ TEST_F(PainterDraw, AbsurdSizesNeitherCrashNorHang) {
             p.strokeRoundRect({-big, 0, big, big}, big / 4, big, kRed);
             p.fillCircle({big, 0}, big, kRed);
             p.drawLine({{0, 0}, {big, big}, {-big, 3}}, big, kRed);
+            p.drawTriangles({ColorVertex{{0, 0}}, ColorVertex{{big, 0}}, ColorVertex{{0, big}}});
             p.drawImage("pictures/sides.png", {}, {-big, 0, big, big}, kWhite);
             p.drawImage("pictures/sides.png", {0, 0, big, big}, {0, 0, 100, 100}, kWhite);
             p.drawImageQuad("pictures/sides.png", {}, {Vec2{0, 0}, Vec2{big, 10}, Vec2{big, big}, Vec2{-10, big}}, kWhite);
