@@ -241,10 +241,8 @@ def main() -> int:
     stale = []
     for name, build in SCENES.items():
         doc = build()
-        path = sl.SCENES / f"{name}.json"
-        text = sl.dumps(doc)
         if args.check:
-            if not path.exists() or path.read_text(encoding="utf-8") != text:
+            if not sl.scene_is_current(name, doc):
                 stale.append(name)
         elif sl.write_scene(name, doc):
             print(f"wrote content/scenes/{name}.json")

@@ -87,17 +87,7 @@ def main() -> int:
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--check", action="store_true")
     args = ap.parse_args()
-    changed = []
-    for name in SCENES:
-        doc = ar_scene(name)
-        path = sl.SCENES / f"{name}.json"
-        if not path.exists() or path.read_text(encoding="utf-8") != sl.dumps(doc):
-            changed.append(name)
-            if not args.check:
-                sl.write_scene(name, doc)
-    for c in changed:
-        print(("would change: " if args.check else "wrote: ") + c)
-    return 1 if args.check and changed else 0
+    return sl.write_scenes(((name, ar_scene(name)) for name in SCENES), args.check)
 
 
 if __name__ == "__main__":

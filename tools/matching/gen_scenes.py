@@ -290,17 +290,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--check", action="store_true", help="only report files that would change")
     args = ap.parse_args()
-    changed = []
-    for name, build in SCENES.items():
-        doc = build()
-        path = sl.SCENES / ("%s.json" % name)
-        if not path.exists() or path.read_text(encoding="utf-8") != sl.dumps(doc):
-            changed.append(name)
-            if not args.check:
-                sl.write_scene(name, doc)
-    for c in changed:
-        print(("would change: " if args.check else "wrote: ") + c)
-    return 1 if (args.check and changed) else 0
+    return sl.write_scenes(((name, build()) for name, build in SCENES.items()), args.check)
 
 
 if __name__ == "__main__":

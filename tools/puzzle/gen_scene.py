@@ -151,9 +151,8 @@ def check(doc):
                 problems.append("missing %s (run tools/puzzle/gen_pictures.py and gen_voice.py)" % path)
     if len(PICTURES) < 10 or any(size[0] * 2 != size[1] * 3 for _, _, _, size in PICTURES[:5]):
         problems.append("the picture list needs five 3:2 pictures first and at least ten in all")
-    path = sl.SCENES / ("%s.json" % NAME)
-    if not path.exists() or path.read_text(encoding="utf-8") != sl.dumps(doc):
-        problems.append("%s is not what tools/puzzle/gen_scene.py writes" % path.name)
+    if not sl.scene_is_current(NAME, doc):
+        problems.append("%s.json is not what tools/puzzle/gen_scene.py writes" % NAME)
     return problems
 
 

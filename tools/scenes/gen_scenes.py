@@ -436,9 +436,7 @@ def main() -> int:
     for name, doc in own.items():
         if SHELL_MARK in doc and not is_replaceable(name):
             continue
-        path = sl.SCENES / f"{name}.json"
-        text = sl.dumps(doc)
-        if not path.exists() or path.read_text(encoding="utf-8") != text:
+        if not sl.scene_is_current(name, doc):
             changed.append(name)
             if not args.check:
                 sl.write_scene(name, doc)

@@ -199,18 +199,37 @@ def dumps(doc) -> str:
     return _fmt(_tidy(doc), 0) + "\n"
 
 
+def scene_is_current(name: str, doc: dict) -> bool:
+    """Whether content/scenes/<name>.json is exactly what `doc` writes."""
+    path = SCENES / f"{name}.json"
+    return path.exists() and path.read_text(encoding="utf-8") == dumps(doc)
+
+
 def write_scene(name: str, doc: dict, only_if_missing: bool = False) -> bool:
     """Writes content/scenes/<name>.json. With only_if_missing an existing file is never touched
     (placeholders for screens that other developers own). Returns True when the file was written."""
     path = SCENES / f"{name}.json"
     if only_if_missing and path.exists():
         return False
-    SCENES.mkdir(parents=True, exist_ok=True)
-    text = dumps(doc)
-    if path.exists() and path.read_text(encoding="utf-8") == text:
+    if scene_is_current(name, doc):
         return False
-    path.write_text(text, encoding="utf-8")
+    SCENES.mkdir(parents=True, exist_ok=True)
+    path.write_text(dumps(doc), encoding="utf-8")
     return True
+
+
+def write_scenes(docs, check: bool) -> int:
+    """Writes every (name, doc) of `docs` whose file differs, or with `check` only names them.
+    Prints a line per scene that changed (or would); the exit status of a --check run."""
+    changed = []
+    for name, doc in docs:
+        if not scene_is_current(name, doc):
+            changed.append(name)
+            if not check:
+                write_scene(name, doc)
+    for c in changed:
+        print(("would change: " if check else "wrote: ") + c)
+    return 1 if check and changed else 0
 
 
 def picture_exists(picture: str | None) -> bool:
