@@ -1,5 +1,6 @@
 #include "engine/render/camera.h"
 
+#include "engine/core/live_list.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/render/renderer.h"
@@ -10,10 +11,7 @@
 namespace slate::render {
 namespace {
 
-std::vector<Camera*>& cameras() {
-    static std::vector<Camera*> list;
-    return list;
-}
+std::vector<Camera*>& cameras() { return liveList<Camera>(); }
 
 // Sibling indices from the root down: compares objects by hierarchy order.
 std::vector<int> hierarchyKey(GameObject& o) {

@@ -1,5 +1,6 @@
 #include "engine/render/model_renderer.h"
 
+#include "engine/core/live_list.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
@@ -10,10 +11,7 @@
 namespace slate::render {
 namespace {
 
-std::vector<ModelRenderer*>& renderers() {
-    static std::vector<ModelRenderer*> list;
-    return list;
-}
+std::vector<ModelRenderer*>& renderers() { return liveList<ModelRenderer>(); }
 
 bool shown(ModelRenderer* r, Engine& engine) {
     if (!r->isActiveAndEnabled() || r->gameObject().isDestroying() || &r->engine() != &engine) return false;

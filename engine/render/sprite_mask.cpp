@@ -1,5 +1,6 @@
 #include "engine/render/sprite_mask.h"
 
+#include "engine/core/live_list.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 
@@ -7,10 +8,7 @@
 
 namespace slate::render {
 namespace {
-std::vector<SpriteMask*>& masks() {
-    static std::vector<SpriteMask*> list; // in the order they became active
-    return list;
-}
+std::vector<SpriteMask*>& masks() { return liveList<SpriteMask>(); } // in the order they became active
 } // namespace
 
 void SpriteMask::reflect(TypeBuilder<SpriteMask>& t) {

@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.h"
 
+#include "engine/core/live_list.h"
 #include "engine/core/engine.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/graphic.h"
@@ -44,10 +45,7 @@ Rect Canvas::localRect() const {
 }
 
 namespace {
-std::vector<Canvas*>& liveCanvases() {
-    static std::vector<Canvas*> list;
-    return list;
-}
+std::vector<Canvas*>& liveCanvases() { return liveList<Canvas>(); }
 bool usable(const Component* c) { return c && !c->isDestroyed(); }
 } // namespace
 
