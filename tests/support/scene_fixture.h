@@ -36,6 +36,13 @@ struct FixtureOptions {
     bool loadSceneList = true;
 };
 
+// Scenes whose drawing calls are counted but never painted: the cheapest world for rules and flows.
+inline FixtureOptions nullRender() {
+    FixtureOptions o;
+    o.render = platform::RenderBackend::Null;
+    return o;
+}
+
 class SceneFixture {
   public:
     explicit SceneFixture(FixtureOptions o = {}) : options_(std::move(o)) {

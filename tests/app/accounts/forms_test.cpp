@@ -34,11 +34,7 @@ const std::string kSchool = kCard + "/SchoolRow/School";
 const std::string kSend = kCard + "/SendButton";
 const std::string kError = kCard + "/ErrorText";
 
-slate::testing::FixtureOptions quick() {
-    slate::testing::FixtureOptions o;
-    o.render = slate::platform::RenderBackend::Null;
-    return o;
-}
+using slate::testing::nullRender;
 
 // A port where nothing listens (bound once, then released).
 int closedPort() {
@@ -122,7 +118,7 @@ class RawServer {
 
 class StudentForm : public ::testing::Test {
   protected:
-    StudentForm() : f(quick()) {}
+    StudentForm() : f(nullRender()) {}
     void open(const std::string& url, const std::string& timeoutMs = "800") {
         f.engine().setSetting("studentFormURL", url);
         f.engine().setSetting("formRequestTimeoutMs", timeoutMs);
@@ -398,7 +394,7 @@ TEST_F(StudentForm, WithoutTheOutboxNothingIsKept) {
 TEST(UserInputForm, PostsTheFourFieldsWithoutChecks) {
     FormCollector collector(CollectorMode::Ok);
     collector.start();
-    SceneFixture f(quick());
+    SceneFixture f(nullRender());
     auto& scene = f.emptyScene();
     auto* holder = scene.createObject("Form");
     auto field = [&](const char* name) {
@@ -432,7 +428,7 @@ void PrintTo(const FeedbackScreen& c, std::ostream* os) { *os << c.scene; }
 
 class Feedback : public ::testing::TestWithParam<FeedbackScreen> {
   protected:
-    Feedback() : f(quick()) { collector.start(); }
+    Feedback() : f(nullRender()) { collector.start(); }
     void open(const std::string& url) {
         f.engine().setSetting("feedbackFormURL", url);
         f.engine().setSetting("formRequestTimeoutMs", "700");

@@ -18,11 +18,7 @@ const std::string kCode = kCard + "/LoginPanel/CodeRow/CodeInput";
 const std::string kVerify = kCard + "/LoginPanel/CodeRow/VerifyButton";
 const std::string kStatus = kCard + "/Status";
 
-slate::testing::FixtureOptions nullRender() {
-    slate::testing::FixtureOptions o;
-    o.render = slate::platform::RenderBackend::Null;
-    return o;
-}
+using slate::testing::nullRender;
 
 class PhoneLoginScreen : public ::testing::Test {
   protected:

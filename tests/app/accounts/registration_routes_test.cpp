@@ -14,11 +14,7 @@ using slate::tools::FormCollector;
 
 namespace {
 
-slate::testing::FixtureOptions quick() {
-    slate::testing::FixtureOptions o;
-    o.render = slate::platform::RenderBackend::Null;
-    return o;
-}
+using slate::testing::nullRender;
 
 void byPhone(SceneFixture& f) {
     PhoneAuthManager::Install(f.engine(), std::make_unique<FakePhoneAuth>(f.engine().tasks()));
@@ -70,7 +66,7 @@ TEST(RegistrationRoutes, EachCompletedRouteSkipsTheWelcomeOnTheNextLaunch) {
     for (const Route& route : {Route{"phone", byPhone}, Route{"name and class", byNameAndClass},
                                Route{"student form", byStudentForm}}) {
         SCOPED_TRACE(route.name);
-        SceneFixture f(quick());
+        SceneFixture f(nullRender());
         ASSERT_TRUE(f.load("Start"));
         f.steps(2);
         ASSERT_TRUE(visible(f, "Canvas/Layout/Welcome")) << "a fresh install greets the parent";

@@ -14,11 +14,7 @@ using slate::testing::SceneFixture;
 
 namespace {
 
-slate::testing::FixtureOptions nullRender() {
-    slate::testing::FixtureOptions o;
-    o.render = platform::RenderBackend::Null;
-    return o;
-}
+using slate::testing::nullRender;
 
 // A perspective camera at the origin and three cube models in a row, 6 units ahead.
 struct ArWorld {

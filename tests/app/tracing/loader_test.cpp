@@ -23,11 +23,7 @@ namespace {
 
 const char* kScene = "Alphabet Tracing MainGame";
 
-slate::testing::FixtureOptions options() {
-    slate::testing::FixtureOptions o;
-    o.render = slate::platform::RenderBackend::Null;
-    return o;
-}
+using slate::testing::nullRender;
 
 struct Opened {
     std::string group; // empty: nothing shown
@@ -68,7 +64,7 @@ TEST(TracingLoader, OpensExactlyTheStoredItemOfTheMenuStatesGroup) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(std::string(c.menu) + " " + std::to_string(c.letter) + " " + std::to_string(c.number));
-        slate::testing::SceneFixture f(options());
+        slate::testing::SceneFixture f(nullRender());
         MenuNavigationState::PreviousMenu(c.menu);
         if (c.letter >= 0) f.prefs().setInt("SelectedLetterIndex", c.letter);
         if (c.number >= 0) f.prefs().setInt("SelectedNumberIndex", c.number);
@@ -111,7 +107,7 @@ TEST(TracingLoader, AnIndexOutsideItsGroupShowsNothingAndLogsTheError) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.error);
-        slate::testing::SceneFixture f(options());
+        slate::testing::SceneFixture f(nullRender());
         MenuNavigationState::PreviousMenu(c.menu);
         if (c.letter != -1) f.prefs().setInt("SelectedLetterIndex", c.letter);
         if (c.number != -1) f.prefs().setInt("SelectedNumberIndex", c.number);
@@ -128,7 +124,7 @@ TEST(TracingLoader, AnIndexOutsideItsGroupShowsNothingAndLogsTheError) {
 }
 
 TEST(TracingLoader, RestartButtonReloadsTheCurrentItemInPlace) {
-    slate::testing::SceneFixture f(options());
+    slate::testing::SceneFixture f(nullRender());
     MenuNavigationState::PreviousMenu("capital");
     f.prefs().setInt("SelectedLetterIndex", 0);
     ASSERT_TRUE(f.load(kScene));
@@ -153,14 +149,14 @@ TEST(TracingLoader, RestartButtonReloadsTheCurrentItemInPlace) {
 TEST(TracingLoader, ReopeningTheSceneBuildsWhatAFreshReadBuilds) {
     std::string fresh;
     {
-        slate::testing::SceneFixture f(options());
+        slate::testing::SceneFixture f(nullRender());
         MenuNavigationState::PreviousMenu("capital");
         f.prefs().setInt("SelectedLetterIndex", 12);
         ASSERT_TRUE(f.load(kScene));
         f.steps(2);
         fresh = slate::testing::sceneOutline(f.scene());
     }
-    slate::testing::SceneFixture f(options());
+    slate::testing::SceneFixture f(nullRender());
     MenuNavigationState::PreviousMenu("capital");
     f.prefs().setInt("SelectedLetterIndex", 3);
     ASSERT_TRUE(f.load(kScene));
@@ -192,7 +188,7 @@ slate::Vec2 pixelOf(slate::testing::SceneFixture& f, const std::string& path) {
 }
 
 TEST(TracingScreenButtons, NextPreviousAndRetryAreWiredToTheGame) {
-    slate::testing::SceneFixture f(options());
+    slate::testing::SceneFixture f(nullRender());
     MenuNavigationState::PreviousMenu("capital");
     f.prefs().setInt("SelectedLetterIndex", 25);
     ASSERT_TRUE(f.load(kScene));
@@ -232,7 +228,7 @@ TEST(TracingScreenButtons, NextPreviousAndRetryAreWiredToTheGame) {
 }
 
 TEST(TracingScreenButtons, MainMenuButtonOpensTheTracingMenu) {
-    slate::testing::SceneFixture f(options());
+    slate::testing::SceneFixture f(nullRender());
     MenuNavigationState::PreviousMenu("numbers");
     f.prefs().setInt("SelectedNumberIndex", 5);
     ASSERT_TRUE(f.load(kScene));
@@ -244,7 +240,7 @@ TEST(TracingScreenButtons, MainMenuButtonOpensTheTracingMenu) {
 }
 
 TEST(TracingDiagnostics, TheDebuggerListsTheGroups) {
-    slate::testing::SceneFixture f(options());
+    slate::testing::SceneFixture f(nullRender());
     MenuNavigationState::PreviousMenu("capital");
     f.prefs().setInt("SelectedLetterIndex", 0);
     ASSERT_TRUE(f.load(kScene));
@@ -274,7 +270,7 @@ struct DamagedContent : ::testing::Test {
         std::ofstream(dir / "scenes" / (std::string(kScene) + ".json")) << text;
     }
     slate::testing::FixtureOptions content() {
-        auto o = options();
+        auto o = nullRender();
         o.contentDir = dir;
         o.loadSceneList = false;
         return o;

@@ -31,11 +31,7 @@ using slate::Vec2;
 using slate::Vec3;
 using Stroke = std::vector<Vec2>;
 
-inline slate::testing::FixtureOptions nullRender() {
-    slate::testing::FixtureOptions o;
-    o.render = slate::platform::RenderBackend::Null;
-    return o;
-}
+using slate::testing::nullRender;
 
 // A straight stroke from a to b with points `step` apart (the last one exactly at b).
 inline Stroke line(Vec2 a, Vec2 b, float step = 0.2f) {

@@ -33,11 +33,7 @@ std::string oneTriangle(const char* colour = "[1, 0, 0, 1]") {
                      "min": [0, 0, 0], "max": [1, 1, 0]}]})";
 }
 
-slate::testing::FixtureOptions nullRender() {
-    slate::testing::FixtureOptions o;
-    o.render = platform::RenderBackend::Null;
-    return o;
-}
+using slate::testing::nullRender;
 
 } // namespace
 

@@ -18,11 +18,7 @@ using slate::testing::SceneFixture;
 
 namespace {
 
-slate::testing::FixtureOptions nullRender() {
-    slate::testing::FixtureOptions o;
-    o.render = platform::RenderBackend::Null;
-    return o;
-}
+using slate::testing::nullRender;
 
 // A grey picture with marker `id` (side `side` px, top-left at x, y), or none for id < 0.
 std::shared_ptr<Image> picture(int id, int x = 120, int y = 80, int side = 96, int w = 320, int h = 240) {
