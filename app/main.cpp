@@ -1,3 +1,5 @@
 #include "engine/platform/app_main.h"
 
-int main(int argc, char** argv) { return slate::platform::runApp(argc, argv); }
+int main(int argc, char** argv) {
+    return slate::platform::runApp(argc, argv);
+}

@@ -77,7 +77,8 @@ void frame(benchmark::State& state, bool models) {
         }
     }
     auto* renderer = engine->get<render::Renderer>();
-    for (int i = 0; i < 5; ++i) engine->step(1.0 / 60);
+    for (int i = 0; i < 5; ++i)
+        engine->step(1.0 / 60);
     // Every frame drawn in full, as while a camera picture or a turning model changes it.
     for (auto _ : state) {
         renderer->invalidate();
@@ -85,8 +86,12 @@ void frame(benchmark::State& state, bool models) {
     }
     state.counters["triangles"] = triangles;
 }
-void BM_PerspectiveFrameEmpty1080x1920(benchmark::State& state) { frame(state, false); }
-void BM_PerspectiveFrameThreeModels1080x1920(benchmark::State& state) { frame(state, true); }
+void BM_PerspectiveFrameEmpty1080x1920(benchmark::State& state) {
+    frame(state, false);
+}
+void BM_PerspectiveFrameThreeModels1080x1920(benchmark::State& state) {
+    frame(state, true);
+}
 BENCHMARK(BM_PerspectiveFrameEmpty1080x1920)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PerspectiveFrameThreeModels1080x1920)->Unit(benchmark::kMillisecond);
 

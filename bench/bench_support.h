@@ -12,8 +12,10 @@
 
 namespace slate::bench {
 
-inline std::unique_ptr<Engine> engineWithCamera(platform::RenderBackend backend, const std::filesystem::path& content,
-                                                const std::string& sceneName, int width = 1080, int height = 1920) {
+inline std::unique_ptr<Engine> engineWithCamera(platform::RenderBackend backend,
+                                                const std::filesystem::path& content,
+                                                const std::string& sceneName, int width = 1080,
+                                                int height = 1920) {
     log::setStderr(false);
     EngineConfig cfg;
     cfg.contentDir = content;

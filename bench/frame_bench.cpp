@@ -49,19 +49,22 @@ std::unique_ptr<Engine> busyEngine(platform::RenderBackend backend) {
     }
     // The finger rests on the screen, so hit-testing runs every frame.
     engine->get<Input>()->mouseMove({540, 960});
-    for (int i = 0; i < 3; ++i) engine->step(0); // warm caches (pictures, text)
+    for (int i = 0; i < 3; ++i)
+        engine->step(0); // warm caches (pictures, text)
     return engine;
 }
 
 void BM_BusyFrame_1000Sprites200Buttons_Null(benchmark::State& state) {
     auto engine = busyEngine(platform::RenderBackend::Null);
-    for (auto _ : state) engine->step(0);
+    for (auto _ : state)
+        engine->step(0);
 }
 BENCHMARK(BM_BusyFrame_1000Sprites200Buttons_Null)->Unit(benchmark::kMillisecond);
 
 void BM_BusyFrame_1000Sprites200Buttons_Headless(benchmark::State& state) {
     auto engine = busyEngine(platform::RenderBackend::Headless);
-    for (auto _ : state) engine->step(0);
+    for (auto _ : state)
+        engine->step(0);
 }
 BENCHMARK(BM_BusyFrame_1000Sprites200Buttons_Headless)->Unit(benchmark::kMillisecond);
 

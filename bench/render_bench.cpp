@@ -36,7 +36,8 @@ namespace {
 uint32_t crc32(const uint8_t* d, size_t n, uint32_t c = 0xffffffffu) {
     for (size_t i = 0; i < n; ++i) {
         c ^= d[i];
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1)));
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1)));
     }
     return c;
 }
@@ -51,7 +52,8 @@ void writePng(const fs::path& file, int w, int h, const std::function<std::array
     }
     std::vector<uint8_t> z{0x78, 0x01};
     uint32_t a = 1, b = 0;
-    for (uint8_t v : raw) a = (a + v) % 65521, b = (b + a) % 65521;
+    for (uint8_t v : raw)
+        a = (a + v) % 65521, b = (b + a) % 65521;
     for (size_t off = 0; off < raw.size() || off == 0; off += 65535) {
         size_t n = std::min<size_t>(65535, raw.size() - off);
         bool last = off + n >= raw.size();
@@ -60,9 +62,13 @@ void writePng(const fs::path& file, int w, int h, const std::function<std::array
         z.insert(z.end(), raw.begin() + off, raw.begin() + off + n);
         if (last) break;
     }
-    for (int s = 24; s >= 0; s -= 8) z.push_back(((b << 16 | a) >> s) & 0xff);
+    for (int s = 24; s >= 0; s -= 8)
+        z.push_back(((b << 16 | a) >> s) & 0xff);
     std::ofstream out(file, std::ios::binary);
-    auto be = [&](uint32_t v) { for (int s = 24; s >= 0; s -= 8) out.put(static_cast<char>((v >> s) & 0xff)); };
+    auto be = [&](uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8)
+            out.put(static_cast<char>((v >> s) & 0xff));
+    };
     auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
         be(static_cast<uint32_t>(data.size()));
         std::vector<uint8_t> td(type, type + 4);
@@ -73,7 +79,8 @@ void writePng(const fs::path& file, int w, int h, const std::function<std::array
     out.write("\x89PNG\r\n\x1a\n", 8);
     std::vector<uint8_t> ihdr;
     for (uint32_t v : {uint32_t(w), uint32_t(h)})
-        for (int s = 24; s >= 0; s -= 8) ihdr.push_back((v >> s) & 0xff);
+        for (int s = 24; s >= 0; s -= 8)
+            ihdr.push_back((v >> s) & 0xff);
     ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
     chunk("IHDR", ihdr);
     chunk("IDAT", z);
@@ -97,7 +104,8 @@ const fs::path& content() {
             return {240, 120, 40, static_cast<uint8_t>(on ? 255 : 0)};
         });
         for (const char* f : {"/usr/share/fonts/truetype/andika/Andika-Bold.ttf"})
-            if (fs::exists(f)) fs::copy_file(f, d / "fonts/Andika-Bold.ttf", fs::copy_options::overwrite_existing);
+            if (fs::exists(f))
+                fs::copy_file(f, d / "fonts/Andika-Bold.ttf", fs::copy_options::overwrite_existing);
         return d;
     }();
     return dir;
@@ -143,7 +151,8 @@ struct BusyScene {
 
 void BM_BusyFrame_NullPainter(benchmark::State& state) {
     BusyScene scene(platform::RenderBackend::Null);
-    for (auto _ : state) scene.engine->step(1.0 / 60);
+    for (auto _ : state)
+        scene.engine->step(1.0 / 60);
     state.counters["drawables"] = scene.engine->get<Renderer>()->lastFrame().worldDrawables +
                                   scene.engine->get<Renderer>()->lastFrame().overlayDrawables;
 }
@@ -151,8 +160,10 @@ BENCHMARK(BM_BusyFrame_NullPainter)->Unit(benchmark::kMillisecond);
 
 void BM_BusyFrame_Headless1080x1920(benchmark::State& state) {
     BusyScene scene(platform::RenderBackend::Headless);
-    for (auto _ : state) scene.engine->step(1.0 / 60);
-    scene.engine->get<Renderer>()->saveScreenshot((fs::temp_directory_path() / "slate-bench-busy.png").string());
+    for (auto _ : state)
+        scene.engine->step(1.0 / 60);
+    scene.engine->get<Renderer>()->saveScreenshot(
+        (fs::temp_directory_path() / "slate-bench-busy.png").string());
 }
 BENCHMARK(BM_BusyFrame_Headless1080x1920)->Unit(benchmark::kMillisecond);
 
@@ -189,7 +200,8 @@ void BM_Tracing_OneNewStampPerFrame(benchmark::State& state) {
         if (frames % 100 == 0) { // back to 300 stamps, drawn once, outside the timing
             state.PauseTiming();
             scene.clearStamps();
-            for (int i = 0; i < 300; ++i) scene.stamp();
+            for (int i = 0; i < 300; ++i)
+                scene.stamp();
             scene.engine->step(1.0 / 60);
             state.ResumeTiming();
         }
@@ -198,14 +210,16 @@ void BM_Tracing_OneNewStampPerFrame(benchmark::State& state) {
         ++frames;
     }
     state.counters["masks"] = scene.engine->get<Renderer>()->lastFrame().masks;
-    scene.engine->get<Renderer>()->saveScreenshot((fs::temp_directory_path() / "slate-bench-tracing.png").string());
+    scene.engine->get<Renderer>()->saveScreenshot(
+        (fs::temp_directory_path() / "slate-bench-tracing.png").string());
 }
 BENCHMARK(BM_Tracing_OneNewStampPerFrame)->Unit(benchmark::kMillisecond);
 
 // Worst case: every stamp applied again (the guide moved, or a stamp was removed).
 void BM_Tracing_Rebuild300Stamps(benchmark::State& state) {
     TracingScene scene;
-    for (int i = 0; i < 300; ++i) scene.stamp();
+    for (int i = 0; i < 300; ++i)
+        scene.stamp();
     scene.engine->step(1.0 / 60);
     auto* guide = scene.engine->activeScene()->find("Guide");
     float x = 0;
@@ -221,7 +235,8 @@ BENCHMARK(BM_Tracing_Rebuild300Stamps)->Unit(benchmark::kMillisecond);
 void BM_EmptyFrame_Headless1080x1920(benchmark::State& state) {
     TracingScene scene;
     scene.engine->activeScene()->find("Guide")->setActive(false);
-    for (auto _ : state) scene.engine->step(1.0 / 60);
+    for (auto _ : state)
+        scene.engine->step(1.0 / 60);
 }
 BENCHMARK(BM_EmptyFrame_Headless1080x1920)->Unit(benchmark::kMillisecond);
 

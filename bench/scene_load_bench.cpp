@@ -28,7 +28,10 @@ fs::path makeContent(int objects) {
              {"tag", i % 10 == 0 ? "myPath" : ""},
              {"position", {(i % 40) * 0.2 - 4, (i / 40) * 0.3 - 4, 0}},
              {"components",
-              {{{"type", "SpriteRenderer"}, {"sprite", "pictures/red.png"}, {"size", {0.2, 0.2}}, {"sortingOrder", i % 5}},
+              {{{"type", "SpriteRenderer"},
+                {"sprite", "pictures/red.png"},
+                {"size", {0.2, 0.2}},
+                {"sortingOrder", i % 5}},
                {{"type", "CircleCollider2D"}, {"radius", 0.1}, {"isTrigger", i % 2 == 0}}}}});
     }
     scene["objects"].push_back(group);

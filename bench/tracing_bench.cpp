@@ -123,7 +123,8 @@ void runFrames(benchmark::State& state, platform::RenderBackend backend, int wid
     state.counters["stamps"] = static_cast<double>(t.masks->transform().childCount());
     // Share of the screen drawn again per frame.
     if (state.iterations() > 0)
-        state.counters["redrawn"] = redrawn / static_cast<double>(state.iterations()) / (double(width) * height);
+        state.counters["redrawn"] =
+            redrawn / static_cast<double>(state.iterations()) / (double(width) * height);
     state.counters["activeMasks"] = render::SpriteMask::activeCount(*t.engine);
     if (!TouchMovementHandler::Instance || !TouchMovementHandler::Instance->PointerGO)
         state.SkipWithError("the pointer left the stroke during the run");
@@ -135,12 +136,13 @@ void BM_TracingFrame_NullRenderer(benchmark::State& state) {
 // Arguments: screen width and height (see phoneScreens). Only the part
 // of the screen the finger, the stamp and the guides changed is drawn again.
 void BM_TracingFrame_HeadlessRenderer(benchmark::State& state) {
-    runFrames(state, platform::RenderBackend::Headless, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    runFrames(state, platform::RenderBackend::Headless, static_cast<int>(state.range(0)),
+              static_cast<int>(state.range(1)));
 }
 // The same frames drawn whole (a frame after the window was uncovered, or a scene change).
 void BM_TracingFrame_HeadlessRendererWhole(benchmark::State& state) {
-    runFrames(state, platform::RenderBackend::Headless, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-              true);
+    runFrames(state, platform::RenderBackend::Headless, static_cast<int>(state.range(0)),
+              static_cast<int>(state.range(1)), true);
 }
 
 // Opening the scene: all 153 trace items are built (inactive) every time it loads, so this is

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (parsed.error.size() > 400) fuzz::broken("an input-script error longer than 400 bytes");
         for (unsigned char c : parsed.error)
             if (c < 0x20 || c == 0x7F) fuzz::broken("a control byte in an input-script error");
-        if (!parsed.steps.empty() && parsed.error.rfind("line ", 0) != 0) fuzz::broken("error without a line");
+        if (!parsed.steps.empty() && parsed.error.rfind("line ", 0) != 0)
+            fuzz::broken("error without a line");
     }
     for (const auto& s : parsed.steps)
         if (s.count < 0) fuzz::broken("a negative count");

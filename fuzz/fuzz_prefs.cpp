@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     first.load(file.string());
     // Nothing the user wrote disappears: either it loaded, or a copy was kept.
     size_t files = 0;
-    for (auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
+    for (auto& e : fs::directory_iterator(dir))
+        files += e.is_regular_file();
     if (files == 0) fuzz::broken("the preferences file vanished without a copy");
 
     first.setString("fuzz", "x");

@@ -21,7 +21,8 @@ struct World {
         // The real pictures, sounds and fonts, with a scenes folder of our own.
         fs::create_directories(content / "scenes");
         for (auto& e : fs::directory_iterator(SLATE_CONTENT_DIR))
-            if (e.path().filename() != "scenes") fs::create_directory_symlink(e.path(), content / e.path().filename());
+            if (e.path().filename() != "scenes")
+                fs::create_directory_symlink(e.path(), content / e.path().filename());
         std::ofstream(content / "scenes" / "Home.json") << R"({"objects": [{"name": "Home"}]})";
         std::ofstream(content / "scenes" / "scenes.json") << R"({"scenes": ["Home", "Fuzz"]})";
         slate::EngineConfig c;
@@ -44,16 +45,19 @@ struct World {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static World w;
     slate::Engine& e = *w.engine;
-    if (e.activeSceneName() != "Home" && !e.loadSceneNow("Home")) fuzz::broken("the home scene does not load");
+    if (e.activeSceneName() != "Home" && !e.loadSceneNow("Home"))
+        fuzz::broken("the home scene does not load");
     fuzz::writeFile(w.content / "scenes" / "Fuzz.json", data, size);
     w.logs.clear();
     bool loaded = e.loadSceneNow("Fuzz");
     if (!loaded) {
         if (e.activeSceneName() != "Home") fuzz::broken("a refused scene replaced the current one");
-        if (!w.logs.contains(slate::log::Level::Error, "Scene 'Fuzz' could not be loaded; staying on the current scene."))
+        if (!w.logs.contains(slate::log::Level::Error,
+                             "Scene 'Fuzz' could not be loaded; staying on the current scene."))
             fuzz::broken("a refused scene without its line");
         return 0;
     }
-    for (int i = 0; i < 3 && !e.quitRequested(); ++i) e.step(1.0 / 60);
+    for (int i = 0; i < 3 && !e.quitRequested(); ++i)
+        e.step(1.0 / 60);
     return 0;
 }

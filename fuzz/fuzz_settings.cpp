@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     long long t = engine.settingInt("phoneAuthRequestTimeoutMs", 15000, 100, 120000);
     if (t < 100 || t > 120000) fuzz::broken("a timeout outside its range");
     IdentityToolkitConfig cfg = IdentityToolkitConfig::FromSettings(engine);
-    if (cfg.requestTimeoutMs < 100 || cfg.requestTimeoutMs > 120000) fuzz::broken("sign-in timeout out of range");
+    if (cfg.requestTimeoutMs < 100 || cfg.requestTimeoutMs > 120000)
+        fuzz::broken("sign-in timeout out of range");
     if (!cfg.identityToolkitUrl.empty() &&
         cfg.identityToolkitUrl.find_first_not_of('/') != std::string::npos &&
         engine.setting("phoneAuthIdentityToolkitURL").rfind(cfg.identityToolkitUrl, 0) != 0)

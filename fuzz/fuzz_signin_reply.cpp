@@ -14,12 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     r.ok = r.status == 200;
     r.kind = r.ok ? slate::net::ErrorKind::None : slate::net::ErrorKind::HttpStatus;
     PhoneAuthFailure f = IdentityToolkitPhoneAuth::FailureOf(r);
-    if (r.ok != (f.error == PhoneAuthError::None)) fuzz::broken("a failure for a success or the other way round");
+    if (r.ok != (f.error == PhoneAuthError::None))
+        fuzz::broken("a failure for a success or the other way round");
     // The server's code is shown in brackets and logged: short, and only A-Z, 0-9, _ and "HTTP n".
     if (f.serverCode.size() > 64) fuzz::broken("a server code longer than 64");
     for (char c : f.serverCode)
-        if (!(std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '_' ||
-              c == ' '))
+        if (!(std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) ||
+              c == '_' || c == ' '))
             fuzz::broken("a server code with other characters");
     if (auto user = IdentityToolkitPhoneAuth::AccountOf(r.body)) {
         (void)user->phoneNumber.size();
@@ -31,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cfg.sessionFile = fuzz::scratch() / "phone_session.json";
     fuzz::writeFile(cfg.sessionFile, data + 1, size - 1);
     IdentityToolkitPhoneAuth auth(queue, cfg);
-    if (auth.CurrentUser() && auth.CurrentUser()->phoneNumber.empty()) fuzz::broken("a stored user without a number");
-    if (!auth.CurrentUser() && std::filesystem::exists(cfg.sessionFile)) fuzz::broken("an unreadable session kept");
+    if (auth.CurrentUser() && auth.CurrentUser()->phoneNumber.empty())
+        fuzz::broken("a stored user without a number");
+    if (!auth.CurrentUser() && std::filesystem::exists(cfg.sessionFile))
+        fuzz::broken("an unreadable session kept");
     return 0;
 }

@@ -21,9 +21,8 @@ inline const std::filesystem::path& scratch() {
         slate::log::setStderr(false);
         std::atexit([] {
             std::error_code ec;
-            std::filesystem::remove_all(std::filesystem::temp_directory_path() /
-                                            ("slate-fuzz-" + std::to_string(::getpid())),
-                                        ec);
+            std::filesystem::remove_all(
+                std::filesystem::temp_directory_path() / ("slate-fuzz-" + std::to_string(::getpid())), ec);
         });
         return d;
     }();
@@ -31,8 +30,8 @@ inline const std::filesystem::path& scratch() {
 }
 
 inline void writeFile(const std::filesystem::path& p, const uint8_t* data, size_t size) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                static_cast<std::streamsize>(size));
+    std::ofstream(p, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 // A finding: the fuzzer records the input that led here.

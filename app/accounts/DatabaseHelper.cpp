@@ -5,7 +5,9 @@ DatabaseHelper::DatabaseHelper(const std::filesystem::path& dataFolder, const st
     dbConnection.createTable<User>();
 }
 
-void DatabaseHelper::InsertUser(User& user) { dbConnection.insert(user); }
+void DatabaseHelper::InsertUser(User& user) {
+    dbConnection.insert(user);
+}
 
 std::optional<User> DatabaseHelper::GetUser(const std::string& name) {
     auto rows = dbConnection.queryWhere<User>("Name", name);
@@ -13,6 +15,10 @@ std::optional<User> DatabaseHelper::GetUser(const std::string& name) {
     return rows.front();
 }
 
-void DatabaseHelper::DeleteUser(const std::string& name) { dbConnection.deleteWhere<User>("Name", name); }
+void DatabaseHelper::DeleteUser(const std::string& name) {
+    dbConnection.deleteWhere<User>("Name", name);
+}
 
-std::vector<User> DatabaseHelper::GetAllUsers() { return dbConnection.queryAll<User>(); }
+std::vector<User> DatabaseHelper::GetAllUsers() {
+    return dbConnection.queryAll<User>();
+}

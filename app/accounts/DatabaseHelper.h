@@ -15,10 +15,10 @@ class DatabaseHelper {
     // Opens (or creates, 0600) `dataFolder`/`databaseName` and creates the table if needed.
     DatabaseHelper(const std::filesystem::path& dataFolder, const std::string& databaseName);
 
-    void InsertUser(User& user);                           // sets user.Id
-    std::optional<User> GetUser(const std::string& name);  // first in Id order, exact match
-    void DeleteUser(const std::string& name);              // every row with that name
-    std::vector<User> GetAllUsers();                       // in Id order
+    void InsertUser(User& user);                          // sets user.Id
+    std::optional<User> GetUser(const std::string& name); // first in Id order, exact match
+    void DeleteUser(const std::string& name);             // every row with that name
+    std::vector<User> GetAllUsers();                      // in Id order
 
     const std::string& path() const { return dbConnection.path(); }
 

@@ -30,8 +30,9 @@ FormOutbox::FormOutbox(slate::Engine& engine) : engine_(engine), path_(engine.da
         // name of its own: an earlier kept copy stays as it is.
         std::string aside = KeepAside(path_, ".unreadable");
         if (aside.empty()) {
-            slate::log::error("The saved forms file could not be read and could not be moved aside; new forms are "
-                              "not saved over it.");
+            slate::log::error(
+                "The saved forms file could not be read and could not be moved aside; new forms are "
+                "not saved over it.");
             locked_ = true;
         } else {
             slate::log::warn("The saved forms file could not be read; it was kept as " + aside + ".");
@@ -63,11 +64,13 @@ bool FormOutbox::save() {
     nlohmann::json posts = nlohmann::json::array();
     for (const auto& e : entries_) {
         nlohmann::json fields = nlohmann::json::array();
-        for (const auto& [k, v] : e.fields) fields.push_back({k, v});
+        for (const auto& [k, v] : e.fields)
+            fields.push_back({k, v});
         posts.push_back({{"url", e.url}, {"fields", fields}});
     }
     nlohmann::json doc = {{"version", 1}, {"posts", posts}};
-    std::string err = WritePrivateFile(path_, doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
+    std::string err =
+        WritePrivateFile(path_, doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
     if (!err.empty()) {
         slate::log::error("The form could not be saved to send later: " + err);
         return false;

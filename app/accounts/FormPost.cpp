@@ -2,7 +2,6 @@
 
 #include "engine/net/http_service.h"
 
-
 namespace accounts {
 
 namespace {
@@ -27,8 +26,8 @@ void SendForm(slate::Engine& engine, const std::string& url, const slate::net::F
         return;
     }
     slate::net::Options opt;
-    opt.totalTimeoutMs =
-        static_cast<long>(engine.settingInt("formRequestTimeoutMs", 30000, 100, slate::net::Options::kMaxTimeoutMs));
+    opt.totalTimeoutMs = static_cast<long>(
+        engine.settingInt("formRequestTimeoutMs", 30000, 100, slate::net::Options::kMaxTimeoutMs));
     // The child's details may go on within their own origin only (never to another host,
     // never from https down to http).
     opt.redirects = slate::net::Redirects::SameOrigin;

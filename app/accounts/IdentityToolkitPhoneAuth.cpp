@@ -14,7 +14,8 @@ using slate::net::HttpResponse;
 namespace {
 
 std::string trimSlash(std::string s) {
-    while (!s.empty() && s.back() == '/') s.pop_back();
+    while (!s.empty() && s.back() == '/')
+        s.pop_back();
     return s;
 }
 
@@ -36,7 +37,8 @@ std::string serverCodeOf(const nlohmann::json& body) {
     if (message.rfind("API key", 0) == 0) return "API_KEY_INVALID";
     std::string code;
     for (char c : message) {
-        if (std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '_')
+        if (std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) ||
+            c == '_')
             code += c;
         else if (std::islower(static_cast<unsigned char>(c)))
             code += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -47,7 +49,8 @@ std::string serverCodeOf(const nlohmann::json& body) {
 }
 
 PhoneAuthError errorOfCode(const std::string& code, int status) {
-    if (code == "INVALID_PHONE_NUMBER" || code == "MISSING_PHONE_NUMBER") return PhoneAuthError::InvalidPhoneNumber;
+    if (code == "INVALID_PHONE_NUMBER" || code == "MISSING_PHONE_NUMBER")
+        return PhoneAuthError::InvalidPhoneNumber;
     if (code == "INVALID_CODE" || code == "MISSING_CODE" || code == "INVALID_VERIFICATION_CODE")
         return PhoneAuthError::InvalidCode;
     if (code == "SESSION_EXPIRED" || code == "CODE_EXPIRED" || code == "INVALID_SESSION_INFO")
@@ -61,7 +64,8 @@ PhoneAuthError errorOfCode(const std::string& code, int status) {
         return PhoneAuthError::SessionRevoked;
     if (code.rfind("API_KEY", 0) == 0 || code == "INVALID_API_KEY" || code == "PROJECT_NOT_FOUND" ||
         code == "CONFIGURATION_NOT_FOUND" || code == "OPERATION_NOT_ALLOWED" || code == "PERMISSION_DENIED" ||
-        code == "MISSING_CLIENT_IDENTIFIER" || code == "INVALID_APP_CREDENTIAL" || code == "MISSING_APP_CREDENTIAL")
+        code == "MISSING_CLIENT_IDENTIFIER" || code == "INVALID_APP_CREDENTIAL" ||
+        code == "MISSING_APP_CREDENTIAL")
         return PhoneAuthError::BadConfiguration;
     if (status == 401 || status == 403) return PhoneAuthError::BadConfiguration;
     if (status == 429) return PhoneAuthError::TooManyAttempts;
@@ -92,8 +96,8 @@ IdentityToolkitConfig IdentityToolkitConfig::FromSettings(const slate::Engine& e
     // Only the addresses the operator gave: without them sign-in reports that it is not set up.
     c.identityToolkitUrl = trimSlash(engine.setting("phoneAuthIdentityToolkitURL"));
     c.secureTokenUrl = trimSlash(engine.setting("phoneAuthSecureTokenURL"));
-    c.requestTimeoutMs = static_cast<long>(
-        engine.settingInt("phoneAuthRequestTimeoutMs", c.requestTimeoutMs, 100, slate::net::Options::kMaxTimeoutMs));
+    c.requestTimeoutMs = static_cast<long>(engine.settingInt("phoneAuthRequestTimeoutMs", c.requestTimeoutMs,
+                                                             100, slate::net::Options::kMaxTimeoutMs));
     c.sessionFile = engine.dataDir() / IdentityToolkitPhoneAuth::SessionFileName;
     return c;
 }
@@ -113,13 +117,19 @@ bool IdentityToolkitPhoneAuth::IsConfigured() const {
 
 PhoneAuthFailure IdentityToolkitPhoneAuth::FailureOf(const HttpResponse& r) {
     switch (r.kind) {
-    case ErrorKind::None: return {};
-    case ErrorKind::Network: return failure(PhoneAuthError::Network);
-    case ErrorKind::Timeout: return failure(PhoneAuthError::Timeout);
-    case ErrorKind::InvalidRequest: return failure(PhoneAuthError::BadConfiguration);
+    case ErrorKind::None:
+        return {};
+    case ErrorKind::Network:
+        return failure(PhoneAuthError::Network);
+    case ErrorKind::Timeout:
+        return failure(PhoneAuthError::Timeout);
+    case ErrorKind::InvalidRequest:
+        return failure(PhoneAuthError::BadConfiguration);
     // The service's address answers with a redirect: the address set up is not the service.
-    case ErrorKind::Redirect: return failure(PhoneAuthError::BadConfiguration, "redirected");
-    case ErrorKind::BadAnswer: return failure(PhoneAuthError::BadAnswer);
+    case ErrorKind::Redirect:
+        return failure(PhoneAuthError::BadConfiguration, "redirected");
+    case ErrorKind::BadAnswer:
+        return failure(PhoneAuthError::BadAnswer);
     case ErrorKind::HttpStatus: {
         std::string code;
         if (auto j = parseObject(r.body)) code = serverCodeOf(*j);
@@ -127,7 +137,8 @@ PhoneAuthFailure IdentityToolkitPhoneAuth::FailureOf(const HttpResponse& r) {
         return failure(e, code.empty() ? "HTTP " + std::to_string(r.status) : code);
     }
     case ErrorKind::Cancelled:
-    case ErrorKind::Other: break;
+    case ErrorKind::Other:
+        break;
     }
     return failure(PhoneAuthError::Network);
 }
@@ -163,9 +174,11 @@ void IdentityToolkitPhoneAuth::postJson(const std::string& method, const nlohman
 }
 
 void IdentityToolkitPhoneAuth::VerifyPhoneNumber(const PhoneAuthOptions& options,
-                                                 PhoneVerificationCallbacks callbacks, std::weak_ptr<void> owner) {
+                                                 PhoneVerificationCallbacks callbacks,
+                                                 std::weak_ptr<void> owner) {
     auto cb = std::make_shared<PhoneVerificationCallbacks>(std::move(callbacks));
-    const bool hasOwner = owner.owner_before(std::weak_ptr<void>{}) || std::weak_ptr<void>{}.owner_before(owner);
+    const bool hasOwner =
+        owner.owner_before(std::weak_ptr<void>{}) || std::weak_ptr<void>{}.owner_before(owner);
     auto fail = [cb, owner, hasOwner](const PhoneAuthFailure& f) {
         if (hasOwner && owner.expired()) return;
         if (cb->verificationFailed) cb->verificationFailed(f.message);
@@ -197,7 +210,8 @@ void IdentityToolkitPhoneAuth::VerifyPhoneNumber(const PhoneAuthOptions& options
 void IdentityToolkitPhoneAuth::SignInAndRetrieveDataWithCredentialAsync(const PhoneAuthCredential& credential,
                                                                         SignInCallback done,
                                                                         std::weak_ptr<void> owner) {
-    const bool hasOwner = owner.owner_before(std::weak_ptr<void>{}) || std::weak_ptr<void>{}.owner_before(owner);
+    const bool hasOwner =
+        owner.owner_before(std::weak_ptr<void>{}) || std::weak_ptr<void>{}.owner_before(owner);
     auto finish = [done = std::move(done), owner, hasOwner](const SignInResult& r) {
         if (hasOwner && owner.expired()) return;
         if (done) done(r);
@@ -250,7 +264,8 @@ void IdentityToolkitPhoneAuth::SignInAndRetrieveDataWithCredentialAsync(const Ph
     });
 }
 
-void IdentityToolkitPhoneAuth::Lookup(const std::string& idToken, std::function<void(const SignInResult&)> done) {
+void IdentityToolkitPhoneAuth::Lookup(const std::string& idToken,
+                                      std::function<void(const SignInResult&)> done) {
     nlohmann::json body = {{"idToken", idToken}};
     postJson("lookup", body, [done = std::move(done)](const HttpResponse& r) {
         SignInResult out;
@@ -298,13 +313,15 @@ std::optional<PhoneAuthUser> IdentityToolkitPhoneAuth::AccountOf(const std::stri
 
 void IdentityToolkitPhoneAuth::RefreshToken(std::function<void(const PhoneAuthFailure*)> done) {
     if (!IsConfigured() || refreshToken_.empty()) {
-        auto f = failure(refreshToken_.empty() ? PhoneAuthError::SessionRevoked : PhoneAuthError::NotConfigured);
+        auto f =
+            failure(refreshToken_.empty() ? PhoneAuthError::SessionRevoked : PhoneAuthError::NotConfigured);
         deliverLater([done, f] {
             if (done) done(&f);
         });
         return;
     }
-    std::string body = slate::net::urlEncodeForm({{"grant_type", "refresh_token"}, {"refresh_token", refreshToken_}});
+    std::string body =
+        slate::net::urlEncodeForm({{"grant_type", "refresh_token"}, {"refresh_token", refreshToken_}});
     post(config_.secureTokenUrl + "/token", "application/x-www-form-urlencoded", std::move(body),
          [this, done](const HttpResponse& r) {
              PhoneAuthFailure f;
@@ -326,7 +343,8 @@ void IdentityToolkitPhoneAuth::RefreshToken(std::function<void(const PhoneAuthFa
                  f = failure(PhoneAuthError::BadAnswer);
              }
              if (f.error == PhoneAuthError::SessionRevoked) {
-                 slate::log::warn("The stored sign-in is no longer valid; the parent needs to sign in again.");
+                 slate::log::warn(
+                     "The stored sign-in is no longer valid; the parent needs to sign in again.");
                  SignOut();
              }
              if (done) done(f.error == PhoneAuthError::None ? nullptr : &f);
@@ -399,7 +417,7 @@ void IdentityToolkitPhoneAuth::saveSession() {
                         {"phoneNumber", user_->phoneNumber},
                         {"providerId", user_->providerId},
                         {"refreshToken", refreshToken_}};
-    std::string err =
-        accounts::WritePrivateFile(config_.sessionFile, j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
+    std::string err = accounts::WritePrivateFile(
+        config_.sessionFile, j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
     if (!err.empty()) slate::log::warn("The sign-in could not be kept for the next launch: " + err);
 }

@@ -22,7 +22,7 @@ struct IdentityToolkitConfig {
     std::string identityToolkitUrl; // up to and with the version: ".../identitytoolkit.googleapis.com/v1"
     std::string secureTokenUrl;     // ".../securetoken.googleapis.com/v1"
     std::string apiKey;
-    long requestTimeoutMs = 15000;  // whole exchange; connecting gets at most 5 s of it
+    long requestTimeoutMs = 15000; // whole exchange; connecting gets at most 5 s of it
     std::filesystem::path sessionFile;
 
     // From the settings "phoneAuthApiKey", "phoneAuthIdentityToolkitURL", "phoneAuthSecureTokenURL"

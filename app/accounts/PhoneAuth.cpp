@@ -15,14 +15,17 @@ void PhoneAuth::start() {
     provider = PhoneAuthProvider::GetInstance(*auth);
     CheckForExistingUser();
     // Said before the parent types a number, not only after a send that cannot work.
-    if (!auth->IsConfigured() && !auth->CurrentUser()) setLog(PhoneAuthErrorText(PhoneAuthError::NotConfigured));
+    if (!auth->IsConfigured() && !auth->CurrentUser())
+        setLog(PhoneAuthErrorText(PhoneAuthError::NotConfigured));
 }
 
 void PhoneAuth::setLog(const std::string& text) {
     if (auto* l = logTxt.get()) l->setText(text);
 }
 
-void PhoneAuth::showLogMsg(std::string msg) { setLog(msg); }
+void PhoneAuth::showLogMsg(std::string msg) {
+    setLog(msg);
+}
 
 void PhoneAuth::CheckForExistingUser() {
     const PhoneAuthUser* user = auth ? auth->CurrentUser() : nullptr;
@@ -108,7 +111,9 @@ void PhoneAuth::SignInWithCredential(const PhoneAuthCredential& credential) {
         lifetime());
 }
 
-void PhoneAuth::LoadNextScene() { engine().loadScene("ClassSelection"); }
+void PhoneAuth::LoadNextScene() {
+    engine().loadScene("ClassSelection");
+}
 
 void PhoneAuth::reflect(slate::TypeBuilder<PhoneAuth>& t) {
     t.field("phoneInp", &PhoneAuth::phoneInp);

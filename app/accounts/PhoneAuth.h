@@ -29,7 +29,7 @@ template <> struct FieldCodec<std::uint32_t> {
 
 class PhoneAuth : public slate::Component {
   public:
-    slate::Handle<slate::ui::InputField> phoneInp;     // typed without the country code
+    slate::Handle<slate::ui::InputField> phoneInp;      // typed without the country code
     slate::Handle<slate::ui::InputField> EnterCode_Inp; // the code from the SMS
     slate::Handle<slate::ui::Label> logTxt;             // every message of the screen
     slate::Handle<slate::GameObject> AllOptions;
@@ -48,7 +48,8 @@ class PhoneAuth : public slate::Component {
     void LoadNextScene();
     void showLogMsg(std::string msg);
 
-    static constexpr const char* WelcomeBackText = "You are still signed in on this phone. Press Start to go on.";
+    static constexpr const char* WelcomeBackText =
+        "You are still signed in on this phone. Press Start to go on.";
 
     void start() override;
     static void reflect(slate::TypeBuilder<PhoneAuth>& t);

@@ -35,7 +35,7 @@ struct ForceResendingToken {
 };
 
 struct PhoneAuthOptions {
-    std::string phoneNumber; // international form, sent exactly as given
+    std::string phoneNumber;            // international form, sent exactly as given
     uint32_t timeoutInMilliseconds = 0; // bound of automatic SMS retrieval, where the platform has it
     std::optional<ForceResendingToken> forceResendingToken;
 };
@@ -50,20 +50,20 @@ struct PhoneVerificationCallbacks {
 // Why a request failed.
 enum class PhoneAuthError {
     None,
-    NotConfigured,      // no API key (or endpoint) in the settings
-    BadConfiguration,   // the service refused the key or the project
+    NotConfigured,    // no API key (or endpoint) in the settings
+    BadConfiguration, // the service refused the key or the project
     InvalidPhoneNumber,
     InvalidCode,
-    CodeExpired,        // the code or its session ran out
+    CodeExpired,         // the code or its session ran out
     MissingVerification, // no code was asked for (empty verification id)
     TooManyAttempts,
     QuotaExceeded,
-    SessionRevoked,     // the stored sign-in is no longer valid
-    Network,            // no connection
+    SessionRevoked, // the stored sign-in is no longer valid
+    Network,        // no connection
     Timeout,
-    ServerError,        // 5xx
-    BadAnswer,          // an answer that could not be read
-    Refused,            // any other refusal
+    ServerError, // 5xx
+    BadAnswer,   // an answer that could not be read
+    Refused,     // any other refusal
 };
 
 struct PhoneAuthFailure {
@@ -103,7 +103,8 @@ class PhoneAuthManager : public slate::Service {
     // Signs in; on success the session is kept (refresh token and phone number, in a private
     // file) and CurrentUser() reports the user. `done` runs on the main thread unless
     // `owner` expired first.
-    virtual void SignInAndRetrieveDataWithCredentialAsync(const PhoneAuthCredential& credential, SignInCallback done,
+    virtual void SignInAndRetrieveDataWithCredentialAsync(const PhoneAuthCredential& credential,
+                                                          SignInCallback done,
                                                           std::weak_ptr<void> owner = {}) = 0;
     // Forgets the session (memory and file).
     virtual void SignOut() = 0;

@@ -50,8 +50,9 @@ std::string WritePrivateFile(const std::filesystem::path& path, const std::strin
 }
 
 void MakePrivate(const std::filesystem::path& path) {
-    struct stat st{};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) ::chmod(path.c_str(), 0600);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
+        ::chmod(path.c_str(), 0600);
 }
 
 std::string KeepAside(const std::filesystem::path& path, const std::string& suffix) {

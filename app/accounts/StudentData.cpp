@@ -25,7 +25,8 @@ void StudentData::start() {
     if (Class) Class->onValueChanged.addListener(check, lifetime());
     if (School) School->onValueChanged.addListener(check, lifetime());
     if (PhoneNumber)
-        PhoneNumber->onValueChanged.addListener([this](const std::string& t) { OnPhoneNumberInput(t); }, lifetime());
+        PhoneNumber->onValueChanged.addListener([this](const std::string& t) { OnPhoneNumberInput(t); },
+                                                lifetime());
     CheckFields();
     if (accounts::OutboxEnabled(engine())) accounts::FormOutbox::Get(engine()).SendPending();
 }
@@ -35,10 +36,10 @@ void StudentData::showMessage(const std::string& t) {
 }
 
 void StudentData::CheckFields() {
-    const bool valid = !accounts::IsNullOrWhiteSpace(text(StudentName)) && !accounts::IsNullOrWhiteSpace(text(Class)) &&
-                       !accounts::IsNullOrWhiteSpace(text(PhoneNumber)) &&
-                       !accounts::IsNullOrWhiteSpace(text(School)) &&
-                       accounts::CharacterCount(text(PhoneNumber)) == kPhoneDigits;
+    const bool valid =
+        !accounts::IsNullOrWhiteSpace(text(StudentName)) && !accounts::IsNullOrWhiteSpace(text(Class)) &&
+        !accounts::IsNullOrWhiteSpace(text(PhoneNumber)) && !accounts::IsNullOrWhiteSpace(text(School)) &&
+        accounts::CharacterCount(text(PhoneNumber)) == kPhoneDigits;
     if (auto* b = sendButton.get()) b->setInteractable(valid);
     showMessage(valid ? "" : "Please fill all fields correctly");
 }
@@ -56,7 +57,8 @@ void StudentData::ClearFields() {
 }
 
 void StudentData::Send() {
-    const std::string name = text(StudentName), cls = text(Class), phone = text(PhoneNumber), school = text(School);
+    const std::string name = text(StudentName), cls = text(Class), phone = text(PhoneNumber),
+                      school = text(School);
     if (accounts::IsNullOrWhiteSpace(name) || accounts::IsNullOrWhiteSpace(cls) ||
         accounts::IsNullOrWhiteSpace(phone) || accounts::IsNullOrWhiteSpace(school)) {
         showMessage("Please fill all fields");

@@ -30,12 +30,15 @@ class StudentData : public slate::Component {
     void CheckFields();
     void OnPhoneNumberInput(std::string text);
     void ClearFields();
-    slate::Routine Post(std::string studentName, std::string className, std::string phoneNumber, std::string school);
+    slate::Routine Post(std::string studentName, std::string className, std::string phoneNumber,
+                        std::string school);
 
     void start() override;
     static void reflect(slate::TypeBuilder<StudentData>& t);
 
   private:
     void showMessage(const std::string& text);
-    std::string text(const slate::Handle<slate::ui::InputField>& f) const { return f ? f->text() : std::string(); }
+    std::string text(const slate::Handle<slate::ui::InputField>& f) const {
+        return f ? f->text() : std::string();
+    }
 };

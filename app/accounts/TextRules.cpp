@@ -21,8 +21,12 @@ template <std::size_t N> bool inRanges(const CodePointRange (&table)[N], char32_
 }
 } // namespace unicode
 
-bool IsDecimalDigit(char32_t c) { return unicode::inRanges(unicode::kDecimalDigits, c); }
-bool IsWhiteSpace(char32_t c) { return unicode::inRanges(unicode::kWhiteSpace, c); }
+bool IsDecimalDigit(char32_t c) {
+    return unicode::inRanges(unicode::kDecimalDigits, c);
+}
+bool IsWhiteSpace(char32_t c) {
+    return unicode::inRanges(unicode::kWhiteSpace, c);
+}
 
 bool IsNullOrWhiteSpace(const std::string& utf8) {
     for (char32_t c : slate::ui::utf8::decode(utf8))
@@ -42,6 +46,8 @@ std::string KeepDigits(const std::string& utf8, std::size_t limit) {
     return out;
 }
 
-std::size_t CharacterCount(const std::string& utf8) { return slate::ui::utf8::codePointCount(utf8); }
+std::size_t CharacterCount(const std::string& utf8) {
+    return slate::ui::utf8::codePointCount(utf8);
+}
 
 } // namespace accounts

@@ -18,7 +18,8 @@ class UserInput : public slate::Component {
     std::string URL;
 
     void Send();
-    slate::Routine Post(std::string studentName, std::string className, std::string phoneNumber, std::string school);
+    slate::Routine Post(std::string studentName, std::string className, std::string phoneNumber,
+                        std::string school);
 
     static void reflect(slate::TypeBuilder<UserInput>& t);
 };

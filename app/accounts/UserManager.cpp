@@ -6,7 +6,9 @@
 #include "shell/RegistrationManager.h"
 
 namespace {
-std::string textOf(const slate::Handle<slate::ui::InputField>& f) { return f ? f->text() : std::string(); }
+std::string textOf(const slate::Handle<slate::ui::InputField>& f) {
+    return f ? f->text() : std::string();
+}
 } // namespace
 
 std::string UserManager::MissingFieldsText(bool name, bool userClass, bool mobile) {
@@ -76,7 +78,8 @@ void UserManager::endWait() {
 
 template <class R>
 void UserManager::request(const char* waitText, std::function<R(DatabaseHelper&)> work,
-                          std::function<void(const Answer<R>&)> settle, std::function<void(const Answer<R>&)> show) {
+                          std::function<void(const Answer<R>&)> settle,
+                          std::function<void(const Answer<R>&)> show) {
     auto* storage = engine().get<slate::storage::StorageService>();
     if (!storage) {
         slate::log::error("The user database cannot be used: this engine has no storage service.");
@@ -102,8 +105,8 @@ void UserManager::request(const char* waitText, std::function<R(DatabaseHelper&)
             a.value.emplace(work(**connection)); // its Error travels in the outcome
             return a;
         },
-        [this, alive, settle = std::move(settle), show = std::move(show)](
-            const slate::storage::Outcome<Answer<R>>& o) {
+        [this, alive, settle = std::move(settle),
+         show = std::move(show)](const slate::storage::Outcome<Answer<R>>& o) {
             Answer<R> a = o.ok() ? *o.value : Answer<R>{};
             if (!o.ok()) a.error = o.error;
             if (settle) settle(a);
@@ -113,7 +116,8 @@ void UserManager::request(const char* waitText, std::function<R(DatabaseHelper&)
         });
 }
 
-template <class R> bool UserManager::reportFailure(const Answer<R>& a, const std::string& what, const char* failedText) {
+template <class R>
+bool UserManager::reportFailure(const Answer<R>& a, const std::string& what, const char* failedText) {
     if (!a.error) return false;
     if (!a.opened)
         slate::log::error(std::string("The user database could not be opened: ") + a.error->what());
@@ -153,7 +157,8 @@ void UserManager::SaveUserData() {
     const std::string name = textOf(nameInputField);
     const std::string userClass = textOf(classInputField);
     const std::string mobile = textOf(mobileNumberInputField);
-    slate::log::info("SaveUserData called with Name: " + name + ", Class: " + userClass + ", Mobile: " + mobile);
+    slate::log::info("SaveUserData called with Name: " + name + ", Class: " + userClass +
+                     ", Mobile: " + mobile);
     if (name.empty() || userClass.empty() || mobile.empty()) {
         slate::log::warn("One or more input fields are empty.");
         // A log line alone leaves the parent pressing a button that seems to do nothing.

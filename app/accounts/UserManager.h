@@ -86,14 +86,16 @@ class UserManager : public slate::Component {
                  std::function<void(const Answer<R>&)> settle, std::function<void(const Answer<R>&)> show);
     // The failure's error line and the parent's text; `failedText` unless it was the open
     // or the lock. Returns false when there was no failure.
-    template <class R> bool reportFailure(const Answer<R>& a, const std::string& what, const char* failedText);
+    template <class R>
+    bool reportFailure(const Answer<R>& a, const std::string& what, const char* failedText);
     void beginWait(const char* text);
     void endWait();
     void setButtonsInteractable(bool on);
     void status(const std::string& text);
 
     // Touched only by work on the storage worker.
-    std::shared_ptr<std::unique_ptr<DatabaseHelper>> connection_ = std::make_shared<std::unique_ptr<DatabaseHelper>>();
+    std::shared_ptr<std::unique_ptr<DatabaseHelper>> connection_ =
+        std::make_shared<std::unique_ptr<DatabaseHelper>>();
     bool waiting_ = false;
     const char* waitText_ = nullptr;
     double waitTextAt_ = 0;

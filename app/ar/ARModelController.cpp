@@ -52,9 +52,12 @@ void ARModelController::HandleModelSelection() {
     Input* in = engine().get<Input>();
     if (!in) return;
     Vec2 where;
-    if (in->touchCount() == 1 && in->getTouch(0).phase == TouchPhase::Began) where = in->getTouch(0).position;
-    else if (in->touchCount() == 0 && in->getMouseButtonDown(0)) where = in->mousePosition(); // a desk computer's click
-    else return;
+    if (in->touchCount() == 1 && in->getTouch(0).phase == TouchPhase::Began)
+        where = in->getTouch(0).position;
+    else if (in->touchCount() == 0 && in->getMouseButtonDown(0))
+        where = in->mousePosition(); // a desk computer's click
+    else
+        return;
     auto* cam = render::Camera::main(engine());
     auto* physics = engine().get<Physics3D>();
     if (!cam || !physics) return;

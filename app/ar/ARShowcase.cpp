@@ -26,7 +26,8 @@ void ARShowcase::reflect(TypeBuilder<ARShowcase>& t) {
 
 void ARShowcase::start() {
     markers_.clear();
-    for (auto* m : scene().findObjectsOfType<vision::MarkerObserver>(true)) markers_.emplace_back(m);
+    for (auto* m : scene().findObjectsOfType<vision::MarkerObserver>(true))
+        markers_.emplace_back(m);
 }
 
 Vec3 ARShowcase::slotPosition(int i, int n) const {
@@ -69,7 +70,8 @@ void ARShowcase::update() {
     if (auto* c = cameraTip.get(); c && c->activeSelf() != live) c->setActive(live);
     std::erase_if(markers_, [](auto& h) { return !h; });
     if (live) {
-        for (auto& m : markers_) m->clearStandIn();
+        for (auto& m : markers_)
+            m->clearStandIn();
         return;
     }
     spin_ = std::fmod(spin_ + spinSpeed * engine().clock().deltaTime(), 360.f);
@@ -79,7 +81,8 @@ void ARShowcase::update() {
     for (int i = 0; i < n; ++i) {
         auto* m = markers_[i].get();
         bool turning = false;
-        for (GameObject* c : m->transform().children()) turning = turning || c == selected;
+        for (GameObject* c : m->transform().children())
+            turning = turning || c == selected;
         Quat q = turning ? lean * Quat::axisAngle({0, 1, 0}, spin_) : lean;
         m->showStandIn(slotPosition(i, n), q);
     }

@@ -16,12 +16,12 @@ class ARModelController;
 class ARShowcase : public slate::Component {
   public:
     slate::Handle<ARModelController> controller;
-    slate::Handle<slate::GameObject> note;       // shown without a camera
-    slate::Handle<slate::GameObject> cameraTip;  // shown with one
-    slate::Handle<slate::GameObject> title;      // the models stay below it (and above the note)
-    float spacing = 1.45f;  // world units between the models' middles
-    float tilt = 24;        // degrees the models lean back
-    float spinSpeed = 40;   // degrees per second of the selected model's turn
+    slate::Handle<slate::GameObject> note;      // shown without a camera
+    slate::Handle<slate::GameObject> cameraTip; // shown with one
+    slate::Handle<slate::GameObject> title;     // the models stay below it (and above the note)
+    float spacing = 1.45f;                      // world units between the models' middles
+    float tilt = 24;                            // degrees the models lean back
+    float spinSpeed = 40;                       // degrees per second of the selected model's turn
 
     void start() override;
     void update() override;

@@ -6,14 +6,17 @@
 using namespace slate;
 using vision::TrackingStatus;
 
-void MarkerDetection::reflect(TypeBuilder<MarkerDetection>& t) { t.field("modelIndex", &MarkerDetection::modelIndex); }
+void MarkerDetection::reflect(TypeBuilder<MarkerDetection>& t) {
+    t.field("modelIndex", &MarkerDetection::modelIndex);
+}
 
 void MarkerDetection::start() {
     modelController = engine().findObjectOfType<ARModelController>();
     observerBehaviour = getComponent<vision::MarkerObserver>();
     if (auto* o = observerBehaviour.get())
         listener_ = o->OnTargetStatusChanged.addListener(
-            [this](vision::MarkerObserver& obs, TrackingStatus s) { OnTrackableStateChanged(obs, s); }, lifetime());
+            [this](vision::MarkerObserver& obs, TrackingStatus s) { OnTrackableStateChanged(obs, s); },
+            lifetime());
 }
 
 void MarkerDetection::onDestroy() {

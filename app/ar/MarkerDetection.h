@@ -14,7 +14,8 @@ class MarkerDetection : public slate::Component {
     slate::Handle<ARModelController> modelController;
     slate::Handle<slate::vision::MarkerObserver> observerBehaviour;
 
-    void OnTrackableStateChanged(slate::vision::MarkerObserver& observer, slate::vision::TrackingStatus status);
+    void OnTrackableStateChanged(slate::vision::MarkerObserver& observer,
+                                 slate::vision::TrackingStatus status);
 
     void start() override;
     void onDestroy() override;

@@ -86,7 +86,8 @@ void Board::start() {
     InitializeGame();
     if (auto* panel = continuePanel.get()) panel->setActive(false);
     if (continueButton)
-        continueListener_ = continueButton->onClick.addListener([this] { OnContinueButtonClick(); }, lifetime());
+        continueListener_ =
+            continueButton->onClick.addListener([this] { OnContinueButtonClick(); }, lifetime());
 }
 
 void Board::onDestroy() {
@@ -209,7 +210,8 @@ void Board::Select(Tile* tile) {
     if (_isSwapping || _isMatching || _isShuffling) return;
     if (!tile) return;
     std::erase_if(_selection, [](const Handle<Tile>& t) { return !t; });
-    bool selected = std::any_of(_selection.begin(), _selection.end(), [tile](auto& t) { return t.get() == tile; });
+    bool selected =
+        std::any_of(_selection.begin(), _selection.end(), [tile](auto& t) { return t.get() == tile; });
     if (!selected) {
         if (_selection.empty()) {
             _selection.emplace_back(tile);
@@ -239,7 +241,8 @@ Routine Board::PlaySelection(Handle<Tile> first, Handle<Tile> second) {
     co_await TryMatchAsync(didMatch);
     if (!didMatch && first && second) co_await SwapAsync(first.get(), second.get());
     TileMatrix snapshot = Matrix();
-    if (!TileDataMatrixUtility::FindBestMove(snapshot) && !TileDataMatrixUtility::FindBestMatch(snapshot)) Shuffle();
+    if (!TileDataMatrixUtility::FindBestMove(snapshot) && !TileDataMatrixUtility::FindBestMatch(snapshot))
+        Shuffle();
     _selection.clear();
     ShowSelection();
 }
@@ -292,7 +295,8 @@ Routine Board::TryMatchAsync(bool& didMatch) {
 
         Sequence shrink = tween::sequence(engine());
         for (auto& t : tiles)
-            if (t && t->icon) shrink.join(tween::scaleTo(t->icon->gameObject(), {0, 0, 1}, tweenDuration, Ease::InBack));
+            if (t && t->icon)
+                shrink.join(tween::scaleTo(t->icon->gameObject(), {0, 0, 1}, tweenDuration, Ease::InBack));
         auto sound = tileTypeToAudioMap.find(matched);
         if (sound != tileTypeToAudioMap.end() && !sound->second.empty() && audioSource)
             audioSource->playOneShot(sound->second);
@@ -305,7 +309,8 @@ Routine Board::TryMatchAsync(bool& didMatch) {
         for (auto& t : tiles) {
             if (!t) continue;
             t->SetType(RandomTypeInPlay());
-            if (t->icon) grow.join(tween::scaleTo(t->icon->gameObject(), {1, 1, 1}, tweenDuration, Ease::OutBack));
+            if (t->icon)
+                grow.join(tween::scaleTo(t->icon->gameObject(), {1, 1, 1}, tweenDuration, Ease::OutBack));
         }
         {
             WaitTween done{grow.play()};

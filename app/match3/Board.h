@@ -51,8 +51,8 @@ class Board : public slate::Component {
     TileMatrix Matrix() const;
 
     void InitializeGame();
-    std::vector<TileTypeAsset*> SelectRandomTileTypes(const std::vector<slate::Handle<TileTypeAsset>>& catalogue,
-                                                      int count);
+    std::vector<TileTypeAsset*>
+    SelectRandomTileTypes(const std::vector<slate::Handle<TileTypeAsset>>& catalogue, int count);
     void InitializeTileTypeToAudioMap();
     slate::Routine EnsureNoStartingMatches();
     void Shuffle();
@@ -68,7 +68,9 @@ class Board : public slate::Component {
 
     // State, for tests and tools.
     const std::vector<TileTypeAsset*>& TileTypes() const { return tileTypes; }
-    const std::map<const TileTypeAsset*, slate::AudioClip>& TileTypeToAudioMap() const { return tileTypeToAudioMap; }
+    const std::map<const TileTypeAsset*, slate::AudioClip>& TileTypeToAudioMap() const {
+        return tileTypeToAudioMap;
+    }
     std::vector<Tile*> Selection() const;
     int Score() const { return score; }
     // Sets the points of the current game and shows them (tests and tools start mid-game).

@@ -2,7 +2,8 @@
 
 namespace MatchThreeEngine {
 
-Match::Match(const TileData& origin, const std::vector<TileData>& horizontal, const std::vector<TileData>& vertical)
+Match::Match(const TileData& origin, const std::vector<TileData>& horizontal,
+             const std::vector<TileData>& vertical)
     : TypeId(origin.TypeId) {
     bool across = horizontal.size() >= 2;
     bool down = vertical.size() >= 2;

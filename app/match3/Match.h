@@ -15,7 +15,8 @@ class Match {
 
     Match() = default;
     // From the origin and the two runs GetConnections found for it.
-    Match(const TileData& origin, const std::vector<TileData>& horizontal, const std::vector<TileData>& vertical);
+    Match(const TileData& origin, const std::vector<TileData>& horizontal,
+          const std::vector<TileData>& vertical);
 
     bool HasTiles() const { return Score >= 0; }
 };

@@ -17,8 +17,10 @@ void ResetGameScript::reflect(slate::TypeBuilder<ResetGameScript>& t) {
 void ResetGameScript::start() {
     if (auto* p = continuePanel.get()) p->setActive(false);
     if (auto* e = endScreen.get()) e->setActive(false);
-    if (continueButton) continueListener_ = continueButton->onClick.addListener([this] { ContinueGame(); }, lifetime());
-    if (endScreenButton) endListener_ = endScreenButton->onClick.addListener([this] { ResetGame(); }, lifetime());
+    if (continueButton)
+        continueListener_ = continueButton->onClick.addListener([this] { ContinueGame(); }, lifetime());
+    if (endScreenButton)
+        endListener_ = endScreenButton->onClick.addListener([this] { ResetGame(); }, lifetime());
 }
 
 void ResetGameScript::onDestroy() {

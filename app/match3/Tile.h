@@ -49,7 +49,8 @@ class Tile : public slate::Component {
   private:
     slate::Handle<TileTypeAsset> _type;
     struct Seat {
-        slate::Vec2 anchorMin{0, 0}, anchorMax{1, 1}, pivot{0.5f, 0.5f}, anchoredPosition{0, 0}, sizeDelta{0, 0};
+        slate::Vec2 anchorMin{0, 0}, anchorMax{1, 1}, pivot{0.5f, 0.5f}, anchoredPosition{0, 0},
+            sizeDelta{0, 0};
     } seat_;
 };
 

@@ -40,7 +40,9 @@ class TileMatrix {
     bool operator==(const TileMatrix&) const = default;
 
   private:
-    std::size_t index(int x, int y) const { return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + x; }
+    std::size_t index(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + x;
+    }
     int width_ = 0;
     int height_ = 0;
     std::vector<TileData> cells_;

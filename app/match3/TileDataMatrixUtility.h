@@ -25,7 +25,7 @@ class TileDataMatrixUtility {
     // along its row and along its column, origin excluded; nearest first on each side, the
     // side with the smaller indices first.
     static std::pair<std::vector<TileData>, std::vector<TileData>> GetConnections(int originX, int originY,
-                                                                                const TileMatrix& tiles);
+                                                                                  const TileMatrix& tiles);
 
     // The highest-scoring match on the matrix (the first origin among equals), or none.
     static std::optional<Match> FindBestMatch(const TileMatrix& tiles);

@@ -67,8 +67,7 @@ void GameControl::SetPieceAngle(int index, float degrees) {
 }
 
 void GameControl::awake() {
-    if (imageSlicer)
-        imageSlicer->OnLevelLoaded.addListener([this] { InitializeGame(); }, lifetime());
+    if (imageSlicer) imageSlicer->OnLevelLoaded.addListener([this] { InitializeGame(); }, lifetime());
 }
 
 void GameControl::start() {
@@ -92,8 +91,7 @@ void GameControl::InitializeGame() {
 }
 
 void GameControl::InitializeActivePictures() {
-    const auto& images = imageSlicer ? imageSlicer->GetImageUIElements()
-                                     : std::vector<Handle<ui::Image>>{};
+    const auto& images = imageSlicer ? imageSlicer->GetImageUIElements() : std::vector<Handle<ui::Image>>{};
     size_t n = images.size();
     pictures.assign(n, Handle<ui::RectTransform>{});
     if (originalSizes.size() != n) originalSizes.assign(n, Vec2{0, 0});
@@ -255,6 +253,10 @@ void GameControl::OnNextLevel() {
     InitializeGame();
 }
 
-void GameControl::OnBack() { log::info("Going back to the previous level or menu."); }
+void GameControl::OnBack() {
+    log::info("Going back to the previous level or menu.");
+}
 
-void GameControl::OnHint() { log::info("Hint requested!"); }
+void GameControl::OnHint() {
+    log::info("Hint requested!");
+}

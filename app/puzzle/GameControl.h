@@ -19,16 +19,16 @@
 class GameControl : public slate::Component {
   public:
     // Settings
-    slate::Handle<ImageSlicer> imageSlicer;      // also looked up at scene start
+    slate::Handle<ImageSlicer> imageSlicer; // also looked up at scene start
     slate::Handle<slate::GameObject> winText;
     slate::Handle<slate::ui::Label> scoreText;
     slate::Handle<slate::ui::Label> imageNameText;
-    slate::Handle<slate::AudioSource> winSound;  // may be absent
-    slate::AudioClip turnClip;                   // a piece starts to turn; may be absent
-    std::string nameVoiceFolder;                 // "<folder>/<picture name>.ogg" is said after a win; "" = none
-    float nameVoiceDelay = 1.2f;                 // seconds after the win sound starts
+    slate::Handle<slate::AudioSource> winSound; // may be absent
+    slate::AudioClip turnClip;                  // a piece starts to turn; may be absent
+    std::string nameVoiceFolder; // "<folder>/<picture name>.ogg" is said after a win; "" = none
+    float nameVoiceDelay = 1.2f; // seconds after the win sound starts
     slate::Color borderColor{1.0f, 0.76f, 0.16f, 1}; // the frame round the solved picture
-    float borderWidth = 14;                      // reference pixels
+    float borderWidth = 14;                          // reference pixels
 
     // The current level is won (shared with every tap-to-rotate element).
     static inline bool youWin = false;

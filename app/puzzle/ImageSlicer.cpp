@@ -90,8 +90,10 @@ void ImageSlicer::start() {
         nextLevelButton->onClick.removeAllListeners();
         auto id = nextLevelButton->onClick.addListener(
             [this] {
-                if (auto* game = engine().findObjectOfType<GameControl>()) game->OnNextLevel();
-                else log::error("ImageSlicer: no GameControl in the scene takes the next level.");
+                if (auto* game = engine().findObjectOfType<GameControl>())
+                    game->OnNextLevel();
+                else
+                    log::error("ImageSlicer: no GameControl in the scene takes the next level.");
             },
             lifetime());
         listeners_.emplace_back(nextLevelButton, id);
@@ -126,12 +128,14 @@ std::vector<std::string> ImageSlicer::RandomOrder(const std::vector<std::string>
 }
 
 void ImageSlicer::ShuffleTwoByThreeLevels() {
-    std::vector<std::string> firstFive(levelImages.begin(),
-                                       levelImages.begin() + std::min<size_t>(kTwoByThreeLevels, levelImages.size()));
+    std::vector<std::string> firstFive(
+        levelImages.begin(), levelImages.begin() + std::min<size_t>(kTwoByThreeLevels, levelImages.size()));
     twoByThreeLevels = RandomOrder(firstFive);
 }
 
-void ImageSlicer::ShuffleThreeByThreeLevels() { randomThreeByThreeQueue = RandomOrder(threeByThreeLevels); }
+void ImageSlicer::ShuffleThreeByThreeLevels() {
+    randomThreeByThreeQueue = RandomOrder(threeByThreeLevels);
+}
 
 std::string ImageSlicer::NextPicture() {
     currentLevelIndex += 1;
@@ -185,7 +189,8 @@ bool ImageSlicer::SliceImage(const std::string& image) {
     }
     int rows = isThreeByThreeGrid ? 3 : 2;
     if (width < kColumns || height < rows) {
-        log::error(log::format("Level picture {0} is too small to cut ({1} x {2} pixels)!", image, width, height));
+        log::error(
+            log::format("Level picture {0} is too small to cut ({1} x {2} pixels)!", image, width, height));
         return false;
     }
     auto rects = PieceRects(width, height, rows, static_cast<int>(imageUIElements.size()));
@@ -218,7 +223,9 @@ void ImageSlicer::ShowHintWindow() {
     rt->setSize(FitInside(pic.x / pic.y, {area.w, area.h}));
 }
 
-void ImageSlicer::HideHintWindow() { show(hintWindow.get(), false); }
+void ImageSlicer::HideHintWindow() {
+    show(hintWindow.get(), false);
+}
 
 void ImageSlicer::ShowNextLevelButton() {
     if (nextLevelButton) show(&nextLevelButton->gameObject(), true);

@@ -18,12 +18,12 @@ class ImageSlicer : public slate::Component {
     using LevelLoaded = std::function<void()>;
 
     // Settings
-    slate::Handle<slate::GameObject> panel;          // holds the piece images, 3 per row
+    slate::Handle<slate::GameObject> panel; // holds the piece images, 3 per row
     slate::Handle<slate::ui::Button> nextLevelButton;
     slate::Handle<slate::ui::Button> hintButton;
     slate::Handle<slate::GameObject> hintWindow;
     slate::Handle<slate::ui::Image> hintImage;
-    std::vector<std::string> levelImages;            // picture paths under the content folder
+    std::vector<std::string> levelImages; // picture paths under the content folder
 
     // Raised each time a level picture has been put on the pieces.
     slate::Event<> OnLevelLoaded;

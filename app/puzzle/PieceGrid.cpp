@@ -42,7 +42,8 @@ void PieceGrid::Arrange() {
             cell->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
             cell->setSizeDelta(size);
         }
-        if (cell->anchoredPosition.x != at.x || cell->anchoredPosition.y != at.y) cell->setAnchoredPosition(at);
+        if (cell->anchoredPosition.x != at.x || cell->anchoredPosition.y != at.y)
+            cell->setAnchoredPosition(at);
     }
     Rect area = ui::layoutRectOf(transform().parent());
     float s = FitScale(cols, rows, cellSize, {area.w, area.h}, maxScale);

@@ -17,4 +17,6 @@ void Pulse::update() {
     transform().setLocalScale({s, s, 1});
 }
 
-void Pulse::onDisable() { transform().setLocalScale({1, 1, 1}); }
+void Pulse::onDisable() {
+    transform().setLocalScale({1, 1, 1});
+}

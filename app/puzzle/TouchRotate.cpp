@@ -10,7 +10,9 @@ using namespace slate;
 
 SLATE_COMPONENT(TouchRotate)
 
-void TouchRotate::reflect(TypeBuilder<TouchRotate>& t) { t.field("rotationDuration", &TouchRotate::rotationDuration); }
+void TouchRotate::reflect(TypeBuilder<TouchRotate>& t) {
+    t.field("rotationDuration", &TouchRotate::rotationDuration);
+}
 
 float TouchRotate::TargetAngle(float start, float angle) {
     // nearbyint follows the default rounding mode: to nearest, ties to even.

@@ -228,7 +228,8 @@ std::vector<std::pair<ui::Button*, AudioClip>> GameManager::ShownAnswers() const
     std::vector<std::pair<ui::Button*, AudioClip>> out;
     for (auto& b : optionButtons)
         for (auto& [button, clip] : shown_)
-            if (b && button && button.get() == b.get() && b->gameObject().activeSelf()) out.emplace_back(b.get(), clip);
+            if (b && button && button.get() == b.get() && b->gameObject().activeSelf())
+                out.emplace_back(b.get(), clip);
     return out;
 }
 
@@ -293,6 +294,7 @@ void GameManager::ShowFirstTries() {
         star->setColor(i < firstTries_ ? Color{1, 1, 1, 1} : Color{1, 1, 1, 0.22f});
     }
     if (firstTryText)
-        firstTryText->setText(questions == 0 ? std::string()
-                                             : log::format("{0} of {1} right on the first try", firstTries_, questions));
+        firstTryText->setText(questions == 0
+                                  ? std::string()
+                                  : log::format("{0} of {1} right on the first try", firstTries_, questions));
 }

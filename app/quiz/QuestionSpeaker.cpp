@@ -61,7 +61,9 @@ void QuestionSpeaker::update() {
     }
     if (wait_ >= 0) {
         wait_ -= static_cast<float>(engine().clock().deltaTime());
-        if (wait_ < 0) Speak();
-        else engine().requestFrameAt(engine().clock().time() + wait_);
+        if (wait_ < 0)
+            Speak();
+        else
+            engine().requestFrameAt(engine().clock().time() + wait_);
     }
 }

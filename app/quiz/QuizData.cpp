@@ -203,8 +203,9 @@ bool loadGameFile(const std::filesystem::path& contentDir, const std::string& re
     buffer << in.rdbuf();
     const std::string text = buffer.str();
     if (slate::jsonNestingTooDeepAt(text) != std::string::npos) {
-        slate::log::error(slate::log::format("Quiz file {0} nests values deeper than {1} levels; it is left out.",
-                                             relativePath, slate::kMaxJsonNesting));
+        slate::log::error(
+            slate::log::format("Quiz file {0} nests values deeper than {1} levels; it is left out.",
+                               relativePath, slate::kMaxJsonNesting));
         return false;
     }
     json j;
@@ -273,7 +274,8 @@ void validateGames(std::vector<Game>& games, int buttons, const std::filesystem:
                 }
                 for (const auto& clip : q.optionAudio)
                     if (missing(clip.path))
-                        slate::log::error(describe(g, gi, li, qi, q) + ": answer clip not found: " + clip.path);
+                        slate::log::error(describe(g, gi, li, qi, q) +
+                                          ": answer clip not found: " + clip.path);
                 kept.push_back(std::move(q));
             }
             qs = std::move(kept);

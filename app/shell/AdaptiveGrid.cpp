@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-AdaptiveGrid::Layout AdaptiveGrid::choose(int count, slate::Vec2 box, float spacing, float cellAspect, float maxCell,
-                                          int maxColumns) {
+AdaptiveGrid::Layout AdaptiveGrid::choose(int count, slate::Vec2 box, float spacing, float cellAspect,
+                                          float maxCell, int maxColumns) {
     Layout best;
     if (count <= 0 || box.x <= 0 || box.y <= 0 || cellAspect <= 0) return best;
     float bestWidth = -1;
@@ -34,7 +34,8 @@ void AdaptiveGrid::arrange() {
         if (child->activeSelf())
             if (auto* c = child->getComponent<slate::ui::RectTransform>()) cells.push_back(c);
     slate::Rect box = rt->rect();
-    Layout l = choose(static_cast<int>(cells.size()), {box.w, box.h}, spacing, cellAspect, maxCell, maxColumns);
+    Layout l =
+        choose(static_cast<int>(cells.size()), {box.w, box.h}, spacing, cellAspect, maxCell, maxColumns);
     float gridH = l.rows * l.cell.y + (l.rows - 1) * spacing;
     for (size_t i = 0; i < cells.size(); ++i) {
         int row = static_cast<int>(i) / l.columns, col = static_cast<int>(i) % l.columns;

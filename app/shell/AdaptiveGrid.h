@@ -9,17 +9,18 @@
 
 class AdaptiveGrid : public slate::Component {
   public:
-    float spacing = 40;       // reference pixels between cells
-    float cellAspect = 1;     // width / height of a cell
-    float maxCell = 460;      // largest cell width
-    int maxColumns = 0;       // 0: no limit
+    float spacing = 40;   // reference pixels between cells
+    float cellAspect = 1; // width / height of a cell
+    float maxCell = 460;  // largest cell width
+    int maxColumns = 0;   // 0: no limit
 
     struct Layout {
         int columns = 1, rows = 1;
         slate::Vec2 cell{0, 0};
     };
     // Best grid for `count` cells in a box of the given size.
-    static Layout choose(int count, slate::Vec2 box, float spacing, float cellAspect, float maxCell, int maxColumns);
+    static Layout choose(int count, slate::Vec2 box, float spacing, float cellAspect, float maxCell,
+                         int maxColumns);
 
     void arrange();
     void start() override { arrange(); }

@@ -10,7 +10,8 @@ void BGmusic::awake() {
         scene().destroy(&gameObject());
         // The copy's player may have come alive before us and started the tune over the one
         // that is playing; the object only goes at the end of the frame, so silence it now.
-        for (auto* source : gameObject().getComponents<slate::AudioSource>()) source->stop();
+        for (auto* source : gameObject().getComponents<slate::AudioSource>())
+            source->stop();
         return;
     }
     instance = this;

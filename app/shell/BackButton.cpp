@@ -10,8 +10,10 @@ void BackButton::GoBack() {
         return;
     }
     if (fallbackScene.empty()) {
-        if (handler) handler->OnBackButtonPressed();
-        else engine().requestQuit();
+        if (handler)
+            handler->OnBackButtonPressed();
+        else
+            engine().requestQuit();
         return;
     }
     engine().loadScene(fallbackScene);

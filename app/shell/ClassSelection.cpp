@@ -12,8 +12,8 @@ void ClassSelection::start() {
     // A stored index with no class behind it (an older app had more classes, or the file was
     // edited) is not an error for the child: the buttons are simply offered again.
     if (index != -1)
-        slate::log::warn(slate::log::format("Stored class index {0} has no class scene; showing the class choice.",
-                                            index));
+        slate::log::warn(slate::log::format(
+            "Stored class index {0} has no class scene; showing the class choice.", index));
 }
 
 void ClassSelection::SelectClass(int classIndex) {

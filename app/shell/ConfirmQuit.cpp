@@ -2,6 +2,8 @@
 
 #include "engine/core/engine.h"
 
-void ConfirmQuit::OnConfirmQuit() { engine().requestQuit(); }
+void ConfirmQuit::OnConfirmQuit() {
+    engine().requestQuit();
+}
 
 SLATE_COMPONENT(ConfirmQuit)

@@ -6,5 +6,7 @@
 class ConfirmQuit : public slate::Component {
   public:
     void OnConfirmQuit();
-    static void reflect(slate::TypeBuilder<ConfirmQuit>& t) { t.method("OnConfirmQuit", &ConfirmQuit::OnConfirmQuit); }
+    static void reflect(slate::TypeBuilder<ConfirmQuit>& t) {
+        t.method("OnConfirmQuit", &ConfirmQuit::OnConfirmQuit);
+    }
 };

@@ -2,6 +2,8 @@
 
 #include "shell/WebLink.h"
 
-void LinkOpener::OpenURL() { shell::openLink(engine(), targetURL); }
+void LinkOpener::OpenURL() {
+    shell::openLink(engine(), targetURL);
+}
 
 SLATE_COMPONENT(LinkOpener)

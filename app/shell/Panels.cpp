@@ -3,7 +3,9 @@
 #include "engine/core/engine.h"
 
 namespace shell {
-bool flagSet(slate::Engine& engine, const char* key) { return engine.prefs().getInt(key, 0) != 0; }
+bool flagSet(slate::Engine& engine, const char* key) {
+    return engine.prefs().getInt(key, 0) != 0;
+}
 
 void setFlag(slate::Engine& engine, const char* key) {
     engine.prefs().setInt(key, 1);

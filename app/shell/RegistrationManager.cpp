@@ -9,11 +9,15 @@ bool RegistrationManager::IsRegistered(slate::Engine& engine) {
     return shell::flagSet(engine, RegistrationKey) || shell::flagSet(engine, FormRegistrationKey);
 }
 
-void RegistrationManager::MarkRegistered(slate::Engine& engine) { shell::setFlag(engine, RegistrationKey); }
+void RegistrationManager::MarkRegistered(slate::Engine& engine) {
+    shell::setFlag(engine, RegistrationKey);
+}
 
 void RegistrationManager::start() {
-    if (IsRegistered(engine())) SkipToNextScene();
-    else ShowWelcomeAndConsentPanels();
+    if (IsRegistered(engine()))
+        SkipToNextScene();
+    else
+        ShowWelcomeAndConsentPanels();
 }
 
 void RegistrationManager::ShowWelcomeAndConsentPanels() {

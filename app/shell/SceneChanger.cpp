@@ -18,6 +18,8 @@ void SceneChanger::ChangeScene(std::string sceneName) {
     backButtonHandler->OnSceneChanged(std::move(sceneName));
 }
 
-void SceneChanger::reflect(slate::TypeBuilder<SceneChanger>& t) { t.method("ChangeScene", &SceneChanger::ChangeScene); }
+void SceneChanger::reflect(slate::TypeBuilder<SceneChanger>& t) {
+    t.method("ChangeScene", &SceneChanger::ChangeScene);
+}
 
 SLATE_COMPONENT(SceneChanger)

@@ -2,30 +2,76 @@
 
 #include "engine/core/engine.h"
 
-void SceneLoader::load(const std::string& name) { engine().loadScene(name); }
+void SceneLoader::load(const std::string& name) {
+    engine().loadScene(name);
+}
 
-void SceneLoader::LoadPhoneLogin() { load("PhoneLogin"); }
-void SceneLoader::LoadLoginNew() { load("LoginNew"); }
-void SceneLoader::LoadClassSelection() { load("ClassSelection"); }
-void SceneLoader::LoadNurseryRealD() { load("NurseryRealD"); }
-void SceneLoader::LoadNurseryRealD2() { load("NurseryRealD2"); }
-void SceneLoader::LoadMatchJumble() { load("MatchJumble"); }
-void SceneLoader::LoadSolvetheunsolved() { load("Solvetheunsolved"); }
-void SceneLoader::LoadNurseryAR() { load("NurseryAR"); }
-void SceneLoader::LoadLKGAR() { load("LKGAR"); }
-void SceneLoader::LoadUKGAR() { load("UKGAR"); }
-void SceneLoader::LoadUKGRealD() { load("UKGRealD"); }
-void SceneLoader::LoadUKGRealD2() { load("UKGRealD2"); }
-void SceneLoader::LoadLKGRealD1Demo() { load("LKGRealD1Demo"); }
-void SceneLoader::LoadClassDilemma() { load("ClassDilemma"); }
-void SceneLoader::LoadEnglishQuiz() { load("EnglishQuiz"); }
-void SceneLoader::LoadLKGRealDilemma() { load("LKGRealDilemma"); }
-void SceneLoader::LoadCrackThePuzzle() { load("CrackThePuzzle"); }
-void SceneLoader::LoadNurseryDilemma() { load("NurseryDilemma"); }
-void SceneLoader::LoadHindiQuiz() { load("HindiQuiz"); }
-void SceneLoader::LoadNumberQuiz() { load("NumberQuiz"); }
-void SceneLoader::LoadRhymesQuiz() { load("RhymesQuiz"); }
-void SceneLoader::LoadAlphabetTracingMainMenu() { load("AlphabetTracingMainMenu"); }
+void SceneLoader::LoadPhoneLogin() {
+    load("PhoneLogin");
+}
+void SceneLoader::LoadLoginNew() {
+    load("LoginNew");
+}
+void SceneLoader::LoadClassSelection() {
+    load("ClassSelection");
+}
+void SceneLoader::LoadNurseryRealD() {
+    load("NurseryRealD");
+}
+void SceneLoader::LoadNurseryRealD2() {
+    load("NurseryRealD2");
+}
+void SceneLoader::LoadMatchJumble() {
+    load("MatchJumble");
+}
+void SceneLoader::LoadSolvetheunsolved() {
+    load("Solvetheunsolved");
+}
+void SceneLoader::LoadNurseryAR() {
+    load("NurseryAR");
+}
+void SceneLoader::LoadLKGAR() {
+    load("LKGAR");
+}
+void SceneLoader::LoadUKGAR() {
+    load("UKGAR");
+}
+void SceneLoader::LoadUKGRealD() {
+    load("UKGRealD");
+}
+void SceneLoader::LoadUKGRealD2() {
+    load("UKGRealD2");
+}
+void SceneLoader::LoadLKGRealD1Demo() {
+    load("LKGRealD1Demo");
+}
+void SceneLoader::LoadClassDilemma() {
+    load("ClassDilemma");
+}
+void SceneLoader::LoadEnglishQuiz() {
+    load("EnglishQuiz");
+}
+void SceneLoader::LoadLKGRealDilemma() {
+    load("LKGRealDilemma");
+}
+void SceneLoader::LoadCrackThePuzzle() {
+    load("CrackThePuzzle");
+}
+void SceneLoader::LoadNurseryDilemma() {
+    load("NurseryDilemma");
+}
+void SceneLoader::LoadHindiQuiz() {
+    load("HindiQuiz");
+}
+void SceneLoader::LoadNumberQuiz() {
+    load("NumberQuiz");
+}
+void SceneLoader::LoadRhymesQuiz() {
+    load("RhymesQuiz");
+}
+void SceneLoader::LoadAlphabetTracingMainMenu() {
+    load("AlphabetTracingMainMenu");
+}
 
 void SceneLoader::reflect(slate::TypeBuilder<SceneLoader>& t) {
     t.method("LoadPhoneLogin", &SceneLoader::LoadPhoneLogin);

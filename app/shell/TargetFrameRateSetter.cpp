@@ -3,7 +3,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/launch.h"
 
-void TargetFrameRateSetter::Initialize(slate::Engine& engine) { engine.clock().setTargetFrameRate(TARGET_FRAME_RATE); }
+void TargetFrameRateSetter::Initialize(slate::Engine& engine) {
+    engine.clock().setTargetFrameRate(TARGET_FRAME_RATE);
+}
 
 namespace {
 [[maybe_unused]] const bool frameRateHook = slate::addLaunchHook(&TargetFrameRateSetter::Initialize);

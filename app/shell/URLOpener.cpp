@@ -2,6 +2,8 @@
 
 #include "shell/WebLink.h"
 
-void URLOpener::OpenURL() { shell::openLink(engine(), targetURL); }
+void URLOpener::OpenURL() {
+    shell::openLink(engine(), targetURL);
+}
 
 SLATE_COMPONENT(URLOpener)

@@ -7,8 +7,8 @@
 #include "tracing/Game_Manager.h"
 #include "tracing/HandGuideHandler.h"
 #include "tracing/SceneSearch.h"
-#include "tracing/TracingHint.h"
 #include "tracing/TouchMovementHandler.h"
+#include "tracing/TracingHint.h"
 
 using namespace slate;
 

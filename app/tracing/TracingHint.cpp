@@ -9,7 +9,9 @@ Handle<TracingHint> TracingHint::Instance;
 
 SLATE_COMPONENT(TracingHint)
 
-void TracingHint::awake() { Instance = this; }
+void TracingHint::awake() {
+    Instance = this;
+}
 
 void TracingHint::onDestroy() {
     if (Instance.get() == this) Instance = nullptr;

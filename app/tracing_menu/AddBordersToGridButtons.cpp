@@ -32,7 +32,8 @@ void AddBordersToGridButtons::start() {
         return;
     }
     std::vector<slate::Handle<slate::GameObject>> children;
-    for (auto* c : gridPanel->transform().children()) children.emplace_back(c);
+    for (auto* c : gridPanel->transform().children())
+        children.emplace_back(c);
     for (auto& h : children) {
         slate::GameObject* child = h.get();
         if (!child) continue;
@@ -77,7 +78,8 @@ void AddBordersToGridButtons::ShrinkButtonSprite(slate::ui::Button& button) {
     std::vector<slate::GameObject*> texts;
     for (auto* c : obj.transform().children())
         if (c != inset && c->getComponentInChildren<slate::ui::Label>(true)) texts.push_back(c);
-    for (auto* t : texts) t->transform().setSiblingIndex(obj.transform().childCount() - 1);
+    for (auto* t : texts)
+        t->transform().setSiblingIndex(obj.transform().childCount() - 1);
 
     // Nearly invisible, but still what the touches land on.
     own->color = {1, 1, 1, 0.01f};

@@ -10,10 +10,14 @@ void setActive(const slate::Handle<slate::GameObject>& panel, bool on) {
 
 void MenuManager::start() {
     const std::string& previous = MenuNavigationState::PreviousMenu();
-    if (previous == "capital") ShowCapitalLettersMenu();
-    else if (previous == "small") ShowSmallLettersMenu();
-    else if (previous == "numbers") ShowNumbersMenu();
-    else ShowChoiceMenu();
+    if (previous == "capital")
+        ShowCapitalLettersMenu();
+    else if (previous == "small")
+        ShowSmallLettersMenu();
+    else if (previous == "numbers")
+        ShowNumbersMenu();
+    else
+        ShowChoiceMenu();
 }
 
 void MenuManager::showOnly(const slate::Handle<slate::GameObject>& panel) {
@@ -23,10 +27,18 @@ void MenuManager::showOnly(const slate::Handle<slate::GameObject>& panel) {
     setActive(numbersMenu, panel == numbersMenu);
 }
 
-void MenuManager::ShowChoiceMenu() { setActive(choiceMenu, true); }
-void MenuManager::ShowCapitalLettersMenu() { showOnly(capitalLettersMenu); }
-void MenuManager::ShowSmallLettersMenu() { showOnly(smallLettersMenu); }
-void MenuManager::ShowNumbersMenu() { showOnly(numbersMenu); }
+void MenuManager::ShowChoiceMenu() {
+    setActive(choiceMenu, true);
+}
+void MenuManager::ShowCapitalLettersMenu() {
+    showOnly(capitalLettersMenu);
+}
+void MenuManager::ShowSmallLettersMenu() {
+    showOnly(smallLettersMenu);
+}
+void MenuManager::ShowNumbersMenu() {
+    showOnly(numbersMenu);
+}
 
 void MenuManager::OnBackButtonClick() {
     MenuNavigationState::PreviousMenu("choice");

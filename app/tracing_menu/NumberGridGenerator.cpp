@@ -16,14 +16,15 @@ void NumberGridGenerator::start() {
     constexpr int kMostNumbers = 1000, kMostColumns = 20;
     if (maxNumber < 0 || maxNumber >= kMostNumbers) {
         int used = std::clamp(maxNumber, 0, kMostNumbers - 1);
-        slate::log::error(slate::log::format("NumberGridGenerator: maxNumber {0} is outside 0 to {1}; using {2}.",
-                                             maxNumber, kMostNumbers - 1, used));
+        slate::log::error(
+            slate::log::format("NumberGridGenerator: maxNumber {0} is outside 0 to {1}; using {2}.",
+                               maxNumber, kMostNumbers - 1, used));
         maxNumber = used;
     }
     if (columns < 1 || columns > kMostColumns) {
         int used = std::clamp(columns, 1, kMostColumns);
-        slate::log::error(slate::log::format("NumberGridGenerator: columns {0} is outside 1 to {1}; using {2}.",
-                                             columns, kMostColumns, used));
+        slate::log::error(slate::log::format(
+            "NumberGridGenerator: columns {0} is outside 1 to {1}; using {2}.", columns, kMostColumns, used));
         columns = used;
     }
     SetupScrollRect();
@@ -36,12 +37,14 @@ void NumberGridGenerator::SetupScrollRect() {
         for (slate::GameObject* o = &gameObject(); o && !scrollRect; o = o->transform().parent())
             scrollRect = o->getComponent<slate::ui::ScrollRect>();
     if (!scrollRect) {
-        slate::log::error("NumberGridGenerator: no scroll view set or found among the parents; no number grid.");
+        slate::log::error(
+            "NumberGridGenerator: no scroll view set or found among the parents; no number grid.");
         return;
     }
     viewportRect = scrollRect->viewportRect();
     // 0 (or less) leaves the viewport as the scene lays it out, so it can fill a tall window.
-    if (auto* vp = viewportRect.get(); vp && viewportHeight > 0) vp->setSizeWithCurrentAnchors(1, viewportHeight);
+    if (auto* vp = viewportRect.get(); vp && viewportHeight > 0)
+        vp->setSizeWithCurrentAnchors(1, viewportHeight);
     auto* sr = scrollRect.get();
     sr->horizontal = false;
     sr->vertical = true;
@@ -93,7 +96,8 @@ void NumberGridGenerator::GenerateNumberGrid() {
     // At once, not at the end of the frame: the stale buttons must neither take part in this
     // frame's layout nor get wired by the number handler that starts right after us.
     auto old = contentParent->transform().children();
-    for (auto* child : old) scene().destroyImmediate(child);
+    for (auto* child : old)
+        scene().destroyImmediate(child);
     for (int n = 0; n <= maxNumber; ++n) {
         slate::GameObject* button = scene().instantiate(buttonPrefab, contentParent.get());
         if (!button) continue;

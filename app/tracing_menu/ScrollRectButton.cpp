@@ -95,7 +95,8 @@ void ScrollRectButton::onDisable() {
 void ScrollRectButton::setAllInteractable(bool on) {
     auto* sr = scrollRect.get();
     if (!sr || !sr->content) return;
-    for (auto* b : sr->content->gameObject().getComponentsInChildren<slate::ui::Button>()) b->setInteractable(on);
+    for (auto* b : sr->content->gameObject().getComponentsInChildren<slate::ui::Button>())
+        b->setInteractable(on);
 }
 
 SLATE_COMPONENT(ScrollRectButton)

@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
     want.samples = 1024;
     SDL_AudioDeviceID dev = SDL_OpenAudioDevice(NULL, 0, &want, &have, 0);
     if (dev) SDL_PauseAudioDevice(dev, 0); /* silence: no callback, SDL plays zeros */
-    SDL_Window* w = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960, SDL_WINDOW_SHOWN);
+    SDL_Window* w =
+        SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960, SDL_WINDOW_SHOWN);
     SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE) : NULL;
     if (!r) return 1;
     const char* stamp = getenv("SLATE_FIRST_FRAME_STAMP");

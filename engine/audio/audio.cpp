@@ -44,16 +44,18 @@ constexpr int kMixerFrames = 2048;
 constexpr int kStartChannels = 32;
 constexpr int kMaxChannels = 256;
 
-float clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 0.f; }
+float clamp01(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 0.f;
+}
 
 struct ClipEntry {
     bool ok = false;
-    Mix_Chunk* chunk = nullptr;     // device backend only: decoded
-    Mix_Music* music = nullptr;     // device backend only: streamed (long clips)
-    std::optional<double> length;   // seconds
-    size_t bytes = 0;               // decoded size
+    Mix_Chunk* chunk = nullptr;   // device backend only: decoded
+    Mix_Music* music = nullptr;   // device backend only: streamed (long clips)
+    std::optional<double> length; // seconds
+    size_t bytes = 0;             // decoded size
     uint64_t lastUsed = 0;
-    bool heldLoop = false;          // a looping tune's decoded copy, outside the cache budget
+    bool heldLoop = false; // a looping tune's decoded copy, outside the cache budget
 };
 
 // A looping tune being decoded on a worker thread.
@@ -193,7 +195,8 @@ struct Audio::Impl {
         while (clipBytes > Audio::kClipCacheBytes) {
             auto victim = clips.end();
             for (auto it = clips.begin(); it != clips.end(); ++it) {
-                if (!it->second.chunk || it->second.heldLoop || it->first == keep || chunkPlaying(it->second.chunk))
+                if (!it->second.chunk || it->second.heldLoop || it->first == keep ||
+                    chunkPlaying(it->second.chunk))
                     continue;
                 if (victim == clips.end() || it->second.lastUsed < victim->second.lastUsed) victim = it;
             }
@@ -217,7 +220,8 @@ struct Audio::Impl {
     }
 
     void record(PlayRequest r) {
-        if (requests.size() >= kMaxRequests) requests.erase(requests.begin(), requests.begin() + kMaxRequests / 4);
+        if (requests.size() >= kMaxRequests)
+            requests.erase(requests.begin(), requests.begin() + kMaxRequests / 4);
         requests.push_back(std::move(r));
     }
 
@@ -357,7 +361,8 @@ struct Audio::Impl {
     }
 
     PendingLoop* pendingOf(VoiceId v) {
-        auto it = std::find_if(pending.begin(), pending.end(), [v](const PendingLoop& p) { return p.voice == v; });
+        auto it =
+            std::find_if(pending.begin(), pending.end(), [v](const PendingLoop& p) { return p.voice == v; });
         return it == pending.end() ? nullptr : &*it;
     }
 
@@ -383,13 +388,16 @@ Audio& Audio::of(Engine& engine) {
     return *engine.add(std::make_unique<Audio>(engine));
 }
 
-bool Audio::hasDevice() const { return impl_->device; }
+bool Audio::hasDevice() const {
+    return impl_->device;
+}
 
 VoiceId Audio::play(const AudioClip& clip, float volume, bool loop, PlayKind kind, Vec3 position) {
     if (clip.empty()) return 0;
     volume = clamp01(volume);
     if (impl_->device) impl_->collectDecodes();
-    const bool awaiting = impl_->device && (loop ? impl_->awaitLoopDecode(clip.path) : impl_->decoding(clip.path));
+    const bool awaiting =
+        impl_->device && (loop ? impl_->awaitLoopDecode(clip.path) : impl_->decoding(clip.path));
     ClipEntry& e = awaiting ? impl_->clips[clip.path] : impl_->load(clip.path);
     impl_->record({clip.path, kind, impl_->engine.clock().frameCount(), volume, loop, position, e.ok});
     if (!e.ok) return 0;
@@ -494,16 +502,22 @@ void Audio::stopAll() {
     }
 }
 
-size_t Audio::cachedBytes() const { return impl_->clipBytes; }
+size_t Audio::cachedBytes() const {
+    return impl_->clipBytes;
+}
 
-size_t Audio::loopBytes() const { return impl_->loopBytes; }
+size_t Audio::loopBytes() const {
+    return impl_->loopBytes;
+}
 
 bool Audio::isStreamed(const AudioClip& clip) const {
     auto it = impl_->clips.find(clip.path);
     return it != impl_->clips.end() && it->second.music != nullptr;
 }
 
-bool Audio::preload(const AudioClip& clip) { return !clip.empty() && impl_->load(clip.path).ok; }
+bool Audio::preload(const AudioClip& clip) {
+    return !clip.empty() && impl_->load(clip.path).ok;
+}
 
 std::optional<double> Audio::clipLength(const AudioClip& clip) {
     if (clip.empty()) return std::nullopt;
@@ -511,11 +525,17 @@ std::optional<double> Audio::clipLength(const AudioClip& clip) {
     return e.ok ? e.length : std::nullopt;
 }
 
-const std::vector<PlayRequest>& Audio::requests() const { return impl_->requests; }
+const std::vector<PlayRequest>& Audio::requests() const {
+    return impl_->requests;
+}
 
-void Audio::clearRequests() { impl_->requests.clear(); }
+void Audio::clearRequests() {
+    impl_->requests.clear();
+}
 
-bool Audio::wasRequested(std::string_view clip) const { return requestCount(clip) > 0; }
+bool Audio::wasRequested(std::string_view clip) const {
+    return requestCount(clip) > 0;
+}
 
 bool Audio::wasRequested(std::string_view clip, PlayKind kind) const {
     return std::any_of(impl_->requests.begin(), impl_->requests.end(),
@@ -546,12 +566,16 @@ VoiceId playClipAtPoint(Engine& engine, const AudioClip& clip, Vec3 position, fl
 
 // ---- AudioSource ----
 
-Audio* AudioSource::audio() const { return &Audio::of(engine()); }
+Audio* AudioSource::audio() const {
+    return &Audio::of(engine());
+}
 
 namespace {
 // For stopping and asking: a source that never played has nothing to ask about, and must
 // not bring up a sound device (for instance while the engine shuts down).
-Audio* existingAudio(const Component& c) { return c.engine().get<Audio>(); }
+Audio* existingAudio(const Component& c) {
+    return c.engine().get<Audio>();
+}
 } // namespace
 
 void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
@@ -599,14 +623,15 @@ void AudioSource::setVolume(float v) {
     Audio* a = existingAudio(*this);
     if (!a) return;
     a->setVolume(main_, volume);
-    for (auto& [voice, scale] : oneShots_) a->setVolume(voice, volume * scale);
+    for (auto& [voice, scale] : oneShots_)
+        a->setVolume(voice, volume * scale);
 }
 
 int AudioSource::oneShotsPlaying() const {
     Audio* a = existingAudio(*this);
     if (!a) return 0;
-    return static_cast<int>(
-        std::count_if(oneShots_.begin(), oneShots_.end(), [a](const auto& v) { return a->isPlaying(v.first); }));
+    return static_cast<int>(std::count_if(oneShots_.begin(), oneShots_.end(),
+                                          [a](const auto& v) { return a->isPlaying(v.first); }));
 }
 
 void AudioSource::onEnable() {
@@ -616,7 +641,8 @@ void AudioSource::onEnable() {
 void AudioSource::onDisable() {
     if (Audio* a = existingAudio(*this)) {
         a->stop(main_);
-        for (auto& [voice, scale] : oneShots_) a->stop(voice);
+        for (auto& [voice, scale] : oneShots_)
+            a->stop(voice);
     }
     main_ = 0;
     oneShots_.clear();

@@ -61,8 +61,8 @@ struct PlayRequest {
     long long frame = 0; // engine frame count at the call
     float volume = 1;
     bool loop = false;
-    Vec3 position{};     // AtPoint only
-    bool found = true;   // the clip could be loaded
+    Vec3 position{};   // AtPoint only
+    bool found = true; // the clip could be loaded
 };
 
 using VoiceId = uint64_t; // 0 = no voice
@@ -131,7 +131,7 @@ class AudioSource : public Component {
     AudioClip clip;
     bool playOnAwake = false; // starts `clip` each time the source becomes enabled
     bool loop = false;
-    float volume = 1;         // 0..1
+    float volume = 1; // 0..1
 
     // Starts `clip` from its beginning (a clip already playing on this source restarts).
     // A source that is not active and enabled plays nothing.

@@ -10,8 +10,12 @@ namespace slate::audio_detail {
 
 namespace {
 
-uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-uint64_t le64(const unsigned char* p) { return le32(p) | (uint64_t(le32(p + 4)) << 32); }
+uint32_t le32(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
+}
+uint64_t le64(const unsigned char* p) {
+    return le32(p) | (uint64_t(le32(p + 4)) << 32);
+}
 
 std::optional<double> oggVorbis(std::ifstream& in, uint64_t size) {
     // The first page carries the identification header: "\x01vorbis", version, channels, rate.

@@ -12,7 +12,9 @@ namespace slate::detail {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool startsWithNoCase(const char* p, const char* last, const char* word) {
     for (; *word; ++p, ++word) {
@@ -34,23 +36,28 @@ std::size_t scanNumber(const char* first, const char* last) {
         const char* q = p + 3;
         if (q != last && *q == '(') {
             const char* r = q + 1;
-            while (r != last && (isDigit(*r) || *r == '_' || (*r >= 'a' && *r <= 'z') || (*r >= 'A' && *r <= 'Z'))) ++r;
+            while (r != last &&
+                   (isDigit(*r) || *r == '_' || (*r >= 'a' && *r <= 'z') || (*r >= 'A' && *r <= 'Z')))
+                ++r;
             if (r != last && *r == ')') q = r + 1;
         }
         return static_cast<std::size_t>(q - first);
     }
     int digits = 0;
-    while (p != last && isDigit(*p)) ++p, ++digits;
+    while (p != last && isDigit(*p))
+        ++p, ++digits;
     if (p != last && *p == '.') {
         ++p;
-        while (p != last && isDigit(*p)) ++p, ++digits;
+        while (p != last && isDigit(*p))
+            ++p, ++digits;
     }
     if (digits == 0) return 0;
     if (p != last && (*p == 'e' || *p == 'E')) {
         const char* q = p + 1;
         if (q != last && (*q == '+' || *q == '-')) ++q;
         if (q != last && isDigit(*q)) {
-            while (q != last && isDigit(*q)) ++q;
+            while (q != last && isDigit(*q))
+                ++q;
             p = q;
         }
     }
@@ -64,8 +71,10 @@ template <class T> std::from_chars_result parse(const char* first, const char* l
     errno = 0;
     char* end = nullptr;
     T v;
-    if constexpr (std::is_same_v<T, float>) v = std::strtof(text.c_str(), &end);
-    else v = std::strtod(text.c_str(), &end);
+    if constexpr (std::is_same_v<T, float>)
+        v = std::strtof(text.c_str(), &end);
+    else
+        v = std::strtod(text.c_str(), &end);
     if (end != text.c_str() + n) return {first, std::errc::invalid_argument};
     // strtod also reports ERANGE for results that underflow to a subnormal; from_chars only
     // refuses values that do not fit at all.

@@ -19,7 +19,8 @@ std::to_chars_result toCharsPortable(char* first, char* last, double value);
 #define SLATE_STD_FLOAT_CHARCONV 1
 #endif
 
-template <class T> std::from_chars_result fromChars(const char* first, const char* last, T& value, int base = 10) {
+template <class T>
+std::from_chars_result fromChars(const char* first, const char* last, T& value, int base = 10) {
     if constexpr (std::is_floating_point_v<T>) {
         (void)base;
 #ifdef SLATE_STD_FLOAT_CHARCONV

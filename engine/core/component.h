@@ -33,7 +33,9 @@ class Component {
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool e);
-    bool isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy() && !destroyed_; }
+    bool isActiveAndEnabled() const {
+        return enabled_ && object_ && object_->activeInHierarchy() && !destroyed_;
+    }
     bool isDestroyed() const { return destroyed_; }
 
     template <class T> T* getComponent() const { return object_->getComponent<T>(); }

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <mutex>
 #include <fstream>
+#include <mutex>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -62,10 +62,13 @@ void Engine::loadSettings(const fs::path& file) {
         if (!doc.is_object()) throw std::runtime_error("not an object");
         for (auto& [k, v] : doc.items()) {
             if (!k.empty() && k[0] == '_') continue; // comments
-            if (v.is_string()) settings_[k] = v.get<std::string>();
-            else if (v.is_number() || v.is_boolean()) settings_[k] = v.dump();
+            if (v.is_string())
+                settings_[k] = v.get<std::string>();
+            else if (v.is_number() || v.is_boolean())
+                settings_[k] = v.dump();
             // An operator who writes null means "no value", not "whatever was there before".
-            else if (v.is_null()) settings_.erase(k);
+            else if (v.is_null())
+                settings_.erase(k);
             else
                 log::warn("Setting '" + log::escape(k) + "' in " + file.string() +
                           " must be text, a number or true/false; it was ignored.");
@@ -95,7 +98,8 @@ long long Engine::settingInt(const std::string& name, long long fallback, long l
 Engine::~Engine() {
     // Scenes go before services, so components can still reach services in their hooks.
     if (scene_) {
-        for (auto& s : services_) s->sceneUnloading(*this, *scene_);
+        for (auto& s : services_)
+            s->sceneUnloading(*this, *scene_);
         scene_.reset();
     }
     persistent_.reset();
@@ -112,7 +116,8 @@ bool Engine::loadSceneList() {
     try {
         nlohmann::json doc = nlohmann::json::parse(in);
         sceneList_.clear();
-        for (auto& n : doc.at("scenes")) sceneList_.push_back(n.get<std::string>());
+        for (auto& n : doc.at("scenes"))
+            sceneList_.push_back(n.get<std::string>());
     } catch (const std::exception& e) {
         log::error("Scene list " + p.string() + " is malformed: " + e.what());
         return false;
@@ -127,8 +132,8 @@ void Engine::loadScene(const std::string& name) {
 
 void Engine::loadScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(sceneList_.size())) {
-        log::error(log::format("Cannot load scene at list position {0}: the scene list has {1} scenes.", buildIndex,
-                               static_cast<int>(sceneList_.size())));
+        log::error(log::format("Cannot load scene at list position {0}: the scene list has {1} scenes.",
+                               buildIndex, static_cast<int>(sceneList_.size())));
         return;
     }
     pendingLoad_ = LoadRequest{sceneList_[buildIndex]};
@@ -147,18 +152,24 @@ bool Engine::loadSceneNow(const std::string& name) {
 
 Scene& Engine::loadEmptyScene(const std::string& name) {
     if (scene_) {
-        for (auto& s : services_) s->sceneUnloading(*this, *scene_);
+        for (auto& s : services_)
+            s->sceneUnloading(*this, *scene_);
         scene_.reset();
     }
     scene_ = std::make_unique<Scene>(*this, name, -1);
     scene_->live_ = true;
-    for (auto& s : services_) s->sceneLoaded(*this, *scene_);
+    for (auto& s : services_)
+        s->sceneLoaded(*this, *scene_);
     return *scene_;
 }
 
-std::string Engine::activeSceneName() const { return scene_ ? scene_->name() : std::string(); }
+std::string Engine::activeSceneName() const {
+    return scene_ ? scene_->name() : std::string();
+}
 
-int Engine::activeSceneIndex() const { return scene_ ? scene_->buildIndex() : -1; }
+int Engine::activeSceneIndex() const {
+    return scene_ ? scene_->buildIndex() : -1;
+}
 
 bool Engine::performLoad(const std::string& name, int) {
     int index = -1;
@@ -167,7 +178,8 @@ bool Engine::performLoad(const std::string& name, int) {
     fs::path file = config_.contentDir / "scenes" / (name + ".json");
     std::ifstream in(file, std::ios::binary);
     if (!in || (index < 0 && !sceneList_.empty() && !fs::exists(file))) {
-        log::error("Scene '" + name + "' could not be loaded: there is no such scene (" + file.string() + ").");
+        log::error("Scene '" + name + "' could not be loaded: there is no such scene (" + file.string() +
+                   ").");
         return false;
     }
     std::vector<std::string> errors;
@@ -186,12 +198,14 @@ bool Engine::performLoad(const std::string& name, int) {
     }
     auto next = doc ? buildScene(*this, name, index, doc, file.string(), errors) : nullptr;
     if (!next) {
-        for (auto& e : errors) log::error(e);
+        for (auto& e : errors)
+            log::error(e);
         log::error("Scene '" + name + "' could not be loaded; staying on the current scene.");
         return false;
     }
     if (scene_) {
-        for (auto& s : services_) s->sceneUnloading(*this, *scene_);
+        for (auto& s : services_)
+            s->sceneUnloading(*this, *scene_);
         scene_.reset();
     }
     scene_ = std::move(next);
@@ -200,19 +214,22 @@ bool Engine::performLoad(const std::string& name, int) {
     std::vector<Handle<GameObject>> handles(roots.begin(), roots.end());
     try {
         for (auto& h : handles)
-            if (GameObject* r = h.get(); r && r->activeSelf() && !r->isDestroying()) r->propagateActivation(true);
+            if (GameObject* r = h.get(); r && r->activeSelf() && !r->isDestroying())
+                r->propagateActivation(true);
     } catch (const std::exception& e) {
         // The scene is already in place; what did come alive keeps running.
         log::error("Scene '" + name + "': a component failed while coming alive: " + e.what());
     }
     log::info("Scene loaded: " + name);
-    for (auto& s : services_) s->sceneLoaded(*this, *scene_);
+    for (auto& s : services_)
+        s->sceneLoaded(*this, *scene_);
     return true;
 }
 
 void Engine::dontDestroyOnLoad(GameObject* obj) {
     if (!obj) return;
-    while (obj->transform().parent()) obj = obj->transform().parent();
+    while (obj->transform().parent())
+        obj = obj->transform().parent();
     if (&obj->scene() == persistent_.get()) {
         obj->survives_ = true;
         return;
@@ -255,21 +272,26 @@ void collectTickable(GameObject* o, std::vector<Handle<Component>>& out) {
     if (!o->activeSelf() || o->isDestroying()) return;
     for (auto& c : o->components())
         if (!c->isDestroyed() && c->enabled()) out.emplace_back(c.get());
-    for (auto* ch : o->transform().children()) collectTickable(ch, out);
+    for (auto* ch : o->transform().children())
+        collectTickable(ch, out);
 }
 } // namespace
 
 void Engine::tickAll(bool late) {
     std::vector<Handle<Component>> list;
     list.reserve(256);
-    for (auto* r : persistent_->roots()) collectTickable(r, list);
+    for (auto* r : persistent_->roots())
+        collectTickable(r, list);
     if (scene_)
-        for (auto* r : scene_->roots()) collectTickable(r, list);
+        for (auto* r : scene_->roots())
+            collectTickable(r, list);
     for (auto& h : list) {
         Component* c = h.get();
         if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
-        if (late) c->lateUpdate();
-        else c->update();
+        if (late)
+            c->lateUpdate();
+        else
+            c->update();
     }
 }
 
@@ -280,7 +302,8 @@ void Engine::step(double realDelta) {
     tasks_.drain();
     // By index: a hook may add a service (they are added on first use).
     auto each = [this](void (Service::*hook)(Engine&)) {
-        for (size_t i = 0; i < services_.size(); ++i) (services_[i].get()->*hook)(*this);
+        for (size_t i = 0; i < services_.size(); ++i)
+            (services_[i].get()->*hook)(*this);
     };
     each(&Service::beginFrame);
     runStarts();
@@ -314,7 +337,9 @@ double Engine::secondsUntilDue() const {
     return std::max(0.0, due);
 }
 
-void Engine::requestFrameAt(double time) { frameRequestedAt_ = std::min(frameRequestedAt_, time); }
+void Engine::requestFrameAt(double time) {
+    frameRequestedAt_ = std::min(frameRequestedAt_, time);
+}
 
 void Engine::openURL(const std::string& url) {
     if (urlOpener) {

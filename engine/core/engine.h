@@ -9,9 +9,9 @@
 #include "engine/core/task_queue.h"
 
 #include <filesystem>
-#include <map>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,8 +29,8 @@ inline constexpr double kNotDue = std::numeric_limits<double>::infinity();
 class Service {
   public:
     virtual ~Service() = default;
-    virtual void beginFrame(Engine&) {}   // before frame ticks: input events, physics overlaps
-    virtual void afterUpdate(Engine&) {}  // after ticks and routines: tweens, layout
+    virtual void beginFrame(Engine&) {}  // before frame ticks: input events, physics overlaps
+    virtual void afterUpdate(Engine&) {} // after ticks and routines: tweens, layout
     virtual void render(Engine&) {}
     virtual void endFrame(Engine&) {}
     virtual void sceneUnloading(Engine&, Scene&) {}
@@ -41,10 +41,10 @@ class Service {
 };
 
 struct EngineConfig {
-    std::filesystem::path contentDir;   // holds scenes/, pictures/, ...
-    std::filesystem::path dataDir;      // persistent data folder
+    std::filesystem::path contentDir; // holds scenes/, pictures/, ...
+    std::filesystem::path dataDir;    // persistent data folder
     std::optional<uint64_t> seed;
-    double fixedDt = 0;                 // > 0: fixed step
+    double fixedDt = 0; // > 0: fixed step
     bool headless = false;
 };
 
@@ -71,7 +71,9 @@ class Engine {
     void setSetting(const std::string& name, const std::string& value) { settings_[name] = value; }
     const std::filesystem::path& contentDir() const { return config_.contentDir; }
     const std::filesystem::path& dataDir() const { return config_.dataDir; }
-    std::filesystem::path contentPath(const std::string& relative) const { return config_.contentDir / relative; }
+    std::filesystem::path contentPath(const std::string& relative) const {
+        return config_.contentDir / relative;
+    }
 
     // Services
     template <class T> T* get() const {

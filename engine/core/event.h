@@ -14,8 +14,9 @@ template <class... Args> class Event {
   public:
     ListenerId addListener(std::function<void(Args...)> fn, std::weak_ptr<void> owner = {}) {
         ListenerId id = nextId_++;
-        listeners_.push_back({id, std::move(fn), owner, !owner.owner_before(std::weak_ptr<void>{}) &&
-                                                            !std::weak_ptr<void>{}.owner_before(owner)});
+        listeners_.push_back(
+            {id, std::move(fn), owner,
+             !owner.owner_before(std::weak_ptr<void>{}) && !std::weak_ptr<void>{}.owner_before(owner)});
         return id;
     }
     void removeListener(ListenerId id) {

@@ -8,11 +8,14 @@ std::size_t jsonNestingTooDeepAt(std::string_view text, int limit) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
-            if (c == '\\') ++i; // the escaped character, whatever it is
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i; // the escaped character, whatever it is
+            else if (c == '"')
+                inString = false;
             continue;
         }
-        if (c == '"') inString = true;
+        if (c == '"')
+            inString = true;
         else if (c == '[' || c == '{') {
             if (++depth > limit) return i;
         } else if ((c == ']' || c == '}') && depth > 0)

@@ -16,7 +16,8 @@ inline bool addLaunchHook(std::function<void(Engine&)> fn) {
     return true;
 }
 inline void runLaunchHooks(Engine& e) {
-    for (auto& h : launchHooks()) h(e);
+    for (auto& h : launchHooks())
+        h(e);
 }
 
 } // namespace slate

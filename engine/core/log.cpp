@@ -33,10 +33,14 @@ State& state() {
 
 spdlog::level::level_enum toSpd(Level l) {
     switch (l) {
-    case Level::Debug: return spdlog::level::debug;
-    case Level::Info: return spdlog::level::info;
-    case Level::Warning: return spdlog::level::warn;
-    case Level::Error: return spdlog::level::err;
+    case Level::Debug:
+        return spdlog::level::debug;
+    case Level::Info:
+        return spdlog::level::info;
+    case Level::Warning:
+        return spdlog::level::warn;
+    case Level::Error:
+        return spdlog::level::err;
     }
     return spdlog::level::info;
 }
@@ -57,11 +61,16 @@ std::string escape(std::string_view text) {
     for (size_t i = 0; i < n;) {
         unsigned char c = p[i];
         if (c < 0x80) {
-            if (c == '\n') out += "\\n";
-            else if (c == '\r') out += "\\r";
-            else if (c == '\t') out += "\\t";
-            else if (c < 0x20 || c == 0x7F) byte(c);
-            else out += static_cast<char>(c);
+            if (c == '\n')
+                out += "\\n";
+            else if (c == '\r')
+                out += "\\r";
+            else if (c == '\t')
+                out += "\\t";
+            else if (c < 0x20 || c == 0x7F)
+                byte(c);
+            else
+                out += static_cast<char>(c);
             ++i;
             continue;
         }
@@ -73,7 +82,8 @@ std::string escape(std::string_view text) {
             if ((p[i + k] & 0xC0) != 0x80) ok = false;
             cp = (cp << 6) | (p[i + k] & 0x3F);
         }
-        if (ok && ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))))
+        if (ok && ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+                   (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))))
             ok = false;
         if (!ok) {
             byte(c);
@@ -113,7 +123,8 @@ void write(Level level, std::string_view raw) {
         }
         captures = s.captures;
     }
-    for (auto* c : captures) c->push(level, message);
+    for (auto* c : captures)
+        c->push(level, message);
 }
 
 void setFile(const std::string& path) {
@@ -141,7 +152,9 @@ void setStderr(bool enabled) {
 
 namespace detail {
 
-std::string toText(float v) { return toText(static_cast<double>(v)); }
+std::string toText(float v) {
+    return toText(static_cast<double>(v));
+}
 
 std::string toText(double v) {
     // Shortest text that reads back as the same value, like "0.5" or "2".
@@ -196,7 +209,9 @@ std::vector<Line> Capture::lines() const {
     return lines_;
 }
 
-bool Capture::contains(std::string_view text) const { return indexOf(text) >= 0; }
+bool Capture::contains(std::string_view text) const {
+    return indexOf(text) >= 0;
+}
 
 bool Capture::contains(Level level, std::string_view text) const {
     std::lock_guard lock(mutex_);

@@ -22,10 +22,18 @@ void write(Level level, std::string_view message);
 // Control characters as \n, \r, \t or \xHH (C1 controls as \u0080..\u009F), and bytes
 // that are not UTF-8 as \xHH; all other text unchanged.
 std::string escape(std::string_view text);
-inline void debug(std::string_view m) { write(Level::Debug, m); }
-inline void info(std::string_view m) { write(Level::Info, m); }
-inline void warn(std::string_view m) { write(Level::Warning, m); }
-inline void error(std::string_view m) { write(Level::Error, m); }
+inline void debug(std::string_view m) {
+    write(Level::Debug, m);
+}
+inline void info(std::string_view m) {
+    write(Level::Info, m);
+}
+inline void warn(std::string_view m) {
+    write(Level::Warning, m);
+}
+inline void error(std::string_view m) {
+    write(Level::Error, m);
+}
 
 // Also send every line to this file (appending). Empty path closes it.
 void setFile(const std::string& path);
@@ -33,13 +41,20 @@ void setFile(const std::string& path);
 void setStderr(bool enabled);
 
 namespace detail {
-inline std::string toText(const std::string& s) { return s; }
-inline std::string toText(std::string_view s) { return std::string(s); }
-inline std::string toText(const char* s) { return s ? s : ""; }
-inline std::string toText(bool b) { return b ? "True" : "False"; }
+inline std::string toText(const std::string& s) {
+    return s;
+}
+inline std::string toText(std::string_view s) {
+    return std::string(s);
+}
+inline std::string toText(const char* s) {
+    return s ? s : "";
+}
+inline std::string toText(bool b) {
+    return b ? "True" : "False";
+}
 template <class T>
-    requires std::is_integral_v<T>
-std::string toText(T v) {
+requires std::is_integral_v<T> std::string toText(T v) {
     return std::to_string(v);
 }
 std::string toText(float v);
@@ -69,7 +84,7 @@ class Capture {
     Capture& operator=(const Capture&) = delete;
 
     std::vector<Line> lines() const;
-    bool contains(std::string_view text) const;                 // any line equal to text
+    bool contains(std::string_view text) const; // any line equal to text
     bool contains(Level level, std::string_view text) const;
     bool containsSubstring(std::string_view part) const;
     int count(std::string_view text) const;

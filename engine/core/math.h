@@ -65,7 +65,6 @@ struct Ray {
     Vec3 direction;
 };
 
-
 // Rotation in 3D (unit quaternion). The 2D engine turns objects about z only; 3D models
 // (placed on a tracked card, say) also carry one of these.
 struct Quat {
@@ -118,6 +117,8 @@ struct Quat {
     }
 };
 
-inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 } // namespace slate

@@ -19,7 +19,9 @@ Vec2 rotate(Vec2 v, float degrees) {
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
-float safeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
+float safeDiv(float a, float b) {
+    return b == 0 ? 0 : a / b;
+}
 
 } // namespace
 
@@ -132,7 +134,8 @@ void Transform::setParent(GameObject* newParent, bool worldPositionStays) {
         // Moving into another scene (e.g. under a surviving object): ownership follows.
         std::vector<GameObject*> subtree;
         scene.collectSubtree(&owner_, subtree);
-        for (auto* o : subtree) newParent->scene().adopt(scene.take(o));
+        for (auto* o : subtree)
+            newParent->scene().adopt(scene.take(o));
     }
     parent_ = newParent;
     if (newParent)
@@ -152,11 +155,14 @@ void Transform::setParent(GameObject* newParent, bool worldPositionStays) {
 
 // ---- GameObject ----
 
-GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)), transform_(*this) {}
+GameObject::GameObject(Scene& scene, std::string name)
+    : scene_(&scene), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 
-Engine& GameObject::engine() const { return scene_->engine(); }
+Engine& GameObject::engine() const {
+    return scene_->engine();
+}
 
 bool GameObject::activeInHierarchy() const {
     for (const GameObject* o = this; o; o = o->transform_.parent_)
@@ -172,13 +178,16 @@ void GameObject::setActive(bool active) {
     if (was != now) propagateActivation(now);
 }
 
-bool GameObject::isGone(const Component* c) { return c->destroyed_; }
+bool GameObject::isGone(const Component* c) {
+    return c->destroyed_;
+}
 
 void GameObject::propagateActivation(bool nowActive) {
     // Components first, then children that are themselves active, in order.
     std::vector<Handle<Component>> comps;
     comps.reserve(components_.size());
-    for (auto& c : components_) comps.emplace_back(c.get());
+    for (auto& c : components_)
+        comps.emplace_back(c.get());
     for (auto& h : comps) {
         Component* c = h.get();
         if (!c || c->destroyed_) continue;
@@ -237,13 +246,16 @@ Component* GameObject::componentByTypeName(std::string_view typeName) const {
 
 std::string GameObject::path() const {
     std::string p = name_;
-    for (const GameObject* o = transform_.parent_; o; o = o->transform_.parent_) p = o->name_ + "/" + p;
+    for (const GameObject* o = transform_.parent_; o; o = o->transform_.parent_)
+        p = o->name_ + "/" + p;
     return p;
 }
 
 // ---- Component ----
 
-Engine& Component::engine() const { return object_->engine(); }
+Engine& Component::engine() const {
+    return object_->engine();
+}
 
 void Component::setEnabled(bool e) {
     if (e == enabled_) return;
@@ -278,7 +290,9 @@ void Component::stopAllRoutines() {
     if (object_) engine().routines().stopAll(this);
 }
 
-bool Component::isRoutineRunning(RoutineHandle h) const { return object_ && engine().routines().running(h); }
+bool Component::isRoutineRunning(RoutineHandle h) const {
+    return object_ && engine().routines().running(h);
+}
 
 const TypeInfo* Component::typeInfo() const {
     if (!typeInfo_) typeInfo_ = Registry::instance().find(std::type_index(typeid(*this)));

@@ -33,10 +33,10 @@ class Transform {
     Quat orientation() const;
     void setOrientation(Quat world);
 
-    Vec3 position() const;            // world
+    Vec3 position() const; // world
     void setPosition(Vec3 world);
-    float rotation() const;           // world, degrees
-    void setRotation(float degrees);  // world
+    float rotation() const;          // world, degrees
+    void setRotation(float degrees); // world
     Vec3 lossyScale() const;
 
     Vec3 transformPoint(Vec3 local) const;        // local -> world
@@ -144,7 +144,8 @@ class GameObject {
         if (!includeInactive && !activeSelf()) return;
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !isGone(c.get())) out.push_back(t);
-        for (auto* ch : transform_.children()) ch->collectInChildren<T>(out, includeInactive);
+        for (auto* ch : transform_.children())
+            ch->collectInChildren<T>(out, includeInactive);
     }
     // Walks the subtree after an activation change; `nowActive` is the new state of this object.
     void propagateActivation(bool nowActive);

@@ -29,8 +29,10 @@ std::mutex heldMutex;
 std::set<std::string> heldFiles;
 void hold(const std::string& path, bool held) {
     std::lock_guard lock(heldMutex);
-    if (held) heldFiles.insert(path);
-    else heldFiles.erase(path);
+    if (held)
+        heldFiles.insert(path);
+    else
+        heldFiles.erase(path);
 }
 bool isHeld(const std::string& path) {
     std::lock_guard lock(heldMutex);
@@ -48,13 +50,15 @@ bool keepAside(const std::string& path) {
             return true;
         }
         if (errno != EEXIST) {
-            log::error("Could not move the unreadable preferences file aside: " + std::string(std::strerror(errno)) +
-                       "; it is left in place and preferences will not be saved over it.");
+            log::error(
+                "Could not move the unreadable preferences file aside: " + std::string(std::strerror(errno)) +
+                "; it is left in place and preferences will not be saved over it.");
             return false;
         }
     }
-    log::error("Could not move the unreadable preferences file aside: too many kept copies; it is left in place "
-               "and preferences will not be saved over it.");
+    log::error(
+        "Could not move the unreadable preferences file aside: too many kept copies; it is left in place "
+        "and preferences will not be saved over it.");
     return false;
 }
 } // namespace
@@ -75,7 +79,7 @@ void Prefs::load(const std::string& path) {
     ss << in.rdbuf();
     in.close();
     // It may hold the sign-in session's id: nobody else reads it.
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && (st.st_mode & 077) != 0) ::chmod(path.c_str(), 0600);
     const std::string text = ss.str();
     nlohmann::json doc;
@@ -103,7 +107,9 @@ void Prefs::load(const std::string& path) {
     }
 }
 
-bool Prefs::hasKey(const std::string& key) const { return values_.count(key) > 0; }
+bool Prefs::hasKey(const std::string& key) const {
+    return values_.count(key) > 0;
+}
 
 int Prefs::getInt(const std::string& key, int defaultValue) const {
     auto it = values_.find(key);
@@ -142,8 +148,10 @@ bool Prefs::save() {
     if (path_.empty()) return true; // an in-memory store (tests without a data folder)
     nlohmann::json doc = nlohmann::json::object();
     for (auto& [k, v] : values_) {
-        if (auto* i = std::get_if<int>(&v)) doc[k] = *i;
-        else doc[k] = std::get<std::string>(v);
+        if (auto* i = std::get_if<int>(&v))
+            doc[k] = *i;
+        else
+            doc[k] = std::get<std::string>(v);
     }
     if (isHeld(path_)) {
         log::error("Preferences are not saved: the unreadable " + path_ + " could not be moved aside.");

@@ -28,7 +28,8 @@ const TypeInfo* Registry::find(std::type_index type) const {
 
 std::vector<std::string> Registry::names() const {
     std::vector<std::string> out;
-    for (auto& [n, _] : types_) out.push_back(n);
+    for (auto& [n, _] : types_)
+        out.push_back(n);
     return out;
 }
 
@@ -100,7 +101,8 @@ bool FieldCodec<std::string>::read(const json& j, std::string& v, LoadContext& c
         auto& settings = ctx.scene->engine().settings();
         auto it = settings.find(key);
         if (it == settings.end()) {
-            log::warn("Setting '" + key + "' is not in settings.json; " + ctx.location + " gets an empty value.");
+            log::warn("Setting '" + key + "' is not in settings.json; " + ctx.location +
+                      " gets an empty value.");
             v.clear();
         } else {
             v = it->second;
@@ -132,7 +134,8 @@ bool FieldCodec<Color>::read(const json& j, Color& v, LoadContext&, std::string&
                 err = "colour channels must be numbers";
                 return false;
             }
-        v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.f};
+        v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+             j.size() == 4 ? j[3].get<float>() : 1.f};
         return true;
     }
     err = "expected a colour";
@@ -150,7 +153,8 @@ bool FieldCodec<GameObject*>::read(const json& j, GameObject*& v, LoadContext& c
     return true;
 }
 
-void LoadContext::deferObject(const std::string& path, std::function<void(GameObject&, const std::string&)> use,
+void LoadContext::deferObject(const std::string& path,
+                              std::function<void(GameObject&, const std::string&)> use,
                               const std::string& missing) {
     std::string where = location;
     GameObject* from = owner;
@@ -200,37 +204,41 @@ bool FieldCodec<Binding>::read(const json& j, Binding& v, LoadContext& ctx, std:
     v.arg = j.contains("arg") ? j["arg"] : json();
     Binding* b = &v;
     LoadContext* c = &ctx;
-    ctx.deferObject(v.target, [b, c](GameObject& target, const std::string& loc) {
-        Component* comp = nullptr;
-        if (b->component.empty()) {
-            for (auto& cp : target.components()) {
-                const TypeInfo* ti = cp->typeInfo();
-                if (ti && ti->methods.count(b->method)) {
-                    comp = cp.get();
-                    break;
+    ctx.deferObject(
+        v.target,
+        [b, c](GameObject& target, const std::string& loc) {
+            Component* comp = nullptr;
+            if (b->component.empty()) {
+                for (auto& cp : target.components()) {
+                    const TypeInfo* ti = cp->typeInfo();
+                    if (ti && ti->methods.count(b->method)) {
+                        comp = cp.get();
+                        break;
+                    }
                 }
+            } else {
+                comp = target.componentByTypeName(b->component);
             }
-        } else {
-            comp = target.componentByTypeName(b->component);
-        }
-        if (!comp) {
-            c->errors.push_back(loc + ": binding target '" + b->target + "' has no component " +
-                                (b->component.empty() ? "with method " + b->method : b->component));
-            return;
-        }
-        const TypeInfo* ti = comp->typeInfo();
-        auto m = ti ? ti->methods.find(b->method) : decltype(ti->methods.end()){};
-        if (!ti || m == ti->methods.end()) {
-            c->errors.push_back(loc + ": component " + comp->typeName() + " has no bindable method '" + b->method + "'");
-            return;
-        }
-        std::string e = m->second.bind(*comp, b->arg, b->call_);
-        if (!e.empty()) {
-            c->errors.push_back(loc + ": " + b->method + ": " + e);
-            return;
-        }
-        b->targetAlive_ = comp->lifetime();
-    }, "binding target not found:");
+            if (!comp) {
+                c->errors.push_back(loc + ": binding target '" + b->target + "' has no component " +
+                                    (b->component.empty() ? "with method " + b->method : b->component));
+                return;
+            }
+            const TypeInfo* ti = comp->typeInfo();
+            auto m = ti ? ti->methods.find(b->method) : decltype(ti->methods.end()){};
+            if (!ti || m == ti->methods.end()) {
+                c->errors.push_back(loc + ": component " + comp->typeName() + " has no bindable method '" +
+                                    b->method + "'");
+                return;
+            }
+            std::string e = m->second.bind(*comp, b->arg, b->call_);
+            if (!e.empty()) {
+                c->errors.push_back(loc + ": " + b->method + ": " + e);
+                return;
+            }
+            b->targetAlive_ = comp->lifetime();
+        },
+        "binding target not found:");
     return true;
 }
 

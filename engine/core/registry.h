@@ -33,10 +33,10 @@ using json = nlohmann::json;
 class LoadContext {
   public:
     Scene* scene = nullptr;
-    GameObject* owner = nullptr;   // object whose component is being read
-    GameObject* root = nullptr;    // root of the template copy being built (or null)
-    std::string location;          // "object path / component" for error texts
-    int depth = 0;                 // nesting of the object being built
+    GameObject* owner = nullptr; // object whose component is being read
+    GameObject* root = nullptr;  // root of the template copy being built (or null)
+    std::string location;        // "object path / component" for error texts
+    int depth = 0;               // nesting of the object being built
     std::vector<std::string> errors;
     std::vector<std::function<void()>> deferred; // run after every object exists
 
@@ -63,7 +63,8 @@ inline bool isFloat(const json& j) {
 }
 // An array of `out.size()` numbers into `out`; otherwise `shape` (wrong form) or the range
 // text naming the element.
-inline bool readFloats(const json& j, std::initializer_list<float*> out, const char* shape, std::string& err) {
+inline bool readFloats(const json& j, std::initializer_list<float*> out, const char* shape,
+                       std::string& err) {
     if (!j.is_array() || j.size() != out.size()) {
         err = shape;
         return false;
@@ -81,7 +82,8 @@ inline bool readFloats(const json& j, std::initializer_list<float*> out, const c
         ++i;
     }
     i = 0;
-    for (float* f : out) *f = j[i++].get<float>();
+    for (float* f : out)
+        *f = j[i++].get<float>();
     return true;
 }
 } // namespace detail
@@ -173,8 +175,7 @@ template <> struct FieldCodec<Handle<GameObject>> {
     }
 };
 // Component references: a path to the object, first component of the field's type on it.
-template <class T>
-struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+template <class T> struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static bool read(const json& j, T*& v, LoadContext& ctx, std::string& err) {
         v = nullptr;
         if (j.is_null()) return true;
@@ -186,13 +187,13 @@ struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         LoadContext* c = &ctx;
         ctx.deferObject(path, [c, path, &v](GameObject& o, const std::string& where) {
             v = o.getComponent<T>();
-            if (!v) c->errors.push_back(where + ": object '" + path + "' has no component of the needed type");
+            if (!v)
+                c->errors.push_back(where + ": object '" + path + "' has no component of the needed type");
         });
         return true;
     }
 };
-template <class T>
-struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+template <class T> struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static bool read(const json& j, Handle<T>& v, LoadContext& ctx, std::string& err) {
         auto holder = std::make_shared<T*>(nullptr);
         if (!FieldCodec<T*>::read(j, *holder, ctx, err)) return false;
@@ -278,9 +279,10 @@ template <class T> class TypeBuilder {
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class F> TypeBuilder& field(const std::string& name, F T::*member) {
-        info_.fields[name] = FieldInfo{name, [member](Component& c, const json& j, LoadContext& ctx, std::string& err) {
-                                           return FieldCodec<F>::read(j, static_cast<T&>(c).*member, ctx, err);
-                                       }};
+        info_.fields[name] =
+            FieldInfo{name, [member](Component& c, const json& j, LoadContext& ctx, std::string& err) {
+                          return FieldCodec<F>::read(j, static_cast<T&>(c).*member, ctx, err);
+                      }};
         return *this;
     }
     TypeBuilder& method(const std::string& name, void (T::*fn)()) {
@@ -292,14 +294,15 @@ template <class T> class TypeBuilder {
         return *this;
     }
     template <class A> TypeBuilder& method(const std::string& name, void (T::*fn)(A)) {
-        info_.methods[name] = MethodInfo{name, [fn](Component& c, const json& arg, std::function<void()>& out) {
-                                             std::decay_t<A> value{};
-                                             if (!detail::convertArg(arg, value))
-                                                 return std::string("argument does not fit the method");
-                                             T* self = &static_cast<T&>(c);
-                                             out = [self, fn, value] { (self->*fn)(value); };
-                                             return std::string();
-                                         }};
+        info_.methods[name] =
+            MethodInfo{name, [fn](Component& c, const json& arg, std::function<void()>& out) {
+                           std::decay_t<A> value{};
+                           if (!detail::convertArg(arg, value))
+                               return std::string("argument does not fit the method");
+                           T* self = &static_cast<T&>(c);
+                           out = [self, fn, value] { (self->*fn)(value); };
+                           return std::string();
+                       }};
         return *this;
     }
 
@@ -316,7 +319,7 @@ class Registry {
         info->name = name;
         info->type = typeid(T);
         info->factory = [] { return std::make_unique<T>(); };
-        if constexpr (requires(TypeBuilder<T>& b) { T::reflect(b); }) {
+        if constexpr (requires(TypeBuilder<T> & b) { T::reflect(b); }) {
             TypeBuilder<T> b(*info);
             T::reflect(b);
         }
@@ -340,7 +343,7 @@ class Registry {
 // Registers a component type under a scene-file name (works for namespaced types too).
 #define SLATE_COMPONENT_NAMED(T, NAME)                                                                       \
     namespace {                                                                                              \
-    [[maybe_unused]] const bool SLATE_CONCAT(slate_registered_, __LINE__) =                                  \
-        ::slate::Registry::instance().add<T>(NAME);                                                          \
+    [[maybe_unused]] const bool SLATE_CONCAT(slate_registered_,                                              \
+                                             __LINE__) = ::slate::Registry::instance().add<T>(NAME);         \
     }
 #define SLATE_COMPONENT(T) SLATE_COMPONENT_NAMED(T, #T)

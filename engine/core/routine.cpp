@@ -17,8 +17,8 @@ RoutineTask*& currentTask() {
 
 using routine_detail::currentTask;
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept {
+std::coroutine_handle<>
+Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
     auto parent = h.promise().parent;
     if (parent) {
         if (auto* t = currentTask()) t->current = parent;
@@ -146,10 +146,17 @@ void RoutineScheduler::resumeUpdate() {
         if (t.finished || t.stopped) continue;
         bool ready = false;
         switch (t.wait) {
-        case WaitKind::Seconds: ready = clock_.time() + 1e-5 >= t.resumeAt; break;
-        case WaitKind::NextFrame: ready = clock_.frameCount() > t.frameReady; break;
-        case WaitKind::Until: ready = !t.until || t.until(); break;
-        default: break;
+        case WaitKind::Seconds:
+            ready = clock_.time() + 1e-5 >= t.resumeAt;
+            break;
+        case WaitKind::NextFrame:
+            ready = clock_.frameCount() > t.frameReady;
+            break;
+        case WaitKind::Until:
+            ready = !t.until || t.until();
+            break;
+        default:
+            break;
         }
         if (ready) resume(t);
     }
@@ -180,7 +187,8 @@ void RoutineScheduler::sweep() {
     std::vector<std::unique_ptr<RoutineTask>> dead;
     auto it = std::stable_partition(tasks_.begin(), tasks_.end(),
                                     [](const auto& t) { return !t->finished && !t->stopped; });
-    for (auto d = it; d != tasks_.end(); ++d) dead.push_back(std::move(*d));
+    for (auto d = it; d != tasks_.end(); ++d)
+        dead.push_back(std::move(*d));
     tasks_.erase(it, tasks_.end());
     // Destroying frames may run destructors that start or stop routines: do it last.
     for (auto& t : dead)

@@ -21,9 +21,11 @@ struct RoutineTask; // scheduler record of one started routine
 class Routine {
   public:
     struct promise_type {
-        std::coroutine_handle<> parent;  // resumed when this routine finishes (nested await)
-        RoutineTask* task = nullptr;     // set while scheduled
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::coroutine_handle<> parent; // resumed when this routine finishes (nested await)
+        RoutineTask* task = nullptr;    // set while scheduled
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
@@ -69,12 +71,12 @@ class Routine {
 // What the innermost frame of a task waits for.
 struct RoutineTask {
     int id = 0;
-    void* owner = nullptr;            // the component
-    std::coroutine_handle<> root;     // outermost frame (owned)
-    std::coroutine_handle<> current;  // innermost suspended frame
+    void* owner = nullptr;           // the component
+    std::coroutine_handle<> root;    // outermost frame (owned)
+    std::coroutine_handle<> current; // innermost suspended frame
     WaitKind wait = WaitKind::None;
-    double resumeAt = 0;              // for Seconds
-    long long frameReady = 0;         // for NextFrame: resume at a frame > this
+    double resumeAt = 0;      // for Seconds
+    long long frameReady = 0; // for NextFrame: resume at a frame > this
     std::function<bool()> until;
     bool finished = false;
     bool stopped = false;

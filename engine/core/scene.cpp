@@ -38,7 +38,9 @@ const json* Scene::templateDesign(const std::string& name) const {
     return it == templates_.end() ? nullptr : &*it;
 }
 
-Template Scene::findTemplate(const std::string& name) const { return Template{name, templateDesign(name)}; }
+Template Scene::findTemplate(const std::string& name) const {
+    return Template{name, templateDesign(name)};
+}
 
 namespace {
 Vec3 readVec3(const json& j, Vec3 def) {
@@ -76,10 +78,14 @@ GameObject* Scene::buildObject(const json& d, GameObject* parent, LoadContext& c
     std::string where = obj->path();
     for (auto& [key, value] : d.items()) {
         if (key == "name" || key == "components" || key == "children" || key[0] == '_') continue;
-        if (key == "tag" && value.is_string()) obj->tag_ = value.get<std::string>();
-        else if (key == "active" && value.is_boolean()) obj->active_ = value.get<bool>();
-        else if (key == "position" && isVec(value)) obj->transform_.localPosition_ = readVec3(value, {});
-        else if (key == "rotation" && detail::isFloat(value)) obj->transform_.localRotation_ = value.get<float>();
+        if (key == "tag" && value.is_string())
+            obj->tag_ = value.get<std::string>();
+        else if (key == "active" && value.is_boolean())
+            obj->active_ = value.get<bool>();
+        else if (key == "position" && isVec(value))
+            obj->transform_.localPosition_ = readVec3(value, {});
+        else if (key == "rotation" && detail::isFloat(value))
+            obj->transform_.localRotation_ = value.get<float>();
         else if (key == "scale" && (detail::isFloat(value) || isVec(value)))
             obj->transform_.localScale_ = readVec3(value, {1, 1, 1});
         else if (hasHugeNumber(value) && (key == "position" || key == "rotation" || key == "scale"))
@@ -89,7 +95,8 @@ GameObject* Scene::buildObject(const json& d, GameObject* parent, LoadContext& c
     }
     if (d.contains("components")) {
         const json& comps = d["components"];
-        if (!comps.is_array()) ctx.errors.push_back(where + ": \"components\" must be an array");
+        if (!comps.is_array())
+            ctx.errors.push_back(where + ": \"components\" must be an array");
         else
             for (const json& cd : comps) {
                 if (!cd.is_object() || !cd.contains("type") || !cd["type"].is_string()) {
@@ -112,8 +119,10 @@ GameObject* Scene::buildObject(const json& d, GameObject* parent, LoadContext& c
                 for (auto& [key, value] : cd.items()) {
                     if (key == "type" || key[0] == '_') continue;
                     if (key == "enabled") {
-                        if (value.is_boolean()) c->enabled_ = value.get<bool>();
-                        else ctx.fail("\"enabled\" must be true or false");
+                        if (value.is_boolean())
+                            c->enabled_ = value.get<bool>();
+                        else
+                            ctx.fail("\"enabled\" must be true or false");
                         continue;
                     }
                     auto f = info->fields.find(key);
@@ -132,7 +141,8 @@ GameObject* Scene::buildObject(const json& d, GameObject* parent, LoadContext& c
     }
     if (d.contains("children")) {
         const json& kids = d["children"];
-        if (!kids.is_array()) ctx.errors.push_back(where + ": \"children\" must be an array");
+        if (!kids.is_array())
+            ctx.errors.push_back(where + ": \"children\" must be an array");
         else
             for (const json& k : kids) {
                 ++ctx.depth;
@@ -173,7 +183,8 @@ GameObject* Scene::instantiateDesign(const json& design, GameObject* parent, con
     ctx.scene = this;
     ctx.location = what;
     if (parent) {
-        for (GameObject* p = parent; p; p = p->transform().parent()) ++ctx.depth;
+        for (GameObject* p = parent; p; p = p->transform().parent())
+            ++ctx.depth;
     }
     ++building_;
     GameObject* obj = nullptr;
@@ -187,7 +198,8 @@ GameObject* Scene::instantiateDesign(const json& design, GameObject* parent, con
     }
     --building_;
     if (!ctx.errors.empty()) {
-        for (auto& e : ctx.errors) log::error("Cannot create " + what + ": " + e);
+        for (auto& e : ctx.errors)
+            log::error("Cannot create " + what + ": " + e);
         if (obj) destroyImmediate(obj);
         return nullptr;
     }
@@ -225,7 +237,8 @@ GameObject* Scene::instantiate(const Template& t, Vec3 worldPosition, GameObject
 
 void Scene::collectSubtree(GameObject* obj, std::vector<GameObject*>& out) {
     out.push_back(obj);
-    for (auto* c : obj->transform_.children_) collectSubtree(c, out);
+    for (auto* c : obj->transform_.children_)
+        collectSubtree(c, out);
 }
 
 void Scene::destroy(GameObject* obj) {
@@ -236,7 +249,8 @@ void Scene::destroy(GameObject* obj) {
     }
     std::vector<GameObject*> sub;
     collectSubtree(obj, sub);
-    for (auto* o : sub) o->destroying_ = true;
+    for (auto* o : sub)
+        o->destroying_ = true;
     pendingDestroy_.push_back(obj);
 }
 
@@ -254,7 +268,8 @@ void Scene::destroyImmediate(GameObject* obj) {
     if (!owns(obj)) return; // already gone
     std::vector<GameObject*> sub;
     collectSubtree(obj, sub);
-    for (auto* o : sub) o->destroying_ = true;
+    for (auto* o : sub)
+        o->destroying_ = true;
     finalizeDestroy(obj);
 }
 
@@ -284,7 +299,8 @@ void Scene::finalizeDestroy(GameObject* obj) {
                 }
     for (auto& h : handles)
         if (GameObject* o = h.get())
-            for (size_t i = 0; i < o->components_.size(); ++i) finalizeComponent(o->components_[i].get());
+            for (size_t i = 0; i < o->components_.size(); ++i)
+                finalizeComponent(o->components_[i].get());
     // A hook may have re-parented or destroyed parts; collect again what is still under obj.
     if (!handles.front().get()) return;
     detachFromParent(obj);
@@ -306,7 +322,8 @@ void Scene::sweepDestroyed() {
             GameObject& owner = c->gameObject();
             finalizeComponent(c);
             auto& list = owner.components_;
-            list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
+            list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }),
+                       list.end());
         }
         auto objs = std::move(pendingDestroy_);
         pendingDestroy_.clear();
@@ -371,7 +388,8 @@ GameObject* findTagIn(GameObject* o, std::string_view tag) {
 void findAllTagIn(GameObject* o, std::string_view tag, std::vector<GameObject*>& out) {
     if (!o->activeSelf() || o->isDestroying()) return;
     if (o->tag() == tag) out.push_back(o);
-    for (auto* c : o->transform().children()) findAllTagIn(c, tag, out);
+    for (auto* c : o->transform().children())
+        findAllTagIn(c, tag, out);
 }
 } // namespace
 
@@ -385,7 +403,8 @@ GameObject* Scene::findWithTag(std::string_view tag) const {
 std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     if (!live_) return out;
-    for (auto* r : roots_) findAllTagIn(r, tag, out);
+    for (auto* r : roots_)
+        findAllTagIn(r, tag, out);
     return out;
 }
 
@@ -426,8 +445,9 @@ std::shared_ptr<const json> parseSceneText(const std::string& text, const std::s
     return doc;
 }
 
-std::unique_ptr<Scene> buildScene(Engine& engine, const std::string& name, int buildIndex, const std::string& text,
-                                  const std::string& fileLabel, std::vector<std::string>& errors) {
+std::unique_ptr<Scene> buildScene(Engine& engine, const std::string& name, int buildIndex,
+                                  const std::string& text, const std::string& fileLabel,
+                                  std::vector<std::string>& errors) {
     auto doc = parseSceneText(text, fileLabel, errors);
     return doc ? buildScene(engine, name, buildIndex, std::move(doc), fileLabel, errors) : nullptr;
 }
@@ -451,7 +471,8 @@ std::unique_ptr<Scene> buildScene(Engine& engine, const std::string& name, int b
     ctx.scene = scene.get();
     ++scene->building_;
     if (auto objects = doc.find("objects"); objects != doc.end()) {
-        if (!objects->is_array()) errors.push_back(fileLabel + ": \"objects\" must be an array");
+        if (!objects->is_array())
+            errors.push_back(fileLabel + ": \"objects\" must be an array");
         else
             for (const json& o : *objects) {
                 ctx.location = fileLabel;
@@ -460,7 +481,8 @@ std::unique_ptr<Scene> buildScene(Engine& engine, const std::string& name, int b
     }
     runDeferred(ctx);
     --scene->building_;
-    for (auto& e : ctx.errors) errors.push_back(fileLabel + ": " + e);
+    for (auto& e : ctx.errors)
+        errors.push_back(fileLabel + ": " + e);
     if (!errors.empty()) return nullptr;
     return scene;
 } catch (const std::exception& e) {

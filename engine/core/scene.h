@@ -41,7 +41,7 @@ class Scene {
 
     // Lookups over this scene only.
     const std::vector<GameObject*>& roots() const { return roots_; }
-    GameObject* find(std::string_view path) const; // "A/B/C" from the roots; inactive included
+    GameObject* find(std::string_view path) const;       // "A/B/C" from the roots; inactive included
     GameObject* findWithTag(std::string_view tag) const; // first active
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
     template <class T> T* findObjectOfType(bool includeInactive = false) const {
@@ -94,9 +94,9 @@ class Scene {
                                              const std::string&, std::vector<std::string>&);
     json templates_ = json::object();
     std::shared_ptr<const json> file_; // the parsed file, kept so that reopening the scene reuses it
-    bool live_ = false;  // set once the scene is active: only then do objects come alive
-    int building_ = 0;   // > 0 while objects are being built from a design
-    int instantiating_ = 0; // template copies being made, including their coming alive
+    bool live_ = false;                // set once the scene is active: only then do objects come alive
+    int building_ = 0;                 // > 0 while objects are being built from a design
+    int instantiating_ = 0;            // template copies being made, including their coming alive
 };
 
 } // namespace slate

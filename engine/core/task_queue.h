@@ -27,7 +27,8 @@ class TaskQueue {
             std::lock_guard lock(mutex_);
             batch.swap(tasks_);
         }
-        for (auto& t : batch) t();
+        for (auto& t : batch)
+            t();
         return static_cast<int>(batch.size());
     }
     bool empty() const {

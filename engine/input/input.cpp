@@ -52,15 +52,21 @@ bool Input::touch0Lifted() const {
 bool Input::touch0BeganThisFrame() const {
     if (touches_.empty()) return false;
     // A quick tap has already turned Began into Ended; the list still knows it went down.
-    return touches_[0].phase == TouchPhase::Began ||
-           std::find(begunThisFrame_.begin(), begunThisFrame_.end(), touches_[0].fingerId) != begunThisFrame_.end();
+    return touches_[0].phase == TouchPhase::Began || std::find(begunThisFrame_.begin(), begunThisFrame_.end(),
+                                                               touches_[0].fingerId) != begunThisFrame_.end();
 }
 
-bool Input::getPrimaryButtonDown() const { return mouseDown_ || touch0BeganThisFrame(); }
+bool Input::getPrimaryButtonDown() const {
+    return mouseDown_ || touch0BeganThisFrame();
+}
 
-bool Input::getPrimaryButton() const { return mouseHeld_ || (!touches_.empty() && !touch0Lifted()); }
+bool Input::getPrimaryButton() const {
+    return mouseHeld_ || (!touches_.empty() && !touch0Lifted());
+}
 
-bool Input::getPrimaryButtonUp() const { return mouseUp_ || touch0Lifted(); }
+bool Input::getPrimaryButtonUp() const {
+    return mouseUp_ || touch0Lifted();
+}
 
 void Input::endFrame(Engine&) {
     begunThisFrame_.clear();

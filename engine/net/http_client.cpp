@@ -150,7 +150,8 @@ bool followRedirect(Transfer& t, CURLcode code, std::optional<HttpResponse>& ref
     };
     const std::string host = hostOf(target);
     if (t.request.options.redirects == Redirects::None)
-        return refuse("The server redirected the request (to " + (host.empty() ? "?" : host) + "); not followed");
+        return refuse("The server redirected the request (to " + (host.empty() ? "?" : host) +
+                      "); not followed");
     if (!sameOrigin(t.url, target))
         return refuse("The server redirected the request to another address (" + (host.empty() ? "?" : host) +
                       "); not followed");
@@ -285,7 +286,8 @@ std::optional<Origin> originOf(const std::string& url) {
         part(CURLUPART_HOST, o.host, 0);
         part(CURLUPART_PORT, o.port, CURLU_DEFAULT_PORT);
         for (auto* s : {&o.scheme, &o.host})
-            for (char& c : *s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (char& c : *s)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (ok) out = o;
     }
     curl_url_cleanup(u);

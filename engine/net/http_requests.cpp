@@ -43,7 +43,8 @@ HttpResponse failure(ErrorKind kind, std::string text) {
 }
 
 std::optional<HttpResponse> checkRequest(const Request& rq) {
-    if (rq.method != "GET" && rq.method != "POST") return failure(ErrorKind::InvalidRequest, "Unsupported request method");
+    if (rq.method != "GET" && rq.method != "POST")
+        return failure(ErrorKind::InvalidRequest, "Unsupported request method");
     if (rq.url.empty()) return failure(ErrorKind::InvalidRequest, "Invalid address");
     for (const auto& h : rq.headers)
         if (!headerIsClean(h)) return failure(ErrorKind::InvalidRequest, "Invalid request header");
@@ -117,7 +118,8 @@ void HttpClient::postJson(const std::string& url, const nlohmann::json& body, co
     Request rq;
     rq.method = "POST";
     rq.url = url;
-    if (!detail::hasHeader(headers, "Content-Type")) rq.headers.emplace_back("Content-Type", "application/json");
+    if (!detail::hasHeader(headers, "Content-Type"))
+        rq.headers.emplace_back("Content-Type", "application/json");
     rq.headers.insert(rq.headers.end(), headers.begin(), headers.end());
     rq.options = opt;
     try {

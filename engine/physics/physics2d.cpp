@@ -47,11 +47,17 @@ namespace {
 
 std::atomic<uint64_t> nextColliderId{1};
 
-Vec2 toWorld(const Transform& t, Vec2 local) { return t.transformPoint(Vec3(local)).xy(); }
+Vec2 toWorld(const Transform& t, Vec2 local) {
+    return t.transformPoint(Vec3(local)).xy();
+}
 
-float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+float cross(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
-b2Vec2 b2(Vec2 v) { return {v.x, v.y}; }
+b2Vec2 b2(Vec2 v) {
+    return {v.x, v.y};
+}
 
 // Segments shorter than this are skipped: Box2D needs a real direction for an edge.
 constexpr float kMinSegment = 1e-4f;
@@ -71,7 +77,8 @@ struct B2Shapes {
             parts.push_back(&circle);
             break;
         case Shape2D::Kind::Polygon:
-            polygon.Set(reinterpret_cast<const b2Vec2*>(s.points.data()), static_cast<int32>(s.points.size()));
+            polygon.Set(reinterpret_cast<const b2Vec2*>(s.points.data()),
+                        static_cast<int32>(s.points.size()));
             parts.push_back(&polygon);
             break;
         case Shape2D::Kind::Edges:
@@ -84,9 +91,11 @@ struct B2Shapes {
                 e.m_radius = b2_polygonRadius + s.radius;
                 edges.push_back(e);
             }
-            for (auto& e : edges) parts.push_back(&e);
+            for (auto& e : edges)
+                parts.push_back(&e);
             break;
-        case Shape2D::Kind::None: break;
+        case Shape2D::Kind::None:
+            break;
         }
     }
 };
@@ -118,7 +127,8 @@ float distanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
 
 bool shapeContains(const Shape2D& s, Vec2 p) {
     switch (s.kind) {
-    case Shape2D::Kind::Circle: return Vec2::distance(p, s.center) <= s.radius;
+    case Shape2D::Kind::Circle:
+        return Vec2::distance(p, s.center) <= s.radius;
     case Shape2D::Kind::Polygon: {
         // Convex, counter-clockwise: inside when left of (or on) every edge.
         size_t n = s.points.size();
@@ -130,7 +140,8 @@ bool shapeContains(const Shape2D& s, Vec2 p) {
         for (size_t i = 0; i + 1 < s.points.size(); ++i)
             if (distanceToSegment(p, s.points[i], s.points[i + 1]) <= s.radius) return true;
         return false;
-    case Shape2D::Kind::None: return false;
+    case Shape2D::Kind::None:
+        return false;
     }
     return false;
 }
@@ -140,15 +151,16 @@ bool shapeContains(const Shape2D& s, Vec2 p) {
 // ---- Physics2D ----
 
 struct Physics2D::Impl {
-    std::vector<Collider2D*> colliders;                       // registration order
-    std::set<std::pair<uint64_t, uint64_t>> pairs;            // (smaller id, larger id)
+    std::vector<Collider2D*> colliders;            // registration order
+    std::set<std::pair<uint64_t, uint64_t>> pairs; // (smaller id, larger id)
     std::map<uint64_t, Handle<Collider2D>> byId;
 };
 
 Physics2D::Physics2D() : impl_(std::make_unique<Impl>()) {}
 
 Physics2D::~Physics2D() {
-    for (Collider2D* c : impl_->colliders) c->physics_ = nullptr;
+    for (Collider2D* c : impl_->colliders)
+        c->physics_ = nullptr;
 }
 
 Physics2D& Physics2D::of(Engine& engine) {
@@ -170,7 +182,9 @@ void Physics2D::remove(Collider2D* c) {
     c->physics_ = nullptr;
 }
 
-int Physics2D::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
+int Physics2D::colliderCount() const {
+    return static_cast<int>(impl_->colliders.size());
+}
 
 namespace {
 // A collider takes part in overlaps while registered and its object is not on its way out.
@@ -182,14 +196,17 @@ void deliver(Collider2D& to, Collider2D& other, bool enter) {
     GameObject& obj = to.gameObject();
     std::vector<Handle<Component>> comps;
     comps.reserve(obj.components().size());
-    for (auto& c : obj.components()) comps.emplace_back(c.get());
+    for (auto& c : obj.components())
+        comps.emplace_back(c.get());
     Handle<Collider2D> otherHandle(&other);
     for (auto& h : comps) {
         Component* c = h.get();
         if (!c || !c->isActiveAndEnabled()) continue;
         if (!otherHandle) return; // the other side was destroyed by an earlier handler
-        if (enter) c->onTriggerEnter2D(other);
-        else c->onTriggerExit2D(other);
+        if (enter)
+            c->onTriggerEnter2D(other);
+        else
+            c->onTriggerExit2D(other);
     }
 }
 } // namespace
@@ -227,8 +244,10 @@ void Physics2D::beginFrame(Engine&) {
     }
 
     std::vector<std::pair<uint64_t, uint64_t>> exits, enters;
-    std::set_difference(impl_->pairs.begin(), impl_->pairs.end(), now.begin(), now.end(), std::back_inserter(exits));
-    std::set_difference(now.begin(), now.end(), impl_->pairs.begin(), impl_->pairs.end(), std::back_inserter(enters));
+    std::set_difference(impl_->pairs.begin(), impl_->pairs.end(), now.begin(), now.end(),
+                        std::back_inserter(exits));
+    std::set_difference(now.begin(), now.end(), impl_->pairs.begin(), impl_->pairs.end(),
+                        std::back_inserter(enters));
     impl_->pairs = std::move(now);
 
     // Handlers may disable, create or destroy colliders: resolve ids afresh for every event.
@@ -289,7 +308,9 @@ Collider2D::~Collider2D() {
     if (physics_) physics_->remove(this);
 }
 
-void Collider2D::onEnable() { Physics2D::of(engine()).add(this); }
+void Collider2D::onEnable() {
+    Physics2D::of(engine()).add(this);
+}
 
 void Collider2D::onDisable() {
     if (physics_) physics_->remove(this);
@@ -327,7 +348,8 @@ void EdgeCollider2D::worldShape(Shape2D& out) const {
     if (points_.size() < 2) return;
     const Transform& t = transform();
     out.points.reserve(points_.size());
-    for (Vec2 p : points_) out.points.push_back(toWorld(t, p + offset));
+    for (Vec2 p : points_)
+        out.points.push_back(toWorld(t, p + offset));
     Vec3 s = t.lossyScale();
     out.radius = std::max(0.f, edgeRadius) * std::max(std::abs(s.x), std::abs(s.y));
     // A line with no segment of real length cannot touch anything.
@@ -365,10 +387,12 @@ void BoxCollider2D::worldShape(Shape2D& out) const {
     Vec2 h = size * 0.5f;
     Vec2 corners[4] = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
     std::vector<Vec2> pts;
-    for (Vec2 c : corners) pts.push_back(toWorld(t, c + offset));
+    for (Vec2 c : corners)
+        pts.push_back(toWorld(t, c + offset));
     // A mirrored placement (negative scale) reverses the winding; Box2D wants it counter-clockwise.
     float area = 0;
-    for (size_t i = 0; i < 4; ++i) area += cross(pts[i], pts[(i + 1) % 4]);
+    for (size_t i = 0; i < 4; ++i)
+        area += cross(pts[i], pts[(i + 1) % 4]);
     if (area < 0) std::reverse(pts.begin(), pts.end());
     if (!(std::abs(area) > 1e-8f) || !std::isfinite(area)) return; // flat or broken: no shape
     out.kind = Shape2D::Kind::Polygon;

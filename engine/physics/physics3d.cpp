@@ -6,7 +6,8 @@
 namespace slate {
 
 Physics3D::~Physics3D() {
-    for (Collider3D* c : colliders_) c->physics_ = nullptr;
+    for (Collider3D* c : colliders_)
+        c->physics_ = nullptr;
 }
 
 Physics3D& Physics3D::of(Engine& engine) {
@@ -34,7 +35,8 @@ Collider3D::~Collider3D() {
 
 void Collider3D::onEnable() {
     Physics3D& p = Physics3D::of(engine());
-    if (std::find(p.colliders_.begin(), p.colliders_.end(), this) == p.colliders_.end()) p.colliders_.push_back(this);
+    if (std::find(p.colliders_.begin(), p.colliders_.end(), this) == p.colliders_.end())
+        p.colliders_.push_back(this);
     physics_ = &p;
 }
 
@@ -44,7 +46,9 @@ void Collider3D::onDisable() {
 }
 
 namespace {
-bool usableScale(Vec3 s) { return s.x != 0 && s.y != 0 && s.z != 0 && std::isfinite(s.x + s.y + s.z); }
+bool usableScale(Vec3 s) {
+    return s.x != 0 && s.y != 0 && s.z != 0 && std::isfinite(s.x + s.y + s.z);
+}
 } // namespace
 
 std::optional<float> BoxCollider3D::intersect(const Ray& ray) const {

@@ -23,8 +23,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -57,7 +57,8 @@ struct Options {
 
 const char* kUsage =
     "usage: slate [--data-dir DIR] [--scene NAME] [--headless] [--size WxH] [--frames N] [--fixed-dt S]\n"
-    "             [--seed N] [--input-script FILE] [--screenshot FILE] [--log-file FILE] [--content-dir DIR]\n"
+    "             [--seed N] [--input-script FILE] [--screenshot FILE] [--log-file FILE] [--content-dir "
+    "DIR]\n"
     "             [--camera auto|none|N|/dev/videoN|VIDEO|PICTURE|FOLDER]\n";
 
 // Kept in step with the README's table.
@@ -111,19 +112,27 @@ std::string parseArgs(int argc, char** argv, Options& o) {
             return true;
         };
         std::string v;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--help" || a == "-h") return "help";
-        else if (a == "--data-dir") { if (!value(o.dataDir)) return a + " needs a folder"; }
-        else if (a == "--content-dir") { if (!value(o.contentDir)) return a + " needs a folder"; }
-        else if (a == "--scene") { if (!value(o.scene)) return a + " needs a scene name"; }
-        else if (a == "--input-script") { if (!value(o.inputScript)) return a + " needs a file"; }
-        else if (a == "--screenshot") { if (!value(o.screenshot)) return a + " needs a file"; }
-        else if (a == "--log-file") { if (!value(o.logFile)) return a + " needs a file"; }
-        else if (a == "--camera") {
-            if (!value(v) || v.empty()) return a + " needs auto, none, a device number, a video file or a folder";
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--help" || a == "-h")
+            return "help";
+        else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return a + " needs a folder";
+        } else if (a == "--content-dir") {
+            if (!value(o.contentDir)) return a + " needs a folder";
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return a + " needs a scene name";
+        } else if (a == "--input-script") {
+            if (!value(o.inputScript)) return a + " needs a file";
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return a + " needs a file";
+        } else if (a == "--log-file") {
+            if (!value(o.logFile)) return a + " needs a file";
+        } else if (a == "--camera") {
+            if (!value(v) || v.empty())
+                return a + " needs auto, none, a device number, a video file or a folder";
             o.camera = v;
-        }
-        else if (a == "--size") {
+        } else if (a == "--size") {
             if (!value(v)) return a + " needs WxH";
             auto x = v.find('x');
             if (x == std::string::npos || !parseNumber(v.substr(0, x), o.width) ||
@@ -131,7 +140,8 @@ std::string parseArgs(int argc, char** argv, Options& o) {
                 o.height > 8192)
                 return "--size must be WxH with both between 16 and 8192, e.g. 1080x1920 (got '" + v + "')";
         } else if (a == "--frames") {
-            if (!value(v) || !parseNumber(v, o.frames) || o.frames < 0) return "--frames needs a whole number >= 0";
+            if (!value(v) || !parseNumber(v, o.frames) || o.frames < 0)
+                return "--frames needs a whole number >= 0";
         } else if (a == "--fixed-dt") {
             if (!value(v) || !parseNumber(v, o.fixedDt) || !(o.fixedDt > 0) || o.fixedDt > 1)
                 return "--fixed-dt needs seconds between 0 and 1, e.g. 0.0166667";
@@ -155,18 +165,29 @@ fs::path defaultDataDir() {
 std::optional<Key> mapKey(SDL_Keycode k) {
     switch (k) {
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return Key::Escape;
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_DELETE: return Key::Delete;
+    case SDLK_AC_BACK:
+        return Key::Escape;
+    case SDLK_SPACE:
+        return Key::Space;
+    case SDLK_BACKSPACE:
+        return Key::Backspace;
+    case SDLK_DELETE:
+        return Key::Delete;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Return;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_HOME: return Key::Home;
-    case SDLK_END: return Key::End;
-    case SDLK_TAB: return Key::Tab;
-    default: return std::nullopt;
+    case SDLK_KP_ENTER:
+        return Key::Return;
+    case SDLK_LEFT:
+        return Key::Left;
+    case SDLK_RIGHT:
+        return Key::Right;
+    case SDLK_HOME:
+        return Key::Home;
+    case SDLK_END:
+        return Key::End;
+    case SDLK_TAB:
+        return Key::Tab;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -177,17 +198,23 @@ void pumpEvents(Engine& engine, Input& input, render::Renderer& renderer) {
     const float h = static_cast<float>(renderer.screenHeight());
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT: engine.requestQuit(); break;
+        case SDL_QUIT:
+            engine.requestQuit();
+            break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) renderer.handleResize(e.window.data1, e.window.data2);
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                renderer.handleResize(e.window.data1, e.window.data2);
             // The window system may have lost what was shown.
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                 e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 renderer.invalidate();
             break;
-        case SDL_RENDER_TARGETS_RESET: renderer.invalidate(); break;
+        case SDL_RENDER_TARGETS_RESET:
+            renderer.invalidate();
+            break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID) input.mouseMove({float(e.motion.x), h - float(e.motion.y)});
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                input.mouseMove({float(e.motion.x), h - float(e.motion.y)});
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
@@ -202,17 +229,23 @@ void pumpEvents(Engine& engine, Input& input, render::Renderer& renderer) {
         case SDL_FINGERUP: {
             Vec2 p{e.tfinger.x * float(renderer.screenWidth()), h - e.tfinger.y * h};
             int id = static_cast<int>(e.tfinger.fingerId);
-            if (e.type == SDL_FINGERDOWN) input.touchDown(id, p);
-            else if (e.type == SDL_FINGERMOTION) input.touchMove(id, p);
-            else input.touchUp(id, p);
+            if (e.type == SDL_FINGERDOWN)
+                input.touchDown(id, p);
+            else if (e.type == SDL_FINGERMOTION)
+                input.touchMove(id, p);
+            else
+                input.touchUp(id, p);
             break;
         }
         case SDL_KEYDOWN:
             if (!e.key.repeat || e.key.keysym.sym == SDLK_BACKSPACE)
                 if (auto k = mapKey(e.key.keysym.sym)) input.keyDown(*k);
             break;
-        case SDL_TEXTINPUT: input.text(e.text.text); break;
-        default: break;
+        case SDL_TEXTINPUT:
+            input.text(e.text.text);
+            break;
+        default:
+            break;
         }
     }
 }
@@ -264,7 +297,8 @@ std::unique_ptr<AppLoop> AppLoop::create(int argc, char** argv, int& exitCode) {
         ss << in.rdbuf();
         script = parseInputScript(ss.str());
         if (!script->ok()) {
-            std::fprintf(stderr, "slate: input script %s, %s\n", o.inputScript.c_str(), script->error.c_str());
+            std::fprintf(stderr, "slate: input script %s, %s\n", o.inputScript.c_str(),
+                         script->error.c_str());
             exitCode = 2;
             return nullptr;
         }
@@ -272,14 +306,16 @@ std::unique_ptr<AppLoop> AppLoop::create(int argc, char** argv, int& exitCode) {
     if (!o.logFile.empty()) log::setFile(o.logFile);
 #ifndef __EMSCRIPTEN__ // a page always has its canvas
     if (!o.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        std::fprintf(stderr,
-                     "slate: no display (DISPLAY is not set). Run it inside a desktop session, under a virtual one\n"
-                     "       (xvfb-run -a -s \"-screen 0 1280x1024x24\" slate ...), or add --headless.\n");
+        std::fprintf(
+            stderr,
+            "slate: no display (DISPLAY is not set). Run it inside a desktop session, under a virtual one\n"
+            "       (xvfb-run -a -s \"-screen 0 1280x1024x24\" slate ...), or add --headless.\n");
         exitCode = 1;
         return nullptr;
     }
 #endif
-    const fs::path contentDir = !o.contentDir.empty() ? fs::path(o.contentDir) : fs::path(SLATE_DEFAULT_CONTENT_DIR);
+    const fs::path contentDir =
+        !o.contentDir.empty() ? fs::path(o.contentDir) : fs::path(SLATE_DEFAULT_CONTENT_DIR);
     const fs::path dataDir = loop->s_->dataDir = !o.dataDir.empty() ? fs::path(o.dataDir) : defaultDataDir();
     for (const std::string& why : {checkContentDir(contentDir), checkDataDir(dataDir)}) {
         if (why.empty()) continue;
@@ -333,10 +369,12 @@ std::unique_ptr<AppLoop> AppLoop::create(int argc, char** argv, int& exitCode) {
     std::string first = o.scene;
     if (first.empty() && !engine.sceneList().empty()) first = engine.sceneList().front();
     if (first.empty() || !engine.loadSceneNow(first)) {
-        if (!o.scene.empty() && !engine.sceneList().empty() && engine.loadSceneNow(engine.sceneList().front())) {
+        if (!o.scene.empty() && !engine.sceneList().empty() &&
+            engine.loadSceneNow(engine.sceneList().front())) {
             log::warn("Started on the first scene of the list instead.");
         } else if (!engine.activeScene()) {
-            std::fprintf(stderr, "slate: no scene of the content folder %s could be loaded (see the lines above).\n",
+            std::fprintf(stderr,
+                         "slate: no scene of the content folder %s could be loaded (see the lines above).\n",
                          contentDir.string().c_str());
             exitCode = 1;
             return nullptr;
@@ -360,7 +398,9 @@ std::unique_ptr<AppLoop> AppLoop::create(int argc, char** argv, int& exitCode) {
     return loop;
 }
 
-Engine& AppLoop::engine() { return *s_->engine; }
+Engine& AppLoop::engine() {
+    return *s_->engine;
+}
 
 bool AppLoop::iterate() {
     State& st = *s_;
@@ -371,7 +411,8 @@ bool AppLoop::iterate() {
         st.done = true;
         return false;
     }
-    if (renderer.windowed()) pumpEvents(engine, input, renderer);
+    if (renderer.windowed())
+        pumpEvents(engine, input, renderer);
     else {
         SDL_Event e;
         while (SDL_PollEvent(&e))
@@ -406,7 +447,8 @@ bool AppLoop::iterate() {
             timespec ts{};
             clock_gettime(CLOCK_MONOTONIC, &ts);
             if (FILE* f = std::fopen(file, "w")) {
-                std::fprintf(f, "%.6f\n", static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9);
+                std::fprintf(f, "%.6f\n",
+                             static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9);
                 std::fclose(f);
             }
         }
@@ -424,7 +466,8 @@ double AppLoop::waitSeconds() {
     if (fps > 0) {
         auto target = st.frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                           std::chrono::duration<double>(1.0 / fps));
-        untilNextFrame = std::max(0.0, std::chrono::duration<double>(target - std::chrono::steady_clock::now()).count());
+        untilNextFrame =
+            std::max(0.0, std::chrono::duration<double>(target - std::chrono::steady_clock::now()).count());
     }
     // Headless runs keep to the frame rate so a count of frames is a stretch of time; so do
     // scripted windows (an input script or --frames counts frames, not events).
@@ -470,7 +513,8 @@ int runApp(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
     return runInBrowser(std::move(loop));
 #endif
-    while (loop->iterate()) loop->wait();
+    while (loop->iterate())
+        loop->wait();
     return loop->finish();
 }
 

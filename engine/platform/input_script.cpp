@@ -27,7 +27,8 @@ std::vector<std::string> words(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> out;
     std::string w;
-    while (in >> w) out.push_back(w);
+    while (in >> w)
+        out.push_back(w);
     return out;
 }
 
@@ -71,9 +72,12 @@ std::string withoutComment(const std::string& line) {
     bool quoted = false;
     for (size_t i = 0; i < line.size(); ++i) {
         char c = line[i];
-        if (quoted && c == '\\') ++i;
-        else if (c == '"') quoted = !quoted;
-        else if (c == '#' && !quoted) return line.substr(0, i);
+        if (quoted && c == '\\')
+            ++i;
+        else if (c == '"')
+            quoted = !quoted;
+        else if (c == '#' && !quoted)
+            return line.substr(0, i);
     }
     return line;
 }
@@ -91,7 +95,8 @@ ParsedScript parseInputScript(const std::string& text) {
         std::string e = log::escape(std::string_view(s).substr(0, 200));
         if (e.size() <= 100 && s.size() <= 200) return e;
         size_t n = std::min<size_t>(e.size(), 100);
-        while (n > 0 && (static_cast<unsigned char>(e[n]) & 0xC0) == 0x80) --n;
+        while (n > 0 && (static_cast<unsigned char>(e[n]) & 0xC0) == 0x80)
+            --n;
         if (size_t bs = e.rfind('\\', n); bs != std::string::npos && n - bs < 6) n = bs;
         return e.substr(0, n) + "...";
     };
@@ -111,7 +116,7 @@ ParsedScript parseInputScript(const std::string& text) {
         const std::string& cmd = w[0];
         size_t i = 1;
         if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "tap") {
-            s.kind = cmd == "down" ? ScriptStep::Kind::Down
+            s.kind = cmd == "down"   ? ScriptStep::Kind::Down
                      : cmd == "move" ? ScriptStep::Kind::Move
                      : cmd == "up"   ? ScriptStep::Kind::Up
                                      : ScriptStep::Kind::Tap;
@@ -122,28 +127,37 @@ ParsedScript parseInputScript(const std::string& text) {
             if (!readPoint(w, i, s.world, s.a)) return fail("expected X1 Y1 X2 Y2 STEPS after drag");
             if (i < w.size() && w[i] == "w") return fail("write w once, before the first point");
             if (!readPoint(w, i, world2, s.b)) return fail("expected X1 Y1 X2 Y2 STEPS after drag");
-            if (i >= w.size() || !parseInt(w[i], s.count) || s.count < 1) return fail("STEPS must be a whole number >= 1");
+            if (i >= w.size() || !parseInt(w[i], s.count) || s.count < 1)
+                return fail("STEPS must be a whole number >= 1");
             ++i;
         } else if (cmd == "key") {
             s.kind = ScriptStep::Kind::Key;
             if (w.size() < 2) return fail("expected escape or space after key");
-            if (w[1] == "escape") s.key = Key::Escape;
-            else if (w[1] == "space") s.key = Key::Space;
-            else if (w[1] == "backspace") s.key = Key::Backspace;
-            else if (w[1] == "return") s.key = Key::Return;
-            else return fail("unknown key '" + w[1] + "'");
+            if (w[1] == "escape")
+                s.key = Key::Escape;
+            else if (w[1] == "space")
+                s.key = Key::Space;
+            else if (w[1] == "backspace")
+                s.key = Key::Backspace;
+            else if (w[1] == "return")
+                s.key = Key::Return;
+            else
+                return fail("unknown key '" + w[1] + "'");
             i = 2;
         } else if (cmd == "text") {
             s.kind = ScriptStep::Kind::Text;
-            if (!readQuoted(line, line.find("text") + 4, s.text)) return fail("expected a double-quoted text");
+            if (!readQuoted(line, line.find("text") + 4, s.text))
+                return fail("expected a double-quoted text");
             i = w.size();
         } else if (cmd == "scene") {
             s.kind = ScriptStep::Kind::Scene;
-            if (!readQuoted(line, line.find("scene") + 5, s.text)) return fail("expected a double-quoted scene name");
+            if (!readQuoted(line, line.find("scene") + 5, s.text))
+                return fail("expected a double-quoted scene name");
             i = w.size();
         } else if (cmd == "wait") {
             s.kind = ScriptStep::Kind::Wait;
-            if (w.size() < 2 || !parseInt(w[1], s.count) || s.count < 0) return fail("wait needs a whole number of frames");
+            if (w.size() < 2 || !parseInt(w[1], s.count) || s.count < 0)
+                return fail("wait needs a whole number of frames");
             i = 2;
         } else if (cmd == "screenshot") {
             s.kind = ScriptStep::Kind::Screenshot;
@@ -194,11 +208,26 @@ bool ScriptPlayer::beforeFrame(Input& input) {
             if (s.count == 0) continue;
             waitLeft_ = s.count - 1;
             return true;
-        case K::Down: input.mouseButtonDown(toInput(s.a, s.world)); ++index_; return true;
-        case K::Move: input.mouseMove(toInput(s.a, s.world)); ++index_; return true;
-        case K::Up: input.mouseButtonUp(toInput(s.a, s.world)); ++index_; return true;
-        case K::Key: input.keyDown(s.key); ++index_; return true;
-        case K::Text: input.text(s.text); ++index_; return true;
+        case K::Down:
+            input.mouseButtonDown(toInput(s.a, s.world));
+            ++index_;
+            return true;
+        case K::Move:
+            input.mouseMove(toInput(s.a, s.world));
+            ++index_;
+            return true;
+        case K::Up:
+            input.mouseButtonUp(toInput(s.a, s.world));
+            ++index_;
+            return true;
+        case K::Key:
+            input.keyDown(s.key);
+            ++index_;
+            return true;
+        case K::Text:
+            input.text(s.text);
+            ++index_;
+            return true;
         case K::Tap:
             if (phase_ == 0) {
                 input.mouseButtonDown(toInput(s.a, s.world));

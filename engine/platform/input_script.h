@@ -17,9 +17,9 @@ struct ScriptStep {
     Kind kind = Kind::Wait;
     bool world = false;
     Vec2 a, b;
-    int count = 0;     // wait frames, drag steps
+    int count = 0; // wait frames, drag steps
     Key key = Key::Escape;
-    std::string text;  // typed text, screenshot file or scene name
+    std::string text; // typed text, screenshot file or scene name
     int line = 0;
 };
 
@@ -35,12 +35,13 @@ ParsedScript parseInputScript(const std::string& text);
 class ScriptPlayer {
   public:
     struct Hooks {
-        std::function<Vec2(Vec2 world)> worldToScreen;     // top-left pixel coordinates
+        std::function<Vec2(Vec2 world)> worldToScreen; // top-left pixel coordinates
         std::function<int()> screenHeight;
         std::function<void(const std::string&)> screenshot; // of the last rendered frame
         std::function<void(const std::string&)> loadScene;  // at the end of the next frame
     };
-    ScriptPlayer(std::vector<ScriptStep> steps, Hooks hooks) : steps_(std::move(steps)), hooks_(std::move(hooks)) {}
+    ScriptPlayer(std::vector<ScriptStep> steps, Hooks hooks)
+        : steps_(std::move(steps)), hooks_(std::move(hooks)) {}
 
     // Feeds this frame's input. Returns false once a quit step was reached.
     bool beforeFrame(Input& input);
@@ -52,7 +53,7 @@ class ScriptPlayer {
     std::vector<ScriptStep> steps_;
     Hooks hooks_;
     size_t index_ = 0;
-    int phase_ = 0;     // progress inside a multi-frame step (tap, drag)
+    int phase_ = 0; // progress inside a multi-frame step (tap, drag)
     int waitLeft_ = 0;
     bool quit_ = false;
 };

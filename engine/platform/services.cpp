@@ -6,10 +6,10 @@
 #include "engine/net/http_service.h"
 #include "engine/physics/physics2d.h"
 #include "engine/physics/physics3d.h"
-#include "engine/render/renderer.h"
-#include "engine/tween/tween.h"
 #include "engine/render/model_renderer.h"
+#include "engine/render/renderer.h"
 #include "engine/storage/storage_service.h"
+#include "engine/tween/tween.h"
 #include "engine/vision/camera_background.h"
 #include "engine/vision/tracking.h"
 #if __has_include("engine/ui/event_system.h")
@@ -39,8 +39,11 @@ bool installServices(Engine& engine, const ServiceOptions& options) {
     engine.add(std::make_unique<storage::StorageService>(engine));
     std::unique_ptr<render::Renderer> renderer;
     switch (options.render) {
-    case RenderBackend::None: return true;
-    case RenderBackend::Null: renderer = render::createNullRenderer(options.width, options.height); break;
+    case RenderBackend::None:
+        return true;
+    case RenderBackend::Null:
+        renderer = render::createNullRenderer(options.width, options.height);
+        break;
     case RenderBackend::Headless:
     case RenderBackend::Window: {
         render::RendererOptions ro;

@@ -41,10 +41,13 @@ std::string checkDataDir(const fs::path& dir) {
 
 std::string checkContentDir(const fs::path& dir) {
     std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return "the content folder " + dir.string() + " does not exist or is not a folder.";
+    if (!fs::is_directory(dir, ec))
+        return "the content folder " + dir.string() + " does not exist or is not a folder.";
     fs::path list = dir / "scenes" / "scenes.json";
     std::ifstream in(list);
-    if (!in) return "the content folder " + dir.string() + " has no scene list (scenes/scenes.json); nothing to show.";
+    if (!in)
+        return "the content folder " + dir.string() +
+               " has no scene list (scenes/scenes.json); nothing to show.";
     nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
         return "the scene list " + list.string() + " is not a JSON object with a \"scenes\" array.";

@@ -15,11 +15,14 @@ constexpr int kMinSide = 160;
 
 // A margin of 4 % of the shorter side, at least 16 px, keeps the window off the screen's edges
 // and clear of a window manager's title bar.
-int marginFor(WindowSize usable) { return std::max(16, std::min(usable.width, usable.height) * 4 / 100); }
+int marginFor(WindowSize usable) {
+    return std::max(16, std::min(usable.width, usable.height) * 4 / 100);
+}
 
 WindowSize shrinkToFit(WindowSize want, WindowSize room) {
     double k = std::min({1.0, double(room.width) / want.width, double(room.height) / want.height});
-    return {std::max(kMinSide, int(std::floor(want.width * k))), std::max(kMinSide, int(std::floor(want.height * k)))};
+    return {std::max(kMinSide, int(std::floor(want.width * k))),
+            std::max(kMinSide, int(std::floor(want.height * k)))};
 }
 } // namespace
 
@@ -43,7 +46,8 @@ std::optional<WindowSize> loadWindowSize(const fs::path& dataDir) {
     std::ifstream in(dataDir / "window.json");
     if (!in) return std::nullopt;
     nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (!j.is_object() || !j["width"].is_number_integer() || !j["height"].is_number_integer()) return std::nullopt;
+    if (!j.is_object() || !j["width"].is_number_integer() || !j["height"].is_number_integer())
+        return std::nullopt;
     long long w = j["width"].get<long long>(), h = j["height"].get<long long>();
     if (w < kMinSide || h < kMinSide || w > 16384 || h > 16384) return std::nullopt;
     return WindowSize{int(w), int(h)};

@@ -1,7 +1,7 @@
 #include "engine/render/camera.h"
 
-#include "engine/core/live_list.h"
 #include "engine/core/engine.h"
+#include "engine/core/live_list.h"
 #include "engine/core/scene.h"
 #include "engine/render/renderer.h"
 
@@ -11,12 +11,15 @@
 namespace slate::render {
 namespace {
 
-std::vector<Camera*>& cameras() { return liveList<Camera>(); }
+std::vector<Camera*>& cameras() {
+    return liveList<Camera>();
+}
 
 // Sibling indices from the root down: compares objects by hierarchy order.
 std::vector<int> hierarchyKey(GameObject& o) {
     std::vector<int> key;
-    for (GameObject* g = &o; g; g = g->transform().parent()) key.push_back(g->transform().siblingIndex());
+    for (GameObject* g = &o; g; g = g->transform().parent())
+        key.push_back(g->transform().siblingIndex());
     std::reverse(key.begin(), key.end());
     return key;
 }
@@ -55,17 +58,21 @@ Camera* Camera::main(Engine& engine) {
     Camera* best[2] = {nullptr, nullptr}; // active scene, surviving objects
     for (Camera* c : cameras()) {
         if (!c->isActiveAndEnabled() || &c->engine() != &engine) continue;
-        int slot = (&c->scene() == engine.activeScene()) ? 0 : (&c->scene() == &engine.persistentScene() ? 1 : -1);
+        int slot =
+            (&c->scene() == engine.activeScene()) ? 0 : (&c->scene() == &engine.persistentScene() ? 1 : -1);
         if (slot < 0) continue;
-        if (!best[slot] || hierarchyKey(c->gameObject()) < hierarchyKey(best[slot]->gameObject())) best[slot] = c;
+        if (!best[slot] || hierarchyKey(c->gameObject()) < hierarchyKey(best[slot]->gameObject()))
+            best[slot] = c;
     }
     return best[0] ? best[0] : best[1];
 }
 
 Vec2 Camera::screenSize() const {
-    if (overrideW_ > 0 && overrideH_ > 0) return {static_cast<float>(overrideW_), static_cast<float>(overrideH_)};
+    if (overrideW_ > 0 && overrideH_ > 0)
+        return {static_cast<float>(overrideW_), static_cast<float>(overrideH_)};
     if (auto* r = engine().get<Renderer>())
-        return {static_cast<float>(std::max(1, r->screenWidth())), static_cast<float>(std::max(1, r->screenHeight()))};
+        return {static_cast<float>(std::max(1, r->screenWidth())),
+                static_cast<float>(std::max(1, r->screenHeight()))};
     return {1280, 720};
 }
 

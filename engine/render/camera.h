@@ -18,12 +18,12 @@ namespace slate::render {
 
 class Camera : public Component {
   public:
-    float orthographicSize = 5;     // half the view height in world units
-    float minVisibleWidth = 0;      // world units that must fit across the screen
+    float orthographicSize = 5; // half the view height in world units
+    float minVisibleWidth = 0;  // world units that must fit across the screen
     Color backgroundColor = Color::rgb255(250, 246, 236);
     bool perspective = false;
-    float fieldOfView = 60;         // degrees, vertical (perspective only)
-    float nearClipPlane = 0.05f;    // world units in front of the camera (perspective only)
+    float fieldOfView = 60;      // degrees, vertical (perspective only)
+    float nearClipPlane = 0.05f; // world units in front of the camera (perspective only)
 
     static void reflect(TypeBuilder<Camera>& t);
 

@@ -50,7 +50,8 @@ class Reader {
     }
     void points(std::vector<Vec2>& out) {
         out.resize(get<uint32_t>());
-        for (Vec2& v : out) v = get<Vec2>();
+        for (Vec2& v : out)
+            v = get<Vec2>();
     }
     void masks(std::vector<MaskShape>& out) {
         out.resize(get<uint32_t>());
@@ -114,11 +115,12 @@ namespace {
 constexpr float kMargin = 3;
 
 Rect spanOf(float x0, float y0, float x1, float y1, float grow = 0) {
-    return {x0 - grow - kMargin, y0 - grow - kMargin, x1 - x0 + 2 * (grow + kMargin), y1 - y0 + 2 * (grow + kMargin)};
+    return {x0 - grow - kMargin, y0 - grow - kMargin, x1 - x0 + 2 * (grow + kMargin),
+            y1 - y0 + 2 * (grow + kMargin)};
 }
 Rect spanOf(Rect r, float grow = 0) {
-    return spanOf(std::min(r.x, r.x + r.w), std::min(r.y, r.y + r.h), std::max(r.x, r.x + r.w), std::max(r.y, r.y + r.h),
-                  grow);
+    return spanOf(std::min(r.x, r.x + r.w), std::min(r.y, r.y + r.h), std::max(r.x, r.x + r.w),
+                  std::max(r.y, r.y + r.h), grow);
 }
 template <class Points> Rect spanOfPoints(const Points& pts, float grow = 0) {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -181,7 +183,8 @@ bool FrameRecord::maskedChange(const Call& a, const FrameRecord& other, const Ca
     std::vector<Mask> ma = masks(pa), mb = masks(pb), changed;
     std::sort(ma.begin(), ma.end(), less);
     std::sort(mb.begin(), mb.end(), less);
-    std::set_symmetric_difference(ma.begin(), ma.end(), mb.begin(), mb.end(), std::back_inserter(changed), less);
+    std::set_symmetric_difference(ma.begin(), ma.end(), mb.begin(), mb.end(), std::back_inserter(changed),
+                                  less);
     bool any = false;
     for (const Mask& m : changed) {
         std::array<Vec2, 4> corners;
@@ -198,9 +201,12 @@ bool FrameRecord::changedRegion(const FrameRecord& shown, Rect& region) const {
     if (unbalanced_ || shown.unbalanced_ || shown.width_ != width_ || shown.height_ != height_) return false;
     const size_t n = ops_.size(), m = shown.ops_.size();
     size_t head = 0;
-    while (head < n && head < m && sameCall(ops_[head], shown, shown.ops_[head])) ++head;
+    while (head < n && head < m && sameCall(ops_[head], shown, shown.ops_[head]))
+        ++head;
     size_t tail = 0;
-    while (tail < n - head && tail < m - head && sameCall(ops_[n - 1 - tail], shown, shown.ops_[m - 1 - tail])) ++tail;
+    while (tail < n - head && tail < m - head &&
+           sameCall(ops_[n - 1 - tail], shown, shown.ops_[m - 1 - tail]))
+        ++tail;
     bool any = false;
     Rect r{};
     auto add = [&](const Call& c) {
@@ -230,7 +236,8 @@ bool FrameRecord::changedRegion(const FrameRecord& shown, Rect& region) const {
         region = {0, 0, 0, 0};
         return true;
     }
-    if ((x1 - x0) * (y1 - y0) > 0.75f * static_cast<float>(width_) * static_cast<float>(height_)) return false;
+    if ((x1 - x0) * (y1 - y0) > 0.75f * static_cast<float>(width_) * static_cast<float>(height_))
+        return false;
     region = {x0, y0, x1 - x0, y1 - y0};
     return true;
 }
@@ -311,7 +318,8 @@ void FrameRecord::drawImage(const std::string& picture, Rect src, Rect dst, Colo
     close(at, spanOf(dst));
 }
 
-void FrameRecord::drawImageQuad(const std::string& picture, Rect src, const std::array<Vec2, 4>& corners, Color tint) {
+void FrameRecord::drawImageQuad(const std::string& picture, Rect src, const std::array<Vec2, 4>& corners,
+                                Color tint) {
     size_t at = open();
     put(Op::ImageQuad);
     put(picture);
@@ -321,7 +329,8 @@ void FrameRecord::drawImageQuad(const std::string& picture, Rect src, const std:
     close(at, spanOfPoints(corners));
 }
 
-void FrameRecord::drawImageSliced(const std::string& picture, Rect border, Rect dst, Color tint, float scale) {
+void FrameRecord::drawImageSliced(const std::string& picture, Rect border, Rect dst, Color tint,
+                                  float scale) {
     size_t at = open();
     put(Op::ImageSliced);
     put(picture);
@@ -332,8 +341,9 @@ void FrameRecord::drawImageSliced(const std::string& picture, Rect border, Rect 
     close(at, spanOf(dst));
 }
 
-void FrameRecord::drawImageQuadMasked(const std::string& picture, Rect src, const std::array<Vec2, 4>& corners,
-                                      Color tint, const std::vector<MaskShape>& masks, bool visibleInside) {
+void FrameRecord::drawImageQuadMasked(const std::string& picture, Rect src,
+                                      const std::array<Vec2, 4>& corners, Color tint,
+                                      const std::vector<MaskShape>& masks, bool visibleInside) {
     size_t at = open();
     put(Op::ImageMasked);
     put(picture);
@@ -377,7 +387,8 @@ void FrameRecord::drawTriangles(const std::vector<ColorVertex>& v) {
     const auto* p = reinterpret_cast<const uint8_t*>(v.data());
     bytes_.insert(bytes_.end(), p, p + v.size() * sizeof(ColorVertex));
     std::vector<Vec2> corners(v.size());
-    for (size_t i = 0; i < v.size(); ++i) corners[i] = v[i].position;
+    for (size_t i = 0; i < v.size(); ++i)
+        corners[i] = v[i].position;
     close(at, spanOfPoints(corners));
 }
 
@@ -402,7 +413,9 @@ void FrameRecord::replay(Painter& p) const {
     std::vector<MaskShape> masks;
     while (!in.done()) {
         switch (in.get<Op>()) {
-        case Op::Clear: p.clear(in.get<Color>()); break;
+        case Op::Clear:
+            p.clear(in.get<Color>());
+            break;
         case Op::FillRect: {
             auto r = in.get<Rect>();
             p.fillRect(r, in.get<Color>());
@@ -470,11 +483,16 @@ void FrameRecord::replay(Painter& p) const {
             p.drawText(text, style, in.get<Rect>());
             break;
         }
-        case Op::PushClip: p.pushClip(in.get<Rect>()); break;
-        case Op::PopClip: p.popClip(); break;
+        case Op::PushClip:
+            p.pushClip(in.get<Rect>());
+            break;
+        case Op::PopClip:
+            p.popClip();
+            break;
         case Op::Triangles: {
             vertices.resize(in.get<uint32_t>());
-            for (ColorVertex& v : vertices) v = in.get<ColorVertex>();
+            for (ColorVertex& v : vertices)
+                v = in.get<ColorVertex>();
             p.drawTriangles(vertices);
             break;
         }

@@ -53,10 +53,11 @@ class FrameRecord : public Painter {
     void fillCircle(Vec2 center, float radius, Color c) override;
     void drawLine(const std::vector<Vec2>& points, float width, Color c) override;
     void drawImage(const std::string& picture, Rect src, Rect dst, Color tint) override;
-    void drawImageQuad(const std::string& picture, Rect src, const std::array<Vec2, 4>& corners, Color tint) override;
+    void drawImageQuad(const std::string& picture, Rect src, const std::array<Vec2, 4>& corners,
+                       Color tint) override;
     void drawImageSliced(const std::string& picture, Rect border, Rect dst, Color tint, float scale) override;
-    void drawImageQuadMasked(const std::string& picture, Rect src, const std::array<Vec2, 4>& corners, Color tint,
-                             const std::vector<MaskShape>& masks, bool visibleInside) override;
+    void drawImageQuadMasked(const std::string& picture, Rect src, const std::array<Vec2, 4>& corners,
+                             Color tint, const std::vector<MaskShape>& masks, bool visibleInside) override;
     Vec2 imageSize(const std::string& picture) override { return target_.imageSize(picture); }
     void drawText(const std::string& utf8, const TextStyle& style, Rect box) override;
     Vec2 measureText(const std::string& utf8, const TextStyle& style, float wrapWidth = 0) override {
@@ -79,7 +80,8 @@ class FrameRecord : public Painter {
     }
     void put(const std::vector<Vec2>& v) {
         put(static_cast<uint32_t>(v.size()));
-        for (const Vec2& p : v) put(p);
+        for (const Vec2& p : v)
+            put(p);
     }
     void put(const std::vector<MaskShape>& masks);
     void put(const TextStyle& s);

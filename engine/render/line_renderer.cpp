@@ -12,11 +12,14 @@ void LineRenderer::reflect(TypeBuilder<LineRenderer>& t) {
     t.field("sortingOrder", &LineRenderer::sortingOrder_);
 }
 
-void LineRenderer::setPositionCount(int n) { positions_.resize(static_cast<size_t>(std::max(0, n))); }
+void LineRenderer::setPositionCount(int n) {
+    positions_.resize(static_cast<size_t>(std::max(0, n)));
+}
 
 void LineRenderer::setPosition(int i, Vec3 p) {
     if (i < 0 || i >= positionCount()) {
-        log::error(log::format("LineRenderer.setPosition: index {0} is outside the {1} positions.", i, positionCount()));
+        log::error(log::format("LineRenderer.setPosition: index {0} is outside the {1} positions.", i,
+                               positionCount()));
         return;
     }
     positions_[static_cast<size_t>(i)] = p;
@@ -24,7 +27,8 @@ void LineRenderer::setPosition(int i, Vec3 p) {
 
 Vec3 LineRenderer::getPosition(int i) const {
     if (i < 0 || i >= positionCount()) {
-        log::error(log::format("LineRenderer.getPosition: index {0} is outside the {1} positions.", i, positionCount()));
+        log::error(log::format("LineRenderer.getPosition: index {0} is outside the {1} positions.", i,
+                               positionCount()));
         return {};
     }
     return positions_[static_cast<size_t>(i)];
@@ -34,7 +38,8 @@ void LineRenderer::draw(DrawContext& ctx) {
     if (positions_.empty() || widthMultiplier_ <= 0 || color_.a <= 0) return;
     scratch_.clear();
     const Transform& t = transform();
-    for (const Vec3& p : positions_) scratch_.push_back(ctx.worldToScreen(useWorldSpace_ ? p : t.transformPoint(p)));
+    for (const Vec3& p : positions_)
+        scratch_.push_back(ctx.worldToScreen(useWorldSpace_ ? p : t.transformPoint(p)));
     ctx.painter.drawLine(scratch_, widthMultiplier_ * ctx.pixelsPerUnit(), color_);
 }
 

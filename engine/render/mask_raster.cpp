@@ -22,7 +22,9 @@ struct Frame {
     }
 };
 
-Frame frameOf(const std::array<Vec2, 4>& c) { return {c[0], c[1] - c[0], c[3] - c[0]}; }
+Frame frameOf(const std::array<Vec2, 4>& c) {
+    return {c[0], c[1] - c[0], c[3] - c[0]};
+}
 
 } // namespace
 
@@ -39,23 +41,28 @@ void IRect::unite(const IRect& o) {
     h = y1 - y;
 }
 
-bool sameMask(const MaskShape& a, const MaskShape& b) { return a.corners == b.corners && a.picture == b.picture; }
+bool sameMask(const MaskShape& a, const MaskShape& b) {
+    return a.corners == b.corners && a.picture == b.picture;
+}
 
 void MaskedImage::setPixels(const uint8_t* pixels, int pitch, int w, int h) {
     w_ = w;
     h_ = h;
     base_.resize(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y) std::memcpy(&base_[static_cast<size_t>(y) * w], pixels + y * pitch, w * 4);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&base_[static_cast<size_t>(y) * w], pixels + y * pitch, w * 4);
     remain_.assign(static_cast<size_t>(w) * h, 255);
     applied_.clear();
     placed_ = false;
 }
 
-IRect MaskedImage::sync(const std::array<Vec2, 4>& corners, bool visibleInside, const std::vector<MaskShape>& masks,
-                        const AlphaLookup& lookup) {
+IRect MaskedImage::sync(const std::array<Vec2, 4>& corners, bool visibleInside,
+                        const std::vector<MaskShape>& masks, const AlphaLookup& lookup) {
     IRect dirty;
-    bool extends = placed_ && corners == corners_ && visibleInside == inside_ && masks.size() >= applied_.size();
-    for (size_t i = 0; extends && i < applied_.size(); ++i) extends = sameMask(applied_[i], masks[i]);
+    bool extends =
+        placed_ && corners == corners_ && visibleInside == inside_ && masks.size() >= applied_.size();
+    for (size_t i = 0; extends && i < applied_.size(); ++i)
+        extends = sameMask(applied_[i], masks[i]);
     size_t from = applied_.size();
     if (!extends) {
         // Moved, or a stamp went away: start again from the untouched picture.
@@ -69,7 +76,8 @@ IRect MaskedImage::sync(const std::array<Vec2, 4>& corners, bool visibleInside, 
         placed_ = true;
     }
     for (size_t i = from; i < masks.size(); ++i) {
-        const AlphaImage* alpha = masks[i].picture.empty() ? nullptr : (lookup ? lookup(masks[i].picture) : nullptr);
+        const AlphaImage* alpha =
+            masks[i].picture.empty() ? nullptr : (lookup ? lookup(masks[i].picture) : nullptr);
         dirty.unite(apply(masks[i], alpha));
         applied_.push_back(masks[i]);
     }
@@ -92,13 +100,18 @@ IRect MaskedImage::apply(const MaskShape& m, const AlphaImage* alpha) {
         float a = (s00 * d.x + s01 * d.y) * w_, b = (s10 * d.x + s11 * d.y) * h_;
         u0 = std::min(u0, a), u1 = std::max(u1, a), v0 = std::min(v0, b), v1 = std::max(v1, b);
     }
-    int x0 = std::max(0, static_cast<int>(std::floor(u0)) - 1), x1 = std::min(w_, static_cast<int>(std::ceil(u1)) + 1);
-    int y0 = std::max(0, static_cast<int>(std::floor(v0)) - 1), y1 = std::min(h_, static_cast<int>(std::ceil(v1)) + 1);
+    int x0 = std::max(0, static_cast<int>(std::floor(u0)) - 1),
+        x1 = std::min(w_, static_cast<int>(std::ceil(u1)) + 1);
+    int y0 = std::max(0, static_cast<int>(std::floor(v0)) - 1),
+        y1 = std::min(h_, static_cast<int>(std::ceil(v1)) + 1);
     if (x0 >= x1 || y0 >= y1) return {};
 
     // Mask coordinates (0..1 across the mask quad) of picture pixel centres, stepped incrementally.
     Vec2 du = sprite.ex / static_cast<float>(w_), dv = sprite.ey / static_cast<float>(h_);
-    auto toMask = [&](Vec2 s) { Vec2 d = s - mask.origin; return Vec2{k00 * d.x + k01 * d.y, k10 * d.x + k11 * d.y}; };
+    auto toMask = [&](Vec2 s) {
+        Vec2 d = s - mask.origin;
+        return Vec2{k00 * d.x + k01 * d.y, k10 * d.x + k11 * d.y};
+    };
     Vec2 origin = toMask(sprite.origin);
     Vec2 stepU = toMask(mask.origin + du), stepV = toMask(mask.origin + dv);
 
@@ -149,7 +162,8 @@ uint32_t MaskedImage::outputPixel(int x, int y) const {
 void MaskedImage::writeOutput(const IRect& r, uint8_t* dst, int pitch) const {
     for (int y = 0; y < r.h; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * pitch);
-        for (int x = 0; x < r.w; ++x) row[x] = outputPixel(r.x + x, r.y + y);
+        for (int x = 0; x < r.w; ++x)
+            row[x] = outputPixel(r.x + x, r.y + y);
     }
 }
 

@@ -15,38 +15,56 @@ namespace {
 // Column-major 4x4, as glTF stores node matrices.
 using Mat4 = std::array<double, 16>;
 
-Mat4 identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
+Mat4 identity() {
+    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+}
 
 Mat4 mul(const Mat4& a, const Mat4& b) {
     Mat4 r{};
     for (int c = 0; c < 4; ++c)
         for (int row = 0; row < 4; ++row) {
             double s = 0;
-            for (int k = 0; k < 4; ++k) s += a[k * 4 + row] * b[c * 4 + k];
+            for (int k = 0; k < 4; ++k)
+                s += a[k * 4 + row] * b[c * 4 + k];
             r[c * 4 + row] = s;
         }
     return r;
 }
 
 Vec3 apply(const Mat4& m, Vec3 p) {
-    return {float(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12]), float(m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13]),
+    return {float(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12]),
+            float(m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13]),
             float(m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14])};
 }
 
 Mat4 nodeMatrix(const tinygltf::Node& n) {
     if (n.matrix.size() == 16) {
         Mat4 m;
-        for (int i = 0; i < 16; ++i) m[i] = n.matrix[i];
+        for (int i = 0; i < 16; ++i)
+            m[i] = n.matrix[i];
         return m;
     }
     Mat4 t = identity(), r = identity(), s = identity();
-    if (n.translation.size() == 3) t[12] = n.translation[0], t[13] = n.translation[1], t[14] = n.translation[2];
+    if (n.translation.size() == 3)
+        t[12] = n.translation[0], t[13] = n.translation[1], t[14] = n.translation[2];
     if (n.rotation.size() == 4) {
         double x = n.rotation[0], y = n.rotation[1], z = n.rotation[2], w = n.rotation[3];
-        r = {1 - 2 * (y * y + z * z), 2 * (x * y + z * w),     2 * (x * z - y * w),     0,
-             2 * (x * y - z * w),     1 - 2 * (x * x + z * z), 2 * (y * z + x * w),     0,
-             2 * (x * z + y * w),     2 * (y * z - x * w),     1 - 2 * (x * x + y * y), 0,
-             0,                       0,                       0,                       1};
+        r = {1 - 2 * (y * y + z * z),
+             2 * (x * y + z * w),
+             2 * (x * z - y * w),
+             0,
+             2 * (x * y - z * w),
+             1 - 2 * (x * x + z * z),
+             2 * (y * z + x * w),
+             0,
+             2 * (x * z + y * w),
+             2 * (y * z - x * w),
+             1 - 2 * (x * x + y * y),
+             0,
+             0,
+             0,
+             0,
+             1};
     }
     if (n.scale.size() == 3) s[0] = n.scale[0], s[5] = n.scale[1], s[10] = n.scale[2];
     return mul(t, mul(r, s));
@@ -82,22 +100,44 @@ class AccessorReader {
     float get(size_t i, int c) const {
         const unsigned char* p = data_ + i * stride_ + c * compSize_;
         switch (type_) {
-        case TINYGLTF_COMPONENT_TYPE_FLOAT: { float f; std::memcpy(&f, p, 4); return f; }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return normalized_ ? *p / 255.f : float(*p);
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-            uint16_t u; std::memcpy(&u, p, 2); return normalized_ ? u / 65535.f : float(u);
+        case TINYGLTF_COMPONENT_TYPE_FLOAT: {
+            float f;
+            std::memcpy(&f, p, 4);
+            return f;
         }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: { uint32_t u; std::memcpy(&u, p, 4); return float(u); }
-        default: return 0;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            return normalized_ ? *p / 255.f : float(*p);
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+            uint16_t u;
+            std::memcpy(&u, p, 2);
+            return normalized_ ? u / 65535.f : float(u);
+        }
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+            uint32_t u;
+            std::memcpy(&u, p, 4);
+            return float(u);
+        }
+        default:
+            return 0;
         }
     }
     uint32_t index(size_t i) const {
         const unsigned char* p = data_ + i * stride_;
         switch (type_) {
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return *p;
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: { uint16_t u; std::memcpy(&u, p, 2); return u; }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: { uint32_t u; std::memcpy(&u, p, 4); return u; }
-        default: return 0;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            return *p;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+            uint16_t u;
+            std::memcpy(&u, p, 2);
+            return u;
+        }
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+            uint32_t u;
+            std::memcpy(&u, p, 4);
+            return u;
+        }
+        default:
+            return 0;
         }
     }
 
@@ -137,7 +177,8 @@ void addPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& prim, con
     };
     for (size_t t = 0; t + 2 < n; t += 3) {
         uint32_t idx[3];
-        for (int k = 0; k < 3; ++k) idx[k] = I ? I->index(t + k) : static_cast<uint32_t>(t + k);
+        for (int k = 0; k < 3; ++k)
+            idx[k] = I ? I->index(t + k) : static_cast<uint32_t>(t + k);
         if (idx[0] >= P.count() || idx[1] >= P.count() || idx[2] >= P.count()) continue;
         Vec3 v[3];
         for (int k = 0; k < 3; ++k) {
@@ -162,8 +203,10 @@ void addNode(const tinygltf::Model& m, int index, const Mat4& parent, Model& out
     const auto& node = m.nodes[index];
     Mat4 world = mul(parent, nodeMatrix(node));
     if (node.mesh >= 0 && node.mesh < static_cast<int>(m.meshes.size()))
-        for (const auto& prim : m.meshes[node.mesh].primitives) addPrimitive(m, prim, world, out);
-    for (int c : node.children) addNode(m, c, world, out, depth + 1);
+        for (const auto& prim : m.meshes[node.mesh].primitives)
+            addPrimitive(m, prim, world, out);
+    for (int c : node.children)
+        addNode(m, c, world, out, depth + 1);
 }
 
 } // namespace
@@ -176,11 +219,9 @@ std::shared_ptr<const Model> loadModelFile(const std::filesystem::path& file, st
     }
     tinygltf::TinyGLTF loader;
     // Our models carry colours, not textures: pictures inside a file are not decoded.
-    loader.SetImageLoader(
-        [](tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
-            return true;
-        },
-        nullptr);
+    loader.SetImageLoader([](tinygltf::Image*, const int, std::string*, std::string*, int, int,
+                             const unsigned char*, int, void*) { return true; },
+                          nullptr);
     tinygltf::Model gltf;
     std::string err, warn;
     bool binary = file.extension() == ".glb";
@@ -188,15 +229,18 @@ std::shared_ptr<const Model> loadModelFile(const std::filesystem::path& file, st
                      : loader.LoadASCIIFromFile(&gltf, &err, &warn, file.string());
     if (!ok) {
         error = err.empty() ? "not a glTF 2.0 file" : err;
-        while (!error.empty() && (error.back() == '\n' || error.back() == '\r')) error.pop_back();
+        while (!error.empty() && (error.back() == '\n' || error.back() == '\r'))
+            error.pop_back();
         return nullptr;
     }
     auto model = std::make_shared<Model>();
     int sceneIndex = gltf.defaultScene >= 0 ? gltf.defaultScene : 0;
     if (sceneIndex < static_cast<int>(gltf.scenes.size())) {
-        for (int n : gltf.scenes[sceneIndex].nodes) addNode(gltf, n, identity(), *model, 0);
+        for (int n : gltf.scenes[sceneIndex].nodes)
+            addNode(gltf, n, identity(), *model, 0);
     } else {
-        for (size_t i = 0; i < gltf.nodes.size(); ++i) addNode(gltf, static_cast<int>(i), identity(), *model, 0);
+        for (size_t i = 0; i < gltf.nodes.size(); ++i)
+            addNode(gltf, static_cast<int>(i), identity(), *model, 0);
     }
     if (model->triangles.empty()) {
         error = "it holds no triangles";

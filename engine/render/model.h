@@ -16,8 +16,8 @@
 namespace slate::render {
 
 struct ModelTriangle {
-    Vec3 a, b, c;   // model space: y up, the model's front towards -z (the camera)
-    Vec3 normal;    // unit, outwards
+    Vec3 a, b, c; // model space: y up, the model's front towards -z (the camera)
+    Vec3 normal;  // unit, outwards
     Color color;
 };
 

@@ -1,7 +1,7 @@
 #include "engine/render/model_renderer.h"
 
-#include "engine/core/live_list.h"
 #include "engine/core/engine.h"
+#include "engine/core/live_list.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 
@@ -11,14 +11,18 @@
 namespace slate::render {
 namespace {
 
-std::vector<ModelRenderer*>& renderers() { return liveList<ModelRenderer>(); }
+std::vector<ModelRenderer*>& renderers() {
+    return liveList<ModelRenderer>();
+}
 
 bool shown(ModelRenderer* r, Engine& engine) {
     if (!r->isActiveAndEnabled() || r->gameObject().isDestroying() || &r->engine() != &engine) return false;
     return &r->scene() == engine.activeScene() || &r->scene() == &engine.persistentScene();
 }
 
-Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Vec3 cross(Vec3 a, Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 
 Vec3 unit(Vec3 v) {
     float l = v.length();
@@ -33,7 +37,9 @@ struct SortedTriangle {
     ColorVertex v[3];
 };
 
-uint8_t channel(float c) { return static_cast<uint8_t>(std::clamp(c, 0.f, 1.f) * 255.f + 0.5f); }
+uint8_t channel(float c) {
+    return static_cast<uint8_t>(std::clamp(c, 0.f, 1.f) * 255.f + 0.5f);
+}
 
 } // namespace
 
@@ -126,7 +132,8 @@ void ModelRenderer::drawBatch(DrawContext& ctx) {
             }
             float light = 0.5f + 0.5f * std::max(0.f, Vec3::dot(n, kLight)) + 0.1f * std::max(0.f, n.y);
             Color col = tri.color * tint;
-            ColorVertex v{{}, channel(col.r * light), channel(col.g * light), channel(col.b * light), channel(col.a)};
+            ColorVertex v{
+                {}, channel(col.r * light), channel(col.g * light), channel(col.b * light), channel(col.a)};
             SortedTriangle s{depth, {v, v, v}};
             s.v[0].position = pa;
             s.v[1].position = pb;
@@ -134,10 +141,12 @@ void ModelRenderer::drawBatch(DrawContext& ctx) {
             tris.push_back(s);
         }
     }
-    std::sort(tris.begin(), tris.end(), [](const SortedTriangle& x, const SortedTriangle& y) { return x.depth > y.depth; });
+    std::sort(tris.begin(), tris.end(),
+              [](const SortedTriangle& x, const SortedTriangle& y) { return x.depth > y.depth; });
     out.clear();
     out.reserve(tris.size() * 3);
-    for (const auto& s : tris) out.insert(out.end(), s.v, s.v + 3);
+    for (const auto& s : tris)
+        out.insert(out.end(), s.v, s.v + 3);
     if (!out.empty()) ctx.painter.drawTriangles(out);
     lastTriangles_ = static_cast<int>(tris.size());
 }

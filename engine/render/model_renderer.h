@@ -19,9 +19,9 @@ void linkModelRenderer();
 
 class ModelRenderer : public Component, public Drawable {
   public:
-    std::string model;              // content path of a .gltf / .glb file
-    Color color = Color::white();   // tint
-    int order = 0;                  // sorting order among world drawables
+    std::string model;            // content path of a .gltf / .glb file
+    Color color = Color::white(); // tint
+    int order = 0;                // sorting order among world drawables
 
     static void reflect(TypeBuilder<ModelRenderer>& t);
 

@@ -13,8 +13,8 @@ struct PainterCounts {
     int clears = 0, rects = 0, roundRects = 0, circles = 0, lines = 0, images = 0, maskedImages = 0,
         texts = 0, clips = 0, triangles = 0, pixelImages = 0;
     int total() const {
-        return clears + rects + roundRects + circles + lines + images + maskedImages + texts + clips + triangles +
-               pixelImages;
+        return clears + rects + roundRects + circles + lines + images + maskedImages + texts + clips +
+               triangles + pixelImages;
     }
 };
 
@@ -36,13 +36,17 @@ class NullPainter : public Painter {
     void fillCircle(Vec2, float, Color) override { ++counts.circles; }
     void drawLine(const std::vector<Vec2>&, float, Color) override { ++counts.lines; }
     void drawImage(const std::string&, Rect, Rect, Color) override { ++counts.images; }
-    void drawImageQuad(const std::string&, Rect, const std::array<Vec2, 4>&, Color) override { ++counts.images; }
+    void drawImageQuad(const std::string&, Rect, const std::array<Vec2, 4>&, Color) override {
+        ++counts.images;
+    }
     void drawImageSliced(const std::string&, Rect, Rect, Color, float) override { ++counts.images; }
-    void drawImageQuadMasked(const std::string&, Rect, const std::array<Vec2, 4>&, Color, const std::vector<MaskShape>&,
-                             bool) override {
+    void drawImageQuadMasked(const std::string&, Rect, const std::array<Vec2, 4>&, Color,
+                             const std::vector<MaskShape>&, bool) override {
         ++counts.maskedImages;
     }
-    void drawTriangles(const std::vector<ColorVertex>& v) override { counts.triangles += static_cast<int>(v.size() / 3); }
+    void drawTriangles(const std::vector<ColorVertex>& v) override {
+        counts.triangles += static_cast<int>(v.size() / 3);
+    }
     void drawPixels(const std::string&, const PixelImage&, Rect) override { ++counts.pixelImages; }
     Vec2 imageSize(const std::string& picture) override;
     void drawText(const std::string&, const TextStyle&, Rect) override { ++counts.texts; }

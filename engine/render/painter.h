@@ -21,13 +21,13 @@ struct TextStyle {
     Color color = Color::black();
     HAlign halign = HAlign::Center;
     VAlign valign = VAlign::Middle;
-    bool wrap = false;                          // wrap words to the box width
-    bool devanagari = false;                    // shape as Devanagari (else chosen from the text)
-    bool bold = false;                          // slanted / emboldened by the font engine: for faces
-    bool italic = false;                        // without a bold or italic file of their own
-    float outlineWidth = 0;                     // pixels, drawn under the text
+    bool wrap = false;       // wrap words to the box width
+    bool devanagari = false; // shape as Devanagari (else chosen from the text)
+    bool bold = false;       // slanted / emboldened by the font engine: for faces
+    bool italic = false;     // without a bold or italic file of their own
+    float outlineWidth = 0;  // pixels, drawn under the text
     Color outlineColor = Color::black();
-    Vec2 shadowOffset{0, 0};                    // pixels; zero = no shadow
+    Vec2 shadowOffset{0, 0}; // pixels; zero = no shadow
     Color shadowColor{0, 0, 0, 0.35f};
     bool editing = false; // a text being typed: it changes every keystroke, so few are kept
 };
@@ -35,7 +35,7 @@ struct TextStyle {
 // A shape that hides parts of masked pictures (the tracing stamps): a picture's alpha, placed
 // as a quad on screen. A picture-less mask is a filled ellipse inside the quad.
 struct MaskShape {
-    std::string picture; // optional
+    std::string picture;         // optional
     std::array<Vec2, 4> corners; // top-left, top-right, bottom-right, bottom-left
 };
 
@@ -48,9 +48,9 @@ struct ColorVertex {
 // Pixels handed over by the caller (a camera image): rows of RGBA bytes.
 struct PixelImage {
     int width = 0, height = 0;
-    int stride = 0;                 // bytes per row
+    int stride = 0; // bytes per row
     const uint8_t* rgba = nullptr;
-    long long version = 0;          // changes whenever the pixels do
+    long long version = 0; // changes whenever the pixels do
 };
 
 // Every drawing call is also written down by FrameRecord (frame_record.h): a new one must be
@@ -76,7 +76,8 @@ class Painter {
     virtual void drawImageQuad(const std::string& picture, Rect src, const std::array<Vec2, 4>& corners,
                                Color tint) = 0;
     // Nine-slice: `border` = left, top, right, bottom in picture pixels; drawn at `scale`.
-    virtual void drawImageSliced(const std::string& picture, Rect border, Rect dst, Color tint, float scale) = 0;
+    virtual void drawImageSliced(const std::string& picture, Rect border, Rect dst, Color tint,
+                                 float scale) = 0;
     // A picture drawn only outside the given masks.
     virtual void drawImageQuadMasked(const std::string& picture, Rect src, const std::array<Vec2, 4>& corners,
                                      Color tint, const std::vector<MaskShape>& masks, bool visibleInside) = 0;

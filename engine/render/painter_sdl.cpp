@@ -32,20 +32,29 @@ constexpr long long kPixelsKeptTicks = 8;
 // Content coordinates are floats of any size (a widget 1e30 wide); whole-pixel arithmetic is
 // done on values clamped far outside any screen, where int cannot overflow.
 constexpr float kFar = 1 << 24;
-float far(float v) { return std::isnan(v) ? 0.f : std::clamp(v, -kFar, kFar); }
-Vec2 far(Vec2 v) { return {far(v.x), far(v.y)}; }
+float far(float v) {
+    return std::isnan(v) ? 0.f : std::clamp(v, -kFar, kFar);
+}
+Vec2 far(Vec2 v) {
+    return {far(v.x), far(v.y)};
+}
 Rect far(Rect r) {
     float x0 = far(r.x), y0 = far(r.y);
     return {x0, y0, far(r.x + r.w) - x0, far(r.y + r.h) - y0};
 }
-std::array<Vec2, 4> far(const std::array<Vec2, 4>& c) { return {far(c[0]), far(c[1]), far(c[2]), far(c[3])}; }
-int pixel(float v) { return static_cast<int>(std::lround(far(v))); }
+std::array<Vec2, 4> far(const std::array<Vec2, 4>& c) {
+    return {far(c[0]), far(c[1]), far(c[2]), far(c[3])};
+}
+int pixel(float v) {
+    return static_cast<int>(std::lround(far(v)));
+}
 // SDL's software triangle filler works in fixed point: corners much further out overflow it.
 constexpr float kGeometryReach = 1 << 15;
-bool withinReach(Vec2 p) { return std::fabs(p.x) <= kGeometryReach && std::fabs(p.y) <= kGeometryReach; }
+bool withinReach(Vec2 p) {
+    return std::fabs(p.x) <= kGeometryReach && std::fabs(p.y) <= kGeometryReach;
+}
 // Shapes with a corner or disc texture larger than this are drawn as lines, clipped to the screen.
 constexpr int kMaxShapeSide = 4096;
-
 
 void setTint(SDL_Texture* t, Color c) {
     SDL_SetTextureColorMod(t, c.r8(), c.g8(), c.b8());
@@ -67,8 +76,8 @@ void bakeTint(uint32_t* px, size_t n, uint32_t tint) {
     const uint32_t ma = tint >> 24, mr = (tint >> 16) & 0xff, mg = (tint >> 8) & 0xff, mb = tint & 0xff;
     for (size_t i = 0; i < n; ++i) {
         uint32_t p = px[i];
-        uint32_t a = (p >> 24) * ma / 255, r = ((p >> 16) & 0xff) * mr / 255, g = ((p >> 8) & 0xff) * mg / 255,
-                 b = (p & 0xff) * mb / 255;
+        uint32_t a = (p >> 24) * ma / 255, r = ((p >> 16) & 0xff) * mr / 255,
+                 g = ((p >> 8) & 0xff) * mg / 255, b = (p & 0xff) * mb / 255;
         px[i] = (a << 24) | (r << 16) | (g << 8) | b;
     }
 }
@@ -79,15 +88,20 @@ template <class F> void forEachCodePoint(const std::string& s, F fn) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         uint32_t cp;
         int len;
-        if (c < 0x80) cp = c, len = 1;
-        else if ((c >> 5) == 6) cp = c & 0x1f, len = 2;
-        else if ((c >> 4) == 14) cp = c & 0x0f, len = 3;
-        else if ((c >> 3) == 30) cp = c & 0x07, len = 4;
+        if (c < 0x80)
+            cp = c, len = 1;
+        else if ((c >> 5) == 6)
+            cp = c & 0x1f, len = 2;
+        else if ((c >> 4) == 14)
+            cp = c & 0x0f, len = 3;
+        else if ((c >> 3) == 30)
+            cp = c & 0x07, len = 4;
         else {
             ++i;
             continue;
         }
-        for (int k = 1; k < len && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
+        for (int k = 1; k < len && i + k < s.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
         if (!fn(cp)) return;
         i += len;
     }
@@ -113,7 +127,9 @@ bool fontCovers(TTF_Font* f, const std::string& s) {
     return all;
 }
 
-SDL_Rect toRect(SDL_FRect r) { return {pixel(r.x), pixel(r.y), pixel(r.w), pixel(r.h)}; }
+SDL_Rect toRect(SDL_FRect r) {
+    return {pixel(r.x), pixel(r.y), pixel(r.w), pixel(r.h)};
+}
 
 // Halves an ARGB8888 surface with a box filter, averaging colour weighted by alpha so
 // transparent pixels do not darken the edges.
@@ -152,14 +168,18 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, fs::path contentDir)
 }
 
 SdlPainter::~SdlPainter() {
-    for (auto& [_, p] : pictures_) freePicture(p);
-    for (auto& [_, c] : scaled_) SDL_DestroyTexture(c.texture);
+    for (auto& [_, p] : pictures_)
+        freePicture(p);
+    for (auto& [_, c] : scaled_)
+        SDL_DestroyTexture(c.texture);
     for (auto& [_, m] : masked_)
         if (m->texture) SDL_DestroyTexture(m->texture);
-    for (auto& [_, t] : texts_) freeText(t);
+    for (auto& [_, t] : texts_)
+        freeText(t);
     for (auto& [_, f] : fonts_)
         if (f.font) TTF_CloseFont(f.font);
-    for (auto& [_, t] : shapes_) SDL_DestroyTexture(t.texture);
+    for (auto& [_, t] : shapes_)
+        SDL_DestroyTexture(t.texture);
     if (lineTexture_) SDL_DestroyTexture(lineTexture_);
     for (auto& [_, t] : pixelTextures_)
         if (t.texture) SDL_DestroyTexture(t.texture);
@@ -168,7 +188,8 @@ SdlPainter::~SdlPainter() {
 void SdlPainter::freePicture(Picture& p) {
     if (p.texture) SDL_DestroyTexture(p.texture);
     if (p.pixels) SDL_FreeSurface(p.pixels);
-    for (auto* t : p.smaller) SDL_DestroyTexture(t);
+    for (auto* t : p.smaller)
+        SDL_DestroyTexture(t);
     p.texture = nullptr;
     p.pixels = nullptr;
     p.smaller.clear();
@@ -190,13 +211,17 @@ size_t SdlPainter::cachedBytes() const {
     };
     for (auto& [_, p] : pictures_) {
         tex(p.texture);
-        for (auto* t : p.smaller) tex(t);
+        for (auto* t : p.smaller)
+            tex(t);
     }
-    for (auto& [_, m] : masked_) tex(m->texture);
-    for (auto& [_, sh] : shapes_) tex(sh.texture);
+    for (auto& [_, m] : masked_)
+        tex(m->texture);
+    for (auto& [_, sh] : shapes_)
+        tex(sh.texture);
     for (auto& [_, a] : maskAlphas_)
         if (a.image) n += a.image->alpha.size();
-    for (auto& [_, t] : pixelTextures_) tex(t.texture);
+    for (auto& [_, t] : pixelTextures_)
+        tex(t.texture);
     tex(lineTexture_);
     return n;
 }
@@ -259,7 +284,8 @@ void SdlPainter::keptFrame() {
 
 int SdlPainter::maskRebuilds() const {
     int n = 0;
-    for (auto& [_, m] : masked_) n += m->image.rebuilds();
+    for (auto& [_, m] : masked_)
+        n += m->image.rebuilds();
     return n;
 }
 
@@ -354,14 +380,16 @@ SDL_Surface* SdlPainter::loadPicture(const std::string& path, float& scale) {
     Vec2 claimed = detail::pngHeaderSize(resolve(path));
     if (static_cast<double>(claimed.x) * claimed.y > static_cast<double>(kRefusedPicturePixels)) {
         if (reportedMissing_.insert("toolarge:" + path).second)
-            log::error(log::format("Picture {0} is {1} x {2} pixels, too large to load; it is left out.", path,
-                                   static_cast<long long>(claimed.x), static_cast<long long>(claimed.y)));
+            log::error(log::format("Picture {0} is {1} x {2} pixels, too large to load; it is left out.",
+                                   path, static_cast<long long>(claimed.x),
+                                   static_cast<long long>(claimed.y)));
         return nullptr;
     }
     SDL_Surface* s = loadSurface(path);
     if (!s) return nullptr;
     const int w0 = s->w, h0 = s->h;
-    while (s && (static_cast<long long>(s->w) * s->h > kMaxPicturePixels || std::max(s->w, s->h) > kMaxPictureSide)) {
+    while (s && (static_cast<long long>(s->w) * s->h > kMaxPicturePixels ||
+                 std::max(s->w, s->h) > kMaxPictureSide)) {
         SDL_Surface* half = halve(s);
         SDL_FreeSurface(s);
         s = half;
@@ -370,9 +398,10 @@ SDL_Surface* SdlPainter::loadPicture(const std::string& path, float& scale) {
     if (s->w != w0 || s->h != h0) {
         scale = static_cast<float>(s->w) / static_cast<float>(w0);
         if (reportedMissing_.insert("reduced:" + path).second)
-            log::warn(log::format("Picture {0} is {1} x {2} pixels, more than a picture may have ({3} Mpx, {4} a side); "
-                                  "it is shown reduced to {5} x {6}.",
-                                  path, w0, h0, kMaxPicturePixels >> 20, kMaxPictureSide, s->w, s->h));
+            log::warn(log::format(
+                "Picture {0} is {1} x {2} pixels, more than a picture may have ({3} Mpx, {4} a side); "
+                "it is shown reduced to {5} x {6}.",
+                path, w0, h0, kMaxPicturePixels >> 20, kMaxPictureSide, s->w, s->h));
     }
     return s;
 }
@@ -492,8 +521,10 @@ bool SdlPainter::settledSize(const std::string& region, int w, int h, uint32_t t
     SizeSeen* oldest = &seen[0];
     bool otherRecent = false;
     for (auto& s : seen) {
-        if (s.w == w && s.h == h && s.tint == tint) same = &s;
-        else if (s.frame >= frame_ - 1) otherRecent = true;
+        if (s.w == w && s.h == h && s.tint == tint)
+            same = &s;
+        else if (s.frame >= frame_ - 1)
+            otherRecent = true;
         if (s.frame < oldest->frame) oldest = &s;
     }
     bool settled = same ? same->frame >= frame_ - 1 : !otherRecent;
@@ -502,8 +533,8 @@ bool SdlPainter::settledSize(const std::string& region, int w, int h, uint32_t t
     return settled;
 }
 
-void SdlPainter::blitUpright(Picture& p, const std::string& path, SDL_Rect src, SDL_Rect dst, bool flipX, bool flipY,
-                             Color tint) {
+void SdlPainter::blitUpright(Picture& p, const std::string& path, SDL_Rect src, SDL_Rect dst, bool flipX,
+                             bool flipY, Color tint) {
     if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return;
     const uint32_t tk = tintKey(tint);
     const bool sameSize = dst.w == src.w && dst.h == src.h && !flipX && !flipY;
@@ -516,8 +547,9 @@ void SdlPainter::blitUpright(Picture& p, const std::string& path, SDL_Rect src, 
     // Resized and tinted copies are cached per size and tint; both are laid down one to one.
     std::string region = path + '|' + std::to_string(src.x) + ',' + std::to_string(src.y) + ',' +
                          std::to_string(src.w) + ',' + std::to_string(src.h);
-    std::string key = region + '|' + std::to_string(dst.w) + 'x' + std::to_string(dst.h) + (flipX ? "|fx" : "") +
-                      (flipY ? "|fy" : "") + (tk == kUntinted ? std::string() : '|' + std::to_string(tk));
+    std::string key = region + '|' + std::to_string(dst.w) + 'x' + std::to_string(dst.h) +
+                      (flipX ? "|fx" : "") + (flipY ? "|fy" : "") +
+                      (tk == kUntinted ? std::string() : '|' + std::to_string(tk));
     if (static_cast<long long>(dst.w) * dst.h > kMaxCopyPixels) {
         // Far larger than any screen (a picture blown up by its content): never copied whole.
         stretchUpright(p, src, dst, flipX, flipY, tint);
@@ -539,7 +571,8 @@ void SdlPainter::blitUpright(Picture& p, const std::string& path, SDL_Rect src, 
         if (sameSize) {
             px.resize(static_cast<size_t>(src.w) * src.h);
             for (int y = 0; y < src.h; ++y)
-                std::memcpy(&px[static_cast<size_t>(y) * src.w], pixels + static_cast<size_t>(src.y + y) * pitch + src.x,
+                std::memcpy(&px[static_cast<size_t>(y) * src.w],
+                            pixels + static_cast<size_t>(src.y + y) * pitch + src.x,
                             static_cast<size_t>(src.w) * 4);
         } else {
             px = detail::resample(pixels, pitch, src.x, src.y, src.w, src.h, dst.w, dst.h, flipX, flipY);
@@ -561,8 +594,10 @@ void SdlPainter::stretchUpright(Picture& p, SDL_Rect src, SDL_Rect dst, bool fli
         setTint(tex, tint);
         SDL_Rect si = toRect(s);
         const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-        if (flip) SDL_RenderCopyEx(renderer_, tex, &si, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-        else SDL_RenderCopy(renderer_, tex, &si, &dst);
+        if (flip)
+            SDL_RenderCopyEx(renderer_, tex, &si, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        else
+            SDL_RenderCopy(renderer_, tex, &si, &dst);
         return;
     }
     // SDL's software renderer stretches a destination that crosses the screen's edge through a
@@ -581,9 +616,11 @@ void SdlPainter::stretchUpright(Picture& p, SDL_Rect src, SDL_Rect dst, bool fli
     for (int j = 0; j < shown.h; ++j) {
         double t = (shown.y + j + 0.5 - dst.y) / dst.h;
         int row = std::clamp(src.y + static_cast<int>((flipY ? 1 - t : t) * src.h), 0, d->h - 1);
-        const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(d->pixels) + row * d->pitch);
+        const auto* in =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(d->pixels) + row * d->pitch);
         uint32_t* out = &lineBuffer_[static_cast<size_t>(j) * shown.w];
-        for (int i = 0; i < shown.w; ++i) out[i] = in[columns[i]];
+        for (int i = 0; i < shown.w; ++i)
+            out[i] = in[columns[i]];
     }
     bakeTint(lineBuffer_.data(), lineBuffer_.size(), tintKey(tint));
     SDL_UpdateTexture(canvas, &shown, lineBuffer_.data(), shown.w * 4);
@@ -593,7 +630,8 @@ void SdlPainter::stretchUpright(Picture& p, SDL_Rect src, SDL_Rect dst, bool fli
 SDL_Texture* SdlPainter::screenTexture() {
     if (!lineTexture_ || lineW_ != width_ || lineH_ != height_) {
         if (lineTexture_) SDL_DestroyTexture(lineTexture_);
-        lineTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+        lineTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                         width_, height_);
         lineW_ = width_;
         lineH_ = height_;
         if (!lineTexture_) return nullptr;
@@ -604,9 +642,8 @@ SDL_Texture* SdlPainter::screenTexture() {
     return lineTexture_;
 }
 
-std::unordered_map<std::string, SdlPainter::Scaled>::iterator SdlPainter::storeCopy(const std::string& key,
-                                                                                    const std::vector<uint32_t>& px,
-                                                                                    int w, int h) {
+std::unordered_map<std::string, SdlPainter::Scaled>::iterator
+SdlPainter::storeCopy(const std::string& key, const std::vector<uint32_t>& px, int w, int h) {
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) return scaled_.end();
     SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
@@ -615,8 +652,9 @@ std::unordered_map<std::string, SdlPainter::Scaled>::iterator SdlPainter::storeC
     size_t bytes = static_cast<size_t>(w) * h * 4;
     // Over budget: drop the copies that were drawn longest ago, but none this frame shows.
     while (scaledBytes_ + bytes > kScaledBudget && !scaled_.empty()) {
-        auto oldest = std::min_element(scaled_.begin(), scaled_.end(),
-                                       [](auto& a, auto& b) { return a.second.lastUsed < b.second.lastUsed; });
+        auto oldest = std::min_element(scaled_.begin(), scaled_.end(), [](auto& a, auto& b) {
+            return a.second.lastUsed < b.second.lastUsed;
+        });
         if (oldest->second.lastUsed >= frame_) break;
         scaledBytes_ -= oldest->second.bytes;
         SDL_DestroyTexture(oldest->second.texture);
@@ -639,8 +677,8 @@ SDL_Texture* SdlPainter::tintedPicture(Picture& p, const std::string& path, Colo
         }
         std::vector<uint32_t> px(static_cast<size_t>(p.w) * p.h);
         for (int y = 0; y < p.h; ++y)
-            std::memcpy(&px[static_cast<size_t>(y) * p.w], static_cast<const uint8_t*>(d->pixels) + y * d->pitch,
-                        static_cast<size_t>(p.w) * 4);
+            std::memcpy(&px[static_cast<size_t>(y) * p.w],
+                        static_cast<const uint8_t*>(d->pixels) + y * d->pitch, static_cast<size_t>(p.w) * 4);
         bakeTint(px.data(), px.size(), tk);
         it = storeCopy(key, px, p.w, p.h);
         if (it == scaled_.end()) return nullptr;
@@ -649,19 +687,21 @@ SDL_Texture* SdlPainter::tintedPicture(Picture& p, const std::string& path, Colo
     return it->second.texture;
 }
 
-void SdlPainter::drawPictureQuad(Picture& p, const std::string& path, SDL_FRect s, const std::array<Vec2, 4>& corners,
-                                 Color tint) {
+void SdlPainter::drawPictureQuad(Picture& p, const std::string& path, SDL_FRect s,
+                                 const std::array<Vec2, 4>& corners, Color tint) {
     Placement pl = place(corners);
     if (pl.kind == Placement::Empty) return;
     if (pl.kind == Placement::Upright) {
         blitUpright(p, path, toRect(s), pl.dst, pl.flipX, pl.flipY, tint);
         return;
     }
-    float scale = std::min((corners[1] - corners[0]).length() / s.w, (corners[3] - corners[0]).length() / s.h);
+    float scale =
+        std::min((corners[1] - corners[0]).length() / s.w, (corners[3] - corners[0]).length() / s.h);
     int w = p.w, h = p.h;
     SDL_Texture* tex = pickLevel(p, s, scale);
     if (!tex) return;
-    if (tex != p.texture) SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+    if (tex != p.texture)
+        SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
     else if (tintKey(tint) != kUntinted)
         if (SDL_Texture* baked = tintedPicture(p, path, tint)) {
             tex = baked;
@@ -704,7 +744,8 @@ SDL_Texture* SdlPainter::discTexture(int size, float diameter, float band, Color
     if (tk != kUntinted) {
         // The colour is baked into its own copy once it holds still; while it changes from
         // frame to frame (a fading button) the white disc is modulated instead.
-        std::string region = "disc|" + std::to_string(size) + '|' + std::to_string(dq) + '|' + std::to_string(bq);
+        std::string region =
+            "disc|" + std::to_string(size) + '|' + std::to_string(dq) + '|' + std::to_string(bq);
         if (!shapes_.count({size, dq, bq, tk}) && !settledSize(region, 0, 0, tk)) {
             provisional_ = true;
             tk = kUntinted;
@@ -714,10 +755,12 @@ SDL_Texture* SdlPainter::discTexture(int size, float diameter, float band, Color
     auto it = shapes_.find(key);
     if (it == shapes_.end()) {
         detail::discCoverage(coverage_, size, diameter, band);
-        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, size, size);
+        SDL_Texture* t =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, size, size);
         if (!t) return nullptr;
         std::vector<uint32_t> px(coverage_.alpha.size());
-        for (size_t i = 0; i < px.size(); ++i) px[i] = (uint32_t(coverage_.alpha[i]) << 24) | 0x00ffffffu;
+        for (size_t i = 0; i < px.size(); ++i)
+            px[i] = (uint32_t(coverage_.alpha[i]) << 24) | 0x00ffffffu;
         bakeTint(px.data(), px.size(), tk);
         SDL_UpdateTexture(t, nullptr, px.data(), size * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -743,8 +786,10 @@ void SdlPainter::fillRoundRect(Rect r, float radius, Color c) {
     if (R == 0) return fillRectI(x0, y0, w, h);
     if (SDL_Texture* t = discTexture(2 * R, 2.f * R, 0, c)) {
         const SDL_Rect src[4] = {{0, 0, R, R}, {R, 0, R, R}, {0, R, R, R}, {R, R, R, R}};
-        const SDL_Rect dst[4] = {{x0, y0, R, R}, {x1 - R, y0, R, R}, {x0, y1 - R, R, R}, {x1 - R, y1 - R, R, R}};
-        for (int i = 0; i < 4; ++i) SDL_RenderCopy(renderer_, t, &src[i], &dst[i]);
+        const SDL_Rect dst[4] = {
+            {x0, y0, R, R}, {x1 - R, y0, R, R}, {x0, y1 - R, R, R}, {x1 - R, y1 - R, R, R}};
+        for (int i = 0; i < 4; ++i)
+            SDL_RenderCopy(renderer_, t, &src[i], &dst[i]);
     }
     fillRectI(x0 + R, y0, w - 2 * R, h);
     fillRectI(x0, y0 + R, R, h - 2 * R);
@@ -772,8 +817,10 @@ void SdlPainter::strokeRoundRect(Rect r, float radius, float width, Color c) {
     }
     if (SDL_Texture* t = discTexture(2 * R, 2.f * R, static_cast<float>(sw), c)) {
         const SDL_Rect src[4] = {{0, 0, R, R}, {R, 0, R, R}, {0, R, R, R}, {R, R, R, R}};
-        const SDL_Rect dst[4] = {{x0, y0, R, R}, {x1 - R, y0, R, R}, {x0, y1 - R, R, R}, {x1 - R, y1 - R, R, R}};
-        for (int i = 0; i < 4; ++i) SDL_RenderCopy(renderer_, t, &src[i], &dst[i]);
+        const SDL_Rect dst[4] = {
+            {x0, y0, R, R}, {x1 - R, y0, R, R}, {x0, y1 - R, R, R}, {x1 - R, y1 - R, R, R}};
+        for (int i = 0; i < 4; ++i)
+            SDL_RenderCopy(renderer_, t, &src[i], &dst[i]);
     }
     // The straight runs, laid so that no pixel is covered twice.
     fillRectI(x0 + R, y0, w - 2 * R, sw);
@@ -806,7 +853,8 @@ void SdlPainter::fillCircle(Vec2 center, float radius, Color c) {
 void SdlPainter::drawLine(const std::vector<Vec2>& points, float width, Color c) {
     if (clippedOut_ || points.empty() || c.a <= 0 || !(width > 0)) return;
     bool inRange = width <= kFar;
-    for (const Vec2& p : points) inRange = inRange && far(p.x) == p.x && far(p.y) == p.y;
+    for (const Vec2& p : points)
+        inRange = inRange && far(p.x) == p.x && far(p.y) == p.y;
     if (inRange) {
         detail::polylineCoverage(coverage_, points, width, width_, height_);
     } else {
@@ -822,7 +870,8 @@ void SdlPainter::drawLine(const std::vector<Vec2>& points, float width, Color c)
     const uint32_t rgb = (uint32_t(c.r8()) << 16) | (uint32_t(c.g8()) << 8) | c.b8();
     const uint32_t a = c.a8();
     lineBuffer_.resize(coverage_.alpha.size());
-    for (size_t i = 0; i < lineBuffer_.size(); ++i) lineBuffer_[i] = (((coverage_.alpha[i] * a + 127) / 255) << 24) | rgb;
+    for (size_t i = 0; i < lineBuffer_.size(); ++i)
+        lineBuffer_[i] = (((coverage_.alpha[i] * a + 127) / 255) << 24) | rgb;
     SDL_Rect r{coverage_.x, coverage_.y, coverage_.w, coverage_.h};
     SDL_UpdateTexture(canvas, &r, lineBuffer_.data(), coverage_.w * 4);
     SDL_RenderCopy(renderer_, canvas, &r, &r);
@@ -851,9 +900,11 @@ void SdlPainter::drawTextureQuad(SDL_Texture* tex, SDL_FRect src, int texW, int 
             angle = 0;
             flip ^= SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL;
         }
-        if (std::fabs(angle) < 0.01 && flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, tex, &s, &dst);
-        else SDL_RenderCopyExF(renderer_, tex, &s, &dst, std::fabs(angle) < 0.01 ? 0 : angle, nullptr,
-                               static_cast<SDL_RendererFlip>(flip));
+        if (std::fabs(angle) < 0.01 && flip == SDL_FLIP_NONE)
+            SDL_RenderCopyF(renderer_, tex, &s, &dst);
+        else
+            SDL_RenderCopyExF(renderer_, tex, &s, &dst, std::fabs(angle) < 0.01 ? 0 : angle, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
         return;
     }
     // Skewed: two textured triangles (a quad reaching far past the screen is left out).
@@ -880,15 +931,18 @@ void SdlPainter::drawImage(const std::string& path, Rect src, Rect dst, Color ti
     drawImageQuad(path, src, q, tint);
 }
 
-void SdlPainter::drawImageQuad(const std::string& path, Rect src, const std::array<Vec2, 4>& corners, Color tint) {
+void SdlPainter::drawImageQuad(const std::string& path, Rect src, const std::array<Vec2, 4>& corners,
+                               Color tint) {
     if (clippedOut_ || tint.a <= 0) return;
     Picture* p = picture(path);
     if (!p) return;
     // Source rectangles are in the file's pixels; a reduced picture has fewer.
-    SDL_FRect s = src.w > 0 ? SDL_FRect{src.x * p->scale, src.y * p->scale, src.w * p->scale, src.h * p->scale}
-                            : SDL_FRect{0, 0, static_cast<float>(p->w), static_cast<float>(p->h)};
+    SDL_FRect s = src.w > 0
+                      ? SDL_FRect{src.x * p->scale, src.y * p->scale, src.w * p->scale, src.h * p->scale}
+                      : SDL_FRect{0, 0, static_cast<float>(p->w), static_cast<float>(p->h)};
     // Only what the picture has can be shown.
-    const float x0 = std::clamp(s.x, 0.f, static_cast<float>(p->w)), y0 = std::clamp(s.y, 0.f, static_cast<float>(p->h));
+    const float x0 = std::clamp(s.x, 0.f, static_cast<float>(p->w)),
+                y0 = std::clamp(s.y, 0.f, static_cast<float>(p->h));
     s = {x0, y0, std::clamp(s.x + s.w, 0.f, static_cast<float>(p->w)) - x0,
          std::clamp(s.y + s.h, 0.f, static_cast<float>(p->h)) - y0};
     if (!(s.w > 0 && s.h > 0)) return;
@@ -942,8 +996,10 @@ const detail::AlphaImage* SdlPainter::maskAlpha(const std::string& path) {
         img->h = s->h;
         img->alpha.resize(static_cast<size_t>(s->w) * s->h);
         for (int y = 0; y < s->h; ++y) {
-            auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-            for (int x = 0; x < s->w; ++x) img->alpha[static_cast<size_t>(y) * s->w + x] = row[x] >> 24;
+            auto* row =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < s->w; ++x)
+                img->alpha[static_cast<size_t>(y) * s->w + x] = row[x] >> 24;
         }
         SDL_FreeSurface(s);
     }
@@ -962,7 +1018,8 @@ void SdlPainter::drawImageQuadMasked(const std::string& path, Rect src, const st
     Picture* p = picture(path);
     if (!p) return;
     const float k = p->scale;
-    SDL_Rect s = src.w > 0 ? toRect({src.x * k, src.y * k, src.w * k, src.h * k}) : SDL_Rect{0, 0, p->w, p->h};
+    SDL_Rect s =
+        src.w > 0 ? toRect({src.x * k, src.y * k, src.w * k, src.h * k}) : SDL_Rect{0, 0, p->w, p->h};
     SDL_Rect whole{0, 0, p->w, p->h};
     if (!SDL_IntersectRect(&s, &whole, &s)) return;
     Placement pl = place(far(corners));
@@ -974,10 +1031,11 @@ void SdlPainter::drawImageQuadMasked(const std::string& path, Rect src, const st
         pl.kind == Placement::Upright && static_cast<long long>(pl.dst.w) * pl.dst.h <= kMaxCopyPixels;
     const int w = upright ? pl.dst.w : s.w, h = upright ? pl.dst.h : s.h;
 
-    std::string key = path + '|' + std::to_string(s.x) + ',' + std::to_string(s.y) + ',' + std::to_string(s.w) + ',' +
-                      std::to_string(s.h) + (visibleInside ? "|in" : "|out");
+    std::string key = path + '|' + std::to_string(s.x) + ',' + std::to_string(s.y) + ',' +
+                      std::to_string(s.w) + ',' + std::to_string(s.h) + (visibleInside ? "|in" : "|out");
     if (upright)
-        key += '|' + std::to_string(w) + 'x' + std::to_string(h) + (pl.flipX ? "x" : "") + (pl.flipY ? "y" : "");
+        key +=
+            '|' + std::to_string(w) + 'x' + std::to_string(h) + (pl.flipX ? "x" : "") + (pl.flipY ? "y" : "");
     int nth = maskedUses_[key]++;
     auto& slot = masked_[{key, nth}];
     if (!slot) {
@@ -986,13 +1044,14 @@ void SdlPainter::drawImageQuadMasked(const std::string& path, Rect src, const st
         auto copy = std::make_unique<MaskedCopy>();
         const auto* pixels = static_cast<const uint8_t*>(d->pixels);
         if (upright) {
-            auto px = detail::resample(reinterpret_cast<const uint32_t*>(pixels), d->pitch / 4, s.x, s.y, s.w, s.h, w, h,
-                                       pl.flipX, pl.flipY);
+            auto px = detail::resample(reinterpret_cast<const uint32_t*>(pixels), d->pitch / 4, s.x, s.y, s.w,
+                                       s.h, w, h, pl.flipX, pl.flipY);
             copy->image.setPixels(reinterpret_cast<const uint8_t*>(px.data()), w * 4, w, h);
         } else {
             copy->image.setPixels(pixels + s.y * d->pitch + s.x * 4, d->pitch, w, h);
         }
-        copy->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        copy->texture =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
         if (!copy->texture) return;
         SDL_SetTextureBlendMode(copy->texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(copy->texture, SDL_ScaleModeLinear);
@@ -1020,8 +1079,8 @@ void SdlPainter::drawImageQuadMasked(const std::string& path, Rect src, const st
         if (SDL_LockTexture(slot->texture, &r, &out, &pitch) == 0) {
             slot->image.writeOutput(dirty, static_cast<uint8_t*>(out), pitch);
             for (int y = 0; y < dirty.h && tk != kUntinted; ++y)
-                bakeTint(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + y * pitch), static_cast<size_t>(dirty.w),
-                         tk);
+                bakeTint(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + y * pitch),
+                         static_cast<size_t>(dirty.w), tk);
             SDL_UnlockTexture(slot->texture);
         }
     }
@@ -1135,7 +1194,8 @@ SDL_Texture* SdlPainter::renderText(const TextKey& key, bool outline, uint32_t t
 void SdlPainter::freeText(TextEntry& e) {
     if (e.texture) SDL_DestroyTexture(e.texture);
     if (e.outline) SDL_DestroyTexture(e.outline);
-    for (auto& c : e.coloured) SDL_DestroyTexture(c.texture);
+    for (auto& c : e.coloured)
+        SDL_DestroyTexture(c.texture);
     e = {};
 }
 
@@ -1199,7 +1259,8 @@ SdlPainter::TextEntry* SdlPainter::text(const std::string& utf8, const TextStyle
     TTF_Font* f = textFont(utf8, style, fontPath, shapeDeva, size);
     if (!f) return nullptr;
     int outline = outlineOf(style);
-    TextKey key{utf8,      fontPath, size, outline, wrapWidth, wrapWidth > 0 ? static_cast<int>(style.halign) : 0,
+    TextKey key{utf8,      fontPath,        size,
+                outline,   wrapWidth,       wrapWidth > 0 ? static_cast<int>(style.halign) : 0,
                 shapeDeva, styleBits(style)};
     auto it = texts_.find(key);
     if (it != texts_.end()) {
@@ -1212,8 +1273,9 @@ SdlPainter::TextEntry* SdlPainter::text(const std::string& utf8, const TextStyle
         int w = 0, h = 0;
         if (TTF_SizeUTF8(f, utf8.c_str(), &w, &h) == 0 && static_cast<long long>(w) * h > kMaxTextPixels) {
             if (reportedMissing_.insert("textsize").second)
-                log::error(log::format("A text of {0} bytes is too large to draw ({1} x {2} pixels); it is left out.",
-                                       static_cast<long long>(utf8.size()), w, h));
+                log::error(log::format(
+                    "A text of {0} bytes is too large to draw ({1} x {2} pixels); it is left out.",
+                    static_cast<long long>(utf8.size()), w, h));
             return nullptr;
         }
     }
@@ -1264,13 +1326,15 @@ Vec2 SdlPainter::measureText(const std::string& utf8, const TextStyle& style, fl
         bool shapeDeva = false;
         int size = 0;
         if (TTF_Font* f = textFont(utf8, style, fontPath, shapeDeva, size)) {
-            auto it = texts_.find(TextKey{utf8, fontPath, size, outlineOf(style), 0, 0, shapeDeva, styleBits(style)});
+            auto it = texts_.find(
+                TextKey{utf8, fontPath, size, outlineOf(style), 0, 0, shapeDeva, styleBits(style)});
             if (it != texts_.end()) {
                 it->second.lastUsed = frame_;
                 return {static_cast<float>(it->second.w), static_cast<float>(it->second.h)};
             }
             int w = 0, h = 0;
-            if (TTF_SizeUTF8(f, utf8.c_str(), &w, &h) == 0) return {static_cast<float>(w), static_cast<float>(h)};
+            if (TTF_SizeUTF8(f, utf8.c_str(), &w, &h) == 0)
+                return {static_cast<float>(w), static_cast<float>(h)};
         }
     }
     TextEntry* e = text(utf8, style, wrap);
@@ -1282,9 +1346,10 @@ Vec2 SdlPainter::measureText(const std::string& utf8, const TextStyle& style, fl
 void SdlPainter::drawText(const std::string& utf8, const TextStyle& style, Rect box) {
     if (clippedOut_) return;
     box = far(box);
-    TextEntry* e = text(utf8, style, style.wrap ? std::clamp(static_cast<int>(std::min(box.w, 1e6f)), 1, 1000000) : 0);
+    TextEntry* e =
+        text(utf8, style, style.wrap ? std::clamp(static_cast<int>(std::min(box.w, 1e6f)), 1, 1000000) : 0);
     if (!e) return;
-    float x = style.halign == HAlign::Left     ? box.x
+    float x = style.halign == HAlign::Left    ? box.x
               : style.halign == HAlign::Right ? box.x + box.w - e->w
                                               : box.x + (box.w - e->w) / 2;
     float y = style.valign == VAlign::Top      ? box.y
@@ -1305,8 +1370,10 @@ void SdlPainter::drawText(const std::string& utf8, const TextStyle& style, Rect 
     const float o = static_cast<float>(e->outlinePx);
     if (style.shadowOffset.x != 0 || style.shadowOffset.y != 0) {
         Vec2 s = far(Vec2{std::round(style.shadowOffset.x), std::round(style.shadowOffset.y)});
-        if (e->outline) blit(true, x - o + s.x, y - o + s.y, style.shadowColor);
-        else blit(false, x + s.x, y + s.y, style.shadowColor);
+        if (e->outline)
+            blit(true, x - o + s.x, y - o + s.y, style.shadowColor);
+        else
+            blit(false, x + s.x, y + s.y, style.shadowColor);
     }
     if (e->outline) blit(true, x - o, y - o, style.outlineColor);
     blit(false, x, y, style.color);
@@ -1357,18 +1424,19 @@ void SdlPainter::drawTriangles(const std::vector<ColorVertex>& vertices) {
         }
     }
     if (!triangleBuffer_.empty())
-        SDL_RenderGeometry(renderer_, nullptr, triangleBuffer_.data(), static_cast<int>(triangleBuffer_.size()), nullptr,
-                           0);
+        SDL_RenderGeometry(renderer_, nullptr, triangleBuffer_.data(),
+                           static_cast<int>(triangleBuffer_.size()), nullptr, 0);
 }
 
 void SdlPainter::drawPixels(const std::string& key, const PixelImage& image, Rect dst) {
-    if (!image.rgba || image.width <= 0 || image.height <= 0 || image.stride < image.width * 4 || clippedOut_) return;
+    if (!image.rgba || image.width <= 0 || image.height <= 0 || image.stride < image.width * 4 || clippedOut_)
+        return;
     PixelTexture& t = pixelTextures_[key];
     if (!t.texture || t.w != image.width || t.h != image.height) {
         if (t.texture) SDL_DestroyTexture(t.texture);
         t = {};
-        t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, image.width,
-                                      image.height);
+        t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                      image.width, image.height);
         if (!t.texture) return;
         t.w = image.width;
         t.h = image.height;

@@ -45,10 +45,11 @@ class SdlPainter : public Painter {
     void fillCircle(Vec2 center, float radius, Color c) override;
     void drawLine(const std::vector<Vec2>& points, float width, Color c) override;
     void drawImage(const std::string& picture, Rect src, Rect dst, Color tint) override;
-    void drawImageQuad(const std::string& picture, Rect src, const std::array<Vec2, 4>& corners, Color tint) override;
+    void drawImageQuad(const std::string& picture, Rect src, const std::array<Vec2, 4>& corners,
+                       Color tint) override;
     void drawImageSliced(const std::string& picture, Rect border, Rect dst, Color tint, float scale) override;
-    void drawImageQuadMasked(const std::string& picture, Rect src, const std::array<Vec2, 4>& corners, Color tint,
-                             const std::vector<MaskShape>& masks, bool visibleInside) override;
+    void drawImageQuadMasked(const std::string& picture, Rect src, const std::array<Vec2, 4>& corners,
+                             Color tint, const std::vector<MaskShape>& masks, bool visibleInside) override;
     void drawTriangles(const std::vector<ColorVertex>& vertices) override;
     void drawPixels(const std::string& key, const PixelImage& image, Rect dst) override;
     Vec2 imageSize(const std::string& picture) override;
@@ -93,8 +94,8 @@ class SdlPainter : public Painter {
         // ARGB8888 pixels for making copies (resized, tinted, masked, halved): decoded when a
         // copy is made and let go soon after, so a picture is held once, at the size shown.
         SDL_Surface* pixels = nullptr;
-        int w = 0, h = 0;      // of the decoded pixels
-        float scale = 1;       // decoded pixels per picture pixel (below 1 for reduced pictures)
+        int w = 0, h = 0; // of the decoded pixels
+        float scale = 1;  // decoded pixels per picture pixel (below 1 for reduced pictures)
         bool missing = false;
         long long lastUsed = 0;
         long long pixelsUsed = 0; // tick_ when the decoded pixels were last needed
@@ -167,17 +168,17 @@ class SdlPainter : public Painter {
                      Color tint);
     // The same, stretched as it is drawn (no copy is kept).
     void stretchUpright(Picture& p, SDL_Rect src, SDL_Rect dst, bool flipX, bool flipY, Color tint);
-    void drawPictureQuad(Picture& p, const std::string& path, SDL_FRect src, const std::array<Vec2, 4>& corners,
-                         Color tint);
+    void drawPictureQuad(Picture& p, const std::string& path, SDL_FRect src,
+                         const std::array<Vec2, 4>& corners, Color tint);
     // Keeps a resized or tinted copy (w x h ARGB8888 pixels) under the copies' byte budget.
-    std::unordered_map<std::string, Scaled>::iterator storeCopy(const std::string& key,
-                                                                      const std::vector<uint32_t>& px, int w, int h);
+    std::unordered_map<std::string, Scaled>::iterator
+    storeCopy(const std::string& key, const std::vector<uint32_t>& px, int w, int h);
     // The whole picture with a tint baked in (null while the tint is still changing).
     SDL_Texture* tintedPicture(Picture& p, const std::string& path, Color tint);
     // Texture and source rectangle to use for drawing `src` of a picture at `scale`.
     SDL_Texture* pickLevel(Picture& p, SDL_FRect& src, float scale);
-    void drawTextureQuad(SDL_Texture* tex, SDL_FRect src, int texW, int texH, const std::array<Vec2, 4>& corners,
-                         Color tint);
+    void drawTextureQuad(SDL_Texture* tex, SDL_FRect src, int texW, int texH,
+                         const std::array<Vec2, 4>& corners, Color tint);
     // A cached picture of a disc (or ring) in a colour, ready to draw (its modulation set).
     SDL_Texture* discTexture(int size, float diameter, float band, Color colour);
     void fillRectI(int x, int y, int w, int h);
@@ -188,8 +189,8 @@ class SdlPainter : public Painter {
     TTF_Font* font(const std::string& path, int size, int outline, int fontStyle = 0);
     TextEntry* text(const std::string& utf8, const TextStyle& style, int wrapWidth);
     // The face a text is drawn with (Devanagari and mixed-script texts switch faces).
-    TTF_Font* textFont(const std::string& utf8, const TextStyle& style, std::string& fontPath, bool& shapeDeva,
-                       int& size);
+    TTF_Font* textFont(const std::string& utf8, const TextStyle& style, std::string& fontPath,
+                       bool& shapeDeva, int& size);
     void dropText(std::map<TextKey, TextEntry>::iterator it);
     // The text (or its outline) of a cache key drawn in white, or with a tint baked in.
     SDL_Texture* renderText(const TextKey& key, bool outline, uint32_t tint);

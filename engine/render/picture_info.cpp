@@ -13,7 +13,9 @@ Vec2 pngHeaderSize(const std::filesystem::path& file) {
     if (!(in && in.read(reinterpret_cast<char*>(h), sizeof h) && h[0] == 0x89 && h[1] == 'P' && h[2] == 'N' &&
           h[3] == 'G' && h[12] == 'I' && h[13] == 'H' && h[14] == 'D' && h[15] == 'R'))
         return {0, 0};
-    auto be = [&](int o) { return (uint32_t(h[o]) << 24) | (uint32_t(h[o + 1]) << 16) | (uint32_t(h[o + 2]) << 8) | h[o + 3]; };
+    auto be = [&](int o) {
+        return (uint32_t(h[o]) << 24) | (uint32_t(h[o + 1]) << 16) | (uint32_t(h[o + 2]) << 8) | h[o + 3];
+    };
     return {static_cast<float>(be(16)), static_cast<float>(be(20))};
 }
 

@@ -15,7 +15,8 @@ namespace {
 template <class Visit> void walk(GameObject* o, Visit& visit) {
     if (!o->activeSelf() || o->isDestroying()) return;
     if (!visit(o)) return;
-    for (GameObject* c : o->transform().children()) walk(c, visit);
+    for (GameObject* c : o->transform().children())
+        walk(c, visit);
 }
 
 } // namespace
@@ -78,16 +79,20 @@ bool Renderer::drawFrame(Engine& engine) {
         return !ownsSubtree;
     };
     if (Scene* s = engine.activeScene())
-        for (GameObject* r : s->roots()) walk(r, visit);
-    for (GameObject* r : engine.persistentScene().roots()) walk(r, visit);
+        for (GameObject* r : s->roots())
+            walk(r, visit);
+    for (GameObject* r : engine.persistentScene().roots())
+        walk(r, visit);
 
     auto byOrder = [](const Entry& a, const Entry& b) {
         return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
     };
     std::sort(world_.begin(), world_.end(), byOrder);
     std::sort(overlay_.begin(), overlay_.end(), byOrder);
-    for (auto& e : world_) e.drawable->draw(ctx);
-    for (auto& e : overlay_) e.drawable->draw(ctx);
+    for (auto& e : world_)
+        e.drawable->draw(ctx);
+    for (auto& e : overlay_)
+        e.drawable->draw(ctx);
 
     bool drew = true;
     Rect region{0, 0, static_cast<float>(screenWidth()), static_cast<float>(screenHeight())};

@@ -48,7 +48,8 @@ class SdlRenderer : public Renderer {
             video_ = true;
             Uint32 flags = headless_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
             if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
-            window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+            window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                       flags);
             if (window_) {
                 if (!headless_) openAccelerated();
                 if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -75,8 +76,10 @@ class SdlRenderer : public Renderer {
             log::error(std::string("Cannot create a renderer: ") + SDL_GetError());
             return false;
         }
-        if (TTF_Init() == 0) ttf_ = true;
-        else log::error(std::string("Text is unavailable: ") + TTF_GetError());
+        if (TTF_Init() == 0)
+            ttf_ = true;
+        else
+            log::error(std::string("Text is unavailable: ") + TTF_GetError());
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         readSize();
@@ -115,8 +118,10 @@ class SdlRenderer : public Renderer {
         if (ok) {
             // The frame has no meaningful alpha: store it opaque.
             for (int y = 0; y < h_; ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(shot->pixels) + y * shot->pitch);
-                for (int x = 0; x < w_; ++x) row[x] |= 0xff000000u;
+                auto* row =
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(shot->pixels) + y * shot->pitch);
+                for (int x = 0; x < w_; ++x)
+                    row[x] |= 0xff000000u;
             }
             std::error_code ec;
             auto parent = std::filesystem::path(path).parent_path();
@@ -153,7 +158,8 @@ class SdlRenderer : public Renderer {
             if (frameTarget_) SDL_QueryTexture(frameTarget_, nullptr, nullptr, &tw, &th);
             if (!frameTarget_ || tw != w_ || th != h_) {
                 if (frameTarget_) SDL_DestroyTexture(frameTarget_);
-                frameTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w_, h_);
+                frameTarget_ =
+                    SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w_, h_);
             }
             SDL_SetRenderTarget(renderer_, frameTarget_);
         }
@@ -201,7 +207,8 @@ class SdlRenderer : public Renderer {
             return;
         }
         useFrameTarget_ = true;
-        log::info(std::string("Drawing with ") + (info.name ? info.name : "?") + (gpu.empty() ? "" : " on " + gpu) + ".");
+        log::info(std::string("Drawing with ") + (info.name ? info.name : "?") +
+                  (gpu.empty() ? "" : " on " + gpu) + ".");
     }
     static std::string glRendererName() {
         using GetString = const unsigned char* (*)(unsigned int);
@@ -258,7 +265,8 @@ class SdlRenderer : public Renderer {
 
 std::unique_ptr<Renderer> createRenderer(const RendererOptions& options, const std::string& contentDir) {
     auto r = std::make_unique<SdlRenderer>();
-    if (!r->open(options, contentDir.empty() ? std::string(SLATE_DEFAULT_CONTENT_DIR) : contentDir)) return nullptr;
+    if (!r->open(options, contentDir.empty() ? std::string(SLATE_DEFAULT_CONTENT_DIR) : contentDir))
+        return nullptr;
     return r;
 }
 

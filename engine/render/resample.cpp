@@ -38,8 +38,8 @@ std::vector<std::vector<Tap>> filter(int n, int d, bool flip) {
 
 } // namespace
 
-std::vector<uint32_t> resample(const uint32_t* pixels, int pitch, int sx, int sy, int sw, int sh, int dw, int dh,
-                               bool flipX, bool flipY) {
+std::vector<uint32_t> resample(const uint32_t* pixels, int pitch, int sx, int sy, int sw, int sh, int dw,
+                               int dh, bool flipX, bool flipY) {
     std::vector<uint32_t> out(static_cast<size_t>(std::max(dw, 0)) * std::max(dh, 0));
     if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return out;
     auto hx = filter(sw, dw, flipX), vy = filter(sh, dh, flipY);

@@ -11,7 +11,7 @@ namespace slate::render::detail {
 
 // `pixels` is ARGB8888 with `pitch` pixels per row; the region (sx, sy, sw, sh) is resized
 // to dw x dh, mirrored as asked. Returns dw * dh ARGB8888 pixels.
-std::vector<uint32_t> resample(const uint32_t* pixels, int pitch, int sx, int sy, int sw, int sh, int dw, int dh,
-                               bool flipX = false, bool flipY = false);
+std::vector<uint32_t> resample(const uint32_t* pixels, int pitch, int sx, int sy, int sw, int sh, int dw,
+                               int dh, bool flipX = false, bool flipY = false);
 
 } // namespace slate::render::detail

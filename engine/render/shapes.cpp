@@ -6,7 +6,9 @@
 namespace slate::render::detail {
 namespace {
 
-uint8_t toByte(float c) { return static_cast<uint8_t>(std::clamp(c, 0.f, 1.f) * 255.f + 0.5f); }
+uint8_t toByte(float c) {
+    return static_cast<uint8_t>(std::clamp(c, 0.f, 1.f) * 255.f + 0.5f);
+}
 
 float segmentDistance(Vec2 p, Vec2 a, Vec2 b) {
     Vec2 ab = b - a, ap = p - a;
@@ -85,9 +87,12 @@ void polylineCoverage(Coverage& out, const std::vector<Vec2>& points, float widt
     const float fade = std::min(1.f, width);
     const float r = std::max(width, 1.f) / 2;
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    for (Vec2 p : points) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-    int bx0 = std::max(0, static_cast<int>(std::floor(x0 - r - 1))), by0 = std::max(0, static_cast<int>(std::floor(y0 - r - 1)));
-    int bx1 = std::min(clipW, static_cast<int>(std::ceil(x1 + r + 1))), by1 = std::min(clipH, static_cast<int>(std::ceil(y1 + r + 1)));
+    for (Vec2 p : points)
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    int bx0 = std::max(0, static_cast<int>(std::floor(x0 - r - 1))),
+        by0 = std::max(0, static_cast<int>(std::floor(y0 - r - 1)));
+    int bx1 = std::min(clipW, static_cast<int>(std::ceil(x1 + r + 1))),
+        by1 = std::min(clipH, static_cast<int>(std::ceil(y1 + r + 1)));
     if (bx0 >= bx1 || by0 >= by1) return;
     out.x = bx0;
     out.y = by0;
@@ -101,7 +106,8 @@ void polylineCoverage(Coverage& out, const std::vector<Vec2>& points, float widt
         for (int y = ya; y < yb; ++y) {
             float yc = y + 0.5f, lo, hi;
             if (!capsuleRow(a, b, r + 1, yc, lo, hi)) continue;
-            int xa = std::max(bx0, static_cast<int>(std::floor(lo))), xb = std::min(bx1, static_cast<int>(std::ceil(hi)) + 1);
+            int xa = std::max(bx0, static_cast<int>(std::floor(lo))),
+                xb = std::min(bx1, static_cast<int>(std::ceil(hi)) + 1);
             uint8_t* row = out.alpha.data() + static_cast<size_t>(y - by0) * out.w;
             for (int x = xa; x < xb; ++x) {
                 float c = std::clamp(r + 0.5f - segmentDistance({x + 0.5f, yc}, a, b), 0.f, 1.f) * fade;
@@ -111,7 +117,8 @@ void polylineCoverage(Coverage& out, const std::vector<Vec2>& points, float widt
         }
     };
     if (points.size() == 1) stamp(points[0], points[0]);
-    for (size_t i = 0; i + 1 < points.size(); ++i) stamp(points[i], points[i + 1]);
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        stamp(points[i], points[i + 1]);
 }
 
 } // namespace slate::render::detail

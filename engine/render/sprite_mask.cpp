@@ -1,14 +1,16 @@
 #include "engine/render/sprite_mask.h"
 
-#include "engine/core/live_list.h"
 #include "engine/core/engine.h"
+#include "engine/core/live_list.h"
 #include "engine/core/scene.h"
 
 #include <algorithm>
 
 namespace slate::render {
 namespace {
-std::vector<SpriteMask*>& masks() { return liveList<SpriteMask>(); } // in the order they became active
+std::vector<SpriteMask*>& masks() {
+    return liveList<SpriteMask>();
+} // in the order they became active
 } // namespace
 
 void SpriteMask::reflect(TypeBuilder<SpriteMask>& t) {
@@ -31,20 +33,28 @@ void SpriteMask::unregister() {
     registered_ = false;
 }
 
-void SpriteMask::onDisable() { unregister(); }
-void SpriteMask::onDestroy() { unregister(); }
-SpriteMask::~SpriteMask() { unregister(); }
+void SpriteMask::onDisable() {
+    unregister();
+}
+void SpriteMask::onDestroy() {
+    unregister();
+}
+SpriteMask::~SpriteMask() {
+    unregister();
+}
 
 MaskShape SpriteMask::shape(const DrawContext& ctx) const {
     Vec2 s = size;
-    if (!(s.x > 0 && s.y > 0) && !sprite.empty()) s = ctx.painter.imageSize(sprite) / (pixelsPerUnit > 0 ? pixelsPerUnit : 100);
+    if (!(s.x > 0 && s.y > 0) && !sprite.empty())
+        s = ctx.painter.imageSize(sprite) / (pixelsPerUnit > 0 ? pixelsPerUnit : 100);
     if (!(s.x > 0 && s.y > 0)) s = {1, 1};
     const Transform& t = transform();
     float h = s.x / 2, v = s.y / 2;
     MaskShape m;
     m.picture = sprite;
-    m.corners = {ctx.worldToScreen(t.transformPoint({-h, v, 0})), ctx.worldToScreen(t.transformPoint({h, v, 0})),
-                 ctx.worldToScreen(t.transformPoint({h, -v, 0})), ctx.worldToScreen(t.transformPoint({-h, -v, 0}))};
+    m.corners = {
+        ctx.worldToScreen(t.transformPoint({-h, v, 0})), ctx.worldToScreen(t.transformPoint({h, v, 0})),
+        ctx.worldToScreen(t.transformPoint({h, -v, 0})), ctx.worldToScreen(t.transformPoint({-h, -v, 0}))};
     return m;
 }
 

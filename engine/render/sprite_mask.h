@@ -17,8 +17,8 @@ namespace slate::render {
 
 class SpriteMask : public Component {
   public:
-    std::string sprite;        // content path; empty = disc
-    Vec2 size{1, 1};           // world units; {0, 0} with a sprite = picture size / pixelsPerUnit
+    std::string sprite; // content path; empty = disc
+    Vec2 size{1, 1};    // world units; {0, 0} with a sprite = picture size / pixelsPerUnit
     float pixelsPerUnit = 100;
 
     static void reflect(TypeBuilder<SpriteMask>& t);

@@ -12,9 +12,12 @@ bool FieldCodec<render::MaskInteraction>::read(const json& j, render::MaskIntera
                                                std::string& err) {
     if (j.is_string()) {
         const std::string s = j.get<std::string>();
-        if (s == "None") v = render::MaskInteraction::None;
-        else if (s == "VisibleInsideMask") v = render::MaskInteraction::VisibleInsideMask;
-        else if (s == "VisibleOutsideMask") v = render::MaskInteraction::VisibleOutsideMask;
+        if (s == "None")
+            v = render::MaskInteraction::None;
+        else if (s == "VisibleInsideMask")
+            v = render::MaskInteraction::VisibleInsideMask;
+        else if (s == "VisibleOutsideMask")
+            v = render::MaskInteraction::VisibleOutsideMask;
         else {
             err = "expected \"None\", \"VisibleInsideMask\" or \"VisibleOutsideMask\", got \"" + s + "\"";
             return false;
@@ -70,7 +73,8 @@ std::array<Vec3, 4> SpriteRenderer::worldCorners() {
 Rect SpriteRenderer::bounds() {
     auto c = worldCorners();
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (auto& p : c) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    for (auto& p : c)
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
@@ -86,8 +90,9 @@ void SpriteRenderer::draw(DrawContext& ctx) {
     if (flipX_) std::swap(l, r);
     if (flipY_) std::swap(t, b);
     const Transform& tr = transform();
-    std::array<Vec2, 4> q{ctx.worldToScreen(tr.transformPoint({l, t, 0})), ctx.worldToScreen(tr.transformPoint({r, t, 0})),
-                          ctx.worldToScreen(tr.transformPoint({r, b, 0})), ctx.worldToScreen(tr.transformPoint({l, b, 0}))};
+    std::array<Vec2, 4> q{
+        ctx.worldToScreen(tr.transformPoint({l, t, 0})), ctx.worldToScreen(tr.transformPoint({r, t, 0})),
+        ctx.worldToScreen(tr.transformPoint({r, b, 0})), ctx.worldToScreen(tr.transformPoint({l, b, 0}))};
     if (maskInteraction_ == MaskInteraction::None)
         ctx.painter.drawImageQuad(sprite_, rect_, q, color_);
     else

@@ -47,6 +47,7 @@ class Error : public std::runtime_error {
     // The file was locked by another connection for longer than the busy timeout
     // (SQLITE_BUSY, or SQLITE_LOCKED within one process), whatever the extended code.
     bool busy() const { return (code_ & 0xff) == 5 || (code_ & 0xff) == 6; }
+
   private:
     int code_;
 };

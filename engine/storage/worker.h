@@ -10,7 +10,8 @@
 // connection.
 //
 //   auto conn = std::make_shared<std::optional<Database>>();
-//   worker.run<int>([conn] { if (!*conn) *conn = Database::open(path); return (*conn)->queryAll<Note>().size(); },
+//   worker.run<int>([conn] { if (!*conn) *conn = Database::open(path); return
+//   (*conn)->queryAll<Note>().size(); },
 //                   [](const Outcome<int>& o) { if (o.ok()) show(*o.value); else report(*o.error); },
 //                   lifetime());
 //
@@ -56,10 +57,12 @@ class Worker {
     // `owner` (a component's lifetime() token) that has expired by then, `done` is dropped;
     // the work itself still runs.
     template <class T>
-    void run(std::function<T()> work, std::function<void(const Outcome<T>&)> done, std::weak_ptr<void> owner = {}) {
+    void run(std::function<T()> work, std::function<void(const Outcome<T>&)> done,
+             std::weak_ptr<void> owner = {}) {
         const bool owned = !owner.expired();
         TaskQueue* queue = &queue_;
-        enqueue([work = std::move(work), done = std::move(done), owner = std::move(owner), owned, queue]() mutable {
+        enqueue([work = std::move(work), done = std::move(done), owner = std::move(owner), owned,
+                 queue]() mutable {
             Outcome<T> out;
             try {
                 out.value.emplace(work());

@@ -21,8 +21,8 @@ struct State {
     bool inSequence = false;
     bool hasOwner = false;
     std::weak_ptr<void> owner;
-    std::function<void()> begin;       // reads the start values
-    std::function<void(float)> apply;  // eased progress
+    std::function<void()> begin;      // reads the start values
+    std::function<void(float)> apply; // eased progress
     std::vector<std::function<void()>> completions;
 
     bool isSequence = false;
@@ -43,14 +43,17 @@ namespace {
 // Float steps of 1/60 do not add up to exactly 1; a hair of slack ends tweens on time.
 constexpr double kSlack = 1e-5;
 
-template <class E> float run(const E& e, float t) { return e.run(t, 0.f, 1.f); }
+template <class E> float run(const E& e, float t) {
+    return e.run(t, 0.f, 1.f);
+}
 
 void killState(State& s) {
     if (s.done && s.killed) return;
     s.done = true;
     s.killed = true;
     s.completions.clear();
-    for (auto& it : s.items) killState(*it.state);
+    for (auto& it : s.items)
+        killState(*it.state);
 }
 
 void finish(State& s) {
@@ -89,7 +92,8 @@ void advance(State& s, double t) {
         return;
     }
     float p = 1;
-    if (s.duration > 0 && t + kSlack < s.duration) p = std::clamp(static_cast<float>(t / s.duration), 0.f, 1.f);
+    if (s.duration > 0 && t + kSlack < s.duration)
+        p = std::clamp(static_cast<float>(t / s.duration), 0.f, 1.f);
     if (s.apply) s.apply(evaluateEase(s.ease, p));
     if (s.done) return;
     if (p >= 1) finish(s);
@@ -106,7 +110,8 @@ std::shared_ptr<State> boundTo(GameObject& obj, float seconds, Ease ease) {
 
 void visit(State& s, const std::function<void(State&)>& fn) {
     fn(s);
-    for (auto& it : s.items) visit(*it.state, fn);
+    for (auto& it : s.items)
+        visit(*it.state, fn);
 }
 
 } // namespace
@@ -115,28 +120,48 @@ float evaluateEase(Ease ease, float t) {
     using E = tweeny::easing;
     t = std::clamp(t, 0.f, 1.f);
     switch (ease) {
-    case Ease::Linear: return run(E::linear, t);
-    case Ease::OutBack: return run(E::backOut, t);
-    case Ease::InBack: return run(E::backIn, t);
-    case Ease::InOutBack: return run(E::backInOut, t);
-    case Ease::InQuad: return run(E::quadraticIn, t);
-    case Ease::OutQuad: return run(E::quadraticOut, t);
-    case Ease::InOutQuad: return run(E::quadraticInOut, t);
-    case Ease::InCubic: return run(E::cubicIn, t);
-    case Ease::OutCubic: return run(E::cubicOut, t);
-    case Ease::InOutCubic: return run(E::cubicInOut, t);
-    case Ease::OutElastic: return t >= 1 ? 1.f : run(E::elasticOut, t);
-    case Ease::InOutSine: return run(E::sinusoidalInOut, t);
+    case Ease::Linear:
+        return run(E::linear, t);
+    case Ease::OutBack:
+        return run(E::backOut, t);
+    case Ease::InBack:
+        return run(E::backIn, t);
+    case Ease::InOutBack:
+        return run(E::backInOut, t);
+    case Ease::InQuad:
+        return run(E::quadraticIn, t);
+    case Ease::OutQuad:
+        return run(E::quadraticOut, t);
+    case Ease::InOutQuad:
+        return run(E::quadraticInOut, t);
+    case Ease::InCubic:
+        return run(E::cubicIn, t);
+    case Ease::OutCubic:
+        return run(E::cubicOut, t);
+    case Ease::InOutCubic:
+        return run(E::cubicInOut, t);
+    case Ease::OutElastic:
+        return t >= 1 ? 1.f : run(E::elasticOut, t);
+    case Ease::InOutSine:
+        return run(E::sinusoidalInOut, t);
     }
     return t;
 }
 
 // ---- Tween ----
 
-bool Tween::isDone() const { return !state_ || state_->done; }
-bool Tween::isKilled() const { return state_ && state_->killed; }
-bool Tween::isPlaying() const { return state_ && state_->started && !state_->done; }
-float Tween::duration() const { return state_ ? state_->duration : 0.f; }
+bool Tween::isDone() const {
+    return !state_ || state_->done;
+}
+bool Tween::isKilled() const {
+    return state_ && state_->killed;
+}
+bool Tween::isPlaying() const {
+    return state_ && state_->started && !state_->done;
+}
+float Tween::duration() const {
+    return state_ ? state_->duration : 0.f;
+}
 
 void Tween::kill() {
     if (state_) killState(*state_);
@@ -144,8 +169,10 @@ void Tween::kill() {
 
 Tween& Tween::onComplete(std::function<void()> fn) {
     if (!state_ || !fn || state_->killed) return *this;
-    if (state_->done) fn();
-    else state_->completions.push_back(std::move(fn));
+    if (state_->done)
+        fn();
+    else
+        state_->completions.push_back(std::move(fn));
     return *this;
 }
 
@@ -204,7 +231,9 @@ Tweens& Tweens::of(Engine& engine) {
     return *engine.add(std::make_unique<Tweens>());
 }
 
-void Tweens::afterUpdate(Engine& engine) { update(engine.clock().deltaTime()); }
+void Tweens::afterUpdate(Engine& engine) {
+    update(engine.clock().deltaTime());
+}
 
 void Tweens::update(float dt) {
     if (updating_) return;
@@ -262,7 +291,9 @@ Tween Tweens::moveY(GameObject& obj, float to, float seconds, Ease ease) {
 }
 
 namespace {
-Vec3 lerp3(Vec3 a, Vec3 b, float t) { return {lerp(a.x, b.x, t), lerp(a.y, b.y, t), lerp(a.z, b.z, t)}; }
+Vec3 lerp3(Vec3 a, Vec3 b, float t) {
+    return {lerp(a.x, b.x, t), lerp(a.y, b.y, t), lerp(a.z, b.z, t)};
+}
 } // namespace
 
 Tween Tweens::move(GameObject& obj, Vec3 to, float seconds, Ease ease) {
@@ -343,36 +374,56 @@ void Tweens::killTweensOf(const GameObject& obj) {
     auto hit = [&token](State& s) {
         if (s.hasOwner && sameOwner(s.owner, token)) killState(s);
     };
-    for (auto& s : active_) visit(*s, hit);
-    for (auto& s : incoming_) visit(*s, hit);
+    for (auto& s : active_)
+        visit(*s, hit);
+    for (auto& s : incoming_)
+        visit(*s, hit);
 }
 
 void Tweens::killAll() {
-    for (auto& s : active_) killState(*s);
-    for (auto& s : incoming_) killState(*s);
+    for (auto& s : active_)
+        killState(*s);
+    for (auto& s : incoming_)
+        killState(*s);
 }
 
 int Tweens::runningCount() const {
     int n = 0;
-    for (auto& s : active_) n += !s->done;
-    for (auto& s : incoming_) n += !s->done && !s->inSequence;
+    for (auto& s : active_)
+        n += !s->done;
+    for (auto& s : incoming_)
+        n += !s->done && !s->inSequence;
     return n;
 }
 
 // ---- free functions ----
 
 namespace tween {
-Tween moveX(GameObject& o, float to, float s, Ease e) { return Tweens::of(o.engine()).moveX(o, to, s, e); }
-Tween moveY(GameObject& o, float to, float s, Ease e) { return Tweens::of(o.engine()).moveY(o, to, s, e); }
-Tween move(GameObject& o, Vec3 to, float s, Ease e) { return Tweens::of(o.engine()).move(o, to, s, e); }
-Tween moveLocal(GameObject& o, Vec3 to, float s, Ease e) { return Tweens::of(o.engine()).moveLocal(o, to, s, e); }
-Tween scaleTo(GameObject& o, Vec3 to, float s, Ease e) { return Tweens::of(o.engine()).scaleTo(o, to, s, e); }
-Tween rotateTo(GameObject& o, float d, float s, Ease e) { return Tweens::of(o.engine()).rotateTo(o, d, s, e); }
+Tween moveX(GameObject& o, float to, float s, Ease e) {
+    return Tweens::of(o.engine()).moveX(o, to, s, e);
+}
+Tween moveY(GameObject& o, float to, float s, Ease e) {
+    return Tweens::of(o.engine()).moveY(o, to, s, e);
+}
+Tween move(GameObject& o, Vec3 to, float s, Ease e) {
+    return Tweens::of(o.engine()).move(o, to, s, e);
+}
+Tween moveLocal(GameObject& o, Vec3 to, float s, Ease e) {
+    return Tweens::of(o.engine()).moveLocal(o, to, s, e);
+}
+Tween scaleTo(GameObject& o, Vec3 to, float s, Ease e) {
+    return Tweens::of(o.engine()).scaleTo(o, to, s, e);
+}
+Tween rotateTo(GameObject& o, float d, float s, Ease e) {
+    return Tweens::of(o.engine()).rotateTo(o, d, s, e);
+}
 Tween value(Engine& engine, float from, float to, float s, std::function<void(float)> fn, Ease e,
             std::weak_ptr<void> owner) {
     return Tweens::of(engine).value(from, to, s, std::move(fn), e, std::move(owner));
 }
-Sequence sequence(Engine& engine) { return Tweens::of(engine).sequence(); }
+Sequence sequence(Engine& engine) {
+    return Tweens::of(engine).sequence();
+}
 } // namespace tween
 
 } // namespace slate

@@ -59,10 +59,10 @@ class Tween {
     Tween() = default;
     explicit Tween(std::shared_ptr<tween_detail::State> s) : state_(std::move(s)) {}
 
-    bool isDone() const;     // finished or killed
-    bool isKilled() const;   // killed (by kill() or because its object went away)
-    bool isPlaying() const;  // begun and not done
-    float duration() const;  // seconds (a sequence: its whole length)
+    bool isDone() const;    // finished or killed
+    bool isKilled() const;  // killed (by kill() or because its object went away)
+    bool isPlaying() const; // begun and not done
+    float duration() const; // seconds (a sequence: its whole length)
     // Stops it where it is; it counts as done and its onComplete does not run.
     void kill();
     // Runs fn once when it finishes (at once if it already has); never when killed.

@@ -1,7 +1,7 @@
 #include "engine/ui/canvas.h"
 
-#include "engine/core/live_list.h"
 #include "engine/core/engine.h"
+#include "engine/core/live_list.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -9,8 +9,8 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_components.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 
 namespace slate::ui {
 
@@ -45,8 +45,12 @@ Rect Canvas::localRect() const {
 }
 
 namespace {
-std::vector<Canvas*>& liveCanvases() { return liveList<Canvas>(); }
-bool usable(const Component* c) { return c && !c->isDestroyed(); }
+std::vector<Canvas*>& liveCanvases() {
+    return liveList<Canvas>();
+}
+bool usable(const Component* c) {
+    return c && !c->isDestroyed();
+}
 } // namespace
 
 Canvas::Canvas() {
@@ -54,7 +58,9 @@ Canvas::Canvas() {
     liveCanvases().push_back(this);
 }
 
-Canvas::~Canvas() { std::erase(liveCanvases(), this); }
+Canvas::~Canvas() {
+    std::erase(liveCanvases(), this);
+}
 
 std::vector<Canvas*> Canvas::all(Engine& engine) {
     struct Entry {
@@ -63,7 +69,8 @@ std::vector<Canvas*> Canvas::all(Engine& engine) {
     };
     std::vector<Entry> list;
     for (Canvas* c : liveCanvases()) {
-        if (!c->isActiveAndEnabled() || &c->engine() != &engine || c->gameObject().isDestroying() || !c->isRootCanvas())
+        if (!c->isActiveAndEnabled() || &c->engine() != &engine || c->gameObject().isDestroying() ||
+            !c->isRootCanvas())
             continue;
         Entry e{c, {}};
         for (const GameObject* o = &c->gameObject(); o; o = o->transform().parent())
@@ -76,7 +83,8 @@ std::vector<Canvas*> Canvas::all(Engine& engine) {
         return a.key < b.key;
     });
     std::vector<Canvas*> out;
-    for (auto& e : list) out.push_back(e.c);
+    for (auto& e : list)
+        out.push_back(e.c);
     return out;
 }
 
@@ -114,9 +122,13 @@ void Canvas::updateLayout(bool force) {
     layoutSubtree(&gameObject(), {}, force);
 }
 
-void Canvas::start() { updateLayout(); }
+void Canvas::start() {
+    updateLayout();
+}
 
-void Canvas::lateUpdate() { updateLayout(); }
+void Canvas::lateUpdate() {
+    updateLayout();
+}
 
 namespace {
 
@@ -171,7 +183,8 @@ void drawNode(GameObject* o, UiPaint paint, ClipSet& clips) {
         if (c->enabled() && !c->isDestroyed()) e->drawUi(paint);
     if (clip) paint.painter.pushClip(paint.toPainter(rt->worldRect()));
     const auto& children = o->transform().children();
-    for (size_t i = 0; i < children.size(); ++i) drawNode(children[i], paint, clips);
+    for (size_t i = 0; i < children.size(); ++i)
+        drawNode(children[i], paint, clips);
     if (clip) paint.painter.popClip();
     clips.resize(clipMark);
 }
@@ -194,7 +207,8 @@ void raycastNode(GameObject* o, Vec2 p, bool blocks, ClipSet& clips, GameObject*
     noteClippers(parts, clips);
     if (!(rt && clipsChildren(o, parts, clips) && !rt->containsScreenPoint(p))) {
         const auto& children = o->transform().children();
-        for (size_t i = 0; i < children.size(); ++i) raycastNode(children[i], p, blocks, clips, hit);
+        for (size_t i = 0; i < children.size(); ++i)
+            raycastNode(children[i], p, blocks, clips, hit);
     }
     clips.resize(clipMark);
 }

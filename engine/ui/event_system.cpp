@@ -72,20 +72,25 @@ GameObject* selectableAncestor(GameObject* start) {
 
 std::vector<GameObject*> chainOf(GameObject* o) {
     std::vector<GameObject*> out;
-    for (; o; o = o->transform().parent()) out.push_back(o);
+    for (; o; o = o->transform().parent())
+        out.push_back(o);
     return out;
 }
 
 } // namespace
 
-EventSystem::EventSystem() { ensureUiRegistered(); }
+EventSystem::EventSystem() {
+    ensureUiRegistered();
+}
 
 bool EventSystem::wantsTextInput(Engine& engine) {
     InputField* f = UiSystem::focusedInputField();
     return f && &f->engine() == &engine;
 }
 
-std::vector<Canvas*> EventSystem::canvases(Engine& engine) { return Canvas::all(engine); }
+std::vector<Canvas*> EventSystem::canvases(Engine& engine) {
+    return Canvas::all(engine);
+}
 
 GameObject* EventSystem::raycast(Engine& engine, Vec2 screen) const {
     auto list = canvases(engine);
@@ -99,9 +104,11 @@ void EventSystem::setSelected(GameObject* obj) {
     if (old == obj) return;
     selected_ = obj;
     if (old)
-        for (auto* h : old->getComponents<SelectHandler>()) h->onDeselect();
+        for (auto* h : old->getComponents<SelectHandler>())
+            h->onDeselect();
     if (obj && selected_.get() == obj)
-        for (auto* h : obj->getComponents<SelectHandler>()) h->onSelect();
+        for (auto* h : obj->getComponents<SelectHandler>())
+            h->onSelect();
 }
 
 void EventSystem::reset() {
@@ -128,14 +135,16 @@ void EventSystem::beginFrame(Engine& engine) {
     Input* in = engine.get<Input>();
     if (!in) return;
     auto list = canvases(engine);
-    for (auto* c : list) c->updateLayout();
+    for (auto* c : list)
+        c->updateLayout();
 
     // Sample the primary pointer: the finger being tracked, a new first finger, or the mouse.
     bool down = false, up = false, canceled = false, hover = false;
     Vec2 pos = lastPos_;
     const auto& touches = in->touches();
     if (trackingTouch_) {
-        auto it = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == finger_; });
+        auto it = std::find_if(touches.begin(), touches.end(),
+                               [&](const Touch& t) { return t.fingerId == finger_; });
         if (it == touches.end()) {
             up = canceled = true;
         } else {
@@ -168,7 +177,8 @@ void EventSystem::beginFrame(Engine& engine) {
     data_.position = pos;
     lastPos_ = pos;
     GameObject* hit = nullptr;
-    for (auto it = list.rbegin(); it != list.rend() && !hit; ++it) hit = (*it)->raycast(pos);
+    for (auto it = list.rbegin(); it != list.rend() && !hit; ++it)
+        hit = (*it)->raycast(pos);
     data_.pointerCurrentRaycast = hit;
 
     if (down) press(engine, hit);
@@ -206,10 +216,9 @@ void EventSystem::press(Engine& engine, GameObject* hit) {
     }
     if (GameObject* d = drag_.get()) {
         refreshData();
-        execute<InitializePotentialDragHandler>(d, PointerEventKind::InitializePotentialDrag,
-                                                [&](InitializePotentialDragHandler& h) {
-                                                    h.onInitializePotentialDrag(data_);
-                                                });
+        execute<InitializePotentialDragHandler>(
+            d, PointerEventKind::InitializePotentialDrag,
+            [&](InitializePotentialDragHandler& h) { h.onInitializePotentialDrag(data_); });
     }
 }
 
@@ -224,11 +233,13 @@ void EventSystem::move(GameObject* hit, bool hover) {
         data_.eligibleForClick = false;
         began = true;
         refreshData();
-        execute<BeginDragHandler>(d, PointerEventKind::BeginDrag, [&](BeginDragHandler& h) { h.onBeginDrag(data_); });
+        execute<BeginDragHandler>(d, PointerEventKind::BeginDrag,
+                                  [&](BeginDragHandler& h) { h.onBeginDrag(data_); });
         // The drag went elsewhere: the pressed control lets go now.
         if (GameObject* p = press_.get(); p && p != drag_.get()) {
             refreshData();
-            execute<PointerUpHandler>(p, PointerEventKind::Up, [&](PointerUpHandler& h) { h.onPointerUp(data_); });
+            execute<PointerUpHandler>(p, PointerEventKind::Up,
+                                      [&](PointerUpHandler& h) { h.onPointerUp(data_); });
             press_ = nullptr;
         }
     }
@@ -242,7 +253,8 @@ void EventSystem::move(GameObject* hit, bool hover) {
 void EventSystem::release(GameObject* hit, bool canceled) {
     if (GameObject* p = press_.get()) {
         refreshData();
-        execute<PointerUpHandler>(p, PointerEventKind::Up, [&](PointerUpHandler& h) { h.onPointerUp(data_); });
+        execute<PointerUpHandler>(p, PointerEventKind::Up,
+                                  [&](PointerUpHandler& h) { h.onPointerUp(data_); });
     }
     GameObject* clickHere = findHandler<PointerClickHandler>(hit, PointerEventKind::Click);
     if (!canceled && data_.eligibleForClick && clickHere && clickHere == click_.get()) {
@@ -273,11 +285,13 @@ void EventSystem::updateHover(GameObject* hit) {
         GameObject* o = h.get();
         if (!o || std::find(next.begin(), next.end(), o) != next.end()) continue;
         refreshData();
-        execute<PointerExitHandler>(o, PointerEventKind::Exit, [&](PointerExitHandler& x) { x.onPointerExit(data_); });
+        execute<PointerExitHandler>(o, PointerEventKind::Exit,
+                                    [&](PointerExitHandler& x) { x.onPointerExit(data_); });
     }
     for (auto it = next.rbegin(); it != next.rend(); ++it) {
         GameObject* o = *it;
-        bool wasIn = std::any_of(old.begin(), old.end(), [&](const Handle<GameObject>& h) { return h.get() == o; });
+        bool wasIn =
+            std::any_of(old.begin(), old.end(), [&](const Handle<GameObject>& h) { return h.get() == o; });
         if (wasIn) continue;
         refreshData();
         execute<PointerEnterHandler>(o, PointerEventKind::Enter,

@@ -30,7 +30,7 @@ class EventSystem : public Service {
   public:
     EventSystem();
 
-    float dragThreshold = 10;           // reference pixels ...
+    float dragThreshold = 10;             // reference pixels ...
     bool scaleThresholdWithCanvas = true; // ... times the scale of the canvas that was pressed
 
     void beginFrame(Engine& engine) override;

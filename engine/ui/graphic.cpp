@@ -11,7 +11,9 @@ namespace slate::ui {
 
 // ---- Graphic ----
 
-RectTransform* Graphic::rectTransform() const { return rectOf(&gameObject()); }
+RectTransform* Graphic::rectTransform() const {
+    return rectOf(&gameObject());
+}
 
 void Graphic::awake() {
     // A graphic always needs a rectangle; a bare one gets the default 100 x 100.
@@ -43,7 +45,9 @@ bool Graphic::upright() const {
     return std::fabs(rot) < 0.01f && s.x > 0 && s.y > 0;
 }
 
-float Graphic::pixelScale(const UiPaint& p) const { return std::fabs(transform().lossyScale().y) * p.k; }
+float Graphic::pixelScale(const UiPaint& p) const {
+    return std::fabs(transform().lossyScale().y) * p.k;
+}
 
 namespace {
 
@@ -117,11 +121,13 @@ void Image::drawUi(UiPaint& p) {
         auto corners = screenCorners(lr);
         if (up || sprite.empty()) {
             Rect dst = p.toPainter(boundsOf(corners));
-            if (sprite.empty()) p.painter.fillRect(dst, col);
+            if (sprite.empty())
+                p.painter.fillRect(dst, col);
             else if (type == ImageType::Sliced && !border.empty())
-                p.painter.drawImageSliced(sprite, Rect{border.left, border.top, border.right, border.bottom}, dst, col,
-                                          px / std::max(0.01f, pixelsPerUnitMultiplier));
-            else p.painter.drawImage(sprite, sourceRect, dst, col);
+                p.painter.drawImageSliced(sprite, Rect{border.left, border.top, border.right, border.bottom},
+                                          dst, col, px / std::max(0.01f, pixelsPerUnitMultiplier));
+            else
+                p.painter.drawImage(sprite, sourceRect, dst, col);
             return;
         }
         std::array<Vec2, 4> quad{p.toPainter(corners[1]), p.toPainter(corners[2]), p.toPainter(corners[3]),
@@ -133,7 +139,8 @@ void Image::drawUi(UiPaint& p) {
         if (ec.a <= 0) continue;
         Vec2 d = e->effectDistance;
         if (e->isOutline()) {
-            for (Vec2 o : {Vec2{d.x, d.y}, Vec2{d.x, -d.y}, Vec2{-d.x, d.y}, Vec2{-d.x, -d.y}}) shape(o, ec);
+            for (Vec2 o : {Vec2{d.x, d.y}, Vec2{d.x, -d.y}, Vec2{-d.x, d.y}, Vec2{-d.x, -d.y}})
+                shape(o, ec);
         } else {
             shape(d, ec);
         }

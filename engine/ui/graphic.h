@@ -27,8 +27,8 @@ struct UiPaint {
     render::Painter& painter;
     Engine& engine;
     float screenHeight = 0;
-    float alpha = 1;      // product of the canvas group alphas above
-    float k = 1;          // press-scale of buttons above: screen p -> p * k + b
+    float alpha = 1; // product of the canvas group alphas above
+    float k = 1;     // press-scale of buttons above: screen p -> p * k + b
     Vec2 b{0, 0};
 
     // Screen point (bottom-left origin, y up) -> painter pixels (top-left origin, y down).
@@ -90,12 +90,12 @@ class Graphic : public Component, public UiElement {
 
 class Image : public Graphic {
   public:
-    std::string sprite;                 // picture path under the content folder; empty = plain colour
+    std::string sprite; // picture path under the content folder; empty = plain colour
     ImageType type = ImageType::Simple;
-    SliceBorder border;                 // Sliced: picture pixels kept unstretched at each edge
-    float pixelsPerUnitMultiplier = 1;  // Sliced: larger = thinner border on screen
-    bool preserveAspect = false;        // Simple: fit the picture inside the rectangle
-    Rect sourceRect{};                  // part of the picture in picture pixels (top-left origin); w = 0: all
+    SliceBorder border;                // Sliced: picture pixels kept unstretched at each edge
+    float pixelsPerUnitMultiplier = 1; // Sliced: larger = thinner border on screen
+    bool preserveAspect = false;       // Simple: fit the picture inside the rectangle
+    Rect sourceRect{};                 // part of the picture in picture pixels (top-left origin); w = 0: all
 
     static void reflect(TypeBuilder<Image>& t);
     void setSprite(const std::string& path, Rect source = {}) {
@@ -117,10 +117,10 @@ class Label : public Graphic {
   public:
     std::string text;
     std::string font = "fonts/Andika-Bold.ttf";
-    float fontSize = 36;                       // reference pixels
+    float fontSize = 36; // reference pixels
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool wrap = true;
-    bool bestFit = false;                      // shrink (down to minFontSize) until the text fits
+    bool bestFit = false; // shrink (down to minFontSize) until the text fits
     float minFontSize = 12;
 
     Label() {
@@ -137,10 +137,10 @@ class Label : public Graphic {
 
 class RoundedRect : public Graphic {
   public:
-    float radius = 24;          // reference pixels; clamped to half the shorter side
-    float borderWidth = 0;      // reference pixels; 0 = no border
+    float radius = 24;     // reference pixels; clamped to half the shorter side
+    float borderWidth = 0; // reference pixels; 0 = no border
     Color borderColor = Color::black();
-    bool fill = true;           // false: border only
+    bool fill = true; // false: border only
 
     static void reflect(TypeBuilder<RoundedRect>& t);
     void drawUi(UiPaint& paint) override;

@@ -20,14 +20,16 @@ size_t prevBoundary(const std::string& s, size_t i) {
     if (i == 0) return 0;
     i = std::min(i, s.size());
     size_t j = i - 1;
-    while (j > 0 && (static_cast<unsigned char>(s[j]) & 0xC0) == 0x80) --j;
+    while (j > 0 && (static_cast<unsigned char>(s[j]) & 0xC0) == 0x80)
+        --j;
     return j;
 }
 
 size_t nextBoundary(const std::string& s, size_t i) {
     if (i >= s.size()) return s.size();
     size_t j = i + 1;
-    while (j < s.size() && (static_cast<unsigned char>(s[j]) & 0xC0) == 0x80) ++j;
+    while (j < s.size() && (static_cast<unsigned char>(s[j]) & 0xC0) == 0x80)
+        ++j;
     return j;
 }
 
@@ -94,14 +96,19 @@ std::string encode(char32_t c) {
 
 namespace {
 
-bool isAsciiDigit(char32_t c) { return c >= '0' && c <= '9'; }
-bool isAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isAsciiDigit(char32_t c) {
+    return c >= '0' && c <= '9';
+}
+bool isAsciiLetter(char32_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // Cuts a string after `limit` code points.
 std::string clip(const std::string& s, int limit) {
     if (limit <= 0) return s;
     size_t i = 0;
-    for (int n = 0; n < limit && i < s.size(); ++n) i = utf8::nextBoundary(s, i);
+    for (int n = 0; n < limit && i < s.size(); ++n)
+        i = utf8::nextBoundary(s, i);
     return s.substr(0, i);
 }
 
@@ -142,14 +149,16 @@ void InputField::setText(const std::string& t) {
 
 void InputField::setCaretIndex(size_t i) {
     i = std::min(i, text_.size());
-    while (i > 0 && i < text_.size() && (static_cast<unsigned char>(text_[i]) & 0xC0) == 0x80) --i;
+    while (i > 0 && i < text_.size() && (static_cast<unsigned char>(text_[i]) & 0xC0) == 0x80)
+        --i;
     caret_ = i;
 }
 
 std::string InputField::displayText() const {
     if (contentType != ContentType::Password) return text_;
     std::string out;
-    for (size_t n = utf8::codePointCount(text_); n > 0; --n) out += "\u2022";
+    for (size_t n = utf8::codePointCount(text_); n > 0; --n)
+        out += "\u2022";
     return out;
 }
 
@@ -158,25 +167,29 @@ bool InputField::acceptsChar(char32_t c, size_t at) const {
     bool first = at == 0;
     switch (contentType) {
     case ContentType::Standard:
-    case ContentType::Password: return true;
+    case ContentType::Password:
+        return true;
     case ContentType::IntegerNumber:
         if (isAsciiDigit(c)) return !(first && !text_.empty() && text_[0] == '-');
         return c == '-' && first && (text_.empty() || text_[0] != '-');
     case ContentType::DecimalNumber:
         if (isAsciiDigit(c)) return !(first && !text_.empty() && text_[0] == '-');
         if (c == '-') return first && (text_.empty() || text_[0] != '-');
-        return c == '.' && text_.find('.') == std::string::npos && !(first && !text_.empty() && text_[0] == '-');
+        return c == '.' && text_.find('.') == std::string::npos &&
+               !(first && !text_.empty() && text_[0] == '-');
     case ContentType::Phone:
         if (isAsciiDigit(c)) return !(first && !text_.empty() && text_[0] == '+');
         return c == '+' && first && text_.find('+') == std::string::npos;
-    case ContentType::Alphanumeric: return isAsciiDigit(c) || isAsciiLetter(c);
+    case ContentType::Alphanumeric:
+        return isAsciiDigit(c) || isAsciiLetter(c);
     case ContentType::Name:
         if (isAsciiDigit(c)) return false;
         if (c < 0x80 && !isAsciiLetter(c)) return c == ' ' || c == '\'' || c == '-' || c == '.';
         return true;
     case ContentType::EmailAddress:
         if (isAsciiDigit(c) || isAsciiLetter(c)) return true;
-        return c < 0x80 && std::string_view("!#$%&'*+-/=?^_`{|}~.@").find(static_cast<char>(c)) != std::string_view::npos;
+        return c < 0x80 &&
+               std::string_view("!#$%&'*+-/=?^_`{|}~.@").find(static_cast<char>(c)) != std::string_view::npos;
     }
     return true;
 }
@@ -207,7 +220,8 @@ void InputField::activate() {
 void InputField::deactivate() {
     if (!focused_) return;
     endEdit(true);
-    if (auto* es = engine().get<EventSystem>(); es && es->currentSelected() == &gameObject()) es->setSelected(nullptr);
+    if (auto* es = engine().get<EventSystem>(); es && es->currentSelected() == &gameObject())
+        es->setSelected(nullptr);
 }
 
 void InputField::endEdit(bool notify) {
@@ -222,7 +236,9 @@ void InputField::onPointerClick(PointerEventData& e) {
     activate();
 }
 
-void InputField::onSelect() { Selectable::onSelect(); }
+void InputField::onSelect() {
+    Selectable::onSelect();
+}
 
 void InputField::onDeselect() {
     Selectable::onDeselect();
@@ -285,8 +301,10 @@ void InputField::drawUi(UiPaint& p) {
     if (!rt) return;
     float px = std::fabs(transform().lossyScale().y) * p.k;
     Rect r = rt->rect();
-    Vec3 lo = transform().transformPoint({r.x, r.y, 0}), hi = transform().transformPoint({r.x + r.w, r.y + r.h, 0});
-    Rect box = p.toPainter(Rect{std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::fabs(hi.x - lo.x), std::fabs(hi.y - lo.y)});
+    Vec3 lo = transform().transformPoint({r.x, r.y, 0}),
+         hi = transform().transformPoint({r.x + r.w, r.y + r.h, 0});
+    Rect box = p.toPainter(
+        Rect{std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::fabs(hi.x - lo.x), std::fabs(hi.y - lo.y)});
     Rect inner{box.x + padding.left * px, box.y + padding.top * px, box.w - padding.horizontal() * px,
                box.h - padding.vertical() * px};
     if (inner.w <= 0 || inner.h <= 0) return;
@@ -328,9 +346,8 @@ void InputField::drawUi(UiPaint& p) {
     } else {
         style.color = textColor;
         style.color.a *= p.alpha;
-        size_t caretShown = contentType == ContentType::Password
-                                ? utf8::codePointCount(text_.substr(0, caret_)) * 3
-                                : caret_;
+        size_t caretShown =
+            contentType == ContentType::Password ? utf8::codePointCount(text_.substr(0, caret_)) * 3 : caret_;
         Layout& L = layout_;
         if (L.shown != shown || L.caret != caretShown || L.size != style.size || L.font != style.font) {
             L.shown = shown;
@@ -359,10 +376,13 @@ void InputField::drawUi(UiPaint& p) {
             } else {
                 // Only the part in view (and a few letters either side, so letters that join
                 // are shaped as usual) is drawn; the rest is never turned into pixels.
-                auto widthTo = [&](size_t byte) { return p.painter.measureText(shown.substr(0, byte), style).x; };
+                auto widthTo = [&](size_t byte) {
+                    return p.painter.measureText(shown.substr(0, byte), style).x;
+                };
                 auto boundaries = [&] {
                     std::vector<size_t> b;
-                    for (size_t i = 0; i < shown.size(); i = utf8::nextBoundary(shown, i)) b.push_back(i);
+                    for (size_t i = 0; i < shown.size(); i = utf8::nextBoundary(shown, i))
+                        b.push_back(i);
                     b.push_back(shown.size());
                     return b;
                 }();
@@ -371,8 +391,10 @@ void InputField::drawUi(UiPaint& p) {
                     size_t lo = 0, hi = boundaries.size() - 1;
                     while (lo < hi) {
                         size_t mid = (lo + hi + 1) / 2;
-                        if (widthTo(boundaries[mid]) <= x) lo = mid;
-                        else hi = mid - 1;
+                        if (widthTo(boundaries[mid]) <= x)
+                            lo = mid;
+                        else
+                            hi = mid - 1;
                     }
                     return lo;
                 };

@@ -31,20 +31,20 @@ class Label;
 
 class InputField : public Selectable, public PointerClickHandler, public UiElement {
   public:
-    std::string placeholder;           // own placeholder text, shown while the text is empty
-    Handle<Label> placeholderLabel;    // or a label shown while the text is empty
+    std::string placeholder;        // own placeholder text, shown while the text is empty
+    Handle<Label> placeholderLabel; // or a label shown while the text is empty
     int characterLimit = 0;
     std::string limitMessage = "Full";
     ContentType contentType = ContentType::Standard;
     std::string font = "fonts/Andika-Bold.ttf";
-    float fontSize = 40;               // reference pixels
+    float fontSize = 40; // reference pixels
     Color textColor = Color::rgb255(40, 40, 48);
     Color placeholderColor{0.45f, 0.45f, 0.5f, 0.8f};
     TextAnchor alignment = TextAnchor::MiddleLeft;
     RectOffset padding{20, 20, 6, 6};
     Color caretColor = Color::rgb255(40, 40, 48);
-    float caretWidth = 3;              // reference pixels
-    float caretBlinkRate = 0.85f;      // blinks per second; 0 = steady
+    float caretWidth = 3;         // reference pixels
+    float caretBlinkRate = 0.85f; // blinks per second; 0 = steady
     bool raycastTarget = true;
 
     Event<std::string> onValueChanged;

@@ -36,8 +36,9 @@ std::vector<RectTransform*> LayoutGroup::layoutChildren() const {
 void LayoutGroup::layout(Rect self, bool force) {
     auto kids = layoutChildren();
     auto signature = [&] {
-        std::vector<float> sig{self.x, self.y, self.w, self.h, padding.left, padding.right, padding.top,
-                               padding.bottom, float(static_cast<int>(childAlignment))};
+        std::vector<float> sig{self.x,      self.y,         self.w,
+                               self.h,      padding.left,   padding.right,
+                               padding.top, padding.bottom, float(static_cast<int>(childAlignment))};
         for (auto* k : kids) {
             // The child's identity: its address split in two exact halves.
             // (widened first: pointers are 32 bits in the browser build)
@@ -77,7 +78,9 @@ namespace {
 // Far more cells than a screen holds; keeps the count arithmetic below within int.
 constexpr int kMaxCellCount = 100000;
 
-int constraintCells(int constraintCount) { return std::clamp(constraintCount, 1, kMaxCellCount); }
+int constraintCells(int constraintCount) {
+    return std::clamp(constraintCount, 1, kMaxCellCount);
+}
 
 // Cells of `step` that fit in `room`: at least 1, and never more than the n children (a tiny
 // step would otherwise give a count beyond int).
@@ -121,9 +124,12 @@ void GridLayoutGroup::place(Rect self, const std::vector<RectTransform*>& kids) 
         actualY = std::clamp(cellCountY, 1, n);
         actualX = std::clamp(cellCountX, 1, (n + perMain - 1) / perMain);
     }
-    Vec2 required{actualX * cellSize.x + (actualX - 1) * spacing.x, actualY * cellSize.y + (actualY - 1) * spacing.y};
-    float startX = padding.left + (self.w - padding.horizontal() - required.x) * anchorFractionX(childAlignment);
-    float startY = padding.top + (self.h - padding.vertical() - required.y) * anchorFractionFromTop(childAlignment);
+    Vec2 required{actualX * cellSize.x + (actualX - 1) * spacing.x,
+                  actualY * cellSize.y + (actualY - 1) * spacing.y};
+    float startX =
+        padding.left + (self.w - padding.horizontal() - required.x) * anchorFractionX(childAlignment);
+    float startY =
+        padding.top + (self.h - padding.vertical() - required.y) * anchorFractionFromTop(childAlignment);
     for (int i = 0; i < n; ++i) {
         int px, py;
         if (startAxis == GridAxis::Horizontal) {
@@ -135,8 +141,8 @@ void GridLayoutGroup::place(Rect self, const std::vector<RectTransform*>& kids) 
         }
         if (cornerX) px = actualX - 1 - px;
         if (cornerY) py = actualY - 1 - py;
-        setChild(*kids[i], self, startX + (cellSize.x + spacing.x) * px, startY + (cellSize.y + spacing.y) * py,
-                 cellSize);
+        setChild(*kids[i], self, startX + (cellSize.x + spacing.x) * px,
+                 startY + (cellSize.y + spacing.y) * py, cellSize);
     }
 }
 
@@ -192,12 +198,14 @@ void HorizontalOrVerticalLayoutGroup::place(Rect self, const std::vector<RectTra
     int n = static_cast<int>(kids.size());
     if (n == 0) return;
     std::vector<Vec2> sizes;
-    for (auto* k : kids) sizes.push_back(childSize(*k, self));
+    for (auto* k : kids)
+        sizes.push_back(childSize(*k, self));
     Vec2 avail{self.w - padding.horizontal(), self.h - padding.vertical()};
     auto mainOf = [&](Vec2 v) { return vertical_ ? v.y : v.x; };
     float availMain = mainOf(avail);
     float total = spacing * (n - 1);
-    for (auto& s : sizes) total += mainOf(s);
+    for (auto& s : sizes)
+        total += mainOf(s);
     bool expandMain = vertical_ ? childForceExpandHeight : childForceExpandWidth;
     bool controlMain = vertical_ ? childControlHeight : childControlWidth;
     float extra = (expandMain && total < availMain) ? (availMain - total) / n : 0;
@@ -208,8 +216,10 @@ void HorizontalOrVerticalLayoutGroup::place(Rect self, const std::vector<RectTra
         Vec2 s = sizes[i];
         float slot = mainOf(s) + extra;
         float within = 0;
-        if (controlMain) (vertical_ ? s.y : s.x) += extra;
-        else within = extra * alignMain;
+        if (controlMain)
+            (vertical_ ? s.y : s.x) += extra;
+        else
+            within = extra * alignMain;
         if (vertical_) {
             float x = padding.left + (avail.x - s.x) * alignCross;
             setChild(*kids[i], self, x, pos + within, s);
@@ -236,12 +246,14 @@ Vec2 HorizontalOrVerticalLayoutGroup::preferredSize(Rect self) {
 
 void HorizontalOrVerticalLayoutGroup::describe(std::vector<float>& sig,
                                                const std::vector<RectTransform*>& kids) const {
-    sig.insert(sig.end(), {spacing, float(childControlWidth), float(childControlHeight), float(childForceExpandWidth),
-                           float(childForceExpandHeight), float(reverseArrangement)});
+    sig.insert(sig.end(),
+               {spacing, float(childControlWidth), float(childControlHeight), float(childForceExpandWidth),
+                float(childForceExpandHeight), float(reverseArrangement)});
     for (auto* k : kids) {
         sig.insert(sig.end(), {k->sizeDelta.x, k->sizeDelta.y, k->anchorMin.x, k->anchorMin.y, k->anchorMax.x,
                                k->anchorMax.y, k->pivot.x, k->pivot.y});
-        if (const LayoutElement* le = elementOf(*k)) sig.insert(sig.end(), {le->preferredWidth, le->preferredHeight});
+        if (const LayoutElement* le = elementOf(*k))
+            sig.insert(sig.end(), {le->preferredWidth, le->preferredHeight});
     }
 }
 
@@ -261,8 +273,10 @@ void ContentSizeFitter::fit(RectTransform& rt, Rect parent) {
         }
     if (!group) return;
     Vec2 pref = group->preferredSize(rt.rectIn(parent));
-    if (horizontalFit == FitMode::PreferredSize) rt.sizeDelta.x = pref.x - parent.w * (rt.anchorMax.x - rt.anchorMin.x);
-    if (verticalFit == FitMode::PreferredSize) rt.sizeDelta.y = pref.y - parent.h * (rt.anchorMax.y - rt.anchorMin.y);
+    if (horizontalFit == FitMode::PreferredSize)
+        rt.sizeDelta.x = pref.x - parent.w * (rt.anchorMax.x - rt.anchorMin.x);
+    if (verticalFit == FitMode::PreferredSize)
+        rt.sizeDelta.y = pref.y - parent.h * (rt.anchorMax.y - rt.anchorMin.y);
 }
 
 } // namespace slate::ui

@@ -22,7 +22,7 @@ class RectTransform;
 class LayoutElement : public Component {
   public:
     bool ignoreLayout = false;
-    float preferredWidth = -1;  // < 0: not set (the child's own size is used)
+    float preferredWidth = -1; // < 0: not set (the child's own size is used)
     float preferredHeight = -1;
     static void reflect(TypeBuilder<LayoutElement>& t);
 };

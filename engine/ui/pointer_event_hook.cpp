@@ -18,23 +18,34 @@ bool PointerEventHook::wantsPointerEvent(PointerEventKind kind) const {
         return !b.empty() || e.listenerCount() > 0;
     };
     switch (kind) {
-    case PointerEventKind::Enter: return has(enterBindings, pointerEnter);
-    case PointerEventKind::Exit: return has(exitBindings, pointerExit);
-    case PointerEventKind::Down: return has(downBindings, pointerDown);
-    case PointerEventKind::Up: return has(upBindings, pointerUp);
-    case PointerEventKind::Click: return has(clickBindings, pointerClick);
-    case PointerEventKind::BeginDrag: return has(beginDragBindings, beginDrag);
-    case PointerEventKind::Drag: return has(dragBindings, drag);
-    case PointerEventKind::EndDrag: return has(endDragBindings, endDrag);
-    case PointerEventKind::InitializePotentialDrag: return false;
+    case PointerEventKind::Enter:
+        return has(enterBindings, pointerEnter);
+    case PointerEventKind::Exit:
+        return has(exitBindings, pointerExit);
+    case PointerEventKind::Down:
+        return has(downBindings, pointerDown);
+    case PointerEventKind::Up:
+        return has(upBindings, pointerUp);
+    case PointerEventKind::Click:
+        return has(clickBindings, pointerClick);
+    case PointerEventKind::BeginDrag:
+        return has(beginDragBindings, beginDrag);
+    case PointerEventKind::Drag:
+        return has(dragBindings, drag);
+    case PointerEventKind::EndDrag:
+        return has(endDragBindings, endDrag);
+    case PointerEventKind::InitializePotentialDrag:
+        return false;
     }
     return false;
 }
 
-void PointerEventHook::fire(const std::vector<Binding>& bindings, Event<PointerEventData&>& ev, PointerEventData& e) {
+void PointerEventHook::fire(const std::vector<Binding>& bindings, Event<PointerEventData&>& ev,
+                            PointerEventData& e) {
     std::weak_ptr<void> alive = lifetime();
     auto copy = bindings; // an action may change the hook
-    for (auto& b : copy) b.invoke();
+    for (auto& b : copy)
+        b.invoke();
     if (!alive.expired()) ev.invoke(e);
 }
 

@@ -25,9 +25,10 @@ class PointerEventHook : public Component,
                          public SelectiveHandler {
   public:
     // Code: hook->pointerDown.addListener([](ui::PointerEventData& e) { ... }, lifetime());
-    Event<PointerEventData&> pointerEnter, pointerExit, pointerDown, pointerUp, pointerClick, beginDrag, drag, endDrag;
-    std::vector<Binding> enterBindings, exitBindings, downBindings, upBindings, clickBindings, beginDragBindings,
-        dragBindings, endDragBindings;
+    Event<PointerEventData&> pointerEnter, pointerExit, pointerDown, pointerUp, pointerClick, beginDrag, drag,
+        endDrag;
+    std::vector<Binding> enterBindings, exitBindings, downBindings, upBindings, clickBindings,
+        beginDragBindings, dragBindings, endDragBindings;
 
     static void reflect(TypeBuilder<PointerEventHook>& t);
     bool wantsPointerEvent(PointerEventKind kind) const override;

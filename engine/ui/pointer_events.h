@@ -14,15 +14,15 @@ class GameObject;
 namespace slate::ui {
 
 struct PointerEventData {
-    int pointerId = -1;          // -1 the mouse, else the touch's finger id
-    Vec2 position;               // screen pixels, origin bottom-left, y up
-    Vec2 delta;                  // movement since the previous frame
-    Vec2 pressPosition;          // where the current press began
+    int pointerId = -1;                          // -1 the mouse, else the touch's finger id
+    Vec2 position;                               // screen pixels, origin bottom-left, y up
+    Vec2 delta;                                  // movement since the previous frame
+    Vec2 pressPosition;                          // where the current press began
     GameObject* pointerCurrentRaycast = nullptr; // top-most UI object under the pointer (may be null)
-    GameObject* pointerEnter = nullptr;  // object the pointer is over
-    GameObject* pointerPress = nullptr;  // object that took the pointer-down
-    GameObject* pointerDrag = nullptr;   // object that takes the drag events
-    bool dragging = false;       // a drag has begun in this press
+    GameObject* pointerEnter = nullptr;          // object the pointer is over
+    GameObject* pointerPress = nullptr;          // object that took the pointer-down
+    GameObject* pointerDrag = nullptr;           // object that takes the drag events
+    bool dragging = false;                       // a drag has begun in this press
     bool eligibleForClick = false;
     // Set by a handler that consumed the event. Buttons ignore presses and clicks that an
     // earlier component on the same object marked as used.
@@ -30,7 +30,17 @@ struct PointerEventData {
     void use() { used = true; }
 };
 
-enum class PointerEventKind { Enter, Exit, Down, Up, Click, InitializePotentialDrag, BeginDrag, Drag, EndDrag };
+enum class PointerEventKind {
+    Enter,
+    Exit,
+    Down,
+    Up,
+    Click,
+    InitializePotentialDrag,
+    BeginDrag,
+    Drag,
+    EndDrag
+};
 
 struct PointerEnterHandler {
     virtual ~PointerEnterHandler() = default;

@@ -80,7 +80,8 @@ void RectTransform::awake() {
 }
 
 Rect RectTransform::rectIn(Rect parent) const {
-    Vec2 size{parent.w * (anchorMax.x - anchorMin.x) + sizeDelta.x, parent.h * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+    Vec2 size{parent.w * (anchorMax.x - anchorMin.x) + sizeDelta.x,
+              parent.h * (anchorMax.y - anchorMin.y) + sizeDelta.y};
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
@@ -135,8 +136,10 @@ void RectTransform::stretch(float left, float bottom, float right, float top) {
 
 void RectTransform::setSizeWithCurrentAnchors(int axis, float size) {
     Rect p = parentRect();
-    if (axis == 0) sizeDelta.x = size - p.w * (anchorMax.x - anchorMin.x);
-    else sizeDelta.y = size - p.h * (anchorMax.y - anchorMin.y);
+    if (axis == 0)
+        sizeDelta.x = size - p.w * (anchorMax.x - anchorMin.x);
+    else
+        sizeDelta.y = size - p.h * (anchorMax.y - anchorMin.y);
 }
 
 void RectTransform::adoptTransformMove(Rect parent) {
@@ -159,7 +162,8 @@ namespace {
 // even between layout passes.
 void syncChain(GameObject* obj) {
     std::vector<GameObject*> chain;
-    for (GameObject* o = obj; o; o = o->transform().parent()) chain.push_back(o);
+    for (GameObject* o = obj; o; o = o->transform().parent())
+        chain.push_back(o);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         GameObject* o = *it;
         if (Canvas* c = Canvas::rootCanvasOn(o)) {
@@ -252,7 +256,8 @@ void layoutSubtree(GameObject* obj, Rect parentRect, bool force, bool entry) {
         if (group->enabled() && !group->isDestroyed()) group->layout(self, force);
     // Copy: a handler may not run here, but keep the walk safe against re-parenting.
     std::vector<GameObject*> kids(children.begin(), children.end());
-    for (auto* ch : kids) layoutSubtree(ch, self, force, false);
+    for (auto* ch : kids)
+        layoutSubtree(ch, self, force, false);
 }
 
 } // namespace slate::ui

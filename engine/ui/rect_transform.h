@@ -40,7 +40,7 @@ struct UiParts {
     RectTransform* rect = nullptr;
     Canvas* canvas = nullptr;
     Selectable* selectable = nullptr;
-    Graphic* graphic = nullptr;          // first graphic
+    Graphic* graphic = nullptr; // first graphic
     LayoutElement* layoutElement = nullptr;
     RectMask* mask = nullptr;
     std::vector<std::pair<Component*, UiElement*>> elements;
@@ -72,7 +72,10 @@ class RectTransform final : public Component {
     // The rectangle in the object's own frame (x, y = lower-left corner relative to the
     // pivot; w, h = size), reference pixels.
     Rect rect() const;
-    Vec2 size() const { Rect r = rect(); return {r.w, r.h}; }
+    Vec2 size() const {
+        Rect r = rect();
+        return {r.w, r.h};
+    }
     // The rectangle of the parent that the anchors refer to, in the parent's frame.
     Rect parentRect() const;
     // On screen: pixels, origin bottom-left, y up (bounding box when rotated).

@@ -10,8 +10,12 @@ namespace slate::ui {
 
 namespace {
 
-float& axisOf(Vec2& v, int a) { return a == 0 ? v.x : v.y; }
-float axisOf(const Vec2& v, int a) { return a == 0 ? v.x : v.y; }
+float& axisOf(Vec2& v, int a) {
+    return a == 0 ? v.x : v.y;
+}
+float axisOf(const Vec2& v, int a) {
+    return a == 0 ? v.x : v.y;
+}
 
 // Critically damped spring towards `target` (the usual game-maths smoothing).
 float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
@@ -35,7 +39,8 @@ float smoothDamp(float current, float target, float& velocity, float smoothTime,
 // How far a drag past the end shows: less and less the further one pulls.
 float rubberDelta(float overStretching, float viewSize) {
     if (viewSize <= 0) return 0;
-    return (1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1)) * viewSize * (overStretching < 0 ? -1.f : 1.f);
+    return (1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1)) * viewSize *
+           (overStretching < 0 ? -1.f : 1.f);
 }
 
 } // namespace
@@ -96,15 +101,19 @@ Vec2 ScrollRect::calculateOffset(Vec2 delta) const {
         mn.x += delta.x;
         mx.x += delta.x;
         float maxOffset = view_.max.x - mx.x, minOffset = view_.min.x - mn.x;
-        if (minOffset < -0.001f) offset.x = minOffset;
-        else if (maxOffset > 0.001f) offset.x = maxOffset;
+        if (minOffset < -0.001f)
+            offset.x = minOffset;
+        else if (maxOffset > 0.001f)
+            offset.x = maxOffset;
     }
     if (vertical) {
         mn.y += delta.y;
         mx.y += delta.y;
         float maxOffset = view_.max.y - mx.y, minOffset = view_.min.y - mn.y;
-        if (maxOffset > 0.001f) offset.y = maxOffset;
-        else if (minOffset < -0.001f) offset.y = minOffset;
+        if (maxOffset > 0.001f)
+            offset.y = maxOffset;
+        else if (minOffset < -0.001f)
+            offset.y = minOffset;
     }
     return offset;
 }
@@ -152,7 +161,9 @@ void ScrollRect::setNormalizedAxis(int axis, float v) {
     }
 }
 
-void ScrollRect::onInitializePotentialDrag(PointerEventData&) { velocity_ = {0, 0}; }
+void ScrollRect::onInitializePotentialDrag(PointerEventData&) {
+    velocity_ = {0, 0};
+}
 
 void ScrollRect::onBeginDrag(PointerEventData& e) {
     RectTransform* vp = viewportRect();
@@ -182,7 +193,9 @@ void ScrollRect::onDrag(PointerEventData& e) {
     setContentAnchoredPosition(position);
 }
 
-void ScrollRect::onEndDrag(PointerEventData&) { dragging_ = false; }
+void ScrollRect::onEndDrag(PointerEventData&) {
+    dragging_ = false;
+}
 
 void ScrollRect::onDisable() {
     dragging_ = false;

@@ -27,16 +27,16 @@ class ScrollRect : public Component,
                    public EndDragHandler {
   public:
     Handle<RectTransform> content;
-    Handle<RectTransform> viewport;    // null: this object's rectangle
+    Handle<RectTransform> viewport; // null: this object's rectangle
     bool horizontal = true;
     bool vertical = true;
     ScrollMovement movementType = ScrollMovement::Elastic;
     float elasticity = 0.1f;
     bool inertia = true;
     float decelerationRate = 0.135f;
-    float scrollSensitivity = 1;       // for wheels; kept for scene settings
+    float scrollSensitivity = 1; // for wheels; kept for scene settings
 
-    Event<Vec2> onValueChanged;        // normalized position after a change
+    Event<Vec2> onValueChanged; // normalized position after a change
 
     static void reflect(TypeBuilder<ScrollRect>& t);
 

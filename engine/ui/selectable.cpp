@@ -24,7 +24,9 @@ Graphic* Selectable::graphic() const {
     return (g && !g->isDestroyed()) ? g : nullptr;
 }
 
-bool Selectable::isInteractable() const { return interactable && CanvasGroup::interactableAt(&gameObject()); }
+bool Selectable::isInteractable() const {
+    return interactable && CanvasGroup::interactableAt(&gameObject());
+}
 
 Selectable::State Selectable::currentState() const {
     if (!isInteractable()) return State::Disabled;
@@ -37,11 +39,21 @@ Selectable::State Selectable::currentState() const {
 Color Selectable::targetTint() const {
     Color c;
     switch (currentState()) {
-    case State::Normal: c = normalColor; break;
-    case State::Highlighted: c = highlightedColor; break;
-    case State::Pressed: c = pressedColor; break;
-    case State::Selected: c = selectedColor; break;
-    case State::Disabled: c = disabledColor; break;
+    case State::Normal:
+        c = normalColor;
+        break;
+    case State::Highlighted:
+        c = highlightedColor;
+        break;
+    case State::Pressed:
+        c = pressedColor;
+        break;
+    case State::Selected:
+        c = selectedColor;
+        break;
+    case State::Disabled:
+        c = disabledColor;
+        break;
     }
     float m = colorMultiplier;
     return {std::min(1.f, c.r * m), std::min(1.f, c.g * m), std::min(1.f, c.b * m), std::min(1.f, c.a * m)};
@@ -70,11 +82,15 @@ void Selectable::update() {
     }
     float target = isPressed() ? pressScale : 1.f;
     float step = std::fabs(1 - pressScale) / kPressAnimSeconds * dt;
-    if (step <= 0 || std::fabs(target - scale_) <= step) scale_ = target;
-    else scale_ += (target > scale_ ? step : -step);
+    if (step <= 0 || std::fabs(target - scale_) <= step)
+        scale_ = target;
+    else
+        scale_ += (target > scale_ ? step : -step);
 }
 
-void Selectable::onEnable() { applyTint(true); }
+void Selectable::onEnable() {
+    applyTint(true);
+}
 
 void Selectable::onDisable() {
     pointerDown_ = pointerInside_ = false;
@@ -89,11 +105,17 @@ void Selectable::onPointerDown(PointerEventData& e) {
         if (auto* es = engine().get<EventSystem>()) es->setSelected(&gameObject());
 }
 
-void Selectable::onPointerUp(PointerEventData&) { pointerDown_ = false; }
+void Selectable::onPointerUp(PointerEventData&) {
+    pointerDown_ = false;
+}
 
-void Selectable::onPointerEnter(PointerEventData&) { pointerInside_ = true; }
+void Selectable::onPointerEnter(PointerEventData&) {
+    pointerInside_ = true;
+}
 
-void Selectable::onPointerExit(PointerEventData&) { pointerInside_ = false; }
+void Selectable::onPointerExit(PointerEventData&) {
+    pointerInside_ = false;
+}
 
 // ---- Button ----
 
@@ -106,7 +128,8 @@ void Button::click() {
     if (!isActiveAndEnabled() || !isInteractable()) return;
     std::weak_ptr<void> alive = lifetime();
     auto bindings = clickBindings; // an action may rewire the button
-    for (auto& b : bindings) b.invoke();
+    for (auto& b : bindings)
+        b.invoke();
     if (alive.expired()) return;
     onClick.invoke();
 }

@@ -26,15 +26,15 @@ class Selectable : public Component,
     enum class State { Normal, Highlighted, Pressed, Selected, Disabled };
 
     bool interactable = true;
-    Handle<Graphic> targetGraphic;   // null: the first graphic on this object
+    Handle<Graphic> targetGraphic; // null: the first graphic on this object
     Color normalColor{1, 1, 1, 1};
     Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color selectedColor{0.96f, 0.96f, 0.96f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     float colorMultiplier = 1;
-    float fadeDuration = 0.1f;       // seconds from one tint to the next
-    float pressScale = 1;            // drawn size while pressed (1 = no press animation)
+    float fadeDuration = 0.1f; // seconds from one tint to the next
+    float pressScale = 1;      // drawn size while pressed (1 = no press animation)
 
     // Interactable and every CanvasGroup above allows interaction.
     bool isInteractable() const;

@@ -11,9 +11,15 @@ namespace slate::ui {
 
 // Where content sits inside a box.
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 // 0, 0.5 or 1 along x (left to right) and y (top to bottom) for an anchor.
 float anchorFractionX(TextAnchor a);
@@ -26,7 +32,16 @@ enum class GridCorner { UpperLeft, UpperRight, LowerLeft, LowerRight };
 enum class GridAxis { Horizontal, Vertical };
 enum class GridConstraint { Flexible, FixedColumnCount, FixedRowCount };
 enum class ScrollMovement { Unrestricted, Elastic, Clamped };
-enum class ContentType { Standard, Alphanumeric, IntegerNumber, DecimalNumber, Phone, Name, EmailAddress, Password };
+enum class ContentType {
+    Standard,
+    Alphanumeric,
+    IntegerNumber,
+    DecimalNumber,
+    Phone,
+    Name,
+    EmailAddress,
+    Password
+};
 enum class FitMode { Unconstrained, PreferredSize };
 
 // Padding of a layout group, in reference pixels. Scene files write a number (all four
@@ -50,7 +65,7 @@ struct SliceBorder {
 
 namespace slate {
 
-#define SLATE_UI_CODEC(T)                                                                                     \
+#define SLATE_UI_CODEC(T)                                                                                    \
     template <> struct FieldCodec<T> {                                                                       \
         static bool read(const json& j, T& v, LoadContext& ctx, std::string& err);                           \
     };

@@ -73,7 +73,8 @@ void CameraBackground::draw(render::DrawContext& ctx) {
     float sw = float(ctx.screenWidth), sh = float(ctx.screenHeight);
     float scale = std::max(sw / size.x, sh / size.y);
     float cw = sw / scale, ch = sh / scale;
-    ctx.painter.drawImage(pic, {(size.x - cw) / 2, (size.y - ch) / 2, cw, ch}, {0, 0, sw, sh}, Color::white());
+    ctx.painter.drawImage(pic, {(size.x - cw) / 2, (size.y - ch) / 2, cw, ch}, {0, 0, sw, sh},
+                          Color::white());
 }
 
 } // namespace slate::vision

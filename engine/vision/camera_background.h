@@ -19,7 +19,7 @@ void linkCameraBackground();
 
 class CameraBackground : public Component, public render::Drawable {
   public:
-    std::string portrait;       // content paths of the stand-in pictures
+    std::string portrait; // content paths of the stand-in pictures
     std::string landscape;
     Color color = Color::rgb255(255, 246, 227);
 

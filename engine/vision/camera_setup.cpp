@@ -78,6 +78,8 @@ CameraModel cameraModelFor(const std::optional<CameraModel>& calibration, int wi
     return m;
 }
 
-std::unique_ptr<MarkerDetector> createNullDetector() { return std::make_unique<NullDetector>(); }
+std::unique_ptr<MarkerDetector> createNullDetector() {
+    return std::make_unique<NullDetector>();
+}
 
 } // namespace slate::vision

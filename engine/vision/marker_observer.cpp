@@ -8,10 +8,14 @@ namespace slate::vision {
 
 const char* trackingStatusName(TrackingStatus s) {
     switch (s) {
-    case TrackingStatus::NoPose: return "NO_POSE";
-    case TrackingStatus::Limited: return "LIMITED";
-    case TrackingStatus::Tracked: return "TRACKED";
-    case TrackingStatus::ExtendedTracked: return "EXTENDED_TRACKED";
+    case TrackingStatus::NoPose:
+        return "NO_POSE";
+    case TrackingStatus::Limited:
+        return "LIMITED";
+    case TrackingStatus::Tracked:
+        return "TRACKED";
+    case TrackingStatus::ExtendedTracked:
+        return "EXTENDED_TRACKED";
     }
     return "?";
 }
@@ -43,7 +47,8 @@ void MarkerObserver::onDestroy() {
 void MarkerObserver::setContentVisible(bool visible) {
     if (visible == contentVisible_) return;
     contentVisible_ = visible;
-    for (GameObject* c : std::vector<GameObject*>(transform().children())) c->setActive(visible);
+    for (GameObject* c : std::vector<GameObject*>(transform().children()))
+        c->setActive(visible);
 }
 
 void MarkerObserver::showStandIn(Vec3 p, Quat q) {
@@ -72,7 +77,8 @@ void MarkerObserver::place(const MarkerSighting& s, bool smooth) {
         // Shortest way between the two orientations, then a normalised blend (close enough for
         // the small steps between pictures).
         if (o.x * q.x + o.y * q.y + o.z * q.z + o.w * q.w < 0) q = {-q.x, -q.y, -q.z, -q.w};
-        q = Quat{o.x * k + q.x * (1 - k), o.y * k + q.y * (1 - k), o.z * k + q.z * (1 - k), o.w * k + q.w * (1 - k)}
+        q = Quat{o.x * k + q.x * (1 - k), o.y * k + q.y * (1 - k), o.z * k + q.z * (1 - k),
+                 o.w * k + q.w * (1 - k)}
                 .normalized();
     }
     transform().setPosition(target);

@@ -37,7 +37,8 @@ CreateCapture captureModule(std::string& error) {
         tried.push_back(SLATE_CAPTURE_MODULE_PATH);
         for (const std::string& file : tried) {
             if (void* lib = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-                if (void* fn = ::dlsym(lib, "slate_capture_create")) return reinterpret_cast<CreateCapture>(fn);
+                if (void* fn = ::dlsym(lib, "slate_capture_create"))
+                    return reinterpret_cast<CreateCapture>(fn);
                 loadError = file + " has no capture entry";
                 return nullptr;
             }
@@ -67,7 +68,8 @@ class ModuleSource : public FrameSource {
     double framesPerSecond() const override { return real_ ? real_->framesPerSecond() : 0; }
     bool rewind() override { return real_ && real_->rewind(); }
     std::string describe() const override {
-        return source_.kind == CameraSource::Kind::Device ? "camera " + std::to_string(source_.device) : source_.path;
+        return source_.kind == CameraSource::Kind::Device ? "camera " + std::to_string(source_.device)
+                                                          : source_.path;
     }
 
   private:
@@ -98,12 +100,15 @@ class ArucoDetector : public MarkerDetector {
         cv::aruco::detectMarkers(gray_, dictionary(), corners, ids, params_, rejected);
         if (ids.empty()) return out;
         cv::Matx33d K(cam.fx, 0, cam.cx, 0, cam.fy, cam.cy, 0, 0, 1);
-        cv::Mat dist = cam.distortion.empty() ? cv::Mat::zeros(1, 5, CV_64F) : cv::Mat(cam.distortion, true).reshape(1, 1);
+        cv::Mat dist = cam.distortion.empty() ? cv::Mat::zeros(1, 5, CV_64F)
+                                              : cv::Mat(cam.distortion, true).reshape(1, 1);
         // Marker corners in its own plane, one side long (top-left, top-right, bottom-right, bottom-left).
-        const std::vector<cv::Point3f> square{{-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, -0.5f, 0}};
+        const std::vector<cv::Point3f> square{
+            {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, -0.5f, 0}};
         for (size_t i = 0; i < ids.size(); ++i) {
             cv::Vec3d rvec, tvec;
-            if (!cv::solvePnP(square, corners[i], K, dist, rvec, tvec, false, cv::SOLVEPNP_IPPE_SQUARE)) continue;
+            if (!cv::solvePnP(square, corners[i], K, dist, rvec, tvec, false, cv::SOLVEPNP_IPPE_SQUARE))
+                continue;
             if (!(tvec[2] > 0)) continue;
             cv::Matx33d R;
             cv::Rodrigues(rvec, R);
@@ -142,7 +147,9 @@ std::unique_ptr<FrameSource> createFrameSource(const CameraSource& source, doubl
     return std::make_unique<ModuleSource>(source, folderFramesPerSecond);
 }
 
-std::unique_ptr<MarkerDetector> createArucoDetector() { return std::make_unique<ArucoDetector>(); }
+std::unique_ptr<MarkerDetector> createArucoDetector() {
+    return std::make_unique<ArucoDetector>();
+}
 
 std::optional<CameraModel> loadCalibration(const fs::path& file, std::string& error) {
     quietOpenCv();
@@ -175,14 +182,16 @@ std::optional<CameraModel> loadCalibration(const fs::path& file, std::string& er
         if (!fsr["image_height"].empty()) fsr["image_height"] >> h;
         m.width = w > 0 ? w : int(std::lround(m.cx * 2));
         m.height = h > 0 ? h : int(std::lround(m.cy * 2));
-        if (!(m.fx > 0 && m.fy > 0 && m.width > 0 && m.height > 0) || !std::isfinite(m.fx + m.fy + m.cx + m.cy)) {
+        if (!(m.fx > 0 && m.fy > 0 && m.width > 0 && m.height > 0) ||
+            !std::isfinite(m.fx + m.fy + m.cx + m.cy)) {
             error = "its camera_matrix is not usable";
             return std::nullopt;
         }
         if (!D.empty()) {
             D.convertTo(D, CV_64F);
             D = D.reshape(1, 1);
-            for (int i = 0; i < D.cols && i < 14; ++i) m.distortion.push_back(D.at<double>(0, i));
+            for (int i = 0; i < D.cols && i < 14; ++i)
+                m.distortion.push_back(D.at<double>(0, i));
         }
         return m;
     } catch (const cv::Exception& e) {

@@ -21,7 +21,8 @@ float settingFloat(Engine& e, const std::string& name, float fallback) {
         if (used == v.size() && std::isfinite(f)) return f;
     } catch (...) {
     }
-    log::warn("Setting " + name + " = '" + v + "' is not a number; using " + log::detail::toText(fallback) + ".");
+    log::warn("Setting " + name + " = '" + v + "' is not a number; using " + log::detail::toText(fallback) +
+              ".");
     return fallback;
 }
 
@@ -29,12 +30,18 @@ float settingFloat(Engine& e, const std::string& name, float fallback) {
 
 const char* cameraStateName(CameraState s) {
     switch (s) {
-    case CameraState::Off: return "off";
-    case CameraState::None: return "none";
-    case CameraState::Starting: return "starting";
-    case CameraState::Live: return "live";
-    case CameraState::Ended: return "ended";
-    case CameraState::Failed: return "failed";
+    case CameraState::Off:
+        return "off";
+    case CameraState::None:
+        return "none";
+    case CameraState::Starting:
+        return "starting";
+    case CameraState::Live:
+        return "live";
+    case CameraState::Ended:
+        return "ended";
+    case CameraState::Failed:
+        return "failed";
     }
     return "?";
 }
@@ -47,7 +54,9 @@ Tracking::Tracking() {
     detectorFactory_ = [] { return createArucoDetector(); };
 }
 
-Tracking::~Tracking() { stop(); }
+Tracking::~Tracking() {
+    stop();
+}
 
 Tracking& Tracking::of(Engine& engine) {
     if (auto* t = engine.get<Tracking>()) return *t;
@@ -63,11 +72,15 @@ void Tracking::setFactories(SourceFactory source, DetectorFactory detector) {
 void Tracking::addObserver(MarkerObserver* o) {
     if (std::find(observers_.begin(), observers_.end(), o) == observers_.end()) observers_.push_back(o);
 }
-void Tracking::removeObserver(MarkerObserver* o) { std::erase(observers_, o); }
+void Tracking::removeObserver(MarkerObserver* o) {
+    std::erase(observers_, o);
+}
 void Tracking::addViewer(const void* v) {
     if (std::find(viewers_.begin(), viewers_.end(), v) == viewers_.end()) viewers_.push_back(v);
 }
-void Tracking::removeViewer(const void* v) { std::erase(viewers_, v); }
+void Tracking::removeViewer(const void* v) {
+    std::erase(viewers_, v);
+}
 
 void Tracking::start(Engine& engine) {
     stop();
@@ -96,9 +109,8 @@ void Tracking::start(Engine& engine) {
     delivered_ = 0;
     fps_ = 0;
     log::info("Camera: reading pictures from " + description_ + ".");
-    worker_ = std::thread([this, s = std::move(source), d = std::move(detector), calibration, fov, loop]() mutable {
-        work(std::move(s), std::move(d), calibration, fov, loop);
-    });
+    worker_ = std::thread([this, s = std::move(source), d = std::move(detector), calibration, fov,
+                           loop]() mutable { work(std::move(s), std::move(d), calibration, fov, loop); });
 }
 
 void Tracking::stop() {
@@ -149,7 +161,8 @@ void Tracking::work(std::unique_ptr<FrameSource> source, std::unique_ptr<MarkerD
             std::lock_guard lock(mutex_);
             workerDone_ = true;
             workerFailed_ = !recording || index == 0;
-            if (workerFailed_) workerError_ = index == 0 ? "it gave no picture" : "it stopped giving pictures";
+            if (workerFailed_)
+                workerError_ = index == 0 ? "it gave no picture" : "it stopped giving pictures";
             changed_.notify_all();
             return;
         }
@@ -237,7 +250,8 @@ void Tracking::beginFrame(Engine& engine) {
         error = workerError_;
     }
     changed_.notify_all();
-    for (auto& f : ready) deliver(std::move(f));
+    for (auto& f : ready)
+        deliver(std::move(f));
     if (done) {
         worker_.join();
         if (failed) {

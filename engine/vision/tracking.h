@@ -36,12 +36,12 @@ namespace slate::vision {
 class MarkerObserver;
 
 enum class CameraState {
-    Off,          // nothing needs the camera
-    None,         // no camera is configured or found
-    Starting,     // opening, no picture yet
-    Live,         // pictures are coming
-    Ended,        // a recording ended (no looping)
-    Failed,       // the source could not be opened or stopped working
+    Off,      // nothing needs the camera
+    None,     // no camera is configured or found
+    Starting, // opening, no picture yet
+    Live,     // pictures are coming
+    Ended,    // a recording ended (no looping)
+    Failed,   // the source could not be opened or stopped working
 };
 const char* cameraStateName(CameraState s);
 

@@ -37,14 +37,14 @@ struct MarkerSighting {
     // face, z to its top edge (so a model standing on it has y up).
     Vec3 position;
     Quat orientation;
-    float sidePixels = 0;   // mean length of the marker's edges in the picture
-    float facing = 1;       // cosine of the angle between the marker's face and the line of sight
+    float sidePixels = 0; // mean length of the marker's edges in the picture
+    float facing = 1;     // cosine of the angle between the marker's face and the line of sight
 };
 
 // What the worker hands to the main thread for each picture.
 struct TrackedFrame {
-    long long index = 0;    // counts pictures from the start of the feed
-    double time = 0;        // seconds on the feed's clock
+    long long index = 0; // counts pictures from the start of the feed
+    double time = 0;     // seconds on the feed's clock
     std::shared_ptr<const Image> image;
     CameraModel camera;
     std::vector<MarkerSighting> markers;

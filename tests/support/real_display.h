@@ -28,15 +28,18 @@ class RealDisplay {
         // Test programs default to the dummy driver; the window backend needs the display's.
         setenv("SDL_VIDEODRIVER", "x11", 1);
         auto deadline = std::chrono::steady_clock::now() + patience;
-        while (!(held_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) && std::chrono::steady_clock::now() < deadline)
+        while (!(held_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) &&
+               std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (!held_) error_ = SDL_GetError();
     }
     ~RealDisplay() {
         if (held_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         if (!present_) return;
-        if (hadDriver_) setenv("SDL_VIDEODRIVER", savedDriver_.c_str(), 1);
-        else unsetenv("SDL_VIDEODRIVER");
+        if (hadDriver_)
+            setenv("SDL_VIDEODRIVER", savedDriver_.c_str(), 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
     }
     RealDisplay(const RealDisplay&) = delete;
     RealDisplay& operator=(const RealDisplay&) = delete;

@@ -31,8 +31,8 @@ struct FixtureOptions {
     double fixedDt = 1.0 / 60;
     uint64_t seed = 1;
     std::filesystem::path contentDir = SLATE_CONTENT_DIR;
-    std::filesystem::path dataDir;  // empty: a fresh temporary folder, removed afterwards
-    bool quiet = true;              // keep log lines off stderr
+    std::filesystem::path dataDir; // empty: a fresh temporary folder, removed afterwards
+    bool quiet = true;             // keep log lines off stderr
     bool loadSceneList = true;
 };
 
@@ -85,7 +85,8 @@ class SceneFixture {
 
     void step() { engine_->step(options_.fixedDt); }
     void steps(int n) {
-        for (int i = 0; i < n && !engine_->quitRequested(); ++i) step();
+        for (int i = 0; i < n && !engine_->quitRequested(); ++i)
+            step();
     }
     void seconds(double s) { steps(static_cast<int>(s / options_.fixedDt + 0.5)); }
 

@@ -21,12 +21,14 @@ inline void outlineObject(const GameObject& o, const std::string& parent, std::s
         out += std::string(" ") + typeid(comp).name() + (comp.enabled() ? "+" : "-");
     }
     out += "\n";
-    for (const GameObject* child : o.transform().children()) outlineObject(*child, path, out);
+    for (const GameObject* child : o.transform().children())
+        outlineObject(*child, path, out);
 }
 
 inline std::string sceneOutline(const Scene& scene) {
     std::string out;
-    for (const GameObject* root : scene.roots()) outlineObject(*root, "", out);
+    for (const GameObject* root : scene.roots())
+        outlineObject(*root, "", out);
     return out;
 }
 

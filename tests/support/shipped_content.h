@@ -31,8 +31,8 @@ inline std::string sceneTestName(const ::testing::TestParamInfo<std::string>& in
 
 // The shipped scene on a width x height screen after `settle` seconds of its opening (slides,
 // the first clip). Null when it does not load, with the scene's error lines as the failure.
-inline std::unique_ptr<SceneFixture> openScreen(const std::string& scene, int width, int height, uint64_t seed,
-                                                double settle = 1.0) {
+inline std::unique_ptr<SceneFixture> openScreen(const std::string& scene, int width, int height,
+                                                uint64_t seed, double settle = 1.0) {
     FixtureOptions o;
     o.width = width;
     o.height = height;

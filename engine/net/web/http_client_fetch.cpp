@@ -33,8 +33,8 @@ struct Pending {
     HttpClient::Callback done;
     std::weak_ptr<void> owner;
     bool hasOwner = false;
-    HttpClient* client = nullptr;    // who aborts it on going away
-    TaskQueue* queue = nullptr;       // the client's main queue
+    HttpClient* client = nullptr; // who aborts it on going away
+    TaskQueue* queue = nullptr;   // the client's main queue
     std::atomic<int>* inFlight = nullptr;
 };
 } // namespace
@@ -50,13 +50,15 @@ std::map<int, std::unique_ptr<Pending>>& pending() {
 }
 int nextId = 1;
 
-long orDefault(long v, long fallback) { return v > 0 ? std::min(v, Options::kMaxTimeoutMs) : fallback; }
+long orDefault(long v, long fallback) {
+    return v > 0 ? std::min(v, Options::kMaxTimeoutMs) : fallback;
+}
 
 } // namespace
 
 // Kinds as numbered by the page's script.
-extern "C" EMSCRIPTEN_KEEPALIVE void slate_fetch_done(int id, int status, int kind, const char* body, int bodyLength,
-                                                      const char* error) {
+extern "C" EMSCRIPTEN_KEEPALIVE void slate_fetch_done(int id, int status, int kind, const char* body,
+                                                      int bodyLength, const char* error) {
     auto it = pending().find(id);
     if (it == pending().end()) return; // its client is gone
     std::unique_ptr<Pending> job = std::move(it->second);
@@ -73,12 +75,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE void slate_fetch_done(int id, int status, int ki
             r.error = "HTTP " + std::to_string(status);
         }
         break;
-    case 1: r.kind = ErrorKind::InvalidRequest; break;
-    case 2: r.kind = ErrorKind::Network; break;
-    case 3: r.kind = ErrorKind::Timeout; break;
-    case 5: r.kind = ErrorKind::Redirect; break;
-    case 6: r.kind = ErrorKind::BadAnswer; break;
-    default: r.kind = ErrorKind::Other; break;
+    case 1:
+        r.kind = ErrorKind::InvalidRequest;
+        break;
+    case 2:
+        r.kind = ErrorKind::Network;
+        break;
+    case 3:
+        r.kind = ErrorKind::Timeout;
+        break;
+    case 5:
+        r.kind = ErrorKind::Redirect;
+        break;
+    case 6:
+        r.kind = ErrorKind::BadAnswer;
+        break;
+    default:
+        r.kind = ErrorKind::Other;
+        break;
     }
     if (!r.ok && r.error.empty()) r.error = error ? error : "The request failed";
     detail::deliver(*job->queue, std::move(job->done), std::move(job->owner), job->hasOwner, std::move(r),
@@ -110,7 +124,8 @@ HttpClient::~HttpClient() {
     }
 }
 
-std::unique_ptr<HttpClient::Job> HttpClient::makeJob(Request request, Callback done, std::weak_ptr<void> owner) {
+std::unique_ptr<HttpClient::Job> HttpClient::makeJob(Request request, Callback done,
+                                                     std::weak_ptr<void> owner) {
     auto job = std::make_unique<Job>();
     job->request = std::move(request);
     job->done = std::move(done);
@@ -126,12 +141,14 @@ void HttpClient::enqueue(std::unique_ptr<Job> job) {
     ++inFlight_;
     const Request& rq = job->request;
     if (auto refused = detail::checkRequest(rq)) {
-        detail::deliver(queue_, std::move(job->done), std::move(job->owner), job->hasOwner, std::move(*refused), rq);
+        detail::deliver(queue_, std::move(job->done), std::move(job->owner), job->hasOwner,
+                        std::move(*refused), rq);
         --inFlight_;
         return;
     }
     nlohmann::json headers = nlohmann::json::array();
-    for (const auto& [name, value] : rq.headers) headers.push_back({name, value});
+    for (const auto& [name, value] : rq.headers)
+        headers.push_back({name, value});
     Options defaults;
     const Options& o = rq.options;
     // The browser has no separate connect phase to time; the whole exchange gets the total limit.

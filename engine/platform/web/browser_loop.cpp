@@ -97,7 +97,8 @@ void frame() {
         emscripten_cancel_main_loop();
         int code = run->loop->finish();
         log::info("The app has ended (status " + std::to_string(code) + ").");
-        EM_ASM(if (Module.slateFlushData) Module.slateFlushData(); if (Module.slateEnded) Module.slateEnded($0);, code);
+        EM_ASM(if (Module.slateFlushData) Module.slateFlushData();
+               if (Module.slateEnded) Module.slateEnded($0);, code);
         return;
     }
     // A canvas brings up no phone keyboard: a focused text field focuses the page's hidden
@@ -109,7 +110,8 @@ void frame() {
     }
     if (!run->shownFirstFrame) {
         run->shownFirstFrame = true;
-        EM_ASM(if (Module.slateFirstFrame) Module.slateFirstFrame(); if (Module.slateFetchAhead) Module.slateFetchAhead(););
+        EM_ASM(if (Module.slateFirstFrame) Module.slateFirstFrame();
+               if (Module.slateFetchAhead) Module.slateFetchAhead(););
     }
     double wait = run->typing.empty() ? run->loop->waitSeconds() : 0;
     if (wait > kSleepAfter) {
@@ -129,7 +131,9 @@ int runInBrowser(std::unique_ptr<AppLoop> loop) {
     // Links open in a new tab; the app's page stays where it is.
     run->loop->engine().urlOpener = [](const std::string& url) { slate_open_url(url.c_str()); };
     // An activity's content arrives when one of its scenes is first asked for.
-    run->loop->engine().sceneLoadReady = [](const std::string& scene) { return slate_scene_ready(scene.c_str()) != 0; };
+    run->loop->engine().sceneLoadReady = [](const std::string& scene) {
+        return slate_scene_ready(scene.c_str()) != 0;
+    };
     slate_listen_for_wake();
     // 0: the browser's own frame rate; 1: main() returns here and the page keeps running.
     emscripten_set_main_loop(frame, 0, 1);
@@ -142,19 +146,22 @@ extern "C" {
 
 // The engine's desktop way to open a link starts a program, which a page cannot; urlOpener
 // above is used instead, and this stands in for the C library's missing function.
-int posix_spawnp(pid_t*, const char*, const posix_spawn_file_actions_t*, const posix_spawnattr_t*, char* const[],
-                 char* const[]) {
+int posix_spawnp(pid_t*, const char*, const posix_spawn_file_actions_t*, const posix_spawnattr_t*,
+                 char* const[], char* const[]) {
     return ENOSYS;
 }
 
-EMSCRIPTEN_KEEPALIVE void slate_wake() { slate::platform::wake(); }
+EMSCRIPTEN_KEEPALIVE void slate_wake() {
+    slate::platform::wake();
+}
 
 // Text from the page's hidden text box (a phone keyboard): take back `backspaces` characters,
 // then type `utf8`; fed to the app over the next frames (feedTyping).
 EMSCRIPTEN_KEEPALIVE void slate_text_typed(const char* utf8, int backspaces) {
     using slate::platform::run;
     if (!run || run->over) return;
-    for (int i = 0; i < backspaces; ++i) run->typing.push_back({slate::Key::Backspace, {}});
+    for (int i = 0; i < backspaces; ++i)
+        run->typing.push_back({slate::Key::Backspace, {}});
     if (utf8 && *utf8) run->typing.push_back({std::nullopt, utf8});
     slate::platform::wake();
 }
@@ -164,7 +171,8 @@ EMSCRIPTEN_KEEPALIVE void slate_text_typed(const char* utf8, int backspaces) {
 EMSCRIPTEN_KEEPALIVE void slate_text_key(int which) {
     using slate::Key;
     using slate::platform::run;
-    static constexpr Key keys[] = {Key::Backspace, Key::Left, Key::Right, Key::Home, Key::End, Key::Delete, Key::Return};
+    static constexpr Key keys[] = {Key::Backspace, Key::Left,   Key::Right, Key::Home,
+                                   Key::End,       Key::Delete, Key::Return};
     if (!run || run->over || which < 0 || which >= static_cast<int>(std::size(keys))) return;
     run->typing.push_back({keys[which], {}});
     slate::platform::wake();
@@ -214,10 +222,17 @@ EMSCRIPTEN_KEEPALIVE void slate_http_probe(int id, const char* description) {
     request.options.maxResponseBytes = j.value("maxBytes", request.options.maxResponseBytes);
     if (j.value("redirects", std::string()) == "none") request.options.redirects = net::Redirects::None;
     http->client().send(std::move(request), [id](const net::HttpResponse& r) {
-        std::string out = nlohmann::json{{"ok", r.ok}, {"status", r.status}, {"kind", static_cast<int>(r.kind)},
-                                         {"error", r.error}, {"body", r.body}}
-                              .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        EM_ASM({ if (Module.slateProbeDone) Module.slateProbeDone($0, UTF8ToString($1)); }, id, out.c_str());
+        std::string out = nlohmann::json{
+            {"ok", r.ok},
+            {"status", r.status},
+            {"kind", static_cast<int>(r.kind)},
+            {"error", r.error},
+            {"body", r.body}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        EM_ASM(
+            {
+                if (Module.slateProbeDone) Module.slateProbeDone($0, UTF8ToString($1));
+            },
+            id, out.c_str());
     });
 }
 

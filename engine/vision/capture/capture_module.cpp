@@ -23,10 +23,17 @@ bool toImage(const cv::Mat& bgr, Image& out) {
     if (bgr.empty()) return false;
     cv::Mat rgba;
     switch (bgr.channels()) {
-    case 1: cv::cvtColor(bgr, rgba, cv::COLOR_GRAY2RGBA); break;
-    case 3: cv::cvtColor(bgr, rgba, cv::COLOR_BGR2RGBA); break;
-    case 4: cv::cvtColor(bgr, rgba, cv::COLOR_BGRA2RGBA); break;
-    default: return false;
+    case 1:
+        cv::cvtColor(bgr, rgba, cv::COLOR_GRAY2RGBA);
+        break;
+    case 3:
+        cv::cvtColor(bgr, rgba, cv::COLOR_BGR2RGBA);
+        break;
+    case 4:
+        cv::cvtColor(bgr, rgba, cv::COLOR_BGRA2RGBA);
+        break;
+    default:
+        return false;
     }
     if (rgba.depth() != CV_8U) return false;
     out.width = rgba.cols;
@@ -58,8 +65,9 @@ class CaptureSource : public FrameSource {
     explicit CaptureSource(CameraSource source) : source_(std::move(source)) {}
     bool open(std::string& error) override {
         quietOpenCv();
-        bool ok = source_.kind == CameraSource::Kind::Device ? cap_.open(source_.device, cv::CAP_V4L2) || cap_.open(source_.device)
-                                                          : openFile(cap_, source_.path);
+        bool ok = source_.kind == CameraSource::Kind::Device
+                      ? cap_.open(source_.device, cv::CAP_V4L2) || cap_.open(source_.device)
+                      : openFile(cap_, source_.path);
         if (!ok || !cap_.isOpened()) {
             error = "it could not be opened";
             return false;
@@ -88,7 +96,8 @@ class CaptureSource : public FrameSource {
         return openFile(cap_, source_.path);
     }
     std::string describe() const override {
-        return source_.kind == CameraSource::Kind::Device ? "camera " + std::to_string(source_.device) : source_.path;
+        return source_.kind == CameraSource::Kind::Device ? "camera " + std::to_string(source_.device)
+                                                          : source_.path;
     }
 
   private:
@@ -133,8 +142,10 @@ class PictureSource : public FrameSource {
 
 std::unique_ptr<FrameSource> create(const CameraSource& source, double folderFramesPerSecond) {
     switch (source.kind) {
-    case CameraSource::Kind::None: return nullptr;
-    case CameraSource::Kind::Device: return std::make_unique<CaptureSource>(source);
+    case CameraSource::Kind::None:
+        return nullptr;
+    case CameraSource::Kind::Device:
+        return std::make_unique<CaptureSource>(source);
     case CameraSource::Kind::Folder: {
         std::vector<fs::path> files;
         std::error_code ec;
@@ -145,7 +156,8 @@ std::unique_ptr<FrameSource> create(const CameraSource& source, double folderFra
     }
     case CameraSource::Kind::File:
         if (isPicture(source.path))
-            return std::make_unique<PictureSource>(std::vector<fs::path>{source.path}, folderFramesPerSecond, source.path);
+            return std::make_unique<PictureSource>(std::vector<fs::path>{source.path}, folderFramesPerSecond,
+                                                   source.path);
         return std::make_unique<CaptureSource>(source);
     }
     return nullptr;

@@ -6,9 +6,13 @@
 
 namespace slate::vision {
 
-std::unique_ptr<FrameSource> createFrameSource(const CameraSource&, double) { return nullptr; }
+std::unique_ptr<FrameSource> createFrameSource(const CameraSource&, double) {
+    return nullptr;
+}
 
-std::unique_ptr<MarkerDetector> createArucoDetector() { return createNullDetector(); }
+std::unique_ptr<MarkerDetector> createArucoDetector() {
+    return createNullDetector();
+}
 
 std::optional<CameraModel> loadCalibration(const std::filesystem::path&, std::string& error) {
     error = "the page reads no calibration files";

@@ -76,15 +76,18 @@ inline bool waitFor(SceneFixture& f, const std::function<bool()>& done, double s
 inline bool settle(SceneFixture& f, double seconds = 10) {
     auto* storage = f.engine().get<slate::storage::StorageService>();
     return waitFor(
-        f, [&] { return (!storage || storage->worker().pending() == 0) && f.engine().tasks().empty(); }, seconds);
+        f, [&] { return (!storage || storage->worker().pending() == 0) && f.engine().tasks().empty(); },
+        seconds);
 }
 inline bool waitForScene(SceneFixture& f, const std::string& name, double seconds = 10) {
-    return waitFor(f, [&] { return f.engine().activeSceneName() == name; }, seconds);
+    return waitFor(
+        f, [&] { return f.engine().activeSceneName() == name; }, seconds);
 }
 
 inline std::string allLogText(const slate::log::Capture& logs) {
     std::string all;
-    for (const auto& l : logs.lines()) all += l.text + "\n";
+    for (const auto& l : logs.lines())
+        all += l.text + "\n";
     return all;
 }
 

@@ -34,13 +34,14 @@ class FakeIdentityServer {
     static constexpr const char* kCode = "654321";
 
     FakeIdentityServer() {
-        server_.Post(R"(/identitytoolkit\.googleapis\.com/v1/accounts:(\w+))", [this](const auto& rq, auto& rs) {
-            handle(rq, rs, rq.matches[1].str());
-        });
-        server_.Post("/securetoken.googleapis.com/v1/token", [this](const auto& rq, auto& rs) { handle(rq, rs, "token"); });
+        server_.Post(R"(/identitytoolkit\.googleapis\.com/v1/accounts:(\w+))",
+                     [this](const auto& rq, auto& rs) { handle(rq, rs, rq.matches[1].str()); });
+        server_.Post("/securetoken.googleapis.com/v1/token",
+                     [this](const auto& rq, auto& rs) { handle(rq, rs, "token"); });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!server_.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~FakeIdentityServer() { stop(); }
 
@@ -72,7 +73,8 @@ class FakeIdentityServer {
         locations_[endpoint].push_back(std::move(location));
     }
     static Answer error(int status, const std::string& message) {
-        nlohmann::json j = {{"error", {{"code", status}, {"message", message}, {"errors", nlohmann::json::array()}}}};
+        nlohmann::json j = {
+            {"error", {{"code", status}, {"message", message}, {"errors", nlohmann::json::array()}}}};
         return {status, j.dump(2), 0};
     }
 
@@ -98,7 +100,8 @@ class FakeIdentityServer {
                 location = l.front();
                 l.erase(l.begin());
             }
-            seen_.push_back({rq.path, rq.body, rq.get_header_value("X-Goog-Api-Key"), rq.get_header_value("Content-Type")});
+            seen_.push_back({rq.path, rq.body, rq.get_header_value("X-Goog-Api-Key"),
+                             rq.get_header_value("Content-Type")});
             auto& q = scripted_[endpoint];
             if (!q.empty()) {
                 a = q.front();
@@ -118,12 +121,15 @@ class FakeIdentityServer {
 
     // What a strict real service would answer.
     Answer strict(const httplib::Request& rq, const std::string& endpoint) const {
-        if (rq.get_header_value("X-Goog-Api-Key").empty()) return error(403, "The request is missing a valid API key.");
+        if (rq.get_header_value("X-Goog-Api-Key").empty())
+            return error(403, "The request is missing a valid API key.");
         if (endpoint == "token") {
             if (rq.body.find(std::string("refresh_token=") + kRefresh) == std::string::npos &&
                 rq.body.find(std::string("refresh_token=") + kRefresh2) == std::string::npos)
                 return error(400, "INVALID_REFRESH_TOKEN");
-            nlohmann::json j = {{"id_token", kIdToken}, {"refresh_token", kRefresh}, {"expires_in", "3600"},
+            nlohmann::json j = {{"id_token", kIdToken},
+                                {"refresh_token", kRefresh},
+                                {"expires_in", "3600"},
                                 {"user_id", "uid-1"}};
             return {200, j.dump(), 0};
         }
@@ -134,23 +140,26 @@ class FakeIdentityServer {
         };
         if (endpoint == "sendVerificationCode") {
             static const std::regex e164(R"(\+[1-9][0-9]{6,14})");
-            if (!std::regex_match(str("phoneNumber"), e164)) return error(400, "INVALID_PHONE_NUMBER : Invalid format.");
+            if (!std::regex_match(str("phoneNumber"), e164))
+                return error(400, "INVALID_PHONE_NUMBER : Invalid format.");
             return {200, nlohmann::json{{"sessionInfo", kSession}}.dump(), 0};
         }
         if (endpoint == "signInWithPhoneNumber") {
             if (str("sessionInfo").empty()) return error(400, "MISSING_SESSION_INFO");
             if (str("sessionInfo") != kSession) return error(400, "INVALID_SESSION_INFO");
             if (str("code") != kCode) return error(400, "INVALID_CODE");
-            nlohmann::json j = {{"idToken", kIdToken}, {"refreshToken", kRefresh}, {"expiresIn", "3600"},
-                                {"localId", "uid-1"},  {"phoneNumber", "+919876543210"}, {"isNewUser", true}};
+            nlohmann::json j = {
+                {"idToken", kIdToken}, {"refreshToken", kRefresh},       {"expiresIn", "3600"},
+                {"localId", "uid-1"},  {"phoneNumber", "+919876543210"}, {"isNewUser", true}};
             return {200, j.dump(), 0};
         }
         if (endpoint == "lookup") {
             if (str("idToken") != kIdToken) return error(400, "INVALID_ID_TOKEN");
-            nlohmann::json j = {{"users",
-                                 {{{"localId", "uid-1"},
-                                   {"phoneNumber", "+919876543210"},
-                                   {"providerUserInfo", {{{"providerId", "phone"}, {"phoneNumber", "+919876543210"}}}}}}}};
+            nlohmann::json j = {
+                {"users",
+                 {{{"localId", "uid-1"},
+                   {"phoneNumber", "+919876543210"},
+                   {"providerUserInfo", {{{"providerId", "phone"}, {"phoneNumber", "+919876543210"}}}}}}}};
             return {200, j.dump(), 0};
         }
         return error(404, "NOT_FOUND");

@@ -37,10 +37,17 @@ class FakePhoneAuth : public PhoneAuthManager {
         const int n = static_cast<int>(verifications.size());
         later(owner, [this, cb, n] {
             switch (sendAnswer) {
-            case SendAnswer::CodeSent: cb.codeSent("verification-" + std::to_string(n), {}); break;
-            case SendAnswer::Failed: cb.verificationFailed(sendError); break;
-            case SendAnswer::VerifiedAutomatically: cb.verificationCompleted({"auto-" + std::to_string(n), goodCode}); break;
-            case SendAnswer::Silent: break;
+            case SendAnswer::CodeSent:
+                cb.codeSent("verification-" + std::to_string(n), {});
+                break;
+            case SendAnswer::Failed:
+                cb.verificationFailed(sendError);
+                break;
+            case SendAnswer::VerifiedAutomatically:
+                cb.verificationCompleted({"auto-" + std::to_string(n), goodCode});
+                break;
+            case SendAnswer::Silent:
+                break;
             }
         });
     }
@@ -51,13 +58,14 @@ class FakePhoneAuth : public PhoneAuthManager {
         later(owner, [this, credential, done] {
             SignInResult r;
             if (credential.verificationId.empty()) {
-                r.failure = {PhoneAuthError::MissingVerification, PhoneAuthErrorText(PhoneAuthError::MissingVerification),
-                             "MISSING_SESSION_INFO"};
+                r.failure = {PhoneAuthError::MissingVerification,
+                             PhoneAuthErrorText(PhoneAuthError::MissingVerification), "MISSING_SESSION_INFO"};
             } else if (credential.smsCode == expiredCode) {
                 r.failure = {PhoneAuthError::CodeExpired, PhoneAuthErrorText(PhoneAuthError::CodeExpired),
                              "SESSION_EXPIRED"};
             } else if (credential.smsCode != goodCode) {
-                r.failure = {PhoneAuthError::InvalidCode, PhoneAuthErrorText(PhoneAuthError::InvalidCode), "INVALID_CODE"};
+                r.failure = {PhoneAuthError::InvalidCode, PhoneAuthErrorText(PhoneAuthError::InvalidCode),
+                             "INVALID_CODE"};
             } else {
                 r.ok = true;
                 r.user = {"uid-1", signedInNumber, "phone"};

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -125,8 +125,11 @@ class StudentForm : public ::testing::Test {
         ASSERT_TRUE(f.load("StudentForm"));
         f.steps(2);
     }
-    std::string collectorUrl() { return "http://127.0.0.1:" + std::to_string(collector.port()) + "/forms/d/e/test/formResponse"; }
-    void fill(const std::string& name, const std::string& cls, const std::string& phone, const std::string& school) {
+    std::string collectorUrl() {
+        return "http://127.0.0.1:" + std::to_string(collector.port()) + "/forms/d/e/test/formResponse";
+    }
+    void fill(const std::string& name, const std::string& cls, const std::string& phone,
+              const std::string& school) {
         type(f, kName, name);
         type(f, kClass, cls);
         type(f, kPhone, phone);
@@ -143,13 +146,13 @@ TEST_F(StudentForm, PhoneInputKeepsTheFirstTenDecimalDigitsOfAnyScript) {
     struct Case {
         std::string typed, kept;
     } cases[] = {
-        {"98765-4321 0a9", "9876543210"}, // eleven digits among a dash, a space and a letter
+        {"98765-4321 0a9", "9876543210"},  // eleven digits among a dash, a space and a letter
         {"123456789012345", "1234567890"}, // a 15-digit paste
         {"+91 98765 43210", "9198765432"},
-        {"९८७६५४३२१०", "९८७६५४३२१०"},       // Devanagari digits are digits (Nd)
-        {"٩٨٧٦٥٤٣٢١٠٩", "٩٨٧٦٥٤٣٢١٠"},     // Arabic-Indic
+        {"९८७६५४३२१०", "९८७६५४३२१०"},                     // Devanagari digits are digits (Nd)
+        {"٩٨٧٦٥٤٣٢١٠٩", "٩٨٧٦٥٤٣٢١٠"},                    // Arabic-Indic
         {"９８７６５４３２１０", "９８７６５４３２１０"}, // full-width
-        {"₹½²", ""},                         // currency sign, a fraction and a superscript are not Nd
+        {"₹½²", ""}, // currency sign, a fraction and a superscript are not Nd
         {"abc", ""},
         {"", ""},
     };
@@ -228,8 +231,10 @@ TEST_F(StudentForm, PostsTheFourFieldsInOrderExactlyAsTypedThenOpensClassSelecti
     EXPECT_EQ(posts[0].fields, expected);
     // Every byte outside the unreserved set is percent-encoded (UTF-8 byte by byte); spaces are "+".
     EXPECT_EQ(posts[0].raw,
-              "entry.1203861977=Asha+%26+Ravi+%3D+%22best%22+%2B+100%25+%E0%A4%A8%E0%A4%82%E0%A4%A6%E0%A4%BF%E0%A4%A8"
-              "%E0%A5%80&entry.2139470696=+LKG+&entry.1108680846=%E0%A5%AF%E0%A5%AE%E0%A5%AD%E0%A5%AC%E0%A5%AB%E0%A5"
+              "entry.1203861977=Asha+%26+Ravi+%3D+%22best%22+%2B+100%25+%E0%A4%A8%E0%A4%82%E0%A4%A6%E0%A4%BF%"
+              "E0%A4%A8"
+              "%E0%A5%80&entry.2139470696=+LKG+&entry.1108680846=%E0%A5%AF%E0%A5%AE%E0%A5%AD%E0%A5%AC%E0%A5%"
+              "AB%E0%A5"
               "%AA%E0%A5%A9%E0%A5%A8%E0%A5%A7%E0%A5%A6&entry.1654281869=St.+Mary%27s+School%3B+DROP+TABLE--");
     EXPECT_TRUE(f.logs.contains("Form submitted successfully!"));
     EXPECT_EQ(f.prefs().getInt(StudentData::RegistrationKey), 1);
@@ -243,7 +248,8 @@ TEST_F(StudentForm, SuccessClearsTheFormBeforeLeaving) {
     click(f, kSend);
     ASSERT_TRUE(waitFor(f, [&] { return f.logs.contains("Form submitted successfully!"); }));
     if (f.engine().activeSceneName() == "StudentForm") {
-        for (const auto& p : {kName, kClass, kPhone, kSchool}) EXPECT_EQ(textOf(f, p), "");
+        for (const auto& p : {kName, kClass, kPhone, kSchool})
+            EXPECT_EQ(textOf(f, p), "");
         EXPECT_EQ(textOf(f, kError), "Please fill all fields correctly");
     }
     EXPECT_TRUE(waitForScene(f, "ClassSelection"));
@@ -294,7 +300,8 @@ TEST_F(StudentForm, NoAddressIsAFailureNotACrash) {
     open("");
     fill("Asha", "LKG", "9876543210", "Sunrise");
     click(f, kSend);
-    ASSERT_TRUE(waitFor(f, [&] { return !textOf(f, kError).empty(); }, 3));
+    ASSERT_TRUE(waitFor(
+        f, [&] { return !textOf(f, kError).empty(); }, 3));
     EXPECT_EQ(textOf(f, kError), "Form submission failed: the form address is not set");
 }
 
@@ -358,7 +365,8 @@ TEST_F(StudentForm, UnusableAnswersSayWhatHappenedAndAreNotKeptAsOffline) {
         {"elsewhere",
          "HTTP/1.1 307 Temporary Redirect\r\nLocation: " + collectorUrl() + "\r\nContent-Length: 0\r\n\r\n",
          "The server redirected the request to another address (127.0.0.1); not followed"},
-        {"in a loop", "HTTP/1.1 307 Temporary Redirect\r\nLocation: " + self + "\r\nContent-Length: 0\r\n\r\n",
+        {"in a loop",
+         "HTTP/1.1 307 Temporary Redirect\r\nLocation: " + self + "\r\nContent-Length: 0\r\n\r\n",
          "Too many redirects"},
         {"too large", "HTTP/1.1 200 OK\r\nContent-Length: 5000000\r\n\r\n" + std::string(5000000, 'x'),
          "The answer is too large"},
@@ -411,7 +419,9 @@ TEST(UserInputForm, PostsTheFourFieldsWithoutChecks) {
     f.step();
     form->Send();
     ASSERT_TRUE(collector.waitForPosts(1, std::chrono::seconds(5)));
-    FormFields expected{{"entry.1203861977", ""}, {"entry.2139470696", ""}, {"entry.1108680846", "12ab"},
+    FormFields expected{{"entry.1203861977", ""},
+                        {"entry.2139470696", ""},
+                        {"entry.1108680846", "12ab"},
                         {"entry.1654281869", ""}};
     EXPECT_EQ(collector.posts()[0].fields, expected);
     EXPECT_EQ(collector.posts()[0].path, "/forms/u/0/d/e/test/formResponse");
@@ -424,7 +434,9 @@ struct FeedbackScreen {
     const char* key;
 };
 // Short, stable test names and failure lines (the default prints the raw bytes).
-void PrintTo(const FeedbackScreen& c, std::ostream* os) { *os << c.scene; }
+void PrintTo(const FeedbackScreen& c, std::ostream* os) {
+    *os << c.scene;
+}
 
 class Feedback : public ::testing::TestWithParam<FeedbackScreen> {
   protected:
@@ -435,7 +447,9 @@ class Feedback : public ::testing::TestWithParam<FeedbackScreen> {
         ASSERT_TRUE(f.load(GetParam().scene));
         f.steps(2);
     }
-    std::string url(int port) { return "http://127.0.0.1:" + std::to_string(port) + "/forms/u/0/d/e/fb/formResponse"; }
+    std::string url(int port) {
+        return "http://127.0.0.1:" + std::to_string(port) + "/forms/u/0/d/e/fb/formResponse";
+    }
     void send(const std::string& text) {
         type(f, "Canvas/Card/FeedbackInput", text);
         click(f, "Canvas/Card/SendButton");
@@ -447,7 +461,8 @@ class Feedback : public ::testing::TestWithParam<FeedbackScreen> {
 TEST_P(Feedback, EmptyTextSendsNothingButASpaceIsSentAsTyped) {
     open(url(collector.port()));
     send("");
-    EXPECT_TRUE(f.logs.contains(slate::log::Level::Error, "Feedback is empty! Please provide input before submitting."));
+    EXPECT_TRUE(f.logs.contains(slate::log::Level::Error,
+                                "Feedback is empty! Please provide input before submitting."));
     f.steps(5);
     EXPECT_TRUE(collector.posts().empty());
     send(" ");
@@ -463,7 +478,8 @@ TEST_P(Feedback, TwoPressesSendTheSameTextTwiceAndTheInputStays) {
     send(text);
     click(f, "Canvas/Card/SendButton");
     ASSERT_TRUE(collector.waitForPosts(2, std::chrono::seconds(5)));
-    for (const auto& p : collector.posts()) EXPECT_EQ(p.fields, (FormFields{{GetParam().key, text}}));
+    for (const auto& p : collector.posts())
+        EXPECT_EQ(p.fields, (FormFields{{GetParam().key, text}}));
     ASSERT_TRUE(waitFor(f, [&] { return f.logs.count("Feedback submitted successfully!") == 2; }));
     EXPECT_EQ(textOf(f, "Canvas/Card/FeedbackInput"), text);
     EXPECT_EQ(textOf(f, "Canvas/Card/Status"), "Thank you! Your feedback was sent.");
@@ -514,5 +530,7 @@ TEST(FormOutboxFile, EachUnreadableFileIsKeptUnderItsOwnName) {
     };
     EXPECT_EQ(text(f.dataDir() / "form_outbox.json.unreadable"), "first {broken");
     EXPECT_EQ(text(f.dataDir() / "form_outbox.json.unreadable-2"), "second {broken");
-    EXPECT_EQ(f.logs.count("The saved forms file could not be read; it was kept as form_outbox.json.unreadable-2."), 1);
+    EXPECT_EQ(
+        f.logs.count("The saved forms file could not be read; it was kept as form_outbox.json.unreadable-2."),
+        1);
 }

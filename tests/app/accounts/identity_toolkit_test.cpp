@@ -56,7 +56,9 @@ class IdentityToolkitClient : public ::testing::Test {
         PhoneVerificationCallbacks cb;
         cb.codeSent = [&](const std::string& v, const ForceResendingToken&) { id = v, finished = true; };
         cb.verificationFailed = [&](const std::string& e) { failure = e, finished = true; };
-        cb.verificationCompleted = [&](const PhoneAuthCredential&) { ADD_FAILURE() << "no automatic verification"; };
+        cb.verificationCompleted = [&](const PhoneAuthCredential&) {
+            ADD_FAILURE() << "no automatic verification";
+        };
         auth->VerifyPhoneNumber({number, 60, std::nullopt}, cb, owner);
         EXPECT_TRUE(pump([&] { return finished; }, 10)) << "no answer";
         if (session) *session = id;
@@ -64,7 +66,8 @@ class IdentityToolkitClient : public ::testing::Test {
     }
     SignInResult signIn(const std::string& session, const std::string& code) {
         std::optional<SignInResult> out;
-        auth->SignInAndRetrieveDataWithCredentialAsync({session, code}, [&](const SignInResult& r) { out = r; }, owner);
+        auth->SignInAndRetrieveDataWithCredentialAsync(
+            {session, code}, [&](const SignInResult& r) { out = r; }, owner);
         EXPECT_TRUE(pump([&] { return out.has_value(); }, 10)) << "no answer";
         return out.value_or(SignInResult{});
     }
@@ -75,9 +78,9 @@ class IdentityToolkitClient : public ::testing::Test {
     }
     void expectNoSecretsLogged() {
         std::string all = allLogText(logs);
-        for (const char* secret : {FakeIdentityServer::kIdToken, FakeIdentityServer::kRefresh,
-                                   FakeIdentityServer::kRefresh2, FakeIdentityServer::kSession, FakeIdentityServer::kCode,
-                                   "9876543210", "test-key"})
+        for (const char* secret :
+             {FakeIdentityServer::kIdToken, FakeIdentityServer::kRefresh, FakeIdentityServer::kRefresh2,
+              FakeIdentityServer::kSession, FakeIdentityServer::kCode, "9876543210", "test-key"})
             EXPECT_EQ(all.find(secret), std::string::npos) << "logged: " << secret << "\n" << all;
     }
 
@@ -109,8 +112,9 @@ TEST_F(IdentityToolkitClient, SignsInKeepsAPrivateSessionAndReportsThePhoneProvi
     EXPECT_EQ(seen[0].path, "/identitytoolkit.googleapis.com/v1/accounts:sendVerificationCode");
     EXPECT_EQ(nlohmann::json::parse(seen[0].body), (nlohmann::json{{"phoneNumber", "+919876543210"}}));
     EXPECT_EQ(seen[1].path, "/identitytoolkit.googleapis.com/v1/accounts:signInWithPhoneNumber");
-    EXPECT_EQ(nlohmann::json::parse(seen[1].body),
-              (nlohmann::json{{"sessionInfo", FakeIdentityServer::kSession}, {"code", FakeIdentityServer::kCode}}));
+    EXPECT_EQ(
+        nlohmann::json::parse(seen[1].body),
+        (nlohmann::json{{"sessionInfo", FakeIdentityServer::kSession}, {"code", FakeIdentityServer::kCode}}));
     EXPECT_EQ(seen[2].path, "/identitytoolkit.googleapis.com/v1/accounts:lookup");
     for (const auto& s : seen) {
         EXPECT_EQ(s.apiKey, "test-key");
@@ -161,8 +165,9 @@ TEST_F(IdentityToolkitClient, RedirectsAreNeverFollowedSoSecretsStayWithTheServi
     FakeIdentityServer elsewhere;
     make();
     auto away = [&](const std::string& endpoint) {
-        server.redirect(endpoint, endpoint == "token" ? elsewhere.secureTokenUrl() + "/token"
-                                                      : elsewhere.identityToolkitUrl() + "/accounts:" + endpoint);
+        server.redirect(endpoint, endpoint == "token"
+                                      ? elsewhere.secureTokenUrl() + "/token"
+                                      : elsewhere.identityToolkitUrl() + "/accounts:" + endpoint);
     };
     away("sendVerificationCode");
     EXPECT_EQ(send("+919876543210"), PhoneAuthErrorText(PhoneAuthError::BadConfiguration));
@@ -196,12 +201,14 @@ TEST_F(IdentityToolkitClient, AStoredSessionOthersCouldReadIsMadePrivate) {
     signInFully();
     auth.reset();
     fs::path file = dir / IdentityToolkitPhoneAuth::SessionFileName;
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
     make();
     ASSERT_NE(auth->CurrentUser(), nullptr);
     EXPECT_EQ(modeOf(file), 0600u);
     // Saving again never goes through a planted temporary file.
-    fs::create_symlink(dir / "elsewhere", dir / (std::string(IdentityToolkitPhoneAuth::SessionFileName) + ".tmp"));
+    fs::create_symlink(dir / "elsewhere",
+                       dir / (std::string(IdentityToolkitPhoneAuth::SessionFileName) + ".tmp"));
     signInFully();
     EXPECT_FALSE(fs::exists(dir / "elsewhere"));
     EXPECT_EQ(modeOf(file), 0600u);
@@ -231,7 +238,8 @@ TEST_F(IdentityToolkitClient, SignInFailuresCarryTheServiceCode) {
     } cases[] = {
         {"expired session", FakeIdentityServer::error(400, "SESSION_EXPIRED"), PhoneAuthError::CodeExpired,
          "SESSION_EXPIRED"},
-        {"wrong code", FakeIdentityServer::error(400, "INVALID_CODE"), PhoneAuthError::InvalidCode, "INVALID_CODE"},
+        {"wrong code", FakeIdentityServer::error(400, "INVALID_CODE"), PhoneAuthError::InvalidCode,
+         "INVALID_CODE"},
         {"used session", FakeIdentityServer::error(400, "INVALID_SESSION_INFO"), PhoneAuthError::CodeExpired,
          "INVALID_SESSION_INFO"},
         {"too many attempts", FakeIdentityServer::error(400, "TOO_MANY_ATTEMPTS_TRY_LATER"),
@@ -270,9 +278,12 @@ TEST_F(IdentityToolkitClient, ALaterLaunchReportsTheStoredUserAndRefreshesItsTok
     make();
     signInFully();
     auth.reset();
-    server.script("token", {200, nlohmann::json{{"id_token", FakeIdentityServer::kIdToken},
-                                                {"refresh_token", FakeIdentityServer::kRefresh2},
-                                                {"expires_in", "3600"}}.dump(), 0});
+    server.script("token", {200,
+                            nlohmann::json{{"id_token", FakeIdentityServer::kIdToken},
+                                           {"refresh_token", FakeIdentityServer::kRefresh2},
+                                           {"expires_in", "3600"}}
+                                .dump(),
+                            0});
     make();
     ASSERT_NE(auth->CurrentUser(), nullptr); // at once, before any answer
     EXPECT_EQ(auth->CurrentUser()->phoneNumber, "+919876543210");
@@ -317,8 +328,13 @@ TEST_F(IdentityToolkitClient, ARevokedSessionSignsOutButNetworkTroubleKeepsIt) {
 }
 
 TEST_F(IdentityToolkitClient, ADamagedSessionFileMeansSignedOut) {
-    const std::string damaged[] = {"", "not json", "{}", R"({"refreshToken": 5, "phoneNumber": "+91"})",
-                                   R"({"refreshToken": "r"})", std::string("\0\xff\xfe{", 4), "[1,2,3]"};
+    const std::string damaged[] = {"",
+                                   "not json",
+                                   "{}",
+                                   R"({"refreshToken": 5, "phoneNumber": "+91"})",
+                                   R"({"refreshToken": "r"})",
+                                   std::string("\0\xff\xfe{", 4),
+                                   "[1,2,3]"};
     for (const auto& text : damaged) {
         {
             std::ofstream out(dir / IdentityToolkitPhoneAuth::SessionFileName, std::ios::binary);
@@ -361,7 +377,8 @@ TEST_F(IdentityToolkitClient, AnExpiredOwnerGetsNoCallbackAndShutdownDoesNotWait
     EXPECT_FALSE(called);
 
     server.script("signInWithPhoneNumber", {200, "{}", 10000});
-    auth->SignInAndRetrieveDataWithCredentialAsync({"s", "1"}, [&](const SignInResult&) { called = true; }, owner);
+    auth->SignInAndRetrieveDataWithCredentialAsync(
+        {"s", "1"}, [&](const SignInResult&) { called = true; }, owner);
     pump([&] { return server.count("signInWithPhoneNumber") == 1; });
     auto t0 = std::chrono::steady_clock::now();
     auth.reset();
@@ -443,7 +460,8 @@ TEST_F(PhoneLoginAgainstFakeService, RefusalsShowReadableTextsAndTheFrameLoopKee
     EXPECT_EQ(f.engine().activeSceneName(), "PhoneLogin");
 
     std::string all = allLogText(f.logs);
-    for (const char* secret : {FakeIdentityServer::kSession, FakeIdentityServer::kCode, "test-key", "9876543210"})
+    for (const char* secret :
+         {FakeIdentityServer::kSession, FakeIdentityServer::kCode, "test-key", "9876543210"})
         EXPECT_EQ(all.find(secret), std::string::npos) << secret;
 }
 

@@ -112,7 +112,8 @@ TEST_F(PhoneLoginScreen, LabelReadsSuccessBeforeTheSceneChanges) {
     startAndSend("9876543210");
     type(f, kCode, "123456");
     click(f, kVerify);
-    ASSERT_TRUE(waitFor(f, [&] { return f.logs.contains("User signed in successfully"); }, 5));
+    ASSERT_TRUE(waitFor(
+        f, [&] { return f.logs.contains("User signed in successfully"); }, 5));
     if (f.engine().activeSceneName() == "PhoneLogin") {
         EXPECT_EQ(textOf(f, kStatus), "Success");
     }
@@ -214,12 +215,14 @@ TEST(PhoneLoginWithoutConfiguration, SendSaysSignInIsNotSetUp) {
     f.engine().setSetting("phoneAuthApiKey", "");
     ASSERT_TRUE(f.load("PhoneLogin"));
     f.steps(2);
-    EXPECT_EQ(textOf(f, kStatus), PhoneAuthErrorText(PhoneAuthError::NotConfigured)) << "said before any typing";
+    EXPECT_EQ(textOf(f, kStatus), PhoneAuthErrorText(PhoneAuthError::NotConfigured))
+        << "said before any typing";
     component<slate::ui::Label>(f, kStatus)->setText(""); // then the send says it again
     click(f, kStart);
     type(f, kPhone, "9876543210");
     click(f, kSend);
-    ASSERT_TRUE(waitFor(f, [&] { return !textOf(f, kStatus).empty(); }, 3));
+    ASSERT_TRUE(waitFor(
+        f, [&] { return !textOf(f, kStatus).empty(); }, 3));
     EXPECT_EQ(textOf(f, kStatus), PhoneAuthErrorText(PhoneAuthError::NotConfigured));
 }
 

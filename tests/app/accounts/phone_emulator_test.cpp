@@ -49,16 +49,16 @@ std::string listedNumberFor(const std::string& base, const std::string& verifica
 class PhoneSignInAgainstEmulator : public ::testing::Test {
   protected:
     PhoneSignInAgainstEmulator()
-        : dir(fs::temp_directory_path() /
-              ("slate-emu-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+        : dir(fs::temp_directory_path() / ("slate-emu-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name())),
           base(emulatorUrl()) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         // The app reads its endpoints from settings.json in the data folder, as a local run does.
-        nlohmann::json settings = {{"phoneAuthApiKey", "demo-key"},
-                                   {"phoneAuthIdentityToolkitURL", base + "/identitytoolkit.googleapis.com/v1"},
-                                   {"phoneAuthSecureTokenURL", base + "/securetoken.googleapis.com/v1"}};
+        nlohmann::json settings = {
+            {"phoneAuthApiKey", "demo-key"},
+            {"phoneAuthIdentityToolkitURL", base + "/identitytoolkit.googleapis.com/v1"},
+            {"phoneAuthSecureTokenURL", base + "/securetoken.googleapis.com/v1"}};
         std::ofstream(dir / "settings.json") << settings.dump(1);
         slate::testing::FixtureOptions o;
         o.render = slate::platform::RenderBackend::Null;
@@ -85,7 +85,8 @@ class PhoneSignInAgainstEmulator : public ::testing::Test {
     std::string sendCode(const std::string& typed) {
         type(*f, kCard + "/LoginPanel/NumberRow/PhoneInput", typed);
         click(*f, kCard + "/LoginPanel/NumberRow/SendButton");
-        EXPECT_TRUE(waitFor(*f, [&] { return textOf(*f, kStatus) == "Code sent successfully!"; }, 15))
+        EXPECT_TRUE(waitFor(
+            *f, [&] { return textOf(*f, kStatus) == "Code sent successfully!"; }, 15))
             << "status: " << textOf(*f, kStatus);
         return f->prefs().getString("verificationId");
     }
@@ -131,7 +132,8 @@ TEST_F(PhoneSignInAgainstEmulator, SendReadCodeVerifyThenARelaunchGreetsTheParen
     EXPECT_TRUE(f->logs.contains("User is already signed in"));
     EXPECT_EQ(textOf(*f, kStatus), "Welcome back, +919876543210");
     EXPECT_FALSE(visible(*f, "Canvas/AllOptions"));
-    waitFor(*f, [] { return false; }, 1.0); // let the background check finish
+    waitFor(
+        *f, [] { return false; }, 1.0); // let the background check finish
     EXPECT_FALSE(f->logs.containsSubstring("no longer valid")) << allLogText(f->logs);
     click(*f, kCard + "/WelcomePanel/StartButton");
     EXPECT_TRUE(waitForScene(*f, "ClassSelection", 5));
@@ -149,7 +151,8 @@ TEST_F(PhoneSignInAgainstEmulator, AWrongCodeIsReportedAndTheRightOneStillWorks)
     std::string wrong = code;
     wrong[0] = code[0] == '9' ? '0' : static_cast<char>(code[0] + 1);
     verify(wrong);
-    ASSERT_TRUE(waitFor(*f, [&] { return f->logs.containsSubstring("encountered an error"); }, 15));
+    ASSERT_TRUE(waitFor(
+        *f, [&] { return f->logs.containsSubstring("encountered an error"); }, 15));
     EXPECT_TRUE(f->logs.contains(slate::log::Level::Error,
                                  "SignInAndRetrieveDataWithCredentialAsync encountered an error: " +
                                      PhoneAuthErrorText(PhoneAuthError::InvalidCode) + " (INVALID_CODE)"))
@@ -171,7 +174,8 @@ TEST_F(PhoneSignInAgainstEmulator, NumbersGoOutAsTypedAndVerifyingWithoutACodeFa
 
     f->prefs().deleteKey("verificationId");
     verify("123456");
-    ASSERT_TRUE(waitFor(*f, [&] { return f->logs.containsSubstring("encountered an error"); }, 15));
+    ASSERT_TRUE(waitFor(
+        *f, [&] { return f->logs.containsSubstring("encountered an error"); }, 15));
     EXPECT_TRUE(f->logs.contains(slate::log::Level::Error,
                                  "SignInAndRetrieveDataWithCredentialAsync encountered an error: " +
                                      PhoneAuthErrorText(PhoneAuthError::MissingVerification) +

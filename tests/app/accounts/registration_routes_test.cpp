@@ -44,7 +44,8 @@ void byNameAndClass(SceneFixture& f) {
 void byStudentForm(SceneFixture& f) {
     FormCollector collector(CollectorMode::Ok);
     int port = collector.start();
-    f.engine().setSetting("studentFormURL", "http://127.0.0.1:" + std::to_string(port) + "/student/formResponse");
+    f.engine().setSetting("studentFormURL",
+                          "http://127.0.0.1:" + std::to_string(port) + "/student/formResponse");
     ASSERT_TRUE(f.load("StudentForm"));
     f.steps(2);
     type(f, "Canvas/Card/NameRow/StudentName", "Asha");

@@ -122,9 +122,7 @@ TEST(DatabaseHelper, AwkwardTextComesBackUnchanged) {
 TEST(DatabaseHelper, ANonDatabaseFileFailsCleanlyAndIsLeftAlone) {
     fs::path dir = freshDir("notdb");
     const std::string text = "this is a shopping list, not a database\nmilk\nrice\n";
-    {
-        std::ofstream(dir / "UserDatabase.db", std::ios::binary) << text;
-    }
+    { std::ofstream(dir / "UserDatabase.db", std::ios::binary) << text; }
     EXPECT_THROW(DatabaseHelper(dir, "UserDatabase.db"), slate::storage::Error);
     EXPECT_EQ(fileBytes(dir / "UserDatabase.db"), text);
     fs::remove_all(dir);
@@ -150,7 +148,8 @@ slate::testing::FixtureOptions in(const fs::path& dir) {
 
 class LoginNewScreen : public ::testing::Test {
   protected:
-    LoginNewScreen() : dir(freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name())), f(in(dir)) {}
+    LoginNewScreen()
+        : dir(freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name())), f(in(dir)) {}
     ~LoginNewScreen() override { fs::remove_all(dir); }
     void open() {
         ASSERT_TRUE(f.load("LoginNew"));
@@ -244,7 +243,8 @@ TEST_F(LoginNewScreen, AnyEmptyFieldStoresNothingAndSaysWhatIsMissingButSpacesCo
         click(f, kSave);
         ASSERT_TRUE(settle(f));
         if (c.stored) ++expectedRows;
-        EXPECT_EQ(f.logs.contains(slate::log::Level::Warning, "One or more input fields are empty."), !c.stored);
+        EXPECT_EQ(f.logs.contains(slate::log::Level::Warning, "One or more input fields are empty."),
+                  !c.stored);
         EXPECT_EQ(textOf(f, kStatus), c.message);
         EXPECT_TRUE(visible(f, kStatus));
         EXPECT_EQ(onSignedIn(), c.stored);
@@ -305,9 +305,7 @@ TEST_F(LoginNewScreen, AutoLoginButtonWithAnEmptyTableStaysOnTheForm) {
 
 TEST_F(LoginNewScreen, ANonDatabaseFileShowsAMessageKeepsTheFormAndIsNotTouched) {
     const std::string text = "PK\x03\x04 a zip file that someone named UserDatabase.db";
-    {
-        std::ofstream(dir / "UserDatabase.db", std::ios::binary) << text;
-    }
+    { std::ofstream(dir / "UserDatabase.db", std::ios::binary) << text; }
     open();
     EXPECT_EQ(textOf(f, kStatus), UserManager::OpenFailedText);
     EXPECT_GE(f.logs.countLevel(slate::log::Level::Error), 1);
@@ -377,7 +375,6 @@ TEST_F(LoginNewScreen, AnExistingDatabaseInAReadOnlyFolderStillAutoLogsInButCann
     EXPECT_EQ(fileBytes(ro / "UserDatabase.db"), before);
 }
 
-
 // ------------------------------------------------------------- another program holds the lock
 
 using slate::testing::HeldLock;
@@ -401,7 +398,8 @@ class LoginNewLocked : public LoginNewScreen {
     }
     // Steps `n` frames while the lock is held; the request must still be out after them.
     void stepWhileWaiting(int n) {
-        for (int i = 0; i < n; ++i) f.step();
+        for (int i = 0; i < n; ++i)
+            f.step();
         EXPECT_TRUE(component<UserManager>(f, kCard)->waiting());
     }
 };

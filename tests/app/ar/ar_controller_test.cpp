@@ -53,11 +53,14 @@ struct ArWorld {
     // Two fingers `before` px apart, then `after` px apart one frame later (about the middle).
     void pinch(float before, float after, int fingers = 2) {
         Vec2 mid{540, 960};
-        for (int k = 0; k < fingers; ++k) f.input().touchDown(k, mid + Vec2{k == 0 ? -before / 2 : before / 2, k * 3.f});
+        for (int k = 0; k < fingers; ++k)
+            f.input().touchDown(k, mid + Vec2{k == 0 ? -before / 2 : before / 2, k * 3.f});
         f.step();
-        for (int k = 0; k < fingers; ++k) f.input().touchMove(k, mid + Vec2{k == 0 ? -after / 2 : after / 2, k * 3.f});
+        for (int k = 0; k < fingers; ++k)
+            f.input().touchMove(k, mid + Vec2{k == 0 ? -after / 2 : after / 2, k * 3.f});
         f.step();
-        for (int k = 0; k < fingers; ++k) f.input().touchUp(k, mid + Vec2{k == 0 ? -after / 2 : after / 2, k * 3.f});
+        for (int k = 0; k < fingers; ++k)
+            f.input().touchUp(k, mid + Vec2{k == 0 ? -after / 2 : after / 2, k * 3.f});
         f.step();
     }
 };
@@ -140,14 +143,14 @@ TEST(ARModelController, ATapSelectsOnlyTheModelWhoseOwnColliderIsHit) {
     part->addComponent<BoxCollider3D>();
     w.f.step();
 
-    w.touchTap(w.screenOf({1.5f, 0, 6}));              // on C
+    w.touchTap(w.screenOf({1.5f, 0, 6})); // on C
     ASSERT_TRUE(w.controller->selectedModel);
     EXPECT_EQ(w.controller->selectedModel->name(), "C");
-    w.touchTap(w.screenOf({0, 1.2f, 6}));              // on B's part: not B itself
+    w.touchTap(w.screenOf({0, 1.2f, 6})); // on B's part: not B itself
     EXPECT_EQ(w.controller->selectedModel->name(), "C");
-    w.touchTap(w.screenOf({0, -3, 6}));                // on nothing
+    w.touchTap(w.screenOf({0, -3, 6})); // on nothing
     EXPECT_EQ(w.controller->selectedModel->name(), "C");
-    w.touchTap(w.screenOf({-1.5f, 0, 6}));             // on A
+    w.touchTap(w.screenOf({-1.5f, 0, 6})); // on A
     EXPECT_EQ(w.controller->selectedModel->name(), "A");
     EXPECT_EQ(w.f.logs.count("Selected model: C"), 1);
     EXPECT_EQ(w.f.logs.count("Selected model: A"), 1);
@@ -176,8 +179,9 @@ TEST(ZoomLimit, KeepsTheModelUniformAndInsideItsBand) {
         Vec3 initial, current;
         float expected;
     };
-    for (Case c : {Case{{2, 2, 2}, {5, 1, 1}, 4}, Case{{2, 2, 2}, {0.2f, 3, 3}, 1}, Case{{2, 2, 2}, {3, 1, 7}, 3},
-                   Case{{2, 3, 4}, {2, 3, 4}, 2}, Case{{1, 1, 1}, {-3, -3, -3}, 0.5f}}) {
+    for (Case c :
+         {Case{{2, 2, 2}, {5, 1, 1}, 4}, Case{{2, 2, 2}, {0.2f, 3, 3}, 1}, Case{{2, 2, 2}, {3, 1, 7}, 3},
+          Case{{2, 3, 4}, {2, 3, 4}, 2}, Case{{1, 1, 1}, {-3, -3, -3}, 0.5f}}) {
         ArWorld w(1);
         GameObject* m = w.models[0];
         m->transform().setLocalScale(c.initial);
@@ -235,7 +239,8 @@ TEST(MarkerDetection, FoundCardsSelectTheirModelAndLosingOneKeepsTheSelection) {
             s.position = {0, 0, 5};
             fr.markers.push_back(s);
         }
-        for (auto* o : observers) o->onPicture(fr);
+        for (auto* o : observers)
+            o->onPicture(fr);
     };
     using vision::TrackingStatus;
     struct Step {
@@ -246,11 +251,11 @@ TEST(MarkerDetection, FoundCardsSelectTheirModelAndLosingOneKeepsTheSelection) {
     };
     const std::vector<Step> steps = {
         {0.0, {}, TrackingStatus::NoPose, nullptr},
-        {0.1, {{10, 80}}, TrackingStatus::Tracked, "A"},          // found: selects A
-        {0.2, {{10, 10}}, TrackingStatus::Limited, "A"},          // small: limited, keeps A
+        {0.1, {{10, 80}}, TrackingStatus::Tracked, "A"},           // found: selects A
+        {0.2, {{10, 10}}, TrackingStatus::Limited, "A"},           // small: limited, keeps A
         {0.3, {{10, 80}, {11, 80}}, TrackingStatus::Tracked, "B"}, // B found later: B
-        {0.4, {{11, 80}}, TrackingStatus::ExtendedTracked, "A"},  // A lost for a moment: extended selects A
-        {1.2, {{11, 80}}, TrackingStatus::NoPose, "A"},           // A gone: no pose, A stays selected
+        {0.4, {{11, 80}}, TrackingStatus::ExtendedTracked, "A"},   // A lost for a moment: extended selects A
+        {1.2, {{11, 80}}, TrackingStatus::NoPose, "A"},            // A gone: no pose, A stays selected
     };
     for (const auto& s : steps) {
         picture(s.t, s.seen);

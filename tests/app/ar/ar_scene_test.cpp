@@ -56,7 +56,8 @@ TEST_P(ArSceneTest, ShowsItsModelsSideBySideWithANoteAndATapSelects) {
         EXPECT_LT(p.x, s.f.width());
         EXPECT_GT(p.y, 200);
         EXPECT_LT(p.y, s.f.height() - 300) << m->name() << " hides under the note";
-        for (Vec2 q : spots) EXPECT_GT(Vec2::distance(p, q), 150) << m->name();
+        for (Vec2 q : spots)
+            EXPECT_GT(Vec2::distance(p, q), 150) << m->name();
         spots.push_back(p);
     }
     for (size_t i = 0; i < spots.size(); ++i) {

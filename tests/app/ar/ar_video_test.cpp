@@ -18,7 +18,9 @@ using slate::testing::SceneFixture;
 
 namespace {
 
-std::string video(const std::string& name) { return std::string(SLATE_AR_VIDEOS) + "/" + name + ".avi"; }
+std::string video(const std::string& name) {
+    return std::string(SLATE_AR_VIDEOS) + "/" + name + ".avi";
+}
 
 struct VideoRun {
     SceneFixture f;
@@ -40,7 +42,8 @@ struct VideoRun {
     Tracking& tracking() { return Tracking::of(f.engine()); }
     // Runs until the recording ends (or `seconds` of play).
     void play(double seconds = 7) {
-        for (int i = 0; i < int(seconds * 60) && tracking().state() != CameraState::Ended; ++i) f.step();
+        for (int i = 0; i < int(seconds * 60) && tracking().state() != CameraState::Ended; ++i)
+            f.step();
     }
     std::vector<std::string> selections() const {
         std::vector<std::string> out;
@@ -62,8 +65,8 @@ TEST(ArVideo, CardsComingAndGoingGiveTheirStatusesAndSelectionsInOrder) {
     // The duck card slides in (tracked), a thumb covers it for a moment (extended), the camera
     // shakes, the pig arrives, the duck leaves the picture (extended, then no pose) and comes
     // back, and the pig goes far away (limited).
-    EXPECT_EQ(r.statuses["Duck"], (std::vector<S>{S::Tracked, S::ExtendedTracked, S::Tracked, S::ExtendedTracked,
-                                                  S::NoPose, S::Tracked}));
+    EXPECT_EQ(r.statuses["Duck"], (std::vector<S>{S::Tracked, S::ExtendedTracked, S::Tracked,
+                                                  S::ExtendedTracked, S::NoPose, S::Tracked}));
     EXPECT_EQ(r.statuses["Pig"], (std::vector<S>{S::Tracked, S::Limited}));
     EXPECT_TRUE(r.statuses["Elephant"].empty());
     EXPECT_TRUE(r.statuses["Frog"].empty());
@@ -76,7 +79,8 @@ TEST(ArVideo, CardsComingAndGoingGiveTheirStatusesAndSelectionsInOrder) {
 TEST(ArVideo, TheModelStandsOnItsMarkerInThePicture) {
     VideoRun r("NurseryAR", "nursery");
     // 1.3 s in: the duck card lies still in the picture.
-    for (int i = 0; i < 78; ++i) r.f.step();
+    for (int i = 0; i < 78; ++i)
+        r.f.step();
     ASSERT_EQ(r.tracking().state(), CameraState::Live);
     const TrackedFrame& fr = r.tracking().current();
     const MarkerSighting* duck = nullptr;
@@ -89,23 +93,26 @@ TEST(ArVideo, TheModelStandsOnItsMarkerInThePicture) {
     float fov;
     ASSERT_TRUE(bg->placement(r.f.width(), r.f.height(), dst, fov));
     Vec2 mid{0, 0};
-    for (Vec2 c : duck->corners) mid = mid + c * 0.25f;
+    for (Vec2 c : duck->corners)
+        mid = mid + c * 0.25f;
     Vec2 onScreen{dst.x + mid.x * dst.w / fr.image->width, dst.y + mid.y * dst.h / fr.image->height};
     // Where the duck model's feet are drawn.
     GameObject* model = r.f.engine().find("Cards/Card Duck/Duck");
     ASSERT_TRUE(model->activeInHierarchy());
     Vec3 s = render::Camera::main(r.f.engine())->worldToScreenPoint(model->transform().position());
     Vec2 feet{s.x, float(r.f.height()) - s.y};
-    EXPECT_LT(Vec2::distance(feet, onScreen), 12) << feet.x << "," << feet.y << " vs " << onScreen.x << "," << onScreen.y;
+    EXPECT_LT(Vec2::distance(feet, onScreen), 12)
+        << feet.x << "," << feet.y << " vs " << onScreen.x << "," << onScreen.y;
     // The camera picture is drawn, the no-camera note is gone and the tip shows.
     EXPECT_FALSE(r.f.engine().find("Canvas/Note")->activeInHierarchy());
     EXPECT_TRUE(r.f.engine().find("Canvas/Tip")->activeInHierarchy());
-    EXPECT_FALSE(r.f.engine().find("Cards/Card Frog/Frog")->activeInHierarchy()) << "its card is not in the picture";
+    EXPECT_FALSE(r.f.engine().find("Cards/Card Frog/Frog")->activeInHierarchy())
+        << "its card is not in the picture";
 }
 
 TEST(ArVideo, EveryScenePutsItsModelsOnItsCards) {
-    for (auto [scene, clip, first, second] : {std::tuple{"LKGAR", "lkg", "Apple", "Car"},
-                                              std::tuple{"UKGAR", "ukg", "Earth", "Cube"}}) {
+    for (auto [scene, clip, first, second] :
+         {std::tuple{"LKGAR", "lkg", "Apple", "Car"}, std::tuple{"UKGAR", "ukg", "Earth", "Cube"}}) {
         VideoRun r(scene, clip);
         r.play();
         EXPECT_EQ(r.statuses[first].front(), S::Tracked) << scene;

@@ -66,7 +66,8 @@ struct BoardRig {
         root->addComponent<ui::Canvas>()->setScreenSizeOverride(1080, 1920);
         GameObject* types = s.createObject("TileTypes", root);
         for (int i = 0; i < o.types; ++i) {
-            auto* t = s.createObject(std::string(1, static_cast<char>('A' + i)), types)->addComponent<TileTypeAsset>();
+            auto* t = s.createObject(std::string(1, static_cast<char>('A' + i)), types)
+                          ->addComponent<TileTypeAsset>();
             t->id = i;
             t->sprite = "cards/Numbers/" + std::to_string(i) + ".png";
             catalogue.push_back(t);
@@ -175,7 +176,9 @@ struct BoardRig {
         } while (n < maxFrames && (board->IsBusy() || !board->Selection().empty()));
         return n;
     }
-    int soundCount(int type) { return Audio::of(f().engine()).requestCount("audio/sfx/s" + std::to_string(type) + ".ogg"); }
+    int soundCount(int type) {
+        return Audio::of(f().engine()).requestCount("audio/sfx/s" + std::to_string(type) + ".ogg");
+    }
     // Every tile shows its own type's picture at full size, in its own place.
     void expectPicturesInPlace() {
         for (int y = 0; y < o.height; ++y)

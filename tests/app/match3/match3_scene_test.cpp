@@ -83,7 +83,8 @@ TEST_P(MatchScene, TapsScoreLinesUpToTheContinuePanelAndTheNextBoardScoresFromZe
     GameObject* panel = g.scene->find("Canvas/ContinuePanel");
     EXPECT_EQ(score->text, "0");
     EXPECT_FALSE(panel->activeSelf());
-    EXPECT_FALSE(TileDataMatrixUtility::FindBestMatch(g.board->Matrix()).has_value()) << "no ready-made lines";
+    EXPECT_FALSE(TileDataMatrixUtility::FindBestMatch(g.board->Matrix()).has_value())
+        << "no ready-made lines";
 
     // Tiles are big enough for small fingers and sit on screen.
     for (int y = 0; y < g.board->Height(); ++y)

@@ -27,8 +27,12 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 #endif
 
@@ -163,8 +167,13 @@ TEST(TileMatches, BestMatchFollowsScanOrderAndTieRules) {
         {"row of five", {"AAAAA", "BCDEB"}, true, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}},
         {"column of three", {"AB", "AC", "AD"}, true, {{0, 0}, {0, 1}, {0, 2}}},
         {"L of five from the corner", {"AAA", "ABC", "ADE"}, true, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {0, 2}}},
-        {"T of five from the crossing", {"AAA", "BAC", "DAE"}, true, {{1, 0}, {0, 0}, {2, 0}, {1, 1}, {1, 2}}},
-        {"cross of five from the middle", {"BAC", "AAA", "DAE"}, true,
+        {"T of five from the crossing",
+         {"AAA", "BAC", "DAE"},
+         true,
+         {{1, 0}, {0, 0}, {2, 0}, {1, 1}, {1, 2}}},
+        {"cross of five from the middle",
+         {"BAC", "AAA", "DAE"},
+         true,
          {{1, 1}, {0, 1}, {2, 1}, {1, 0}, {1, 2}}},
         {"one neighbour each way is no line", {"AAB", "ACD"}, false, {}},
         {"one across and two down: only the column", {"AAB", "ACD", "AEB"}, true, {{0, 0}, {0, 1}, {0, 2}}},
@@ -172,7 +181,10 @@ TEST(TileMatches, BestMatchFollowsScanOrderAndTieRules) {
         {"no line at all", {"ABAB", "BABA", "ABAB"}, false, {}},
         {"1 x 1", {"A"}, false, {}},
         {"equal lines: the earlier row wins", {"CDCD", "AAAB", "BBBA"}, true, {{0, 1}, {1, 1}, {2, 1}}},
-        {"a longer later line beats an earlier one", {"AAAC", "BBBB"}, true, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}},
+        {"a longer later line beats an earlier one",
+         {"AAAC", "BBBB"},
+         true,
+         {{0, 1}, {1, 1}, {2, 1}, {3, 1}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,7 +247,10 @@ TEST(TileMoves, SearchesFollowTheWrittenOrder) {
         // B A A A C comes first; A A A A C (B trading down) scores four.
         {"the best is not the first", {"ABAAC", "BAEDE", "DCDBD"}, Move(0, 0, 1, 0), Move(1, 0, 1, 1)},
         // Two equal A's trading places keep the column of four: the best, from the first cell.
-        {"a no-change swap keeps what is there", {"ABC", "ADE", "ACB", "ADE"}, Move(0, 0, 1, 0), Move(0, 0, 0, 1)},
+        {"a no-change swap keeps what is there",
+         {"ABC", "ADE", "ACB", "ADE"},
+         Move(0, 0, 1, 0),
+         Move(0, 0, 0, 1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -305,7 +320,8 @@ TEST(TileRules, FastSearchesAgreeWithTheWrittenRulesOnRandomBoards) {
         for (int h = 1; h <= 7; ++h)
             for (int types = 2; types <= 6; ++types)
                 for (int k = 0; k < 6; ++k) {
-                    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " types " + std::to_string(types));
+                    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " types " +
+                                 std::to_string(types));
                     withMove += expectSameAsWritten(randomBoard(gen, w, h, types));
                     ++boards;
                 }

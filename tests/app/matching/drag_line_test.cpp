@@ -107,7 +107,9 @@ struct DropCase {
     bool finger;
     bool correct;
 };
-void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DropCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class Drops : public ::testing::TestWithParam<DropCase> {};
 
 TEST_P(Drops, OnlyAPressOnTheObjectAndADropOnItsOwnFormScoreAndLock) {

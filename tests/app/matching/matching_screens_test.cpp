@@ -38,7 +38,9 @@ struct Param {
     int width, height;
 };
 
-void PrintTo(const Param& p, std::ostream* os) { *os << p.screen.scene << ' ' << p.width << 'x' << p.height; }
+void PrintTo(const Param& p, std::ostream* os) {
+    *os << p.screen.scene << ' ' << p.width << 'x' << p.height;
+}
 
 // The B button that is right for A button i, found the way each game judges.
 int partnerOf(TwoColumnMatch& g, int i) {
@@ -62,7 +64,8 @@ class MatchingScreen : public ::testing::TestWithParam<Param> {
   protected:
     explicit MatchingScreen(uint64_t seed) : seed_(seed) {}
     void SetUp() override {
-        screen_ = slate::testing::openScreen(GetParam().screen.scene, GetParam().width, GetParam().height, seed_);
+        screen_ =
+            slate::testing::openScreen(GetParam().screen.scene, GetParam().width, GetParam().height, seed_);
         ASSERT_TRUE(screen_);
     }
     slate::testing::SceneFixture& fixture() { return *screen_; }

@@ -94,7 +94,9 @@ struct OrderCase {
     bool correct;
 };
 
-void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class ListOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(ListOrder, JudgesByTheBTextsOfThePairsBehindTheButtons) {

@@ -19,7 +19,9 @@ struct Size {
     int width, height;
 };
 // Short, stable test names and failure lines (the default prints the raw bytes).
-void PrintTo(const Size& c, std::ostream* os) { *os << c.width << "x" << c.height; }
+void PrintTo(const Size& c, std::ostream* os) {
+    *os << c.width << "x" << c.height;
+}
 class MemoryScene : public ::testing::TestWithParam<Size> {};
 
 TEST_P(MemoryScene, TappingEveryPairClearsTheGridScoresAndOpensBiggerGrids) {

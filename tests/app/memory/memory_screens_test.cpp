@@ -18,7 +18,9 @@ struct Screen {
     const char* name;
 };
 // Short, stable test names and failure lines (the default prints the raw bytes).
-void PrintTo(const Screen& c, std::ostream* os) { *os << c.name << " " << c.width << "x" << c.height; }
+void PrintTo(const Screen& c, std::ostream* os) {
+    *os << c.name << " " << c.width << "x" << c.height;
+}
 class MemoryScreens : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(MemoryScreens, EveryGridSizeFitsTheScreen) {
@@ -70,7 +72,8 @@ TEST_P(MemoryScreens, EveryGridSizeFitsTheScreen) {
                         f.seconds(1.05);
                     }
             ASSERT_TRUE(f.engine().activeScene()->find("Canvas/WinText")->activeSelf());
-            ASSERT_TRUE(f.screenshot(slate::testing::screenshotFile("memory_won_" + std::string(s.name) + ".png")));
+            ASSERT_TRUE(
+                f.screenshot(slate::testing::screenshotFile("memory_won_" + std::string(s.name) + ".png")));
         }
         gc->NextLevel(); // the flow of whole levels is the end-to-end test's business
 

@@ -23,7 +23,9 @@ slate::testing::FixtureOptions nullScreen() {
     return o;
 }
 
-float angleOf(ui::Image* piece) { return GameControl::Wrap360(piece->transform().rotation()); }
+float angleOf(ui::Image* piece) {
+    return GameControl::Wrap360(piece->transform().rotation());
+}
 
 TEST(PuzzleSetUp, EveryPresentPieceIsTurnedAwayShrunkAndEdged) {
     PuzzleRig rig;
@@ -75,7 +77,7 @@ struct TapCase {
     std::vector<double> tapAt; // seconds after the first tap
     double checkAt;            // seconds after the first tap
     float expected;
-    bool exact;                // the routine has ended at checkAt
+    bool exact; // the routine has ended at checkAt
     friend void PrintTo(const TapCase& c, std::ostream* os) { *os << c.what; }
 };
 
@@ -98,8 +100,10 @@ TEST_P(PieceTaps, TurnAQuarterCounterClockwiseInHalfASecond) {
         if (frame < end) rig.f().step();
     }
     float got = angleOf(rig.pieces[0]);
-    if (c.exact) EXPECT_FLOAT_EQ(got, c.expected);
-    else EXPECT_NEAR(got, c.expected, 0.01f);
+    if (c.exact)
+        EXPECT_FLOAT_EQ(got, c.expected);
+    else
+        EXPECT_NEAR(got, c.expected, 0.01f);
     EXPECT_FALSE(GameControl::youWin);
 }
 
@@ -189,7 +193,8 @@ TEST(PuzzleWin, TapsPlayThroughTheFiveWideLevelsIntoTheSquareOnes) {
         EXPECT_EQ(rig.slicer->IsThreeByThreeGrid(), level > 5);
         seen.insert(rig.slicer->CurrentImagePath());
         for (int i = 0; i < rig.presentPieces(); ++i) {
-            int taps = static_cast<int>(GameControl::Wrap360(360.f - rig.game->CurrentRotations()[i]) / 90.f) % 4;
+            int taps =
+                static_cast<int>(GameControl::Wrap360(360.f - rig.game->CurrentRotations()[i]) / 90.f) % 4;
             for (int t = 0; t < taps; ++t)
                 rig.pieces[i]->gameObject().getComponent<ui::Button>()->click();
         }

@@ -20,9 +20,9 @@ namespace puzzletest {
 
 // The shipped pictures: five 900 x 600, then twelve 720 x 720.
 inline std::vector<std::string> shippedPictures(size_t count = 17) {
-    static const char* names[] = {"Elephant", "Bus",   "Train",      "Fish",    "Tractor",   "Apple",
-                                  "Lion",     "Rocket", "Sunflower", "Duck",    "Cat",       "Strawberry",
-                                  "Giraffe",  "House", "Aeroplane",  "Banana",  "Car"};
+    static const char* names[] = {"Elephant", "Bus",    "Train",     "Fish",   "Tractor", "Apple",
+                                  "Lion",     "Rocket", "Sunflower", "Duck",   "Cat",     "Strawberry",
+                                  "Giraffe",  "House",  "Aeroplane", "Banana", "Car"};
     std::vector<std::string> out;
     for (size_t i = 0; i < count && i < std::size(names); ++i)
         out.push_back(std::string("puzzle/") + names[i] + ".png");

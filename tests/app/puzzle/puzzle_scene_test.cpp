@@ -25,7 +25,9 @@ struct Screen {
 };
 class PuzzleScene : public ::testing::TestWithParam<Screen> {};
 
-int tapsToUpright(float angle) { return static_cast<int>(std::lround(GameControl::Wrap360(360.f - angle) / 90.f)) % 4; }
+int tapsToUpright(float angle) {
+    return static_cast<int>(std::lround(GameControl::Wrap360(360.f - angle) / 90.f)) % 4;
+}
 
 TEST_P(PuzzleScene, TappingEveryPieceUprightWinsAndTheArrowOpensLevelTwo) {
     const Screen& sc = GetParam();
@@ -61,7 +63,9 @@ TEST_P(PuzzleScene, TappingEveryPieceUprightWinsAndTheArrowOpensLevelTwo) {
     }
     EXPECT_EQ(present, 6);
     // The board fits the screen, big enough for small fingers, clear of the two buttons.
-    auto rectOf = [&](const char* path) { return s.find(path)->getComponent<ui::RectTransform>()->worldRect(); };
+    auto rectOf = [&](const char* path) {
+        return s.find(path)->getComponent<ui::RectTransform>()->worldRect();
+    };
     auto overlaps = [](Rect a, Rect b) {
         return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
     };
@@ -85,7 +89,8 @@ TEST_P(PuzzleScene, TappingEveryPieceUprightWinsAndTheArrowOpensLevelTwo) {
               slicer->CurrentImagePath());
     {
         // The whole picture as big as its area allows, in the window's place for this screen.
-        Rect pic = s.find("Canvas/HintWindow/Card/Area/Picture")->getComponent<ui::RectTransform>()->worldRect();
+        Rect pic =
+            s.find("Canvas/HintWindow/Card/Area/Picture")->getComponent<ui::RectTransform>()->worldRect();
         Rect area = s.find("Canvas/HintWindow/Card/Area")->getComponent<ui::RectTransform>()->worldRect();
         EXPECT_TRUE(std::fabs(pic.w - area.w) < 1 || std::fabs(pic.h - area.h) < 1)
             << pic.w << "x" << pic.h << " in " << area.w << "x" << area.h;
@@ -109,8 +114,10 @@ TEST_P(PuzzleScene, TappingEveryPieceUprightWinsAndTheArrowOpensLevelTwo) {
     EXPECT_TRUE(next->activeSelf());
     Rect board = rectOf("Canvas/BoardArea/Pieces");
     // The picture takes most of the screen: the width of a phone, the height of a tablet.
-    if (sc.width < sc.height) EXPECT_GE(board.w, 0.9f * f.width());
-    else EXPECT_GE(board.h, 0.7f * f.height());
+    if (sc.width < sc.height)
+        EXPECT_GE(board.w, 0.9f * f.width());
+    else
+        EXPECT_GE(board.h, 0.7f * f.height());
     EXPECT_FALSE(overlaps(board, rectOf("Canvas/BottomBar/NextLevelButton")));
     EXPECT_FALSE(overlaps(board, rectOf("Canvas/WinText")));
     EXPECT_EQ(score->text, " 1");

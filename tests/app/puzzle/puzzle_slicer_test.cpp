@@ -19,8 +19,8 @@ struct SliceCase {
     const char* what;
     int width, height, rows, pieces;
     size_t filled;
-    Rect first, last;  // texture rectangles (bottom-left origin) of the first and last piece
-    float right, top;  // rightmost and topmost pixel edge any piece shows
+    Rect first, last; // texture rectangles (bottom-left origin) of the first and last piece
+    float right, top; // rightmost and topmost pixel edge any piece shows
     friend void PrintTo(const SliceCase& c, std::ostream* os) { *os << c.what; }
 };
 
@@ -58,8 +58,11 @@ TEST(HintFit, WholePictureFitsItsAreaWithProportionsKept) {
     struct Case {
         float aspect;
         Vec2 area, expected;
-    } cases[] = {{2.f, {400, 400}, {400, 200}}, {0.5f, {400, 400}, {200, 400}}, {1.f, {400, 400}, {400, 400}},
-                 {1.5f, {600, 300}, {450, 300}}, {1.5f, {300, 600}, {300, 200}}};
+    } cases[] = {{2.f, {400, 400}, {400, 200}},
+                 {0.5f, {400, 400}, {200, 400}},
+                 {1.f, {400, 400}, {400, 400}},
+                 {1.5f, {600, 300}, {450, 300}},
+                 {1.5f, {300, 600}, {300, 200}}};
     for (auto& c : cases) {
         Vec2 s = ImageSlicer::FitInside(c.aspect, c.area);
         EXPECT_FLOAT_EQ(s.x, c.expected.x) << c.aspect;
@@ -77,7 +80,8 @@ TEST(HintWindow, OpensWithThePictureSizedToItsAreaAndCloses) {
     EXPECT_NEAR(s.x, 400, 0.01); // a 900 x 600 picture in a 400 x 400 area
     EXPECT_NEAR(s.y, 400 / 1.5, 0.01);
     // The shown part decides the aspect: a wide and a tall part of a picture.
-    for (auto [part, w, h] : {std::tuple{Rect{0, 0, 200, 100}, 400.f, 200.f}, {Rect{0, 0, 100, 200}, 200.f, 400.f}}) {
+    for (auto [part, w, h] :
+         {std::tuple{Rect{0, 0, 200, 100}, 400.f, 200.f}, {Rect{0, 0, 100, 200}, 200.f, 400.f}}) {
         rig.hintImage->setSprite(rig.slicer->CurrentImagePath(), part);
         rig.slicer->ShowHintWindow();
         Vec2 got = rig.hintImage->rectTransform()->size();
@@ -104,7 +108,8 @@ TEST(LevelOrder, TenPicturesGiveFiveWideLevelsThenShuffledCyclesOfTheOtherFive) 
         EXPECT_EQ(rig.slicer->GetCurrentImageName(), ImageSlicer::AssetName(rig.slicer->CurrentImagePath()));
         // Pieces 6-8 belong to 3 x 3 levels only.
         for (int i = 0; i < 9; ++i)
-            EXPECT_EQ(rig.pieces[i]->gameObject().activeSelf(), i < (level >= 5 ? 9 : 6)) << level << " " << i;
+            EXPECT_EQ(rig.pieces[i]->gameObject().activeSelf(), i < (level >= 5 ? 9 : 6))
+                << level << " " << i;
     }
     EXPECT_EQ(loaded, 19);
     EXPECT_EQ(std::set<std::string>(runs[0].begin(), runs[0].end()), firstFive);
@@ -167,7 +172,8 @@ TEST_P(BadPictureLists, LogTheirLineAndKeepTheBoardUsable) {
         rig.game->OnNextLevel();
     rig.f().steps(3);
     for (auto line : c.lines) {
-        if (auto at = line.find("BROKEN"); at != std::string::npos) line.replace(at, 6, (dir / "broken.png").string());
+        if (auto at = line.find("BROKEN"); at != std::string::npos)
+            line.replace(at, 6, (dir / "broken.png").string());
         EXPECT_TRUE(rig.f().logs.contains(line)) << line;
     }
     std::filesystem::remove_all(dir);
@@ -182,17 +188,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "puzzle/Duck.png", "puzzle/Cat.png"},
                    {"Level picture puzzle/NoSuchPicture.png cannot be read!"},
                    true},
-        BadContent{"unreadable_file",
-                   {"BROKEN", "BROKEN", "BROKEN", "BROKEN", "BROKEN", "puzzle/Apple.png"},
-                   {"Level picture BROKEN cannot be read!", "Not enough level images! Assign at least 10 images."},
-                   true},
+        BadContent{
+            "unreadable_file",
+            {"BROKEN", "BROKEN", "BROKEN", "BROKEN", "BROKEN", "puzzle/Apple.png"},
+            {"Level picture BROKEN cannot be read!", "Not enough level images! Assign at least 10 images."},
+            true},
         BadContent{"empty_entry",
                    {"", "", "", "", "", "", "puzzle/Apple.png"},
                    {"Input image is not assigned!", "Not enough level images! Assign at least 10 images."},
                    true},
-        BadContent{"six_pictures", puzzletest::shippedPictures(6),
-                   {"Not enough level images! Assign at least 10 images."}, true},
-        BadContent{"no_pictures", {},
+        BadContent{"six_pictures",
+                   puzzletest::shippedPictures(6),
+                   {"Not enough level images! Assign at least 10 images."},
+                   true},
+        BadContent{"no_pictures",
+                   {},
                    {"Not enough level images! Assign at least 10 images.", "Input image is not assigned!",
                     "No level picture can be shown; the puzzle has nothing to cut."},
                    false}),

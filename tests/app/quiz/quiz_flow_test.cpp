@@ -57,7 +57,9 @@ struct TapCase {
     bool nextShown;
 };
 // Short, stable test names and failure lines (the default prints the raw bytes).
-void PrintTo(const TapCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TapCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class QuizTaps : public ::testing::TestWithParam<TapCase> {};
 
@@ -240,7 +242,9 @@ struct ErrorCase {
     const char* line;
 };
 // Short, stable test names and failure lines (the default prints the raw bytes).
-void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class QuizErrors : public ::testing::TestWithParam<ErrorCase> {};
 
@@ -402,9 +406,12 @@ TEST(QuizFlow, TheEndPanelCountsFirstTriesBesideTheScore) {
     EXPECT_EQ(line->text, "2 of 3 right on the first try");
     int lit = 0, faint = 0, hidden = 0;
     for (auto* st : stars) {
-        if (!st->gameObject().activeSelf()) ++hidden;
-        else if (st->color.a > 0.9f) ++lit;
-        else ++faint;
+        if (!st->gameObject().activeSelf())
+            ++hidden;
+        else if (st->color.a > 0.9f)
+            ++lit;
+        else
+            ++faint;
     }
     EXPECT_EQ(lit, 2);
     EXPECT_EQ(faint, 1);

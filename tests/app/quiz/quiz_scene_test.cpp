@@ -18,7 +18,9 @@ struct SceneCase {
     int width, height;
 };
 // Short, stable test names and failure lines (the default prints the raw bytes).
-void PrintTo(const SceneCase& c, std::ostream* os) { *os << c.scene << " " << c.width << "x" << c.height; }
+void PrintTo(const SceneCase& c, std::ostream* os) {
+    *os << c.scene << " " << c.width << "x" << c.height;
+}
 
 class QuizScene : public ::testing::TestWithParam<SceneCase> {};
 

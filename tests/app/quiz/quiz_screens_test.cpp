@@ -19,7 +19,9 @@ struct Shot {
     const char* name;
 };
 // Short, stable test names and failure lines (the default prints the raw bytes).
-void PrintTo(const Shot& c, std::ostream* os) { *os << c.scene << " " << c.name; }
+void PrintTo(const Shot& c, std::ostream* os) {
+    *os << c.scene << " " << c.name;
+}
 class QuizScreens : public ::testing::TestWithParam<Shot> {};
 
 ui::Button* showing(Scene& s, const std::string& text, bool equal) {

@@ -58,11 +58,29 @@ TEST(SceneList, HoldsEveryNameTheAppLoadsAndStartsOnTheOnboardingScreen) {
     auto list = shippedSceneList();
     ASSERT_FALSE(list.empty());
     EXPECT_EQ(list.front(), "Start");
-    for (std::string name :
-         {"PhoneLogin", "LoginNew", "ClassSelection", "NurseryRealD", "NurseryRealD2", "MatchJumble", "Solvetheunsolved",
-          "NurseryAR", "LKGAR", "UKGAR", "UKGRealD", "UKGRealD2", "LKGRealD1Demo", "ClassDilemma", "EnglishQuiz",
-          "LKGRealDilemma", "CrackThePuzzle", "NurseryDilemma", "HindiQuiz", "NumberQuiz", "RhymesQuiz",
-          "AlphabetTracingMainMenu", "Alphabet Tracing MainGame"})
+    for (std::string name : {"PhoneLogin",
+                             "LoginNew",
+                             "ClassSelection",
+                             "NurseryRealD",
+                             "NurseryRealD2",
+                             "MatchJumble",
+                             "Solvetheunsolved",
+                             "NurseryAR",
+                             "LKGAR",
+                             "UKGAR",
+                             "UKGRealD",
+                             "UKGRealD2",
+                             "LKGRealD1Demo",
+                             "ClassDilemma",
+                             "EnglishQuiz",
+                             "LKGRealDilemma",
+                             "CrackThePuzzle",
+                             "NurseryDilemma",
+                             "HindiQuiz",
+                             "NumberQuiz",
+                             "RhymesQuiz",
+                             "AlphabetTracingMainMenu",
+                             "Alphabet Tracing MainGame"})
         EXPECT_NE(std::find(list.begin(), list.end(), name), list.end()) << name;
 }
 
@@ -238,11 +256,16 @@ TEST(TracingMenu, ATapChoosesOnceAndADragOnlyScrolls) {
     // A tap on a button chooses it, once.
     f.steps(30);
     // The first button wholly inside the view after the scroll.
-    slate::Rect view = f.engine().find("Canvas/Menus/NumbersMenu/ScrollView/Viewport")
-                           ->getComponent<slate::ui::RectTransform>()->worldRect();
+    slate::Rect view = f.engine()
+                           .find("Canvas/Menus/NumbersMenu/ScrollView/Viewport")
+                           ->getComponent<slate::ui::RectTransform>()
+                           ->worldRect();
     std::string chosen;
     for (int n = 0; n <= 100 && chosen.empty(); ++n) {
-        slate::Rect r = f.engine().find(grid + "/" + std::to_string(n))->getComponent<slate::ui::RectTransform>()->worldRect();
+        slate::Rect r = f.engine()
+                            .find(grid + "/" + std::to_string(n))
+                            ->getComponent<slate::ui::RectTransform>()
+                            ->worldRect();
         if (r.y >= view.y && r.y + r.h <= view.y + view.h) chosen = std::to_string(n);
     }
     ASSERT_NE(chosen, "");
@@ -284,24 +307,29 @@ TEST(TracingMenu, TheChoiceScreenCoversTouchesOfTheMenusLeftUnderIt) {
         f.steps(40);
         tapObject(f, std::string("Canvas/Menus/ChoiceMenu/Choices/") + sub);
         f.steps(2);
-        const std::string panel = std::string("Canvas/Menus/") +
-                                  (std::string(sub) == "CapitalChoice" ? "CapitalLettersMenu" : "NumbersMenu");
+        const std::string panel =
+            std::string("Canvas/Menus/") +
+            (std::string(sub) == "CapitalChoice" ? "CapitalLettersMenu" : "NumbersMenu");
         tapObject(f, panel + "/BackButton");
         ASSERT_TRUE(f.engine().find("Canvas/Menus/ChoiceMenu")->activeSelf());
-        ASSERT_TRUE(f.engine().find(panel)->activeSelf()) << "back leaves the sub-menu on under the choice screen";
+        ASSERT_TRUE(f.engine().find(panel)->activeSelf())
+            << "back leaves the sub-menu on under the choice screen";
 
         // Tap every button of the hidden menu that lies under a blank part of the choice screen.
         std::vector<slate::Rect> choices;
         for (auto* c : f.engine().find("Canvas/Menus/ChoiceMenu/Choices")->transform().children())
             choices.push_back(c->getComponent<slate::ui::RectTransform>()->worldRect());
-        choices.push_back(
-            f.engine().find("Canvas/Menus/ChoiceMenu/BackButton")->getComponent<slate::ui::RectTransform>()->worldRect());
+        choices.push_back(f.engine()
+                              .find("Canvas/Menus/ChoiceMenu/BackButton")
+                              ->getComponent<slate::ui::RectTransform>()
+                              ->worldRect());
         int tapped = 0;
         for (auto* b : f.engine().find(panel + "/ScrollView/Viewport/Content")->transform().children()) {
             slate::Rect r = b->getComponent<slate::ui::RectTransform>()->worldRect();
             slate::Vec2 mid{r.x + r.w / 2, r.y + r.h / 2};
             if (mid.y < 0 || mid.y > static_cast<float>(f.height())) continue;
-            bool blank = std::none_of(choices.begin(), choices.end(), [&](const slate::Rect& c) { return c.contains(mid); });
+            bool blank = std::none_of(choices.begin(), choices.end(),
+                                      [&](const slate::Rect& c) { return c.contains(mid); });
             if (!blank) continue;
             f.tap(mid.x, static_cast<float>(f.height()) - mid.y);
             f.steps(2);
@@ -349,10 +377,12 @@ TEST(ParentsScreens, OptionsThatAreNotSetUpHereAreNotOffered) {
         {"phoneAuthApiKey", "", "Start", "Canvas/Layout/Cards/Registration/Choices/PhoneButton", false},
         {"phoneAuthApiKey", "a-key", "Start", "Canvas/Layout/Cards/Registration/Choices/PhoneButton", true},
         {"studentFormURL", "", "Start", "Canvas/Layout/Cards/Registration/Choices/FormButton", false},
-        {"studentFormURL", "http://127.0.0.1:1/f", "Start", "Canvas/Layout/Cards/Registration/Choices/FormButton", true},
+        {"studentFormURL", "http://127.0.0.1:1/f", "Start",
+         "Canvas/Layout/Cards/Registration/Choices/FormButton", true},
         {"feedbackFormURL", "", "ClassSelection", "Canvas/BottomBar/BooksFeedbackButton", false},
         {"feedbackFormURL", "", "ClassSelection", "Canvas/BottomBar/QuizFeedbackButton", false},
-        {"feedbackFormURL", "http://127.0.0.1:1/f", "ClassSelection", "Canvas/BottomBar/QuizFeedbackButton", true},
+        {"feedbackFormURL", "http://127.0.0.1:1/f", "ClassSelection", "Canvas/BottomBar/QuizFeedbackButton",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.object) + " with " + c.setting + "=\"" + c.value + "\"");

@@ -11,20 +11,25 @@ using namespace shelltest;
 namespace {
 
 json classScreen() {
-    return object("Classes", {component("ClassSelection",
-                                        {{"classSceneNames", {"NurseryRealD", "LKGRealD1Demo", "UKGRealD"}}})});
+    return object(
+        "Classes",
+        {component("ClassSelection", {{"classSceneNames", {"NurseryRealD", "LKGRealD1Demo", "UKGRealD"}}})});
 }
 json classScene() {
-    return object("Reset", {component("ResetClassSelection", {{"classSelectionSceneName", "ClassSelection"}})});
+    return object("Reset",
+                  {component("ResetClassSelection", {{"classSelectionSceneName", "ClassSelection"}})});
 }
 
 void classWorld(World& w) {
     w.scene("Start", {});
     w.scene("ClassSelection", {classScreen()});
-    for (std::string n : {"NurseryRealD", "LKGRealD1Demo", "UKGRealD"}) w.scene(n, {classScene()});
+    for (std::string n : {"NurseryRealD", "LKGRealD1Demo", "UKGRealD"})
+        w.scene(n, {classScene()});
 }
 
-ClassSelection* classes(World& w) { return w.engine().findObjectOfType<ClassSelection>(); }
+ClassSelection* classes(World& w) {
+    return w.engine().findObjectOfType<ClassSelection>();
+}
 
 struct StoredCase {
     const char* label;
@@ -33,7 +38,9 @@ struct StoredCase {
     bool warns;
 };
 // Short, stable test names and failure lines (the default prints the raw bytes).
-void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const StoredCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class StoredClass : public ::testing::TestWithParam<StoredCase> {};
 
@@ -92,7 +99,8 @@ TEST(ClassChoice, AnOutOfRangeChoiceIsStoredButGoesNowhere) {
 
 TEST(ClassChoice, AClassSceneNameWithNoSceneLogsAnErrorAndStays) {
     World w;
-    w.scene("ClassSelection", {object("Classes", {component("ClassSelection", {{"classSceneNames", {"Nowhere"}}})})});
+    w.scene("ClassSelection",
+            {object("Classes", {component("ClassSelection", {{"classSceneNames", {"Nowhere"}}})})});
     w.seedPrefs(R"({"SelectedClass": 0})");
     w.boot();
     w.frames(3);
@@ -117,10 +125,12 @@ TEST(ClassChoice, ResetForgetsTheClassAndTheClassScreenStays) {
 
 TEST(ClassChoice, CustomPreferenceKeyIsUsedByBothComponents) {
     World w;
-    w.scene("ClassSelection", {object("Classes", {component("ClassSelection", {{"classSceneNames", {"A"}},
-                                                                                {"playerPrefsKey", "Grade"}})})});
-    w.scene("A", {object("Reset", {component("ResetClassSelection", {{"playerPrefsKey", "Grade"},
-                                                                      {"classSelectionSceneName", "ClassSelection"}})})});
+    w.scene("ClassSelection",
+            {object("Classes", {component("ClassSelection",
+                                          {{"classSceneNames", {"A"}}, {"playerPrefsKey", "Grade"}})})});
+    w.scene("A", {object("Reset", {component("ResetClassSelection",
+                                             {{"playerPrefsKey", "Grade"},
+                                              {"classSelectionSceneName", "ClassSelection"}})})});
     w.seedPrefs(R"({"Grade": 0, "SelectedClass": 0})");
     w.boot();
     w.frames(2);

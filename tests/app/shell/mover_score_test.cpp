@@ -31,7 +31,9 @@ void moverWorld(World& w, float transitionTime, bool squares = true) {
 slate::Vec3 pos(World& w, const std::string& name) {
     return w.engine().activeScene()->find(name)->transform().position();
 }
-SceneMover* mover(World& w) { return w.engine().findObjectOfType<SceneMover>(); }
+SceneMover* mover(World& w) {
+    return w.engine().findObjectOfType<SceneMover>();
+}
 
 TEST(SceneMover, SquaresStartOffTheLeftEdgeAndTheOpeningOneSlidesAway) {
     World w;
@@ -113,11 +115,13 @@ std::string text(World& w, const std::string& name) {
 
 TEST(Score, ShowsASpaceAndTheNumberAndCountsUp) {
     World w;
-    w.scene("A", {object("Canvas", {component("Canvas")}, {labelObject("Score")}), scoreObject("Scores", "Canvas/Score")});
+    w.scene("A", {object("Canvas", {component("Canvas")}, {labelObject("Score")}),
+                  scoreObject("Scores", "Canvas/Score")});
     w.boot();
     w.frames(1);
     EXPECT_EQ(text(w, "Canvas/Score"), " 0");
-    for (int i = 0; i < 3; ++i) ScoreManager::instance->AddScore(10);
+    for (int i = 0; i < 3; ++i)
+        ScoreManager::instance->AddScore(10);
     EXPECT_EQ(text(w, "Canvas/Score"), " 30");
     ScoreManager::instance->ResetScore();
     EXPECT_EQ(text(w, "Canvas/Score"), " 0");

@@ -14,22 +14,29 @@ using namespace shelltest;
 
 namespace {
 
-json changer() { return object("Nav", {component("SceneChanger"), component("SceneLoader")}); }
+json changer() {
+    return object("Nav", {component("SceneChanger"), component("SceneLoader")});
+}
 
 // Start (position 0) -> ClassSelection -> X -> Y, every screen with the surviving music
 // object and a SceneChanger, like the app's own screens.
 void appLikeScenes(World& w) {
     w.useContent("audio/music/bg_music.ogg");
-    for (std::string name : {"Start", "ClassSelection", "X", "Y"}) w.scene(name, {musicObject(), changer()});
+    for (std::string name : {"Start", "ClassSelection", "X", "Y"})
+        w.scene(name, {musicObject(), changer()});
 }
 
-SceneChanger* nav(World& w) { return w.engine().activeScene()->find("Nav")->getComponent<SceneChanger>(); }
-BackButtonHandler* handler(World& w) { return w.engine().findObjectOfType<BackButtonHandler>(); }
+SceneChanger* nav(World& w) {
+    return w.engine().activeScene()->find("Nav")->getComponent<SceneChanger>();
+}
+BackButtonHandler* handler(World& w) {
+    return w.engine().findObjectOfType<BackButtonHandler>();
+}
 
 struct Step {
     enum Kind { Change, Back } kind;
-    std::string arg;          // target of Change
-    std::string activeAfter;  // "" = quit requested
+    std::string arg;         // target of Change
+    std::string activeAfter; // "" = quit requested
     std::vector<std::string> historyAfter;
 };
 
@@ -39,7 +46,9 @@ struct HistoryCase {
     std::vector<Step> steps;
 };
 // Short, stable test names and failure lines (the default prints the raw bytes).
-void PrintTo(const HistoryCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const HistoryCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class History : public ::testing::TestWithParam<HistoryCase> {};
 
@@ -73,31 +82,30 @@ TEST_P(History, WalksBackThroughTheScreensLeftAndQuitsAtTheEnd) {
     EXPECT_EQ(errorLines(w.logs), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shell, History,
-    ::testing::Values(
-        HistoryCase{"EmptyHistoryQuits", "X", {{Step::Back, "", "", {}}}},
-        HistoryCase{"OneForwardThenBackTwice",
-                    "ClassSelection",
-                    {{Step::Change, "X", "X", {"ClassSelection"}},
-                     {Step::Back, "", "ClassSelection", {}},
-                     {Step::Back, "", "", {}}}},
-        HistoryCase{"DeepForwardWalksBackInReverse",
-                    "ClassSelection",
-                    {{Step::Change, "X", "X", {"ClassSelection"}},
-                     {Step::Change, "Y", "Y", {"ClassSelection", "X"}},
-                     {Step::Change, "X", "X", {"ClassSelection", "X", "Y"}},
-                     {Step::Back, "", "Y", {"ClassSelection", "X"}},
-                     {Step::Back, "", "X", {"ClassSelection"}},
-                     {Step::Back, "", "ClassSelection", {}},
-                     {Step::Back, "", "", {}}}},
-        HistoryCase{"ForwardAfterBackPushesAgain",
-                    "Start",
-                    {{Step::Change, "X", "X", {"Start"}},
-                     {Step::Back, "", "Start", {}},
-                     {Step::Change, "Y", "Y", {"Start"}},
-                     {Step::Back, "", "Start", {}}}}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Shell, History,
+                         ::testing::Values(HistoryCase{"EmptyHistoryQuits", "X", {{Step::Back, "", "", {}}}},
+                                           HistoryCase{"OneForwardThenBackTwice",
+                                                       "ClassSelection",
+                                                       {{Step::Change, "X", "X", {"ClassSelection"}},
+                                                        {Step::Back, "", "ClassSelection", {}},
+                                                        {Step::Back, "", "", {}}}},
+                                           HistoryCase{
+                                               "DeepForwardWalksBackInReverse",
+                                               "ClassSelection",
+                                               {{Step::Change, "X", "X", {"ClassSelection"}},
+                                                {Step::Change, "Y", "Y", {"ClassSelection", "X"}},
+                                                {Step::Change, "X", "X", {"ClassSelection", "X", "Y"}},
+                                                {Step::Back, "", "Y", {"ClassSelection", "X"}},
+                                                {Step::Back, "", "X", {"ClassSelection"}},
+                                                {Step::Back, "", "ClassSelection", {}},
+                                                {Step::Back, "", "", {}}}},
+                                           HistoryCase{"ForwardAfterBackPushesAgain",
+                                                       "Start",
+                                                       {{Step::Change, "X", "X", {"Start"}},
+                                                        {Step::Back, "", "Start", {}},
+                                                        {Step::Change, "Y", "Y", {"Start"}},
+                                                        {Step::Back, "", "Start", {}}}}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Navigation, ChangeSceneWithoutAHandlerLogsAndStays) {
     World w;
@@ -167,7 +175,9 @@ struct KeyCase {
     int loadsOfActive = 1;    // "Scene loaded: <active>" lines in all
 };
 // Short, stable test names and failure lines (the default prints the raw bytes).
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class BackKey : public ::testing::TestWithParam<KeyCase> {};
 
@@ -187,12 +197,13 @@ TEST_P(BackKey, ComponentDecidesWhereTheBackKeyGoes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shell, BackKey,
-                         ::testing::Values(KeyCase{"QuitGameQuits", "QuitGame", "Middle", ""},
-                                           KeyCase{"SceneQuitGoesToPositionZero", "SceneQuit", "Middle", "Start"},
-                                           KeyCase{"SceneQuitOnTheFirstSceneReloadsIt", "SceneQuit", "Start", "Start", 2},
-                                           KeyCase{"ConfirmQuitIgnoresTheBackKey", "ConfirmQuit", "Middle", "Middle"}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Shell, BackKey,
+    ::testing::Values(KeyCase{"QuitGameQuits", "QuitGame", "Middle", ""},
+                      KeyCase{"SceneQuitGoesToPositionZero", "SceneQuit", "Middle", "Start"},
+                      KeyCase{"SceneQuitOnTheFirstSceneReloadsIt", "SceneQuit", "Start", "Start", 2},
+                      KeyCase{"ConfirmQuitIgnoresTheBackKey", "ConfirmQuit", "Middle", "Middle"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Navigation, ConfirmQuitQuitsOnlyWhenItsButtonIsPressed) {
     World w;
@@ -269,7 +280,8 @@ TEST(Navigation, EverySceneLoaderOperationOpensTheSceneOfItsName) {
     ASSERT_EQ(ops.size(), 22u);
     World w;
     w.scene("Hub", {object("Loader", {component("SceneLoader")})});
-    for (auto& [name, op] : ops) w.scene(name, {object("Loader", {component("SceneLoader")})});
+    for (auto& [name, op] : ops)
+        w.scene(name, {object("Loader", {component("SceneLoader")})});
     w.boot();
     for (auto& [name, op] : ops) {
         auto* loader = w.engine().findObjectOfType<SceneLoader>();

@@ -11,18 +11,23 @@ using namespace shelltest;
 
 namespace {
 
-json panel(const std::string& name) { return object(name); }
+json panel(const std::string& name) {
+    return object(name);
+}
 
 void startScreen(World& w) {
-    w.scene("Start", {panel("Welcome"), panel("Consent"), panel("Registration"),
-                      object("Gate", {component("RegistrationManager", {{"welcomePanel", "Welcome"},
-                                                                        {"consentPanel", "Consent"},
-                                                                        {"registrationPanel", "Registration"}}),
-                                      component("SceneLoader")})});
+    w.scene("Start",
+            {panel("Welcome"), panel("Consent"), panel("Registration"),
+             object("Gate", {component("RegistrationManager", {{"welcomePanel", "Welcome"},
+                                                               {"consentPanel", "Consent"},
+                                                               {"registrationPanel", "Registration"}}),
+                             component("SceneLoader")})});
     w.scene("ClassSelection", {});
 }
 
-bool shown(World& w, const std::string& name) { return w.engine().activeScene()->find(name)->activeSelf(); }
+bool shown(World& w, const std::string& name) {
+    return w.engine().activeScene()->find(name)->activeSelf();
+}
 
 struct RegCase {
     const char* label;
@@ -30,7 +35,9 @@ struct RegCase {
     bool skips;
 };
 // Short, stable test names and failure lines (the default prints the raw bytes).
-void PrintTo(const RegCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const RegCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class Registration : public ::testing::TestWithParam<RegCase> {};
 
@@ -51,15 +58,16 @@ TEST_P(Registration, TheStoredFlagDecidesBetweenWelcomeAndTheClassScreen) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shell, Registration,
-                         ::testing::Values(RegCase{"FreshInstall", "", false},
-                                           RegCase{"Zero", R"({"RegistrationCompleted": 0})", false},
-                                           RegCase{"One", R"({"RegistrationCompleted": 1})", true},
-                                           RegCase{"TwoCountsAsSet", R"({"RegistrationCompleted": 2})", true},
-                                           RegCase{"NegativeCountsAsSet", R"({"RegistrationCompleted": -1})", true},
-                                           RegCase{"TheFormsKeyCountsToo", R"({"RegistrationComplete": 1})", true},
-                                           RegCase{"TextIsNotSet", R"({"RegistrationCompleted": "1"})", false}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Shell, Registration,
+    ::testing::Values(RegCase{"FreshInstall", "", false},
+                      RegCase{"Zero", R"({"RegistrationCompleted": 0})", false},
+                      RegCase{"One", R"({"RegistrationCompleted": 1})", true},
+                      RegCase{"TwoCountsAsSet", R"({"RegistrationCompleted": 2})", true},
+                      RegCase{"NegativeCountsAsSet", R"({"RegistrationCompleted": -1})", true},
+                      RegCase{"TheFormsKeyCountsToo", R"({"RegistrationComplete": 1})", true},
+                      RegCase{"TextIsNotSet", R"({"RegistrationCompleted": "1"})", false}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Onboarding, ConsentLeadsToRegistrationWithoutWritingAFlag) {
     World w;
@@ -107,11 +115,13 @@ TEST(Onboarding, WithoutASceneLoaderTheGateSaysSoAndStays) {
 
 void consentScreen(World& w, const std::string& name = "Consented") {
     w.scene(name, {panel("Consent"), object("Other", {}, {}),
-                   object("Gate", {component("ConsentManager", {{"consentPanel", "Consent"}, {"otherPanel", "Other"}})})});
+                   object("Gate", {component("ConsentManager",
+                                             {{"consentPanel", "Consent"}, {"otherPanel", "Other"}})})});
 }
 void oldUserScreen(World& w, const std::string& name = "Returning") {
-    w.scene(name, {panel("Consent"), panel("Login"),
-                   object("Gate", {component("OldUser", {{"consentPanel", "Consent"}, {"loginPanel", "Login"}})})});
+    w.scene(name,
+            {panel("Consent"), panel("Login"),
+             object("Gate", {component("OldUser", {{"consentPanel", "Consent"}, {"loginPanel", "Login"}})})});
 }
 
 struct PanelCase {
@@ -120,7 +130,9 @@ struct PanelCase {
     bool consent, second; // the other panel (ConsentManager) or the login panel (OldUser)
 };
 // Short, stable test names and failure lines (the default prints the raw bytes).
-void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const PanelCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class ConsentGate : public ::testing::TestWithParam<PanelCase> {};
 TEST_P(ConsentGate, ConsentShowsUntilAcknowledgedAndTheOtherPanelAlways) {
@@ -185,14 +197,17 @@ TEST(Onboarding, OldUserConsentLeavesAnAlreadyCompletedLoginHidden) {
 
 TEST(Onboarding, ConsentIsSharedBetweenTheTwoConsentScreens) {
     for (bool consentFirst : {true, false}) {
-        SCOPED_TRACE(consentFirst ? "acknowledged on the ConsentManager screen" : "acknowledged on the OldUser screen");
+        SCOPED_TRACE(consentFirst ? "acknowledged on the ConsentManager screen"
+                                  : "acknowledged on the OldUser screen");
         World w;
         consentScreen(w, "Consented");
         oldUserScreen(w, "Returning");
         w.boot(consentFirst ? "Consented" : "Returning");
         w.frames(1);
-        if (consentFirst) w.engine().findObjectOfType<ConsentManager>()->OnConsentAcknowledged();
-        else w.engine().findObjectOfType<OldUser>()->OnConsentAcknowledged();
+        if (consentFirst)
+            w.engine().findObjectOfType<ConsentManager>()->OnConsentAcknowledged();
+        else
+            w.engine().findObjectOfType<OldUser>()->OnConsentAcknowledged();
         w.engine().loadScene(consentFirst ? "Returning" : "Consented");
         w.frames(2);
         EXPECT_FALSE(shown(w, "Consent"));

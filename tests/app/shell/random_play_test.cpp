@@ -33,8 +33,9 @@ std::string randomScript(uint64_t seed, int frames, int w, int h) {
                  std::to_string(y()) + " " + std::to_string(steps) + "\n";
             used += steps + 2;
         } else if (pick < 72) {
-            s += "down " + std::to_string(x()) + " " + std::to_string(y()) + "\nwait 3\nmove " + std::to_string(x()) +
-                 " " + std::to_string(y()) + "\nup " + std::to_string(x()) + " " + std::to_string(y()) + "\n";
+            s += "down " + std::to_string(x()) + " " + std::to_string(y()) + "\nwait 3\nmove " +
+                 std::to_string(x()) + " " + std::to_string(y()) + "\nup " + std::to_string(x()) + " " +
+                 std::to_string(y()) + "\n";
             used += 6;
         } else if (pick < 82) {
             s += std::string("text \"") + texts[std::uniform_int_distribution<int>(0, 8)(rng)] + "\"\n";
@@ -76,7 +77,8 @@ TEST_P(RandomPlay, ASeededRandomChildBreaksNothing) {
     if (f.engine().quitRequested()) return; // an escape on the first screen may end the app
     ASSERT_NE(f.engine().activeScene(), nullptr);
     f.steps(5);
-    EXPECT_FALSE(f.engine().activeSceneName().empty()) << "scenes: " << ::testing::PrintToString(loaded(f.logs));
+    EXPECT_FALSE(f.engine().activeSceneName().empty())
+        << "scenes: " << ::testing::PrintToString(loaded(f.logs));
 }
 
 INSTANTIATE_TEST_SUITE_P(App, RandomPlay, ::testing::ValuesIn(shippedSceneList()), sceneTestName);

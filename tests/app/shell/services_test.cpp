@@ -17,7 +17,9 @@ using namespace shelltest;
 
 namespace {
 
-json swapper() { return object("Swap", {component("SwapScenes")}); }
+json swapper() {
+    return object("Swap", {component("SwapScenes")});
+}
 
 int musicObjects(World& w) {
     int n = 0;
@@ -34,7 +36,8 @@ void musicWorld(World& w) {
     w.scene("Home", {musicObject(), swapper()});
     w.scene("Other", {musicObject(), swapper()});
     w.scene("Silent", {swapper()});
-    for (std::string n : {"MatchJumble", "NurseryAR", "UKGAR", "LKGAR"}) w.scene(n, {swapper()});
+    for (std::string n : {"MatchJumble", "NurseryAR", "UKGAR", "LKGAR"})
+        w.scene(n, {swapper()});
 }
 
 TEST(Music, OneMusicObjectSurvivesEveryLoadAndKeepsPlaying) {
@@ -111,15 +114,18 @@ struct LinkCase {
     std::string opened; // "" = nothing opened
 };
 // Short, stable test names and failure lines (the default prints the raw bytes).
-void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const LinkCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class Links : public ::testing::TestWithParam<LinkCase> {};
 
 template <class Opener> void checkLink(const LinkCase& c) {
     World w;
     w.settings({{"makersWebsite", "example.org/makers"}});
-    w.scene("Home", {object("Link", {component(std::is_same_v<Opener, LinkOpener> ? "LinkOpener" : "URLOpener",
-                                               {{"targetURL", c.targetURL}})})});
+    w.scene("Home",
+            {object("Link", {component(std::is_same_v<Opener, LinkOpener> ? "LinkOpener" : "URLOpener",
+                                       {{"targetURL", c.targetURL}})})});
     w.boot();
     auto* link = w.engine().findObjectOfType<Opener>();
     ASSERT_NE(link, nullptr);
@@ -134,15 +140,20 @@ template <class Opener> void checkLink(const LinkCase& c) {
     }
 }
 
-TEST_P(Links, LinkOpenerPrefixesAddressesWithoutAScheme) { checkLink<LinkOpener>(GetParam()); }
-TEST_P(Links, URLOpenerBehavesTheSame) { checkLink<URLOpener>(GetParam()); }
+TEST_P(Links, LinkOpenerPrefixesAddressesWithoutAScheme) {
+    checkLink<LinkOpener>(GetParam());
+}
+TEST_P(Links, URLOpenerBehavesTheSame) {
+    checkLink<URLOpener>(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Shell, Links,
     ::testing::Values(LinkCase{"NoScheme", "example.org/a", "https://example.org/a"},
                       LinkCase{"Http", "http://example.org/a", "http://example.org/a"},
                       LinkCase{"Https", "https://example.org/a", "https://example.org/a"},
-                      LinkCase{"CapitalSchemeIsNotRecognised", "HTTP://example.org", "https://HTTP://example.org"},
+                      LinkCase{"CapitalSchemeIsNotRecognised", "HTTP://example.org",
+                               "https://HTTP://example.org"},
                       LinkCase{"HttpsWithoutSlashes", "https:example.org", "https://https:example.org"},
                       LinkCase{"EmptyTakesTheMakersSetting", "", "https://example.org/makers"},
                       LinkCase{"SettingExpandedAtLoad", "${makersWebsite}", "https://example.org/makers"}),
@@ -195,18 +206,22 @@ TEST(PanelEvents, ConcurrentSubscribersAreNeverLost) {
     std::vector<std::vector<PanelDisabledEvent::Token>> tokens(8);
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([&, t] {
-            for (int i = 0; i < 200; ++i) tokens[t].push_back(ev.add([&] { ++calls; }));
+            for (int i = 0; i < 200; ++i)
+                tokens[t].push_back(ev.add([&] { ++calls; }));
         });
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
     EXPECT_EQ(ev.count(), 1600);
     ev.invoke();
     EXPECT_EQ(calls.load(), 1600);
     threads.clear();
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([&, t] {
-            for (size_t i = 0; i < tokens[t].size(); i += 2) ev.remove(tokens[t][i]);
+            for (size_t i = 0; i < tokens[t].size(); i += 2)
+                ev.remove(tokens[t][i]);
         });
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
     EXPECT_EQ(ev.count(), 800);
 }
 

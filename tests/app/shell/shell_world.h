@@ -34,7 +34,8 @@ inline json component(const std::string& type, json settings = json::object()) {
     settings["type"] = type;
     return settings;
 }
-inline json object(const std::string& name, std::vector<json> components = {}, std::vector<json> children = {}) {
+inline json object(const std::string& name, std::vector<json> components = {},
+                   std::vector<json> children = {}) {
     json o{{"name", name}};
     if (!components.empty()) o["components"] = components;
     if (!children.empty()) o["children"] = children;
@@ -42,9 +43,10 @@ inline json object(const std::string& name, std::vector<json> components = {}, s
 }
 // The music object of the app's screens: it survives scene loads and carries the history.
 inline json musicObject(const std::string& clip = "audio/music/bg_music.ogg") {
-    return object("BGmusic", {component("BGmusic"),
-                              component("AudioSource", {{"clip", clip}, {"loop", true}, {"playOnAwake", true}}),
-                              component("BackButtonHandler")});
+    return object("BGmusic",
+                  {component("BGmusic"),
+                   component("AudioSource", {{"clip", clip}, {"loop", true}, {"playOnAwake", true}}),
+                   component("BackButtonHandler")});
 }
 
 class World {
@@ -78,7 +80,8 @@ class World {
     // Makes a content file available (a copy of the real one from the source tree).
     void useContent(const std::string& relative) {
         fs::create_directories((content_ / relative).parent_path());
-        fs::copy_file(fs::path(SLATE_CONTENT_DIR) / relative, content_ / relative, fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path(SLATE_CONTENT_DIR) / relative, content_ / relative,
+                      fs::copy_options::overwrite_existing);
     }
 
     // Gives the engine a (null) renderer of this size, so screen sizes are known.
@@ -95,10 +98,13 @@ class World {
         cfg.headless = true;
         engine_ = std::make_unique<slate::Engine>(cfg);
         input_ = engine_->add(std::make_unique<slate::Input>());
-        if (screenW_ > 0) renderer_ = engine_->add<slate::render::Renderer>(slate::render::createNullRenderer(screenW_, screenH_));
+        if (screenW_ > 0)
+            renderer_ =
+                engine_->add<slate::render::Renderer>(slate::render::createNullRenderer(screenW_, screenH_));
         engine_->urlOpener = [this](const std::string& u) { opened.push_back(u); };
         engine_->loadSceneList();
-        if (!engine_->loadSceneNow(first.empty() ? list_.at(0) : first)) throw std::runtime_error("boot failed");
+        if (!engine_->loadSceneNow(first.empty() ? list_.at(0) : first))
+            throw std::runtime_error("boot failed");
         return *engine_;
     }
     // Throws the engine away (the app process ends); prefs stay on disk.
@@ -107,7 +113,8 @@ class World {
     slate::Engine& engine() { return *engine_; }
     slate::Input& input() { return *input_; }
     void frames(int n = 1) {
-        for (int i = 0; i < n; ++i) engine_->step(0);
+        for (int i = 0; i < n; ++i)
+            engine_->step(0);
     }
     void pressEscape() {
         input_->keyDown(slate::Key::Escape);

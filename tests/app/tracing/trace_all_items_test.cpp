@@ -147,7 +147,8 @@ std::string swipeScript(const nlohmann::json& strokes, int moves) {
             along.push_back(along.back() + slate::Vec2::distance(pts[i - 1], pts[i]));
         auto at = [&](float d) {
             size_t i = 1;
-            while (i + 1 < pts.size() && along[i] < d) ++i;
+            while (i + 1 < pts.size() && along[i] < d)
+                ++i;
             float seg = along[i] - along[i - 1];
             float t = seg > 0 ? (d - along[i - 1]) / seg : 1.0f;
             return pts[i - 1] + (pts[i] - pts[i - 1]) * std::clamp(t, 0.0f, 1.0f);

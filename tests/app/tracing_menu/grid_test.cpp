@@ -20,24 +20,31 @@ namespace {
 // `stale` authored children sit in the content beforehand.
 json numbersScene(json generator, int stale = 2, bool decorate = false) {
     std::vector<json> staleKids;
-    for (int i = 0; i < stale; ++i) staleKids.push_back(gridButton("Old" + std::to_string(i), "NumberButton"));
-    json view = object("ScrollView",
-                       {rect({0.5f, 0.5f}, {0.5f, 0.5f}, {900, 1200}),
-                        component("ScrollRect", {{"content", "./Viewport/Content"}, {"viewport", "./Viewport"}})},
-                       {object("Viewport", {fill(), component("Image", {{"color", "#FFFFFF00"}})},
-                               {object("Content", {rect({0, 1}, {1, 1}, {0, 300}, {0, 0}, {0.5f, 1})}, staleKids)})});
+    for (int i = 0; i < stale; ++i)
+        staleKids.push_back(gridButton("Old" + std::to_string(i), "NumberButton"));
+    json view =
+        object("ScrollView",
+               {rect({0.5f, 0.5f}, {0.5f, 0.5f}, {900, 1200}),
+                component("ScrollRect", {{"content", "./Viewport/Content"}, {"viewport", "./Viewport"}})},
+               {object("Viewport", {fill(), component("Image", {{"color", "#FFFFFF00"}})},
+                       {object("Content", {rect({0, 1}, {1, 1}, {0, 300}, {0, 0}, {0.5f, 1})}, staleKids)})});
     generator["buttonPrefab"] = "NumberButton";
     generator["contentParent"] = "./ScrollView/Viewport/Content";
     if (!generator.contains("scrollRect")) generator["scrollRect"] = "./ScrollView";
-    std::vector<json> comps{fill(), component("NumberGridGenerator", generator), component("NumberButtonHandler")};
+    std::vector<json> comps{fill(), component("NumberGridGenerator", generator),
+                            component("NumberButtonHandler")};
     if (decorate)
         comps.push_back(component("AddBordersToGridButtons", {{"gridPanel", "./ScrollView/Viewport/Content"},
                                                               {"borderSprite", "pictures/frame.png"}}));
     return canvas({object("Numbers", comps, {view})});
 }
-json numberTemplates() { return {{"NumberButton", gridButton("Template", "")}}; }
+json numberTemplates() {
+    return {{"NumberButton", gridButton("Template", "")}};
+}
 
-slate::GameObject* content(World& w) { return w.find("Canvas/Numbers/ScrollView/Viewport/Content"); }
+slate::GameObject* content(World& w) {
+    return w.find("Canvas/Numbers/ScrollView/Viewport/Content");
+}
 
 TEST(NumberGrid, DefaultsMakeOneHundredAndOneButtonsInThirtyFourRows) {
     World w;
@@ -103,8 +110,9 @@ TEST(NumberGrid, FittedColumnsFillTheViewsWidthButNeverDropBelowTheSetting) {
     for (auto c : cases) {
         SCOPED_TRACE(c.columns);
         World w;
-        w.scene("Menu", {numbersScene({{"fitColumns", true}, {"columns", c.columns}, {"padding", 40},
-                                       {"spacing", {36, 36}}})},
+        w.scene("Menu",
+                {numbersScene(
+                    {{"fitColumns", true}, {"columns", c.columns}, {"padding", 40}, {"spacing", {36, 36}}})},
                 numberTemplates());
         auto& f = w.boot("Menu");
         f.step();
@@ -129,7 +137,9 @@ struct SizeCase {
     int maxNumber, columns, buttons, rows;
 };
 // Short, stable test names and failure lines (the default prints the raw bytes).
-void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.label;
+}
 class GridSizes : public ::testing::TestWithParam<SizeCase> {};
 TEST_P(GridSizes, RowsAreTheCeilingOfButtonsOverColumns) {
     World w;
@@ -143,20 +153,23 @@ TEST_P(GridSizes, RowsAreTheCeilingOfButtonsOverColumns) {
     EXPECT_FLOAT_EQ(content(w)->getComponent<slate::ui::RectTransform>()->rect().h,
                     200 + GetParam().rows * 220 - 70);
 }
-INSTANTIATE_TEST_SUITE_P(Grid, GridSizes,
-                         ::testing::Values(SizeCase{"EightInThree", 8, 3, 9, 3}, SizeCase{"NineInFour", 9, 3, 10, 4},
-                                           SizeCase{"ZeroOnly", 0, 3, 1, 1}, SizeCase{"FiveColumns", 100, 5, 101, 21},
-                                           // Content that asks too much is cut, with an error line.
-                                           SizeCase{"LargestInteger", 2147483647, 3, 1000, 334},
-                                           SizeCase{"NoColumns", 8, 0, 9, 9}, SizeCase{"NegativeColumns", 8, -2, 9, 9}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Grid, GridSizes,
+    ::testing::Values(SizeCase{"EightInThree", 8, 3, 9, 3}, SizeCase{"NineInFour", 9, 3, 10, 4},
+                      SizeCase{"ZeroOnly", 0, 3, 1, 1}, SizeCase{"FiveColumns", 100, 5, 101, 21},
+                      // Content that asks too much is cut, with an error line.
+                      SizeCase{"LargestInteger", 2147483647, 3, 1000, 334}, SizeCase{"NoColumns", 8, 0, 9, 9},
+                      SizeCase{"NegativeColumns", 8, -2, 9, 9}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST(NumberGrid, WithoutAScrollViewNothingIsBuilt) {
     World w;
-    w.scene("Menu", {canvas({object("Numbers", {fill(), component("NumberGridGenerator",
-                                                                  {{"buttonPrefab", "NumberButton"},
-                                                                   {"contentParent", "Canvas/Numbers/Content"}})},
-                                    {object("Content", {fill()}, {gridButton("Old", "")})})})},
+    w.scene("Menu",
+            {canvas({object(
+                "Numbers",
+                {fill(), component("NumberGridGenerator", {{"buttonPrefab", "NumberButton"},
+                                                           {"contentParent", "Canvas/Numbers/Content"}})},
+                {object("Content", {fill()}, {gridButton("Old", "")})})})},
             numberTemplates());
     auto& f = w.boot("Menu");
     f.step();
@@ -183,17 +196,19 @@ TEST(NumberGrid, TheScrollViewIsFoundAmongTheParents) {
 // Decoration -------------------------------------------------------------------------------
 
 json decoratedScene(json decorator, std::vector<json> gridChildren) {
-    json view = object("ScrollView",
-                       {rect({0.5f, 0.5f}, {0.5f, 0.5f}, {900, 600}),
-                        component("ScrollRect", {{"content", "./Viewport/Content"}, {"viewport", "./Viewport"},
-                                                 {"horizontal", false}})},
-                       {object("Viewport", {fill(), component("Image", {{"color", "#FFFFFF00"}})},
-                               {object("Content",
-                                       {rect({0, 1}, {1, 1}, {0, 3000}, {0, 0}, {0.5f, 1}),
-                                        component("GridLayoutGroup", {{"cellSize", {200, 200}}, {"spacing", {20, 20}},
-                                                                      {"constraint", "FixedColumnCount"},
-                                                                      {"constraintCount", 4}})},
-                                       gridChildren)})});
+    json view = object(
+        "ScrollView",
+        {rect({0.5f, 0.5f}, {0.5f, 0.5f}, {900, 600}),
+         component("ScrollRect",
+                   {{"content", "./Viewport/Content"}, {"viewport", "./Viewport"}, {"horizontal", false}})},
+        {object("Viewport", {fill(), component("Image", {{"color", "#FFFFFF00"}})},
+                {object("Content",
+                        {rect({0, 1}, {1, 1}, {0, 3000}, {0, 0}, {0.5f, 1}),
+                         component("GridLayoutGroup", {{"cellSize", {200, 200}},
+                                                       {"spacing", {20, 20}},
+                                                       {"constraint", "FixedColumnCount"},
+                                                       {"constraintCount", 4}})},
+                        gridChildren)})});
     decorator["gridPanel"] = "Canvas/Panel/ScrollView/Viewport/Content";
     decorator["borderSprite"] = "pictures/frame.png";
     return canvas({object("Panel", {fill(), component("AddBordersToGridButtons", decorator)}, {view})});
@@ -227,7 +242,8 @@ TEST(Decoration, ButtonsGetAFrameAnInsetPictureAGuardAndTints) {
     auto* insetObj = a->transform().find("SpriteContainer");
     ASSERT_NE(insetObj, nullptr);
     auto* inset = insetObj->getComponent<slate::ui::Image>();
-    EXPECT_EQ(inset->color, slate::Color::rgb255(0x44, 0xAA, 0x66)) << "the button picture's colour is copied";
+    EXPECT_EQ(inset->color, slate::Color::rgb255(0x44, 0xAA, 0x66))
+        << "the button picture's colour is copied";
     EXPECT_FALSE(inset->raycastTarget);
     auto* irt = insetObj->getComponent<slate::ui::RectTransform>();
     EXPECT_NEAR(irt->offsetMin().x, 2.5, 1e-4);
@@ -258,7 +274,8 @@ TEST(Decoration, FullScaleMeansNoInset) {
     w.scene("Menu", {decoratedScene({{"spriteScale", 1.0}, {"borderPadding", 12}}, {gridButton("A", "")})});
     auto& f = w.boot("Menu");
     f.step();
-    auto* irt = gridChild(w, 0)->transform().find("SpriteContainer")->getComponent<slate::ui::RectTransform>();
+    auto* irt =
+        gridChild(w, 0)->transform().find("SpriteContainer")->getComponent<slate::ui::RectTransform>();
     EXPECT_NEAR(irt->offsetMin().x, 0, 1e-4);
     auto* brt = gridChild(w, 0)->transform().find("Border")->getComponent<slate::ui::RectTransform>();
     EXPECT_NEAR(brt->offsetMin().x, -12, 1e-4);
@@ -280,8 +297,8 @@ class ScrollOrTap : public ::testing::Test {
         std::vector<json> kids;
         for (int i = 0; i < 12; ++i) {
             json b = gridButton(std::to_string(i), "");
-            b["components"][2]["onClick"] = {{{"target", "Canvas/Counter"}, {"component", "ClickCounter"},
-                                              {"method", "Count"}}};
+            b["components"][2]["onClick"] = {
+                {{"target", "Canvas/Counter"}, {"component", "ClickCounter"}, {"method", "Count"}}};
             kids.push_back(b);
         }
         json scene = decoratedScene(json::object(), kids);
@@ -304,7 +321,9 @@ class ScrollOrTap : public ::testing::Test {
             if (gridChild(w, i)->getComponent<slate::ui::Button>()->interactable != want) return false;
         return true;
     }
-    slate::ui::ScrollRect* view() { return w.find("Canvas/Panel/ScrollView")->getComponent<slate::ui::ScrollRect>(); }
+    slate::ui::ScrollRect* view() {
+        return w.find("Canvas/Panel/ScrollView")->getComponent<slate::ui::ScrollRect>();
+    }
 
   public:
     struct ClickCounter : slate::Component {

@@ -32,8 +32,8 @@ struct Panels {
     bool operator==(const Panels&) const = default;
 };
 void PrintTo(const Panels& p, std::ostream* os) {
-    *os << "{choice " << p.choice << ", capital " << p.capital << ", small " << p.small << ", numbers " << p.numbers
-        << "}";
+    *os << "{choice " << p.choice << ", capital " << p.capital << ", small " << p.small << ", numbers "
+        << p.numbers << "}";
 }
 Panels panels(World& w) {
     return {w.find("Canvas/Choice")->activeSelf(), w.find("Canvas/Capital")->activeSelf(),
@@ -47,7 +47,9 @@ struct EntryCase {
     Panels expect;
 };
 // Short, stable test names and failure lines (the default prints the raw bytes).
-void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const EntryCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class MenuEntry : public ::testing::TestWithParam<EntryCase> {};
 
@@ -58,21 +60,21 @@ TEST_P(MenuEntry, TheLastKindOfChoiceReopensItsPanel) {
     w.boot("Menu");
     w.f().step();
     EXPECT_EQ(panels(w), GetParam().expect);
-    EXPECT_EQ(MenuNavigationState::PreviousMenu(), GetParam().state) << "showing a panel never writes the state";
+    EXPECT_EQ(MenuNavigationState::PreviousMenu(), GetParam().state)
+        << "showing a panel never writes the state";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Menus, MenuEntry,
-    ::testing::Values(
-        EntryCase{"Choice", "choice", false, {true, false, false, false}},
-        // The choice handler only raises the choice menu: sub-menus keep their authored flags.
-        EntryCase{"ChoiceLeavesSubMenusAlone", "choice", true, {true, true, true, true}},
-        EntryCase{"Capital", "capital", false, {false, true, false, false}},
-        EntryCase{"Small", "small", true, {false, false, true, false}},
-        EntryCase{"Numbers", "numbers", true, {false, false, false, true}},
-        EntryCase{"UpperCaseIsNotCapital", "Capital", true, {true, true, true, true}},
-        EntryCase{"Empty", "", false, {true, false, false, false}},
-        EntryCase{"Unknown", "letters", false, {true, false, false, false}}),
+    ::testing::Values(EntryCase{"Choice", "choice", false, {true, false, false, false}},
+                      // The choice handler only raises the choice menu: sub-menus keep their authored flags.
+                      EntryCase{"ChoiceLeavesSubMenusAlone", "choice", true, {true, true, true, true}},
+                      EntryCase{"Capital", "capital", false, {false, true, false, false}},
+                      EntryCase{"Small", "small", true, {false, false, true, false}},
+                      EntryCase{"Numbers", "numbers", true, {false, false, false, true}},
+                      EntryCase{"UpperCaseIsNotCapital", "Capital", true, {true, true, true, true}},
+                      EntryCase{"Empty", "", false, {true, false, false, false}},
+                      EntryCase{"Unknown", "letters", false, {true, false, false, false}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Menus, BackFromASubMenuResetsTheStateAndKeepsTheSubMenuFlag) {
@@ -94,13 +96,13 @@ TEST(Menus, BackFromASubMenuResetsTheStateAndKeepsTheSubMenuFlag) {
 json buttonsScene() {
     return canvas({
         object("Capital", {fill(), component("AlphabetButtonHandler", {{"isCapitalLetters", true}})},
-               {gridButton("M", "LetterButton"), gridButton("Mango", "LetterButton"), gridButton("", "LetterButton"),
-                gridButton("Z", "") /* untagged: not wired */}),
+               {gridButton("M", "LetterButton"), gridButton("Mango", "LetterButton"),
+                gridButton("", "LetterButton"), gridButton("Z", "") /* untagged: not wired */}),
         object("Small", {fill(), component("AlphabetButtonHandler", {{"isCapitalLetters", false}})},
                {gridButton("m", "LetterButton"), gridButton("a", "LetterButton")}),
         object("Numbers", {fill(), component("NumberButtonHandler")},
-               {gridButton("7", "NumberButton"), gridButton("100", "NumberButton"), gridButton("seven", "NumberButton"),
-                gridButton("0", "NumberButton")}),
+               {gridButton("7", "NumberButton"), gridButton("100", "NumberButton"),
+                gridButton("seven", "NumberButton"), gridButton("0", "NumberButton")}),
     });
 }
 
@@ -115,7 +117,9 @@ struct LetterCase {
     int index;
 };
 // Short, stable test names and failure lines (the default prints the raw bytes).
-void PrintTo(const LetterCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const LetterCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class LetterButtons : public ::testing::TestWithParam<LetterCase> {};
 
@@ -143,8 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Menus, LetterButtons,
                          ::testing::Values(LetterCase{"CapitalM", "Capital/M", "capital", "M", "capital", 12},
                                            LetterCase{"SmallM", "Small/m", "small", "m", "small", 12},
                                            LetterCase{"SmallA", "Small/a", "small", "a", "small", 0},
-                                           LetterCase{"LongNameUsesItsFirstLetter", "Capital/Mango", "capital",
-                                                      "Mango", "capital", 12}),
+                                           LetterCase{"LongNameUsesItsFirstLetter", "Capital/Mango",
+                                                      "capital", "Mango", "capital", 12}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Menus, ALetterButtonWithoutANameOrTagDoesNothing) {
@@ -168,7 +172,9 @@ struct NumberCase {
     int index;
 };
 // Short, stable test names and failure lines (the default prints the raw bytes).
-void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    *os << c.label;
+}
 class NumberButtons : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(NumberButtons, ChoosingANumberRecordsItAndLeavesTheLetterKeys) {

@@ -21,7 +21,8 @@ inline json component(const std::string& type, json settings = json::object()) {
     settings["type"] = type;
     return settings;
 }
-inline json object(const std::string& name, std::vector<json> components = {}, std::vector<json> children = {}) {
+inline json object(const std::string& name, std::vector<json> components = {},
+                   std::vector<json> children = {}) {
     json o{{"name", name}};
     if (!components.empty()) o["components"] = components;
     if (!children.empty()) o["children"] = children;
@@ -29,18 +30,25 @@ inline json object(const std::string& name, std::vector<json> components = {}, s
 }
 inline json rect(std::vector<float> anchorMin, std::vector<float> anchorMax, std::vector<float> size,
                  std::vector<float> pos = {0, 0}, std::vector<float> pivot = {0.5f, 0.5f}) {
-    return component("RectTransform", {{"anchorMin", anchorMin}, {"anchorMax", anchorMax}, {"sizeDelta", size},
-                                       {"anchoredPosition", pos}, {"pivot", pivot}});
+    return component("RectTransform", {{"anchorMin", anchorMin},
+                                       {"anchorMax", anchorMax},
+                                       {"sizeDelta", size},
+                                       {"anchoredPosition", pos},
+                                       {"pivot", pivot}});
 }
-inline json fill() { return rect({0, 0}, {1, 1}, {0, 0}); }
+inline json fill() {
+    return rect({0, 0}, {1, 1}, {0, 0});
+}
 inline json canvas(std::vector<json> children) {
-    return object("Canvas", {component("Canvas", {{"referenceResolution", {1080, 1920}}, {"matchWidthOrHeight", 0.5}})},
+    return object("Canvas",
+                  {component("Canvas", {{"referenceResolution", {1080, 1920}}, {"matchWidthOrHeight", 0.5}})},
                   children);
 }
 // A grid button: an Image (a plain colour) and a Button, with a label child.
 inline json gridButton(const std::string& name, const std::string& tag, float size = 150) {
-    json b = object(name, {rect({0.5f, 0.5f}, {0.5f, 0.5f}, {size, size}), component("Image", {{"color", "#44AA66"}}),
-                           component("Button")},
+    json b = object(name,
+                    {rect({0.5f, 0.5f}, {0.5f, 0.5f}, {size, size}),
+                     component("Image", {{"color", "#44AA66"}}), component("Button")},
                     {object("Text", {fill(), component("Label", {{"text", name}})})});
     if (!tag.empty()) b["tag"] = tag;
     return b;

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <chrono>
 #include <fstream>
 #include <thread>
 #include <unistd.h>
@@ -37,7 +37,8 @@ struct Sound : ::testing::Test {
         return s;
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.step(0);
+        for (int i = 0; i < n; ++i)
+            engine.step(0);
     }
 };
 
@@ -166,7 +167,7 @@ TEST_F(Sound, SurvivingMusicKeepsPlayingAcrossSceneLoads) {
     frames(2);
     EXPECT_TRUE(music->isPlaying());
     EXPECT_TRUE(audio.isPlaying(shot)); // owned by no component
-    EXPECT_EQ(audio.playingCount(), 2);  // the old scene's source went with it
+    EXPECT_EQ(audio.playingCount(), 2); // the old scene's source went with it
 }
 
 TEST_F(Sound, SetClipStopsTheOldClipAndWaitsForPlay) {
@@ -230,7 +231,8 @@ TEST(SoundDevice, MixerPlaysStopsAndReportsBrokenClips) {
     EXPECT_TRUE(cap.containsSubstring("Audio clip could not be decoded: audio/broken.ogg"));
 
     // Many overlapping voices: channels grow instead of dropping sounds.
-    for (int i = 0; i < 40; ++i) audio->play("audio/beep.ogg", 0.1f, false, PlayKind::OneShot);
+    for (int i = 0; i < 40; ++i)
+        audio->play("audio/beep.ogg", 0.1f, false, PlayKind::OneShot);
     EXPECT_EQ(audio->playingCount(), 41);
     audio->stopAll();
     EXPECT_EQ(audio->playingCount(), 0);
@@ -238,7 +240,8 @@ TEST(SoundDevice, MixerPlaysStopsAndReportsBrokenClips) {
 
 // Silent 16-bit mono WAV files of a given length, in a folder of their own.
 struct WavFolder {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("slate-audio-" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("slate-audio-" + std::to_string(::getpid()));
     WavFolder() { std::filesystem::create_directories(dir / "audio"); }
     ~WavFolder() {
         std::error_code ec;
@@ -249,8 +252,8 @@ struct WavFolder {
         std::ofstream f(dir / "audio" / name, std::ios::binary);
         auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
         auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-        f.write("RIFF", 4), u32(36 + data), f.write("WAVEfmt ", 8), u32(16), u16(1), u16(1), u32(rate), u32(rate * 2),
-            u16(2), u16(16), f.write("data", 4), u32(data);
+        f.write("RIFF", 4), u32(36 + data), f.write("WAVEfmt ", 8), u32(16), u16(1), u16(1), u32(rate),
+            u32(rate * 2), u16(2), u16(16), f.write("data", 4), u32(data);
         std::string silence(data, '\0');
         f.write(silence.data(), static_cast<std::streamsize>(silence.size()));
         return "audio/" + name;
@@ -401,7 +404,8 @@ TEST(SoundDevice, DecodedClipsStayWithinTheCacheBudgetAndSoundingOnesAreKept) {
     DeviceRig rig;
     std::vector<std::string> clips;
     // 2 s each, about 350 KB decoded at the mixer's 44.1 kHz stereo: 40 of them are well over the budget.
-    for (int i = 0; i < 40; ++i) clips.push_back(rig.folder.write("c" + std::to_string(i) + ".wav", 2));
+    for (int i = 0; i < 40; ++i)
+        clips.push_back(rig.folder.write("c" + std::to_string(i) + ".wav", 2));
     rig.open();
     Audio* audio = rig.audio;
     if (!audio->hasDevice()) GTEST_SKIP() << "no audio driver available";

@@ -24,20 +24,54 @@ template <class T, class F> Parsed parseWith(F f, const std::string& s) {
 }
 
 template <class T> void expectSameParse(const std::string& s) {
-    auto mine = parseWith<T>([](const char* a, const char* b, T& v) { return slate::detail::fromCharsPortable(a, b, v); }, s);
+    auto mine = parseWith<T>(
+        [](const char* a, const char* b, T& v) { return slate::detail::fromCharsPortable(a, b, v); }, s);
     auto std_ = parseWith<T>([](const char* a, const char* b, T& v) { return std::from_chars(a, b, v); }, s);
     EXPECT_EQ(mine.ec, std_.ec) << "'" << s << "'";
     EXPECT_EQ(mine.used, std_.used) << "'" << s << "'";
-    if (std::isnan(std_.value)) EXPECT_TRUE(std::isnan(mine.value)) << "'" << s << "'";
-    else EXPECT_EQ(mine.value, std_.value) << "'" << s << "'";
+    if (std::isnan(std_.value))
+        EXPECT_TRUE(std::isnan(mine.value)) << "'" << s << "'";
+    else
+        EXPECT_EQ(mine.value, std_.value) << "'" << s << "'";
 }
 
 TEST(PortableCharconv, ParsesLikeTheStandardLibrary) {
     // Accepted, partly accepted and refused texts, including the ones strtod alone would take.
-    const char* cases[] = {"0", "-0", "1", "0.5", "-2.25", ".5", "5.", "1e3", "1E-3", "1e", "1e+", "2.5e+2x",
-                           "12abc", " 1", "+1", "-", "", ".", "e5", "0x1A", "-0x10", "inf", "-Infinity", "infx",
-                           "nan", "NaN(123)", "nan(", "1e400", "-1e400", "1e-400", "3.4028236e38",
-                           "0.1666667", "1080", "123456789012345678901234567890", "4.9e-324"};
+    const char* cases[] = {"0",
+                           "-0",
+                           "1",
+                           "0.5",
+                           "-2.25",
+                           ".5",
+                           "5.",
+                           "1e3",
+                           "1E-3",
+                           "1e",
+                           "1e+",
+                           "2.5e+2x",
+                           "12abc",
+                           " 1",
+                           "+1",
+                           "-",
+                           "",
+                           ".",
+                           "e5",
+                           "0x1A",
+                           "-0x10",
+                           "inf",
+                           "-Infinity",
+                           "infx",
+                           "nan",
+                           "NaN(123)",
+                           "nan(",
+                           "1e400",
+                           "-1e400",
+                           "1e-400",
+                           "3.4028236e38",
+                           "0.1666667",
+                           "1080",
+                           "123456789012345678901234567890",
+                           "4.9e-324"};
     for (const char* c : cases) {
         expectSameParse<double>(c);
         expectSameParse<float>(c);
@@ -48,10 +82,30 @@ TEST(PortableCharconv, WritesTheShortestRoundTripText) {
     std::mt19937_64 rng(7);
     std::uniform_real_distribution<double> mant(-10, 10);
     std::uniform_int_distribution<int> exp(-30, 30);
-    std::vector<double> values = {0.0, -0.0, 1, 2, 0.5, 100000, 1e5, 1e15, 1e16, 1e20, 1e21, 1e-5, 1e-7, 0.1,
-                                  1.0 / 3, 0.0166667, 123.456, -2.5e-12, 5e-324, 1.7976931348623157e308,
-                                  std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
-    for (int i = 0; i < 2000; ++i) values.push_back(mant(rng) * std::pow(10.0, exp(rng)));
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1,
+                                  2,
+                                  0.5,
+                                  100000,
+                                  1e5,
+                                  1e15,
+                                  1e16,
+                                  1e20,
+                                  1e21,
+                                  1e-5,
+                                  1e-7,
+                                  0.1,
+                                  1.0 / 3,
+                                  0.0166667,
+                                  123.456,
+                                  -2.5e-12,
+                                  5e-324,
+                                  1.7976931348623157e308,
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity()};
+    for (int i = 0; i < 2000; ++i)
+        values.push_back(mant(rng) * std::pow(10.0, exp(rng)));
     for (double v : values) {
         char a[64], b[64];
         auto mine = slate::detail::toCharsPortable(a, a + sizeof a, v);

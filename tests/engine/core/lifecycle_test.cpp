@@ -41,7 +41,8 @@ TEST_F(Lifecycle, HooksRunInOrderAndStartPrecedesFirstTick) {
     EXPECT_EQ(journal(), (std::vector<std::string>{"a.awake", "a.enable"}));
     engine.step(0);
     engine.step(0);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"a.awake", "a.enable", "a.start", "a.update", "a.update"}));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"a.awake", "a.enable", "a.start", "a.update", "a.update"}));
 }
 
 TEST_F(Lifecycle, InactiveSubtreeIsNeitherAwokenNorTicked) {
@@ -88,13 +89,14 @@ TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndImmediateWhenAsked) {
 
     Handle<GameObject> ha(a), hc(child);
     s.destroy(a);
-    EXPECT_TRUE(ha);                    // still there until the frame ends
-    EXPECT_EQ(s.find("A"), nullptr);    // but no longer found
+    EXPECT_TRUE(ha);                 // still there until the frame ends
+    EXPECT_EQ(s.find("A"), nullptr); // but no longer found
     engine.step(0);
     EXPECT_FALSE(ha);
     EXPECT_FALSE(hc);
     // Marked objects are not ticked any more; a whole subtree is disabled before it is destroyed.
-    EXPECT_EQ(journal(), (std::vector<std::string>{"a.disable", "child.disable", "a.destroy", "child.destroy"}));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"a.disable", "child.disable", "a.destroy", "child.destroy"}));
 
     auto* b = s.createObject("B");
     Handle<GameObject> hb(b);
@@ -157,7 +159,8 @@ TEST(RandomTest, SeededRunsReplayAndRangesHoldTheirBounds) {
     Random a, b;
     a.seed(42);
     b.seed(42);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(a.range(0, 10), b.range(0, 10));
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(a.range(0, 10), b.range(0, 10));
     for (int i = 0; i < 1000; ++i) {
         int v = a.range(3, 5);
         EXPECT_TRUE(v == 3 || v == 4);

@@ -33,8 +33,10 @@ TEST(LogEscape, ValuesFromOutsideCannotForgeLinesOrReachTheTerminal) {
         {"+919876543210\n[12:00:00.000] [info] Signed in", "+919876543210\\n[12:00:00.000] [info] Signed in"},
         {"a\rb\tc", "a\\rb\\tc"},
         {"\x1b[2J\x07", "\\x1b[2J\\x07"},
-        {"\xc2\x9b" "31m", "\\u009b31m"}, // C1 control in UTF-8
-        {"\xff\xfe", "\\xff\\xfe"},      // not UTF-8
+        {"\xc2\x9b"
+         "31m",
+         "\\u009b31m"},                      // C1 control in UTF-8
+        {"\xff\xfe", "\\xff\\xfe"},          // not UTF-8
         {"\xe0\x80\x80", "\\xe0\\x80\\x80"}, // overlong
         {"आशा ok 😀", "आशा ok 😀"},
     };

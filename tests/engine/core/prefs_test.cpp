@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,9 +20,9 @@ namespace {
 
 class PrefsTest : public ::testing::Test {
   protected:
-    fs::path dir = fs::temp_directory_path() /
-                   ("slate-prefs-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path dir =
+        fs::temp_directory_path() / ("slate-prefs-" + std::to_string(::getpid()) + "-" +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::path file = dir / "prefs.json";
     void SetUp() override { fs::create_directories(dir); }
     void TearDown() override {
@@ -46,7 +46,8 @@ TEST_F(PrefsTest, ValuesRoundTripThroughTheFileFormat) {
     p.setString("Name", "आशा \"quoted\"");
     ASSERT_TRUE(p.save());
     EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
-    EXPECT_EQ((fs::status(file).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ((fs::status(file).permissions() & fs::perms::all),
+              fs::perms::owner_read | fs::perms::owner_write);
 
     auto doc = nlohmann::json::parse(read(file));
     EXPECT_EQ(doc["SelectedClass"], 2);
@@ -90,7 +91,7 @@ TEST_F(PrefsTest, AFailedSaveKeepsTheOldFileWhole) {
     // A file-size limit makes the write fail, even for root.
     p.setString("A", std::string(4096, 'x'));
     log::Capture logs;
-    struct rlimit old{};
+    struct rlimit old {};
     ::getrlimit(RLIMIT_FSIZE, &old);
     auto previous = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = old;
@@ -105,7 +106,8 @@ TEST_F(PrefsTest, AFailedSaveKeepsTheOldFileWhole) {
     q.load(file.string());
     EXPECT_EQ(q.getInt("A"), 1);
     // Nothing half-written is left behind.
-    for (auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename(), "prefs.json");
+    for (auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename(), "prefs.json");
 }
 
 TEST_F(PrefsTest, SavingFollowsNoPlantedFileAndKeepsThePreferencesPrivate) {
@@ -119,16 +121,19 @@ TEST_F(PrefsTest, SavingFollowsNoPlantedFileAndKeepsThePreferencesPrivate) {
     Prefs p;
     p.load(file.string());
     EXPECT_EQ(p.getString("SessionId"), "s-1");
-    EXPECT_EQ(fs::status(file).permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::mask,
+              fs::perms::owner_read | fs::perms::owner_write);
     p.setInt("A", 1);
     ASSERT_TRUE(p.save());
     EXPECT_EQ(read(outside), "not yours");
-    EXPECT_EQ(fs::status(file).permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::mask,
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(PrefsTest, EveryUnreadableFileIsKeptUnderANewNameWithALine) {
     // Many copies already kept: the next one still gets a name of its own.
-    for (int n = 1; n <= 1000; ++n) std::ofstream(dir / ("prefs.json.corrupt-" + std::to_string(n))) << n;
+    for (int n = 1; n <= 1000; ++n)
+        std::ofstream(dir / ("prefs.json.corrupt-" + std::to_string(n))) << n;
     // Valid JSON, then a NUL and more: the parser would stop early and the rest be lost.
     const std::string withNul = std::string(R"({"A": 1})") + '\0' + R"({"B": 2})";
     std::ofstream(file, std::ios::binary) << withNul;

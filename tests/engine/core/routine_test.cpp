@@ -64,7 +64,8 @@ TEST_F(Fixture, WaitsResumeAtTheRightFrames) {
     engine.step(0);
     EXPECT_EQ(runner->steps.back(), "next-frame");
     // 0.1 s at 60 fps: six frames later, not five.
-    for (int i = 0; i < 5; ++i) engine.step(0);
+    for (int i = 0; i < 5; ++i)
+        engine.step(0);
     EXPECT_EQ(runner->steps.back(), "next-frame");
     engine.step(0);
     EXPECT_EQ(runner->steps.back(), "seconds");
@@ -81,7 +82,8 @@ TEST_F(Fixture, AwaitingARoutineRunsItToItsEnd) {
     runner->startRoutine(runner->outer());
     EXPECT_EQ(runner->steps, (std::vector<std::string>{"outer-begin", "inner-begin"}));
     engine.step(0);
-    EXPECT_EQ(runner->steps, (std::vector<std::string>{"outer-begin", "inner-begin", "inner-end", "outer-end"}));
+    EXPECT_EQ(runner->steps,
+              (std::vector<std::string>{"outer-begin", "inner-begin", "inner-end", "outer-end"}));
 }
 
 TEST_F(Fixture, StoppedRoutinesAndRoutinesOfDestroyedComponentsNeverResume) {

@@ -58,7 +58,9 @@ SLATE_COMPONENT(Settings)
 struct Fragile {};
 } // namespace
 template <> struct slate::FieldCodec<Fragile> {
-    static bool read(const json&, Fragile&, LoadContext&, std::string&) { throw std::runtime_error("reader blew up"); }
+    static bool read(const json&, Fragile&, LoadContext&, std::string&) {
+        throw std::runtime_error("reader blew up");
+    }
 };
 namespace {
 class FragileHolder : public Component {
@@ -84,15 +86,18 @@ SLATE_COMPONENT(Spawner)
 
 std::string nested(int levels) {
     std::string s = R"({"objects": [)";
-    for (int i = 0; i < levels; ++i) s += R"({"name": "N", "children": [)";
-    for (int i = 0; i < levels; ++i) s += "]}";
+    for (int i = 0; i < levels; ++i)
+        s += R"({"name": "N", "children": [)";
+    for (int i = 0; i < levels; ++i)
+        s += "]}";
     return s + "]}";
 }
 
 class SceneFiles : public ::testing::Test {
   protected:
-    fs::path dir = fs::temp_directory_path() / ("slate-scenes-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path dir =
+        fs::temp_directory_path() / ("slate-scenes-" + std::to_string(::getpid()) + "-" +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::unique_ptr<Engine> engine;
     log::Capture logs;
 
@@ -102,7 +107,9 @@ class SceneFiles : public ::testing::Test {
         write("Start.json", R"({"objects": [{"name": "Keep", "components": [{"type": "Recorder"}]}]})");
     }
     void TearDown() override { fs::remove_all(dir); }
-    void write(const std::string& file, const std::string& text) { std::ofstream(dir / "scenes" / file) << text; }
+    void write(const std::string& file, const std::string& text) {
+        std::ofstream(dir / "scenes" / file) << text;
+    }
     Engine& make() {
         EngineConfig c;
         c.contentDir = dir;
@@ -141,7 +148,8 @@ TEST_F(SceneFiles, SettingsReferencesTemplatesAndBindingsAreRead) {
     EXPECT_EQ(s->target, e.activeScene()->find("Target"));
     EXPECT_EQ(s->recorder->label, "rec");
     ASSERT_EQ(s->onClick.size(), 2u);
-    for (auto& b : s->onClick) b.invoke();
+    for (auto& b : s->onClick)
+        b.invoke();
     EXPECT_EQ(s->lastIndex, 7);
     EXPECT_EQ(s->lastCall, "there");
 
@@ -158,14 +166,18 @@ TEST_F(SceneFiles, BadScenesAreReportedAndTheOldSceneStays) {
         const char* expected; // part of an error line
     };
     const Case cases[] = {
-        {"Broken", "{\n  \"objects\": [\n    {\"name\": \"A\",,}\n  ]\n}", "malformed JSON at line 3, column 18"},
+        {"Broken", "{\n  \"objects\": [\n    {\"name\": \"A\",,}\n  ]\n}",
+         "malformed JSON at line 3, column 18"},
         {"Unknown Type", R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})",
          "unknown component type 'NoSuchThing'"},
-        {"Unknown Setting", R"({"objects": [{"name": "A", "components": [{"type": "Settings", "cuont": 1}]}]})",
+        {"Unknown Setting",
+         R"({"objects": [{"name": "A", "components": [{"type": "Settings", "cuont": 1}]}]})",
          "unknown setting 'cuont'"},
-        {"Bad Number", R"({"objects": [{"name": "A", "components": [{"type": "Settings", "count": "three"}]}]})",
+        {"Bad Number",
+         R"({"objects": [{"name": "A", "components": [{"type": "Settings", "count": "three"}]}]})",
          "setting 'count': expected an integer"},
-        {"Bad Reference", R"({"objects": [{"name": "A", "components": [{"type": "Settings", "target": "Nope"}]}]})",
+        {"Bad Reference",
+         R"({"objects": [{"name": "A", "components": [{"type": "Settings", "target": "Nope"}]}]})",
          "no object at path 'Nope'"},
         {"Bad Binding",
          R"({"objects": [{"name": "A", "components": [{"type": "Settings", "onClick": [{"target": "A", "method": "Nope"}]}]}]})",
@@ -178,17 +190,23 @@ TEST_F(SceneFiles, BadScenesAreReportedAndTheOldSceneStays) {
         {"Binding Component Type",
          R"({"objects": [{"name": "A", "components": [{"type": "Settings", "onClick": [{"component": [], "method": "Hello"}]}]}]})",
          "A / Settings: setting 'onClick': element 0: \"component\" must be a string"},
-        {"Huge Integer", R"({"objects": [{"name": "A", "components": [{"type": "Settings", "count": 1e30}]}]})",
+        {"Huge Integer",
+         R"({"objects": [{"name": "A", "components": [{"type": "Settings", "count": 1e30}]}]})",
          "A / Settings: setting 'count': expected an integer from"},
-        {"Wide Integer", R"({"objects": [{"name": "A", "components": [{"type": "Settings", "count": 4294967296}]}]})",
+        {"Wide Integer",
+         R"({"objects": [{"name": "A", "components": [{"type": "Settings", "count": 4294967296}]}]})",
          "A / Settings: setting 'count': expected an integer from"},
-        {"Huge Float", R"({"objects": [{"name": "A", "components": [{"type": "Settings", "speed": 1e300}]}]})",
+        {"Huge Float",
+         R"({"objects": [{"name": "A", "components": [{"type": "Settings", "speed": 1e300}]}]})",
          "A / Settings: setting 'speed': number out of range"},
-        {"Large Float", R"({"objects": [{"name": "A", "components": [{"type": "Settings", "speed": -1e30}]}]})",
+        {"Large Float",
+         R"({"objects": [{"name": "A", "components": [{"type": "Settings", "speed": -1e30}]}]})",
          "A / Settings: setting 'speed': number out of range"},
-        {"Huge Vector", R"({"objects": [{"name": "A", "components": [{"type": "Settings", "where": [1, 1e300]}]}]})",
+        {"Huge Vector",
+         R"({"objects": [{"name": "A", "components": [{"type": "Settings", "where": [1, 1e300]}]}]})",
          "A / Settings: setting 'where': element 1: number out of range"},
-        {"Large Vector", R"({"objects": [{"name": "A", "components": [{"type": "Settings", "where": [1e8, 0, 0]}]}]})",
+        {"Large Vector",
+         R"({"objects": [{"name": "A", "components": [{"type": "Settings", "where": [1e8, 0, 0]}]}]})",
          "A / Settings: setting 'where': element 0: number out of range"},
         {"Huge Argument",
          R"({"objects": [{"name": "A", "components": [{"type": "Settings", "onClick": [{"method": "Pick", "arg": 1e30}]}]}]})",
@@ -197,21 +215,24 @@ TEST_F(SceneFiles, BadScenesAreReportedAndTheOldSceneStays) {
          "A: object setting 'position': number out of range"},
         {"Far Position", R"({"objects": [{"name": "A", "children": [{"name": "B", "position": [2e7, 0]}]}]})",
          "A/B: object setting 'position': number out of range"},
-        {"Huge Scale", R"({"objects": [{"name": "A", "scale": 1e30}]})", "A: object setting 'scale': number out of range"},
+        {"Huge Scale", R"({"objects": [{"name": "A", "scale": 1e30}]})",
+         "A: object setting 'scale': number out of range"},
         {"Huge Rotation", R"({"objects": [{"name": "A", "rotation": -1e30}]})",
          "A: object setting 'rotation': number out of range"},
         {"Word As Position", R"({"objects": [{"name": "A", "position": "left"}]})",
          "A: bad or unknown object setting 'position'"},
-        {"Throwing Reader", R"({"objects": [{"name": "A", "components": [{"type": "FragileHolder", "value": 1}]}]})",
+        {"Throwing Reader",
+         R"({"objects": [{"name": "A", "components": [{"type": "FragileHolder", "value": 1}]}]})",
          "A / FragileHolder: setting 'value': reader blew up"},
         {"Deep Nesting", nested(Scene::kMaxObjectDepth + 50), "objects are nested deeper than 200 levels"},
         // Refused before parsing: copying a value this deep (a template is kept) ran the stack out.
-        {"Deep Objects", nested(100000), "Deep Objects.json: values nested deeper than 1000 levels at line 1, column"},
+        {"Deep Objects", nested(100000),
+         "Deep Objects.json: values nested deeper than 1000 levels at line 1, column"},
         {"Deep Template", R"({"templates": {"T": )" + nested(100000) + R"(}, "objects": []})",
          "Deep Template.json: values nested deeper than 1000 levels at line 1, column"},
         {"Deep Setting",
-         R"({"objects": [{"name": "A", "components": [{"type": "Settings", "names": )" + std::string(100000, '[') +
-             std::string(100000, ']') + "}]}]}",
+         R"({"objects": [{"name": "A", "components": [{"type": "Settings", "names": )" +
+             std::string(100000, '[') + std::string(100000, ']') + "}]}]}",
          "values nested deeper than 1000 levels"},
     };
     Engine& e = make();
@@ -222,8 +243,9 @@ TEST_F(SceneFiles, BadScenesAreReportedAndTheOldSceneStays) {
         logs.clear();
         EXPECT_FALSE(e.loadSceneNow(c.name));
         EXPECT_TRUE(logs.containsSubstring(c.expected));
-        EXPECT_TRUE(logs.contains(log::Level::Error,
-                                  "Scene '" + std::string(c.name) + "' could not be loaded; staying on the current scene."));
+        EXPECT_TRUE(
+            logs.contains(log::Level::Error, "Scene '" + std::string(c.name) +
+                                                 "' could not be loaded; staying on the current scene."));
         EXPECT_EQ(e.activeSceneName(), "Start");
         EXPECT_NE(e.activeScene()->find("Keep"), nullptr);
     }
@@ -266,7 +288,8 @@ TEST_F(SceneFiles, AHeldSceneLoadWaitsWithoutBusyFramesAndHappensOnceAllowed) {
 }
 
 TEST_F(SceneFiles, SettingsSayWhatTheyIgnoreAndNullMeansNoValue) {
-    std::ofstream(dir / "settings.json") << R"({"address": "https://a.example", "list": [1], "timeout": "99999999999999999999",
+    std::ofstream(dir / "settings.json")
+        << R"({"address": "https://a.example", "list": [1], "timeout": "99999999999999999999",
                                               "word": "fast", "ok": "250"})";
     fs::create_directories(dir / "data");
     std::ofstream(dir / "data" / "settings.json") << R"({"address": null})";
@@ -279,8 +302,9 @@ TEST_F(SceneFiles, SettingsSayWhatTheyIgnoreAndNullMeansNoValue) {
                                        " must be text, a number or true/false; it was ignored."));
     EXPECT_EQ(e.setting("address", "none given"), "none given");
     EXPECT_EQ(e.settingInt("timeout", 15000, 100, 120000), 15000);
-    EXPECT_TRUE(logs.containsSubstring("Setting 'timeout' is '99999999999999999999', not a whole number from 100 to "
-                                       "120000; using 15000."));
+    EXPECT_TRUE(
+        logs.containsSubstring("Setting 'timeout' is '99999999999999999999', not a whole number from 100 to "
+                               "120000; using 15000."));
     EXPECT_EQ(e.settingInt("word", 7, 0, 10), 7);
     EXPECT_EQ(e.settingInt("ok", 7, 0, 1000), 250);
     EXPECT_EQ(e.settingInt("absent", 7, 0, 10), 7);
@@ -304,7 +328,8 @@ TEST_F(SceneFiles, EveryOpenedLinkIsReaped) {
     c.headless = false;
     {
         Engine e(c);
-        for (int i = 0; i < 3; ++i) e.openURL("https://example.org/" + std::to_string(i));
+        for (int i = 0; i < 3; ++i)
+            e.openURL("https://example.org/" + std::to_string(i));
         for (int i = 0; i < 200; ++i) {
             e.step(1.0 / 60);
             if (!anyChild()) break;
@@ -326,12 +351,13 @@ TEST(JsonNesting, CountsBracketsOutsideStringsOnly) {
         {"[[[]]]", 2, 2},
         {R"({"a": [{"b": 1}]})", 2, 7},
         {R"(["[[[[", "\"[[[[", "\\", "{"])", 1, std::string::npos}, // brackets, escaped quotes, a backslash
-        {"[] [] [] []", 1, std::string::npos},                       // depth, not count
-        {"]]]][[", 1, 5},                                              // stray closers do not go below zero
+        {"[] [] [] []", 1, std::string::npos},                      // depth, not count
+        {"]]]][[", 1, 5},                                           // stray closers do not go below zero
         {R"(["unterminated [[[)", 1, std::string::npos},
         {std::string(100000, '[') + std::string(100000, ']'), 1000, 1000},
     };
-    for (const auto& c : cases) EXPECT_EQ(jsonNestingTooDeepAt(c.text, c.limit), c.expected) << c.text.substr(0, 40);
+    for (const auto& c : cases)
+        EXPECT_EQ(jsonNestingTooDeepAt(c.text, c.limit), c.expected) << c.text.substr(0, 40);
 }
 
 TEST_F(SceneFiles, NestingWithinTheLimitLoads) {
@@ -377,7 +403,8 @@ TEST_F(SceneFiles, AReopenedSceneIsBuiltAsAFreshReadAndAChangedFileIsReadAgain) 
         EXPECT_EQ(alpha->count, 7);
         EXPECT_EQ(alpha->where, (Vec3{1, 2, 3}));
         // The templates outlive the build they came with.
-        GameObject* dot = engine->activeScene()->instantiate(engine->activeScene()->findTemplate("Dot"), nullptr);
+        GameObject* dot =
+            engine->activeScene()->instantiate(engine->activeScene()->findTemplate("Dot"), nullptr);
         ASSERT_NE(dot, nullptr);
         EXPECT_EQ(dot->getComponent<Settings>()->title, "dot");
     }

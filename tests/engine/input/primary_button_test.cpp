@@ -20,7 +20,9 @@ struct Case {
     std::vector<Frame> frames;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 class PrimaryButton : public ::testing::TestWithParam<Case> {};
 
 TEST_P(PrimaryButton, FollowsTheMouseAndTheFirstFinger) {

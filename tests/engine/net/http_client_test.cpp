@@ -366,7 +366,8 @@ class Recorder {
         server_.Post(".*", handle);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+        while (!server_.is_running())
+            std::this_thread::sleep_for(1ms);
     }
     ~Recorder() {
         server_.stop();
@@ -421,7 +422,8 @@ TEST(HttpRedirects, OriginsCompareSchemeHostAndPort) {
         {"http://h.example/a", "http://h.example.evil/a", false},
         {"http://h.example/a", "not a url", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(sameOrigin(c.a, c.b), c.same) << c.a << " vs " << c.b;
+    for (const auto& c : cases)
+        EXPECT_EQ(sameOrigin(c.a, c.b), c.same) << c.a << " vs " << c.b;
 }
 
 TEST(HttpRedirects, NothingIsResentToAnotherOrigin) {
@@ -470,8 +472,10 @@ TEST(HttpRedirects, WithinTheOriginTheyAreFollowedLikeABrowser) {
     for (const auto& s : home.seen()) {
         if (s.path != "/final") continue;
         ++finals;
-        if (s.method == "POST") EXPECT_EQ(s.body, "child=Asha");
-        else EXPECT_EQ(s.method, "GET");
+        if (s.method == "POST")
+            EXPECT_EQ(s.body, "child=Asha");
+        else
+            EXPECT_EQ(s.method, "GET");
     }
     EXPECT_EQ(finals, 2);
 }

@@ -94,9 +94,9 @@ TEST_F(Physics, TriggerTouchingAnEdgeLineEntersAndLeavingExitsOnBothSides) {
 TEST_F(Physics, EdgePointsAreInTheObjectsFrame) {
     GameObject* o = path();
     o->transform().setPosition({10, 5});
-    o->transform().setRotation(90);  // (2, 0) local -> (10, 7) world
+    o->transform().setRotation(90);          // (2, 0) local -> (10, 7) world
     o->transform().setLocalScale({2, 2, 1}); // ... and with scale 2 -> (10, 9)
-    GameObject* p = pointer({12, 5}); // where the unmoved line would be: nothing
+    GameObject* p = pointer({12, 5});        // where the unmoved line would be: nothing
     frame();
     EXPECT_TRUE(events().empty());
     p->transform().setPosition({10.05f, 8}); // on the first segment, now vertical from (10,5) to (10,9)
@@ -231,12 +231,13 @@ TEST_F(Physics, PointQueries) {
         {{5.8f, 5.8f}, {"Circle"}}, // beyond the box's slanted side
         {{6.6f, 6.45f}, {"Circle"}},
         {{5, 7}, {}},
-        {{0.1f, 3}, {"Line"}},      // within the edge radius
+        {{0.1f, 3}, {"Line"}}, // within the edge radius
         {{0.3f, 3}, {}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> names;
-        for (Collider2D* h : physics->overlapPointAll(c.at)) names.push_back(h->gameObject().name());
+        for (Collider2D* h : physics->overlapPointAll(c.at))
+            names.push_back(h->gameObject().name());
         EXPECT_EQ(names, c.hits) << c.at.x << "," << c.at.y;
         Collider2D* first = physics->overlapPoint(c.at);
         EXPECT_EQ(first ? first->gameObject().name() : "", c.hits.empty() ? "" : c.hits.front());

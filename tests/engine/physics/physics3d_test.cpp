@@ -57,9 +57,10 @@ TEST_F(Rays, NearestHitAlongTheRay) {
         {{{0, 0, 5}, {0, 0, 1}}, inf, "Box"},         // starts inside the ball: only the box
         {{{5, 0, 10}, {-1, 0, 0}}, inf, "Box"},
         {{{0, 3, 0}, {0, 0, 1}}, inf, ""},
-        {{{0, 0, 0}, {0, 0, 0}}, inf, ""},            // no direction
+        {{{0, 0, 0}, {0, 0, 0}}, inf, ""}, // no direction
     };
-    for (const Case& c : cases) EXPECT_EQ(hitName(c.ray, c.max), c.hit);
+    for (const Case& c : cases)
+        EXPECT_EQ(hitName(c.ray, c.max), c.hit);
 }
 
 TEST_F(Rays, ShapesFollowTheirObjects) {

@@ -22,11 +22,12 @@ namespace {
 class Loop : public ::testing::Test {
   protected:
     std::unique_ptr<AppLoop> open(std::vector<std::string> extra) {
-        std::vector<std::string> args = {"slate", "--content-dir", SLATE_TEST_CONTENT, "--data-dir", data_.string(),
-                                         "--size", "200x150"};
+        std::vector<std::string> args = {"slate",        "--content-dir", SLATE_TEST_CONTENT, "--data-dir",
+                                         data_.string(), "--size",        "200x150"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
         int code = -1;
         auto loop = AppLoop::create(static_cast<int>(argv.size()), argv.data(), code);
         EXPECT_EQ(code, 0);
@@ -87,7 +88,8 @@ TEST_F(Loop, AStillWindowWaitsForEventsAndAMovingOneKeepsTheFrameRate) {
         slate::Tweens::of(engine).moveX(*red, 3, 0.3f);
         ASSERT_TRUE(loop->iterate());
         EXPECT_LE(loop->waitSeconds(), 1.0 / 60 + 1e-6);
-        while (slate::Tweens::of(engine).runningCount() > 0 && loop->iterate()) loop->wait();
+        while (slate::Tweens::of(engine).runningCount() > 0 && loop->iterate())
+            loop->wait();
         EXPECT_NEAR(red->transform().position().x, 3, 1e-4);
 
         // The time spent waiting on purpose reaches the clock in full (no stall clamp).

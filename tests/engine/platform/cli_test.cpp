@@ -21,13 +21,15 @@ struct RunResult {
 };
 
 RunResult run(const std::string& args) {
-    std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \"") + SLATE_EXE + "\" " + args + " 2>&1";
+    std::string cmd =
+        std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \"") + SLATE_EXE + "\" " + args + " 2>&1";
     RunResult r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf;
     size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+        r.output.append(buf.data(), n);
     int st = pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
@@ -57,30 +59,31 @@ bool near(std::array<int, 3> a, std::array<int, 3> b, int tol = 12) {
 
 class Cli : public ::testing::Test {
   protected:
-    fs::path dir = fs::temp_directory_path() / ("slate-cli-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path dir =
+        fs::temp_directory_path() / ("slate-cli-" + std::to_string(::getpid()) + "-" +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     void SetUp() override { fs::create_directories(dir); }
     void TearDown() override { fs::remove_all(dir); }
     std::string common() {
-        return "--headless --content-dir \"" + std::string(SLATE_TEST_CONTENT) + "\" --data-dir \"" + (dir / "data").string() +
-               "\" --fixed-dt 0.0166667 --seed 3 ";
+        return "--headless --content-dir \"" + std::string(SLATE_TEST_CONTENT) + "\" --data-dir \"" +
+               (dir / "data").string() + "\" --fixed-dt 0.0166667 --seed 3 ";
     }
 };
 
 TEST_F(Cli, HeadlessScreenshotShowsTheScene) {
     fs::path png = dir / "out.png";
-    RunResult r = run(common() + "--scene Demo --size 400x800 --frames 5 --screenshot \"" + png.string() + "\" --log-file \"" +
-                (dir / "log.txt").string() + "\"");
+    RunResult r = run(common() + "--scene Demo --size 400x800 --frames 5 --screenshot \"" + png.string() +
+                      "\" --log-file \"" + (dir / "log.txt").string() + "\"");
     ASSERT_EQ(r.status, 0) << r.output;
     Pixels px(png);
     ASSERT_NE(px.s, nullptr);
     EXPECT_EQ(px.s->w, 400);
     EXPECT_EQ(px.s->h, 800);
     // Camera: 10 units tall over 800 px -> 80 px per unit, origin at the centre.
-    EXPECT_TRUE(near(px.at(200, 400), {230, 40, 40}));        // red square
+    EXPECT_TRUE(near(px.at(200, 400), {230, 40, 40}));             // red square
     EXPECT_TRUE(near(px.at(200 + 160, 400 - 240), {40, 180, 60})); // green disc at (2, 3)
-    EXPECT_TRUE(near(px.at(200, 400 + 320), {32, 80, 224}));  // blue line at y = -4
-    EXPECT_TRUE(near(px.at(20, 20), {255, 255, 255}));        // background
+    EXPECT_TRUE(near(px.at(200, 400 + 320), {32, 80, 224}));       // blue line at y = -4
+    EXPECT_TRUE(near(px.at(20, 20), {255, 255, 255}));             // background
     std::ifstream log(dir / "log.txt");
     std::stringstream ss;
     ss << log.rdbuf();
@@ -88,7 +91,8 @@ TEST_F(Cli, HeadlessScreenshotShowsTheScene) {
 }
 
 TEST_F(Cli, InputScriptsDriveTheRunAndTheirErrorsStopItBeforeAnythingRuns) {
-    std::ofstream(dir / "good.txt") << "wait 2\nkey space\nscreenshot " << (dir / "mid.png").string() << "\nquit\n";
+    std::ofstream(dir / "good.txt") << "wait 2\nkey space\nscreenshot " << (dir / "mid.png").string()
+                                    << "\nquit\n";
     RunResult ok = run(common() + "--scene Demo --input-script \"" + (dir / "good.txt").string() + "\"");
     EXPECT_EQ(ok.status, 0) << ok.output;
     EXPECT_TRUE(fs::exists(dir / "mid.png"));
@@ -101,7 +105,8 @@ TEST_F(Cli, InputScriptsDriveTheRunAndTheirErrorsStopItBeforeAnythingRuns) {
 }
 
 TEST_F(Cli, BadOptionsExitWithStatusTwo) {
-    for (const char* args : {"--size 12x", "--frames -3", "--fixed-dt zero", "--seed x", "--bogus", "--scene"}) {
+    for (const char* args :
+         {"--size 12x", "--frames -3", "--fixed-dt zero", "--seed x", "--bogus", "--scene"}) {
         SCOPED_TRACE(args);
         RunResult r = run(common() + args);
         EXPECT_EQ(r.status, 2) << r.output;
@@ -130,13 +135,17 @@ TEST_F(Cli, StartUpFailuresSayWhatIsWrongAndExitWithStatusOne) {
         const char* says;
     } cases[] = {
         {"--content-dir \"" + (dir / "empty-content").string() + "\" " + data, 1, "has no scene list"},
-        {"--content-dir \"" + (dir / "broken-content").string() + "\" " + data, 1, "no scene of the content folder"},
+        {"--content-dir \"" + (dir / "broken-content").string() + "\" " + data, 1,
+         "no scene of the content folder"},
         {content + "--data-dir \"" + (dir / "a-file").string() + "\"", 1, "is a file, not a folder"},
-        {content + "--data-dir \"" + (dir / "a-file" / "sub").string() + "\"", 1, "cannot create the data folder"},
+        {content + "--data-dir \"" + (dir / "a-file" / "sub").string() + "\"", 1,
+         "cannot create the data folder"},
         // Root may write anywhere a mode allows, so the unwritable folder is one no user can write to.
         {content + "--data-dir /proc", 1, "cannot write to the data folder /proc"},
-        {content + data + "--input-script \"" + (dir / "a-folder").string() + "\"", 2, "is a folder, not a file"},
-        {content + data + "--input-script \"" + (dir / "missing.txt").string() + "\"", 2, "cannot read the input script"},
+        {content + data + "--input-script \"" + (dir / "a-folder").string() + "\"", 2,
+         "is a folder, not a file"},
+        {content + data + "--input-script \"" + (dir / "missing.txt").string() + "\"", 2,
+         "cannot read the input script"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -150,10 +159,11 @@ TEST_F(Cli, StartUpFailuresSayWhatIsWrongAndExitWithStatusOne) {
 TEST_F(Cli, HelpExplainsEveryOption) {
     RunResult r = run("--help");
     EXPECT_EQ(r.status, 0);
-    for (const char* opt : {"--data-dir DIR", "--scene NAME", "--headless", "--size WxH", "--frames N", "--fixed-dt S",
-                            "--seed N", "--input-script FILE", "--screenshot FILE", "--log-file FILE",
-                            "--content-dir DIR"}) {
-        EXPECT_NE(r.output.find(std::string("\n  ") + opt + " "), std::string::npos) << opt << "\n" << r.output;
+    for (const char* opt :
+         {"--data-dir DIR", "--scene NAME", "--headless", "--size WxH", "--frames N", "--fixed-dt S",
+          "--seed N", "--input-script FILE", "--screenshot FILE", "--log-file FILE", "--content-dir DIR"}) {
+        EXPECT_NE(r.output.find(std::string("\n  ") + opt + " "), std::string::npos) << opt << "\n"
+                                                                                     << r.output;
     }
     EXPECT_NE(r.output.find("\nExit status: 0"), std::string::npos) << r.output;
 }

@@ -66,7 +66,8 @@ TEST(InputScriptParse, AnErrorShowsAShortEscapedPieceOfTheLine) {
     EXPECT_EQ(r.error.rfind("line 2: unknown step 'jump'", 0), 0u) << r.error.substr(0, 100);
     EXPECT_LT(r.error.size(), 300u);
     EXPECT_NE(r.error.find("\\x1b[2J"), std::string::npos);
-    for (unsigned char ch : r.error) EXPECT_GE(ch, 0x20);
+    for (unsigned char ch : r.error)
+        EXPECT_GE(ch, 0x20);
 }
 
 TEST(ScriptPlayerTest, StepsBecomeInputOneFrameAtATime) {
@@ -86,18 +87,19 @@ TEST(ScriptPlayerTest, StepsBecomeInputOneFrameAtATime) {
     EngineConfig cfg;
     Engine engine(cfg);
     for (int i = 0; i < 20 && player.beforeFrame(in); ++i) {
-        frames.push_back({in.getMouseButtonDown(0), in.getMouseButton(0), in.getMouseButtonUp(0), in.mousePosition()});
+        frames.push_back(
+            {in.getMouseButtonDown(0), in.getMouseButton(0), in.getMouseButtonUp(0), in.mousePosition()});
         in.endFrame(engine);
     }
     ASSERT_EQ(frames.size(), 2u + 4u + 2u + 1u);
     EXPECT_TRUE(frames[0].down);
     EXPECT_EQ(frames[0].pos, Vec2(10, 70)); // y flipped: script is top-left, input bottom-left
     EXPECT_TRUE(frames[1].up);
-    EXPECT_TRUE(frames[2].down);             // drag: down at start
-    EXPECT_EQ(frames[3].pos, Vec2(5, 100));  // half-way
+    EXPECT_TRUE(frames[2].down);            // drag: down at start
+    EXPECT_EQ(frames[3].pos, Vec2(5, 100)); // half-way
     EXPECT_TRUE(frames[4].held);
     EXPECT_TRUE(frames[5].up);
     EXPECT_EQ(frames[5].pos, Vec2(10, 100));
-    EXPECT_FALSE(frames[6].held);            // waits
+    EXPECT_FALSE(frames[6].held); // waits
     EXPECT_TRUE(player.quitRequested());
 }

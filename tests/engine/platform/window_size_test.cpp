@@ -21,8 +21,13 @@ TEST(WindowSizeTest, TheFirstWindowFitsTheUsableAreaInPortraitShape) {
         {"tall monitor keeps the design size", {}, WindowSize{1920, 1200}, {540, 960}},
         {"narrow screen fits by width", {}, WindowSize{400, 1000}, {368, 654}},
         {"no display answer: design size", {}, {}, {540, 960}},
-        {"remembered size that fits is kept, margin or not", WindowSize{700, 780}, WindowSize{1280, 800}, {700, 780}},
-        {"remembered size on a smaller screen shrinks, shape kept", WindowSize{800, 1000}, WindowSize{1280, 800},
+        {"remembered size that fits is kept, margin or not",
+         WindowSize{700, 780},
+         WindowSize{1280, 800},
+         {700, 780}},
+        {"remembered size on a smaller screen shrinks, shape kept",
+         WindowSize{800, 1000},
+         WindowSize{1280, 800},
          {640, 800}},
         {"remembered nonsense is ignored", WindowSize{3, 5}, WindowSize{1280, 800}, {414, 736}},
     };
@@ -46,8 +51,8 @@ TEST(WindowSizeTest, TheChosenSizeIsRememberedAndABrokenFileIsNoSize) {
     auto back = loadWindowSize(dir);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, (WindowSize{600, 900}));
-    for (const char* bad : {"", "{", "[600, 900]", R"({"width": "600", "height": 900})", R"({"width": 1e9, "height": 2})",
-                            R"({"width": -600, "height": 900})"}) {
+    for (const char* bad : {"", "{", "[600, 900]", R"({"width": "600", "height": 900})",
+                            R"({"width": 1e9, "height": 2})", R"({"width": -600, "height": 900})"}) {
         SCOPED_TRACE(bad);
         std::ofstream(dir / "window.json", std::ios::trunc) << bad;
         EXPECT_FALSE(loadWindowSize(dir).has_value());

@@ -20,8 +20,8 @@ class Capture : public NullPainter {
     std::vector<MaskShape> masks;
     bool inside = false;
     void drawText(const std::string& t, const TextStyle& s, Rect b) override { text = t, style = s, box = b; }
-    void drawImageQuadMasked(const std::string&, Rect, const std::array<Vec2, 4>&, Color, const std::vector<MaskShape>& m,
-                             bool in) override {
+    void drawImageQuadMasked(const std::string&, Rect, const std::array<Vec2, 4>&, Color,
+                             const std::vector<MaskShape>& m, bool in) override {
         masks = m, inside = in;
     }
 };
@@ -50,7 +50,8 @@ TEST(FrameRecord, EveryTextAndMaskArgumentSurvivesTheReplay) {
     rec.begin(100, 100);
     const TextStyle s = unusualStyle();
     rec.drawText("नमस्ते", s, {1, 2, 3, 4});
-    std::vector<MaskShape> masks = {{"pictures/stamp.png", {Vec2{1, 2}, Vec2{3, 4}, Vec2{5, 6}, Vec2{7, 8}}}, {"", {}}};
+    std::vector<MaskShape> masks = {{"pictures/stamp.png", {Vec2{1, 2}, Vec2{3, 4}, Vec2{5, 6}, Vec2{7, 8}}},
+                                    {"", {}}};
     rec.drawImageQuadMasked("p.png", {}, {}, Color::white(), masks, true);
     Capture out;
     rec.replay(out);

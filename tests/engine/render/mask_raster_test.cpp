@@ -16,7 +16,9 @@ std::array<Vec2, 4> box(float x, float y, float w, float h) {
     return {Vec2{x, y}, Vec2{x + w, y}, Vec2{x + w, y + h}, Vec2{x, y + h}};
 }
 
-MaskShape disc(Vec2 c, float r) { return {"", box(c.x - r, c.y - r, 2 * r, 2 * r)}; }
+MaskShape disc(Vec2 c, float r) {
+    return {"", box(c.x - r, c.y - r, 2 * r, 2 * r)};
+}
 
 MaskedImage opaque(int w, int h) {
     std::vector<uint32_t> px(static_cast<size_t>(w) * h, 0xff808080u);
@@ -25,7 +27,9 @@ MaskedImage opaque(int w, int h) {
     return m;
 }
 
-int alphaAt(const MaskedImage& m, int x, int y) { return static_cast<int>(m.outputPixel(x, y) >> 24); }
+int alphaAt(const MaskedImage& m, int x, int y) {
+    return static_cast<int>(m.outputPixel(x, y) >> 24);
+}
 
 TEST(MaskRaster, IncrementalStampsMatchAFullRebuild) {
     auto placement = box(10, 20, 200, 100); // picture 100x50 drawn at twice its size
@@ -44,7 +48,8 @@ TEST(MaskRaster, IncrementalStampsMatchAFullRebuild) {
     MaskedImage once = opaque(100, 50);
     once.sync(placement, false, stamps, nullptr);
     for (int y = 0; y < 50; ++y)
-        for (int x = 0; x < 100; ++x) ASSERT_EQ(stepwise.outputPixel(x, y), once.outputPixel(x, y)) << x << "," << y;
+        for (int x = 0; x < 100; ++x)
+            ASSERT_EQ(stepwise.outputPixel(x, y), once.outputPixel(x, y)) << x << "," << y;
 }
 
 TEST(MaskRaster, RemovalsMovesAndModeChangesRebuild) {
@@ -117,9 +122,8 @@ TEST(MaskRaster, EdgesAreSoftAndPictureMasksUseAlpha) {
 
     // A mask whose picture cannot be found hides nothing.
     MaskedImage q = opaque(10, 10);
-    q.sync(box(0, 0, 10, 10), false, {MaskShape{"gone.png", box(0, 0, 10, 10)}}, [](const std::string&) {
-        return static_cast<const AlphaImage*>(nullptr);
-    });
+    q.sync(box(0, 0, 10, 10), false, {MaskShape{"gone.png", box(0, 0, 10, 10)}},
+           [](const std::string&) { return static_cast<const AlphaImage*>(nullptr); });
     EXPECT_EQ(alphaAt(q, 5, 5), 255);
 }
 

@@ -15,7 +15,8 @@ using slate::testing::SceneFixture;
 namespace {
 
 std::filesystem::path writeFile(const std::string& name, const std::string& text) {
-    auto p = std::filesystem::temp_directory_path() / ("slate-model-" + std::to_string(::getpid()) + "-" + name);
+    auto p =
+        std::filesystem::temp_directory_path() / ("slate-model-" + std::to_string(::getpid()) + "-" + name);
     std::ofstream(p, std::ios::binary) << text;
     return p;
 }
@@ -26,7 +27,8 @@ std::string oneTriangle(const char* colour = "[1, 0, 0, 1]") {
     return std::string(R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
       "nodes": [{"mesh": 0, "translation": [0, 0, 2]}],
       "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "material": 0}]}],
-      "materials": [{"pbrMetallicRoughness": {"baseColorFactor": )") + colour + R"(}}],
+      "materials": [{"pbrMetallicRoughness": {"baseColorFactor": )") +
+           colour + R"(}}],
       "buffers": [{"byteLength": 36, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA"}],
       "bufferViews": [{"buffer": 0, "byteLength": 36}],
       "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
@@ -70,12 +72,12 @@ TEST(Model, BadFilesAreReportedOnceAndDrawNothing) {
     };
     for (const Case& c : {Case{"garbage.gltf", "this is not json"}, Case{"empty.gltf", "{}"},
                           Case{"nomesh.gltf", R"({"asset": {"version": "2.0"}, "nodes": [{}]})"},
-                          Case{"truncated.glb", "glTF\x02\0\0\0"},
-                          Case{"badview.gltf", [] {
-                              std::string t = oneTriangle();
-                              t.replace(t.find("\"count\": 3"), 10, "\"count\": 9");
-                              return t;
-                          }()}}) {
+                          Case{"truncated.glb", "glTF\x02\0\0\0"}, Case{"badview.gltf", [] {
+                                                                            std::string t = oneTriangle();
+                                                                            t.replace(t.find("\"count\": 3"),
+                                                                                      10, "\"count\": 9");
+                                                                            return t;
+                                                                        }()}}) {
         SceneFixture f(nullRender());
         auto path = writeFile(c.name, c.text);
         Scene& s = f.emptyScene();
@@ -109,8 +111,10 @@ TEST(ModelRenderer, NearerModelsCoverFartherOnesWhateverTheirOrder) {
             o->transform().setLocalScale({4, 4, 1});
             o->addComponent<ModelRenderer>()->model = file.string();
         };
-        if (nearFirst) add(blue, 3), add(red, 6);
-        else add(red, 6), add(blue, 3);
+        if (nearFirst)
+            add(blue, 3), add(red, 6);
+        else
+            add(red, 6), add(blue, 3);
         f.steps(2);
         Color c = f.pixel(f.width() / 2 + 20, f.height() / 2 - 20);
         EXPECT_GT(c.b, 0.3f) << nearFirst;

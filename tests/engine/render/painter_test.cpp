@@ -35,8 +35,8 @@ TEST_F(PainterDraw, CirclesAndRoundedBoxesHaveSoftEdges) {
 
     EXPECT_TRUE(pixelIs(renderer(), 275, 100, kBlue));
     EXPECT_TRUE(pixelIs(renderer(), 201, 100, kBlue));
-    EXPECT_TRUE(pixelIs(renderer(), 202, 62, kBackground)); // rounded corner
-    EXPECT_TRUE(pixelIs(renderer(), 203, 220, kGreen));     // left side of the outline
+    EXPECT_TRUE(pixelIs(renderer(), 202, 62, kBackground));  // rounded corner
+    EXPECT_TRUE(pixelIs(renderer(), 203, 220, kGreen));      // left side of the outline
     EXPECT_TRUE(pixelIs(renderer(), 275, 220, kBackground)); // inside the outline
     EXPECT_TRUE(pixelIs(renderer(), 275, 182, kGreen));
 }
@@ -85,11 +85,11 @@ TEST_F(PainterDraw, PicturesScaleDownSmoothlyAndQuadsMap) {
         // 4-pixel stripes at 1/8 size average out to one even colour.
         p.drawImage("pictures/big-stripes.png", {}, {20, 20, 64, 64}, kWhite);
         // halves.png turned a quarter clockwise: the red top lands on the right.
-        p.drawImageQuad("pictures/halves.png", {}, {Vec2{300, 100}, Vec2{300, 200}, Vec2{200, 200}, Vec2{200, 100}},
-                        kWhite);
+        p.drawImageQuad("pictures/halves.png", {},
+                        {Vec2{300, 100}, Vec2{300, 200}, Vec2{200, 200}, Vec2{200, 100}}, kWhite);
         // A skewed quad still covers its area.
-        p.drawImageQuad("pictures/red.png", {}, {Vec2{100, 200}, Vec2{180, 200}, Vec2{200, 280}, Vec2{120, 280}},
-                        kWhite);
+        p.drawImageQuad("pictures/red.png", {},
+                        {Vec2{100, 200}, Vec2{180, 200}, Vec2{200, 280}, Vec2{120, 280}}, kWhite);
     });
     f.screenshot((outputDir() / "pictures.png").string());
     Color mixed = renderer().readPixel(50, 50);
@@ -114,7 +114,6 @@ TEST_F(PainterDraw, ImageSizeAndMissingPictures) {
     EXPECT_EQ(f.logs.count("Picture not found: pictures/nothing.png"), 1);
     EXPECT_TRUE(pixelIs(renderer(), 50, 50, kBackground));
 }
-
 
 TEST_F(PainterDraw, AnimatedSizesAreDrawnWithoutFillingTheCache) {
     auto* painter = dynamic_cast<SdlPainter*>(&renderer().painter());
@@ -149,10 +148,12 @@ TEST_F(PainterDraw, AbsurdSizesNeitherCrashNorHang) {
             p.drawTriangles({ColorVertex{{0, 0}}, ColorVertex{{big, 0}}, ColorVertex{{0, big}}});
             p.drawImage("pictures/sides.png", {}, {-big, 0, big, big}, kWhite);
             p.drawImage("pictures/sides.png", {0, 0, big, big}, {0, 0, 100, 100}, kWhite);
-            p.drawImageQuad("pictures/sides.png", {}, {Vec2{0, 0}, Vec2{big, 10}, Vec2{big, big}, Vec2{-10, big}}, kWhite);
+            p.drawImageQuad("pictures/sides.png", {},
+                            {Vec2{0, 0}, Vec2{big, 10}, Vec2{big, big}, Vec2{-10, big}}, kWhite);
             p.drawImageSliced("pictures/frame.png", {10, 10, 10, 10}, {0, 0, big, big}, kWhite, big);
-            p.drawImageQuadMasked("pictures/sides.png", {}, {Vec2{0, 0}, Vec2{big, 0}, Vec2{big, big}, Vec2{0, big}},
-                                  kWhite, {MaskShape{"", {Vec2{0, 0}, Vec2{50, 0}, Vec2{50, 50}, Vec2{0, 50}}}}, false);
+            p.drawImageQuadMasked(
+                "pictures/sides.png", {}, {Vec2{0, 0}, Vec2{big, 0}, Vec2{big, big}, Vec2{0, big}}, kWhite,
+                {MaskShape{"", {Vec2{0, 0}, Vec2{50, 0}, Vec2{50, 50}, Vec2{0, 50}}}}, false);
             TextStyle t;
             t.size = big;
             t.outlineWidth = big;

@@ -41,10 +41,12 @@ class PictureCache : public RenderTest {
     static fs::path claimedPicture(int w, int h) {
         fs::path file = contentDir() / "pictures" / "claims-huge.png";
         std::ofstream out(file, std::ios::binary);
-        const unsigned char sig[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+        const unsigned char sig[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                     0,    0,   0,   13,  'I',  'H',  'D',  'R'};
         out.write(reinterpret_cast<const char*>(sig), sizeof sig);
         for (uint32_t v : {static_cast<uint32_t>(w), static_cast<uint32_t>(h)})
-            for (int shift = 24; shift >= 0; shift -= 8) out.put(static_cast<char>((v >> shift) & 0xff));
+            for (int shift = 24; shift >= 0; shift -= 8)
+                out.put(static_cast<char>((v >> shift) & 0xff));
         const unsigned char rest[] = {8, 6, 0, 0, 0, 0, 0, 0, 0};
         out.write(reinterpret_cast<const char*>(rest), sizeof rest);
         return file;
@@ -82,7 +84,8 @@ TEST_F(PictureCache, PicturesAreHeldOnceAtTheSizeTheyAreShown) {
     frame();
     EXPECT_GT(painter().decodedBytes(), 0u);
     // A still screen is not drawn again, but the decoded picture still goes.
-    for (int i = 0; i < 12; ++i) frame();
+    for (int i = 0; i < 12; ++i)
+        frame();
     EXPECT_EQ(renderer().lastFrame().drew, false);
     EXPECT_EQ(painter().decodedBytes(), 0u);
     EXPECT_EQ(painter().cachedResized(), 1);
@@ -112,12 +115,14 @@ TEST_F(PictureCache, AnOverlargePictureIsReducedAndAnAbsurdOneRefused) {
     EXPECT_EQ(size, (Vec2{40, 20000}));
     EXPECT_TRUE(pixelIs(renderer(), 200, 60, kRed, 12));
     EXPECT_TRUE(pixelIs(renderer(), 200, 240, kBlue, 12));
-    EXPECT_EQ(f.logs.count("Picture pictures/very-tall.png is 40 x 20000 pixels, more than a picture may have "
-                           "(16 Mpx, 16384 a side); it is shown reduced to 20 x 10000."),
-              1);
-    EXPECT_EQ(f.logs.count("Picture pictures/claims-huge.png is 100000 x 100000 pixels, too large to load; it is "
-                           "left out."),
-              1);
+    EXPECT_EQ(
+        f.logs.count("Picture pictures/very-tall.png is 40 x 20000 pixels, more than a picture may have "
+                     "(16 Mpx, 16384 a side); it is shown reduced to 20 x 10000."),
+        1);
+    EXPECT_EQ(
+        f.logs.count("Picture pictures/claims-huge.png is 100000 x 100000 pixels, too large to load; it is "
+                     "left out."),
+        1);
 }
 
 } // namespace

@@ -22,7 +22,8 @@ std::vector<uint32_t> grab(slate::testing::SceneFixture& f, const std::string& n
     SDL_FreeSurface(raw);
     std::vector<uint32_t> px(static_cast<size_t>(s->w) * s->h);
     for (int y = 0; y < s->h; ++y)
-        std::memcpy(&px[static_cast<size_t>(y) * s->w], static_cast<uint8_t*>(s->pixels) + y * s->pitch, s->w * 4u);
+        std::memcpy(&px[static_cast<size_t>(y) * s->w], static_cast<uint8_t*>(s->pixels) + y * s->pitch,
+                    s->w * 4u);
     SDL_FreeSurface(s);
     return px;
 }
@@ -32,7 +33,8 @@ class Redraw : public RenderTest {
     // Steps until a frame is kept, then checks that forcing a full redraw changes no pixel.
     void expectKeptFrameIsAFullRedraw(const std::string& label) {
         int guard = 0;
-        do f.step();
+        do
+            f.step();
         while (renderer().lastFrame().drew && ++guard < 10);
         ASSERT_FALSE(renderer().lastFrame().drew) << label << ": the picture never settled";
         auto kept = grab(f, "redraw-" + label + "-kept");
@@ -42,7 +44,8 @@ class Redraw : public RenderTest {
         auto full = grab(f, "redraw-" + label + "-full");
         ASSERT_EQ(kept.size(), full.size());
         size_t differing = 0;
-        for (size_t i = 0; i < kept.size(); ++i) differing += kept[i] != full[i];
+        for (size_t i = 0; i < kept.size(); ++i)
+            differing += kept[i] != full[i];
         EXPECT_EQ(differing, 0u) << label;
     }
 };
@@ -56,11 +59,15 @@ TEST_F(Redraw, AKeptFrameIsExactlyWhatAFullRedrawShows) {
         {"tinted-turned-sprites",
          [this] {
              sprite("A", "pictures/halves.png", {-1, 0, 0})->setColor({1, 0.8f, 0.6f, 0.7f});
-             sprite("B", "pictures/big-stripes.png", {1, 0, 0})->gameObject().transform().setLocalRotation(25);
+             sprite("B", "pictures/big-stripes.png", {1, 0, 0})
+                 ->gameObject()
+                 .transform()
+                 .setLocalRotation(25);
          }},
         {"masked-stamps",
          [this] {
-             sprite("Letter", "pictures/white.png", {0, 0, 0})->setMaskInteraction(MaskInteraction::VisibleOutsideMask);
+             sprite("Letter", "pictures/white.png", {0, 0, 0})
+                 ->setMaskInteraction(MaskInteraction::VisibleOutsideMask);
              GameObject* m = scene->createObject("Stamp");
              m->transform().setLocalPosition({0.2f, 0.1f, 0});
              m->addComponent<SpriteMask>()->size = {0.3f, 0.3f};
@@ -155,7 +162,8 @@ TEST_F(Redraw, AFrameDrawnInPartIsExactlyWhatAFullRedrawShows) {
                 int x = static_cast<int>(k % 400), y = static_cast<int>(k / 400);
                 x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
             }
-        EXPECT_EQ(differing, 0u) << "after frame " << i << ": in " << x0 << "," << y0 << " .. " << x1 << "," << y1;
+        EXPECT_EQ(differing, 0u) << "after frame " << i << ": in " << x0 << "," << y0 << " .. " << x1 << ","
+                                 << y1;
     }
 }
 
@@ -219,12 +227,20 @@ TEST_F(Redraw, EveryVisibleChangeDrawsTheNextFrame) {
         Color expect;
     };
     const std::vector<Change> changes = {
-        {"move", [&] { red->gameObject().transform().setLocalPosition({1, 0, 0}); }, 300, 150, kRed},
+        {"move",
+         [&] {
+             red->gameObject().transform().setLocalPosition({1, 0, 0});
+         },
+         300, 150, kRed},
         {"tint", [&] { red->setColor(kWhite); }, 300, 150, kWhite},
         {"picture", [&] { red->setSprite("pictures/blue.png"); }, 300, 150, kBlue},
         {"background", [&] { camera->backgroundColor = kYellow; }, 10, 290, kYellow},
         {"hide", [&] { red->setEnabled(false); }, 300, 150, kYellow},
-        {"new object", [&] { sprite("Green", "pictures/white.png", {-1, 0, 0})->setColor(kGreen); }, 100, 150, kGreen},
+        {"new object",
+         [&] {
+             sprite("Green", "pictures/white.png", {-1, 0, 0})->setColor(kGreen);
+         },
+         100, 150, kGreen},
         {"text", [&] { label = "two"; }, -1, -1, {}},
     };
     for (const Change& c : changes) {

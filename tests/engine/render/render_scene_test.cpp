@@ -28,9 +28,9 @@ TEST_F(SceneRender, RedSpriteAtTheCentreAndBackgroundElsewhere) {
 
 TEST_F(SceneRender, PositionSizeAndPixelsPerUnitPlaceTheSprite) {
     auto* s = sprite("Moved", "pictures/white.png", {1, -1, 0}); // centre at pixel (300, 250)
-    s->setSize({0.4f, 0.2f});                                   // 40 x 20 px
-    auto* t = sprite("Dense", "pictures/blue.png", {-1, 1, 0}); // centre at pixel (100, 50)
-    t->setPixelsPerUnit(200);                                   // 0.5 units = 50 px
+    s->setSize({0.4f, 0.2f});                                    // 40 x 20 px
+    auto* t = sprite("Dense", "pictures/blue.png", {-1, 1, 0});  // centre at pixel (100, 50)
+    t->setPixelsPerUnit(200);                                    // 0.5 units = 50 px
     frame();
     EXPECT_TRUE(pixelIs(renderer(), 300, 250, kWhite));
     EXPECT_TRUE(pixelIs(renderer(), 318, 250, kWhite));
@@ -174,7 +174,8 @@ TEST_F(MaskRender, ManyStampsAlongAStrokeLeaveNoGaps) {
         frame();
     }
     f.screenshot((outputDir() / "mask-stroke.png").string());
-    for (int x = 130; x <= 270; x += 7) EXPECT_TRUE(pixelIs(renderer(), x, 120, kBackground)) << x;
+    for (int x = 130; x <= 270; x += 7)
+        EXPECT_TRUE(pixelIs(renderer(), x, 120, kBackground)) << x;
     EXPECT_TRUE(pixelIs(renderer(), 200, 140, kWhite));
     EXPECT_TRUE(pixelIs(renderer(), 200, 100, kWhite));
 }
@@ -228,7 +229,8 @@ class LineRender : public RenderTest {
     LineRenderer* line(std::vector<Vec3> points, float width, Color c) {
         auto* l = scene->createObject("Line")->addComponent<LineRenderer>();
         l->setPositionCount(static_cast<int>(points.size()));
-        for (int i = 0; i < l->positionCount(); ++i) l->setPosition(i, points[i]);
+        for (int i = 0; i < l->positionCount(); ++i)
+            l->setPosition(i, points[i]);
         l->setWidthMultiplier(width);
         l->setColor(c);
         return l;
@@ -262,7 +264,8 @@ TEST_F(LineRender, RoundJoinsCloseTheCorner) {
 
 TEST_F(LineRender, TranslucentLinesDoNotDarkenWhereTheyJoin) {
     std::vector<Vec3> pts;
-    for (int i = 0; i <= 10; ++i) pts.push_back({-1 + 0.2f * i, 0, 0});
+    for (int i = 0; i <= 10; ++i)
+        pts.push_back({-1 + 0.2f * i, 0, 0});
     line(pts, 0.2f, {1, 1, 1, 0.5f});
     frame();
     Color joint = renderer().readPixel(200, 150), mid = renderer().readPixel(210, 150);
@@ -291,7 +294,8 @@ TEST_F(LineRender, PositionIndexesOutOfRangeAreReportedAndIgnored) {
     EXPECT_EQ(l->getPosition(7), Vec3{});
     int reported = 0;
     for (auto& line : f.logs.lines())
-        if (line.level == log::Level::Error && line.text.find("LineRenderer") != std::string::npos) ++reported;
+        if (line.level == log::Level::Error && line.text.find("LineRenderer") != std::string::npos)
+            ++reported;
     EXPECT_EQ(reported, 3);
     l->setPositionCount(3);
     EXPECT_EQ(l->getPosition(2), Vec3{});
@@ -305,7 +309,8 @@ TEST_F(SceneRender, MissingPictureLogsOnceAndDrawsNothing) {
     auto* masked = sprite("Ghost 3", "pictures/not-there.png", {-1, 0, 0});
     masked->setMaskInteraction(MaskInteraction::VisibleOutsideMask);
     scene->createObject("Stamp")->addComponent<SpriteMask>();
-    for (int i = 0; i < 3; ++i) frame();
+    for (int i = 0; i < 3; ++i)
+        frame();
     EXPECT_EQ(f.logs.count("Picture not found: pictures/not-there.png"), 1);
     EXPECT_TRUE(pixelIs(renderer(), 200, 150, kBackground));
     EXPECT_EQ(masked->localSize(), (Vec2{0, 0}));
@@ -363,7 +368,8 @@ TEST_F(SceneRender, ScreenshotIsAPngOfTheLastFrame) {
     EXPECT_EQ(s->w, 400);
     EXPECT_EQ(s->h, 300);
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    uint32_t centre = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(argb->pixels) + 150 * argb->pitch)[200];
+    uint32_t centre =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(argb->pixels) + 150 * argb->pitch)[200];
     uint32_t corner = reinterpret_cast<uint32_t*>(argb->pixels)[0];
     EXPECT_EQ(centre, 0xffff0000u);
     EXPECT_EQ(corner, 0xff141e28u);
@@ -380,7 +386,8 @@ class NullRender : public RenderTest {
 };
 
 TEST_F(NullRender, CountsWhatWouldBeDrawn) {
-    for (int i = 0; i < 3; ++i) sprite("S", "pictures/red.png", {0, 0, 0});
+    for (int i = 0; i < 3; ++i)
+        sprite("S", "pictures/red.png", {0, 0, 0});
     auto* masked = sprite("M", "pictures/white.png", {0, 0, 0});
     masked->setMaskInteraction(MaskInteraction::VisibleOutsideMask);
     auto* l = scene->createObject("Line")->addComponent<LineRenderer>();
@@ -461,7 +468,8 @@ TEST(WindowRender, WindowShowsTheSamePixelsAsHeadless) {
         for (int y = 0; y < 300; y += 3)
             for (int x = 0; x < 400; x += 3) {
                 Color a = window.pixel(x, y), b = headless.pixel(x, y);
-                int d = std::max({std::abs(a.r8() - b.r8()), std::abs(a.g8() - b.g8()), std::abs(a.b8() - b.b8())});
+                int d = std::max(
+                    {std::abs(a.r8() - b.r8()), std::abs(a.g8() - b.g8()), std::abs(a.b8() - b.b8())});
                 ++sampled;
                 beyond += d > c.tolerance;
                 worst = std::max(worst, d);

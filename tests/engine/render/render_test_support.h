@@ -45,8 +45,9 @@ inline void writePicture(const fs::path& file, int w, int h, const std::function
 }
 
 inline fs::path findFont(const std::string& name) {
-    for (fs::path dir : {fs::path(SLATE_CONTENT_DIR) / "fonts", fs::path("/usr/share/fonts/truetype/andika"),
-                         fs::path("/usr/share/fonts/truetype/noto"), fs::path("/usr/share/fonts/truetype/lohit-devanagari")})
+    for (fs::path dir :
+         {fs::path(SLATE_CONTENT_DIR) / "fonts", fs::path("/usr/share/fonts/truetype/andika"),
+          fs::path("/usr/share/fonts/truetype/noto"), fs::path("/usr/share/fonts/truetype/lohit-devanagari")})
         if (fs::exists(dir / name)) return dir / name;
     return {};
 }
@@ -58,7 +59,8 @@ inline const fs::path& contentDir() {
         fs::path d = fs::temp_directory_path() / ("slate-render-content-" + std::to_string(::getpid()));
         std::atexit([] {
             std::error_code ec;
-            fs::remove_all(fs::temp_directory_path() / ("slate-render-content-" + std::to_string(::getpid())), ec);
+            fs::remove_all(fs::temp_directory_path() / ("slate-render-content-" + std::to_string(::getpid())),
+                           ec);
         });
         fs::create_directories(d / "pictures");
         fs::create_directories(d / "fonts");
@@ -71,12 +73,15 @@ inline const fs::path& contentDir() {
         // Left half red, right half blue.
         writePicture(pic / "sides.png", 100, 100, [](int x, int) { return x < 50 ? kRed : kBlue; });
         // A 10-pixel green frame around a yellow middle, for nine-slicing.
-        writePicture(pic / "frame.png", 30, 30,
-                     [](int x, int y) { return (x < 10 || y < 10 || x >= 20 || y >= 20) ? kGreen : kYellow; });
+        writePicture(pic / "frame.png", 30, 30, [](int x, int y) {
+            return (x < 10 || y < 10 || x >= 20 || y >= 20) ? kGreen : kYellow;
+        });
         // Opaque on the left half only: a picture mask.
-        writePicture(pic / "left-mask.png", 100, 100, [](int x, int) { return x < 50 ? kWhite : Color::clear(); });
+        writePicture(pic / "left-mask.png", 100, 100,
+                     [](int x, int) { return x < 50 ? kWhite : Color::clear(); });
         // A large picture, drawn far below its size.
-        writePicture(pic / "big-stripes.png", 512, 512, [](int x, int) { return (x / 4) % 2 ? kWhite : kBlue; });
+        writePicture(pic / "big-stripes.png", 512, 512,
+                     [](int x, int) { return (x / 4) % 2 ? kWhite : kBlue; });
         for (auto name : {"Andika-Bold.ttf", "NotoSansDevanagari-Regular.ttf", "Lohit-Devanagari.ttf"}) {
             fs::path src = findFont(name);
             if (!src.empty()) fs::copy_file(src, d / "fonts" / name, fs::copy_options::overwrite_existing);
@@ -93,14 +98,15 @@ inline std::string describe(Color c) {
 }
 
 inline bool near(Color a, Color b, int tol) {
-    return std::abs(a.r8() - b.r8()) <= tol && std::abs(a.g8() - b.g8()) <= tol && std::abs(a.b8() - b.b8()) <= tol;
+    return std::abs(a.r8() - b.r8()) <= tol && std::abs(a.g8() - b.g8()) <= tol &&
+           std::abs(a.b8() - b.b8()) <= tol;
 }
 
 inline ::testing::AssertionResult pixelIs(Renderer& r, int x, int y, Color want, int tol = 6) {
     Color got = r.readPixel(x, y);
     if (near(got, want, tol)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << describe(got) << ", expected "
-                                       << describe(want);
+    return ::testing::AssertionFailure()
+           << "pixel (" << x << ", " << y << ") is " << describe(got) << ", expected " << describe(want);
 }
 
 inline fs::path outputDir() {
@@ -122,7 +128,8 @@ class Sketch : public Component, public Drawable {
     }
 };
 
-inline slate::testing::FixtureOptions options(platform::RenderBackend backend = platform::RenderBackend::Headless) {
+inline slate::testing::FixtureOptions
+options(platform::RenderBackend backend = platform::RenderBackend::Headless) {
     slate::testing::FixtureOptions o;
     o.render = backend;
     o.width = 400;
@@ -134,7 +141,8 @@ inline slate::testing::FixtureOptions options(platform::RenderBackend backend = 
 
 class RenderTest : public ::testing::Test {
   protected:
-    explicit RenderTest(platform::RenderBackend backend = platform::RenderBackend::Headless) : f(options(backend)) {
+    explicit RenderTest(platform::RenderBackend backend = platform::RenderBackend::Headless)
+        : f(options(backend)) {
         scene = &f.emptyScene();
         GameObject* c = scene->createObject("Main Camera");
         c->transform().setLocalPosition({0, 0, -10});

@@ -36,10 +36,13 @@ class TextDraw : public RenderTest {
                 out.push_back(!near(renderer().readPixel(x, y), kBackground, 40));
         return out;
     }
-    static int count(const std::vector<bool>& v) { return static_cast<int>(std::count(v.begin(), v.end(), true)); }
+    static int count(const std::vector<bool>& v) {
+        return static_cast<int>(std::count(v.begin(), v.end(), true));
+    }
     static int differences(const std::vector<bool>& a, const std::vector<bool>& b) {
         int n = 0;
-        for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+        for (size_t i = 0; i < a.size(); ++i)
+            n += a[i] != b[i];
         return n;
     }
 };
@@ -109,7 +112,8 @@ TEST_F(TextDraw, AlignmentPlacesTheTextInItsBox) {
     // The ink has the text's colour.
     bool red = false;
     for (int x = 0; x < 150 && !red; ++x)
-        for (int y = 0; y < 60 && !red; ++y) red = near(renderer().readPixel(x, y), kRed, 10);
+        for (int y = 0; y < 60 && !red; ++y)
+            red = near(renderer().readPixel(x, y), kRed, 10);
     EXPECT_TRUE(red);
 }
 
@@ -164,7 +168,8 @@ TEST_F(TextDraw, RenderedTextsAreCachedWithinABound) {
     painter->drawText("same", s, {0, 0, 400, 300});
     painter->drawText("same", s, {0, 0, 400, 300});
     EXPECT_EQ(painter->cachedTexts(), 1);
-    for (int i = 0; i < 600; ++i) painter->drawText("label " + std::to_string(i), s, {0, 0, 400, 300});
+    for (int i = 0; i < 600; ++i)
+        painter->drawText("label " + std::to_string(i), s, {0, 0, 400, 300});
     EXPECT_EQ(painter->cachedTexts(), static_cast<int>(SdlPainter::kTextCacheLimit));
     // The most recent ones survive; drawing still works after evictions.
     draw([&](Painter& p) { p.drawText("label 599", s, {0, 0, 400, 300}); });

@@ -28,7 +28,10 @@ struct Note {
     std::string Text;
     static const slate::storage::Table<Note>& table() {
         static const slate::storage::Table<Note> t{
-            "Note", {{"Id", "integer primary key autoincrement not null", &Note::Id}, {"Text", "varchar", &Note::Text}}, "Id"};
+            "Note",
+            {{"Id", "integer primary key autoincrement not null", &Note::Id},
+             {"Text", "varchar", &Note::Text}},
+            "Id"};
         return t;
     }
 };
@@ -89,7 +92,8 @@ TEST(StorageWorker, RunsOffTheCallersThreadInOrderAndAnswersOnlyWhenTheQueueIsDr
     EXPECT_NE(workThread, std::this_thread::get_id());
     queue.drain();
     std::vector<int> expected;
-    for (int i = 0; i < 50; ++i) expected.push_back(i);
+    for (int i = 0; i < 50; ++i)
+        expected.push_back(i);
     EXPECT_EQ(ran, expected);
     EXPECT_EQ(answered, expected);
 }
@@ -101,11 +105,13 @@ TEST(StorageWorker, WhateverTheWorkThrowsBecomesAnErrorAndTheWorkerGoesOn) {
         const char* message;
         bool busy;
     } cases[] = {
-        {"storage error", [] () -> int { throw Error("Cannot insert: database is locked", 5); }, "Cannot insert: database is locked", true},
-        {"extended busy code", [] () -> int { throw Error("busy snapshot", 5 | (2 << 8)); }, "busy snapshot", true},
-        {"other storage error", [] () -> int { throw Error("disk full", 13); }, "disk full", false},
-        {"standard exception", [] () -> int { throw std::runtime_error("bad row"); }, "bad row", false},
-        {"anything else", [] () -> int { throw 42; }, "Database work failed with an unknown error", false},
+        {"storage error", []() -> int { throw Error("Cannot insert: database is locked", 5); },
+         "Cannot insert: database is locked", true},
+        {"extended busy code", []() -> int { throw Error("busy snapshot", 5 | (2 << 8)); }, "busy snapshot",
+         true},
+        {"other storage error", []() -> int { throw Error("disk full", 13); }, "disk full", false},
+        {"standard exception", []() -> int { throw std::runtime_error("bad row"); }, "bad row", false},
+        {"anything else", []() -> int { throw 42; }, "Database work failed with an unknown error", false},
     };
     TaskQueue queue;
     Worker worker(queue);

@@ -17,9 +17,9 @@ TEST(Ease, EndsAndMiddles) {
         float mid; // value at t = 0.5
     };
     const Case cases[] = {
-        {Ease::Linear, 0.5f},      {Ease::OutBack, 1.0876975f}, {Ease::InBack, -0.0876975f},
-        {Ease::OutQuad, 0.75f},    {Ease::InQuad, 0.25f},        {Ease::InOutQuad, 0.5f},
-        {Ease::OutCubic, 0.875f},  {Ease::InOutBack, 0.5f},      {Ease::InOutSine, 0.5f},
+        {Ease::Linear, 0.5f},     {Ease::OutBack, 1.0876975f}, {Ease::InBack, -0.0876975f},
+        {Ease::OutQuad, 0.75f},   {Ease::InQuad, 0.25f},       {Ease::InOutQuad, 0.5f},
+        {Ease::OutCubic, 0.875f}, {Ease::InOutBack, 0.5f},     {Ease::InOutSine, 0.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.ease));
@@ -48,7 +48,8 @@ struct Tweening : ::testing::Test {
         return o;
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.step(0);
+        for (int i = 0; i < n; ++i)
+            engine.step(0);
     }
 };
 
@@ -127,7 +128,8 @@ TEST_F(Tweening, ATweenDiesSilentlyWithItsObject) {
     // A value tween bound to an owner token dies with the owner too.
     GameObject* holder = object("Holder");
     float last = -1;
-    Tween v = tween::value(engine, 0, 1, 1, [&](float x) { last = x; }, Ease::Linear, holder->lifetime());
+    Tween v = tween::value(
+        engine, 0, 1, 1, [&](float x) { last = x; }, Ease::Linear, holder->lifetime());
     frames(6);
     scene->destroyImmediate(holder);
     float seen = last;
@@ -155,7 +157,8 @@ TEST_F(Tweening, JoinedTweensRunTogetherAndAppendedOnesFollow) {
     GameObject* a = object("A", {0, 0});
     GameObject* b = object("B", {10, 0});
     Sequence swap = tween::sequence(engine);
-    swap.join(tween::move(*a, {10, 0, 0}, 0.5f, Ease::OutBack)).join(tween::move(*b, {0, 0, 0}, 0.5f, Ease::OutBack));
+    swap.join(tween::move(*a, {10, 0, 0}, 0.5f, Ease::OutBack))
+        .join(tween::move(*b, {0, 0, 0}, 0.5f, Ease::OutBack));
     EXPECT_FLOAT_EQ(swap.duration(), 0.5f);
     Tween handle = swap.play();
     frames(15);

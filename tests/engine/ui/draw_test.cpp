@@ -5,11 +5,12 @@ using namespace uitest;
 namespace {
 std::vector<std::string> kinds(const std::vector<Op>& ops) {
     std::vector<std::string> out;
-    for (auto& o : ops) out.push_back(o.kind + (o.what.empty() ? "" : ":" + o.what));
+    for (auto& o : ops)
+        out.push_back(o.kind + (o.what.empty() ? "" : ":" + o.what));
     return out;
 }
-Image* image(Rig& rig, const std::string& name, GameObject* parent, const std::string& sprite, Vec2 pos = {0, 0},
-             Vec2 size = {200, 100}) {
+Image* image(Rig& rig, const std::string& name, GameObject* parent, const std::string& sprite,
+             Vec2 pos = {0, 0}, Vec2 size = {200, 100}) {
     RectTransform* rt = rig.rect(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
     auto* img = rt->gameObject().addComponent<Image>();
     img->sprite = sprite;
@@ -31,17 +32,17 @@ TEST(Draw, HierarchyOrderVisibilityClipsAndEffects) {
     image(rig, "A", &panel->gameObject(), "a.png");
     image(rig, "Hidden", &panel->gameObject(), "hidden.png")->gameObject().setActive(false);
     image(rig, "Off", &panel->gameObject(), "off.png")->setEnabled(false);
-    RectTransform* view = rig.rect("View", &panel->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -400},
-                                   {600, 300});
-    view->gameObject().addComponent<ScrollRect>()->content = image(rig, "Inside", &view->gameObject(), "in.png")
-                                                                  ->rectTransform();
+    RectTransform* view = rig.rect("View", &panel->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                   {0, -400}, {600, 300});
+    view->gameObject().addComponent<ScrollRect>()->content =
+        image(rig, "Inside", &view->gameObject(), "in.png")->rectTransform();
     image(rig, "After", &panel->gameObject(), "after.png");
     rig.step();
 
     RecordingPainter p(1080, 1920);
     drawCanvas(rig, 1080, 1920, &p);
-    EXPECT_EQ(kinds(p.ops), (std::vector<std::string>{"roundRect", "roundRect", "stroke", "image:a.png", "push",
-                                                      "image:in.png", "pop", "image:after.png"}));
+    EXPECT_EQ(kinds(p.ops), (std::vector<std::string>{"roundRect", "roundRect", "stroke", "image:a.png",
+                                                      "push", "image:in.png", "pop", "image:after.png"}));
     expectRect(p.ops[0].rect, {40, 52, 1000, 1840}); // the shadow, 12 px lower
     EXPECT_FLOAT_EQ(p.ops[0].color.a, 0.5f);
     expectRect(p.ops[1].rect, {40, 40, 1000, 1840});
@@ -71,7 +72,8 @@ TEST(Draw, GroupAlphaMultipliesAndZeroAlphaHidesTheSubtree) {
 
 TEST(Draw, SizesFollowTheCanvasScale) {
     Rig rig(720, 1280); // scale 2/3
-    RectTransform* t = rig.rect("Title", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 150});
+    RectTransform* t =
+        rig.rect("Title", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 150});
     auto* label = t->gameObject().addComponent<Label>();
     label->text = "Hello";
     label->fontSize = 60;

@@ -48,7 +48,8 @@ struct ScrollScene {
     Clicks clicks;
 
     explicit ScrollScene(int w = 1080, int h = 1920) : rig(w, h) {
-        RectTransform* view = rig.rect("Scroll", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1000, 800});
+        RectTransform* view =
+            rig.rect("Scroll", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1000, 800});
         view->gameObject().addComponent<Image>();
         scroll = view->gameObject().addComponent<ScrollRect>();
         scroll->horizontal = false;
@@ -279,14 +280,14 @@ TEST(SceneFile, BadSettingsAreReportedByName) {
 TEST(Drag, ThresholdSeparatesTapsFromScrolls) {
     struct Case {
         int w, h;
-        float move;  // straight up, in 4 equal steps
+        float move; // straight up, in 4 equal steps
         bool clicked;
         float scrolled; // screen pixels the content follows after the drag has begun
     };
     // 10 reference pixels: 10 px on a 1080 x 1920 screen, 6.67 px on 720 x 1280. The view
     // follows the finger from where the drag began.
-    const Case cases[] = {{1080, 1920, 9, true, 0},  {1080, 1920, 10, false, 0}, {1080, 1920, 40, false, 30},
-                          {720, 1280, 6, true, 0},   {720, 1280, 7, false, 0},   {720, 1280, 40, false, 30}};
+    const Case cases[] = {{1080, 1920, 9, true, 0}, {1080, 1920, 10, false, 0}, {1080, 1920, 40, false, 30},
+                          {720, 1280, 6, true, 0},  {720, 1280, 7, false, 0},   {720, 1280, 40, false, 30}};
     for (const Case& c : cases) {
         ScrollScene s(c.w, c.h);
         int begins = 0;
@@ -351,8 +352,8 @@ TEST(PointerHooks, OrderOfEventsAndNoStolenDrags) {
     s.rig.step();
     s.rig.input->touchUp(1, p);
     s.rig.step();
-    EXPECT_EQ(seen, (std::vector<std::string>{"hook.down", "probe.down", "hook.up", "probe.up", "button.click",
-                                              "probe.click", "hook.exit", "probe.exit"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"hook.down", "probe.down", "hook.up", "probe.up",
+                                              "button.click", "probe.click", "hook.exit", "probe.exit"}));
 
     // Only listening for presses, the hook leaves the drag to the scroll view.
     s.rig.step();

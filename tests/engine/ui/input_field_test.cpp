@@ -12,7 +12,8 @@ struct Form {
     Button* other;
 
     Form() {
-        RectTransform* rt = rig.rect("Name", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {600, 100});
+        RectTransform* rt =
+            rig.rect("Name", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {600, 100});
         rt->gameObject().addComponent<RoundedRect>();
         field = rt->gameObject().addComponent<InputField>();
         field->onValueChanged.addListener([this](std::string s) { changes.push_back(s); });
@@ -215,7 +216,8 @@ TEST(InputField, DrawsTextPlaceholderAndABlinkingCaret) {
     f.rig.step(36);
     ops = drawCanvas(f.rig, 1080, 1920);
     int shown = 0;
-    for (auto& o : ops) shown += o.kind == "fillRect";
+    for (auto& o : ops)
+        shown += o.kind == "fillRect";
     EXPECT_EQ(shown, 0);
 }
 
@@ -236,7 +238,8 @@ TEST(InputField, LongTextScrollsToKeepTheCaretInside) {
     EXPECT_NEAR(caret.rect.x + caret.rect.w / 2, 260 + 560, 0.01f);
     // Background first, then the text and caret inside a clip, then the next control.
     std::vector<std::string> kinds;
-    for (auto& o : ops) kinds.push_back(o.kind);
+    for (auto& o : ops)
+        kinds.push_back(o.kind);
     EXPECT_EQ(kinds, (std::vector<std::string>{"roundRect", "push", "text", "fillRect", "pop", "image"}));
 }
 
@@ -254,7 +257,8 @@ TEST(InputField, ALongTextIsDrawnOnlyWhereItShowsAndAFullFieldSaysSo) {
     std::string typed;
     for (int i = 0; i < InputField::kDefaultCharacterLimit / 100; ++i) {
         std::string chunk;
-        for (int k = 0; k < 100; ++k) chunk += static_cast<char>('a' + (i + k) % 26);
+        for (int k = 0; k < 100; ++k)
+            chunk += static_cast<char>('a' + (i + k) % 26);
         typed += chunk;
         f.type(chunk);
         // 560 px of box at 20 px a letter: 28 letters in view, at most 4 + 1 more either side.

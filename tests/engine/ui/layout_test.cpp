@@ -18,15 +18,16 @@ TEST(CanvasScale, BlendsWidthAndHeightLogarithmically) {
         {1080, 1920, 0.5f, 1.f},
         {720, 1280, 0.5f, 2.f / 3.f},
         {2160, 3840, 0.5f, 2.f},
-        {1920, 1080, 0.5f, 1.f},              // landscape: sqrt(1920/1080 * 1080/1920)
-        {1920, 1080, 0.f, 1920.f / 1080.f},   // follow the width
-        {1920, 1080, 1.f, 1080.f / 1920.f},   // follow the height
+        {1920, 1080, 0.5f, 1.f},            // landscape: sqrt(1920/1080 * 1080/1920)
+        {1920, 1080, 0.f, 1920.f / 1080.f}, // follow the width
+        {1920, 1080, 1.f, 1080.f / 1920.f}, // follow the height
         {1080, 2400, 0.5f, std::sqrt(2400.f / 1920.f)},
     };
     for (const Case& c : cases) {
         Rig rig(c.w, c.h);
         rig.canvas->matchWidthOrHeight = c.match;
-        EXPECT_NEAR(rig.canvas->scaleFactor(), c.expected, 1e-4f) << c.w << "x" << c.h << " match " << c.match;
+        EXPECT_NEAR(rig.canvas->scaleFactor(), c.expected, 1e-4f)
+            << c.w << "x" << c.h << " match " << c.match;
         Rect r = rig.canvas->localRect();
         EXPECT_NEAR(r.w * c.expected, float(c.w), 0.01f);
         EXPECT_NEAR(r.h * c.expected, float(c.h), 0.01f);
@@ -49,13 +50,31 @@ TEST(RectLayout, AnchorsAndPivotsPlaceElementsOnScreen) {
         Rect portrait, landscape; // screen pixels, y up
     };
     const Case cases[] = {
-        {"centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100},
-         {440, 910, 200, 100}, {860, 490, 200, 100}},
-        {"top-right", {1, 1}, {1, 1}, {1, 1}, {-20, -30}, {200, 100},
-         {860, 1790, 200, 100}, {1700, 950, 200, 100}},
+        {"centre",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {200, 100},
+         {440, 910, 200, 100},
+         {860, 490, 200, 100}},
+        {"top-right",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-20, -30},
+         {200, 100},
+         {860, 1790, 200, 100},
+         {1700, 950, 200, 100}},
         {"bottom-left", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {50, 60}, {10, 20, 50, 60}, {10, 20, 50, 60}},
-        {"top bar stretched", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {-40, 150},
-         {20, 1770, 1040, 150}, {20, 930, 1880, 150}},
+        {"top bar stretched",
+         {0, 1},
+         {1, 1},
+         {0.5f, 1},
+         {0, 0},
+         {-40, 150},
+         {20, 1770, 1040, 150},
+         {20, 930, 1880, 150}},
         {"full screen", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 1080, 1920}, {0, 0, 1920, 1080}},
     };
     for (bool landscape : {false, true}) {
@@ -76,7 +95,8 @@ TEST(RectLayout, AnchorsAndPivotsPlaceElementsOnScreen) {
 TEST(RectLayout, ScaledCanvasMapsReferencePixelsToScreenPixels) {
     Rig rig(720, 1280); // scale 2/3
     RectTransform* rt = rig.rect("TopLeft", nullptr, {0, 1}, {0, 1}, {0, 1}, {30, -60}, {300, 150});
-    RectTransform* child = rig.rect("Child", &rt->gameObject(), {1, 0}, {1, 0}, {0.5f, 0.5f}, {0, 0}, {30, 30});
+    RectTransform* child =
+        rig.rect("Child", &rt->gameObject(), {1, 0}, {1, 0}, {0.5f, 0.5f}, {0, 0}, {30, 30});
     rig.step();
     expectRect(rt->worldRect(), {20, 1280 - 40 - 100, 200, 100}, 0.02f);
     Vec3 cp = child->transform().position(); // lower-right corner of the parent
@@ -88,7 +108,8 @@ TEST(RectLayout, ScaledCanvasMapsReferencePixelsToScreenPixels) {
 
 TEST(RectLayout, OffsetsAndStretchFollowTheParent) {
     Rig rig;
-    RectTransform* panel = rig.rect("Panel", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 300});
+    RectTransform* panel =
+        rig.rect("Panel", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 300});
     RectTransform* border = rig.rect("Border", &panel->gameObject());
     border->stretch();
     border->setOffsetMin({-5, -5});
@@ -113,7 +134,8 @@ TEST(RectLayout, OffsetsAndStretchFollowTheParent) {
 // that keeps the screen position) must not be undone by the next layout pass.
 TEST(RectLayout, MovesThroughTheTransformAreKept) {
     Rig rig;
-    RectTransform* square = rig.rect("Square", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1080, 1920});
+    RectTransform* square =
+        rig.rect("Square", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1080, 1920});
     rig.step();
     square->transform().setPosition({-2160, 960, 0});
     rig.step(3);
@@ -122,7 +144,8 @@ TEST(RectLayout, MovesThroughTheTransformAreKept) {
 
     RectTransform* a = rig.rect("A", nullptr, {0, 0}, {0, 0}, {0.5f, 0.5f}, {200, 200}, {300, 300});
     RectTransform* b = rig.rect("B", nullptr, {1, 1}, {1, 1}, {0.5f, 0.5f}, {-200, -200}, {100, 100});
-    RectTransform* icon = rig.rect("Icon", &a->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 0}, {50, 50});
+    RectTransform* icon =
+        rig.rect("Icon", &a->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 0}, {50, 50});
     rig.step();
     Vec3 before = icon->transform().position();
     EXPECT_NEAR(before.x, 210, 0.01f);
@@ -149,8 +172,10 @@ struct Grid {
     // The number grid of the tracing menu: 3 columns, cells of 150, spacing (110, 70),
     // padding 100, aligned to the upper centre, in a 1080 wide viewport.
     explicit Grid(int count, int w = 1080, int h = 1920) : rig(w, h) {
-        viewport = rig.rect("Viewport", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1080, 800});
-        content = rig.rect("Content", &viewport->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {880, 100});
+        viewport =
+            rig.rect("Viewport", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1080, 800});
+        content =
+            rig.rect("Content", &viewport->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {880, 100});
         grid = content->gameObject().addComponent<GridLayoutGroup>();
         grid->cellSize = {150, 150};
         grid->spacing = {110, 70};
@@ -158,7 +183,8 @@ struct Grid {
         grid->constraint = GridConstraint::FixedColumnCount;
         grid->constraintCount = 3;
         grid->childAlignment = TextAnchor::UpperCenter;
-        for (int i = 0; i < count; ++i) cells.push_back(rig.rect(std::to_string(i), &content->gameObject()));
+        for (int i = 0; i < count; ++i)
+            cells.push_back(rig.rect(std::to_string(i), &content->gameObject()));
     }
     // Cell position relative to the content's top-left corner, x right and y down.
     Vec2 cellTopLeft(int i) {
@@ -179,7 +205,8 @@ TEST(GridLayout, FixedColumnsFromTheUpperCentre) {
     EXPECT_EQ(g.cellTopLeft(2), (Vec2{625, 100}));
     EXPECT_EQ(g.cellTopLeft(3), (Vec2{105, 320}));
     EXPECT_EQ(g.cellTopLeft(100), (Vec2{365, 100 + 33 * 220}));
-    for (auto* c : g.cells) EXPECT_EQ(c->size(), (Vec2{150, 150}));
+    for (auto* c : g.cells)
+        EXPECT_EQ(c->size(), (Vec2{150, 150}));
     // Preferred height: 2 x 100 + 34 x 220 - 70.
     Vec2 pref = g.grid->preferredSize(g.content->rect());
     EXPECT_FLOAT_EQ(pref.y, 7610);
@@ -241,9 +268,11 @@ TEST(GridLayout, CornersAxesAndFlexibleColumns) {
 TEST(GridLayout, RefillAndRebuildInTheSameFrame) {
     Grid g(4);
     g.rig.step();
-    for (auto* c : g.cells) g.rig.scene->destroy(&c->gameObject());
+    for (auto* c : g.cells)
+        g.rig.scene->destroy(&c->gameObject());
     std::vector<RectTransform*> fresh;
-    for (int i = 0; i < 2; ++i) fresh.push_back(g.rig.rect("new" + std::to_string(i), &g.content->gameObject()));
+    for (int i = 0; i < 2; ++i)
+        fresh.push_back(g.rig.rect("new" + std::to_string(i), &g.content->gameObject()));
     g.content->rebuildLayout();
     g.cells = fresh;
     // Two cells of one row, centred: (680 - 410) / 2 spare on each side.
@@ -274,7 +303,8 @@ TEST(GridLayout, ExtremeStepsAndCountsStillPlaceEveryCell) {
         g.grid->childAlignment = TextAnchor::UpperLeft;
         g.rig.step();
         // Every cell fits on the first row.
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(g.cellTopLeft(i).y, 100) << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(g.cellTopLeft(i).y, 100) << i;
         int cols, rows;
         g.grid->cellCounts(g.content->rect(), 3, cols, rows);
         EXPECT_EQ(cols, 3);
@@ -289,19 +319,23 @@ TEST(GridLayout, ExtremeStepsAndCountsStillPlaceEveryCell) {
         // One line of three, across or down.
         const bool across = constraint == GridConstraint::FixedColumnCount;
         for (int i = 1; i < 3; ++i)
-            EXPECT_EQ(across ? g.cellTopLeft(i).y : g.cellTopLeft(i).x, across ? 100 : g.cellTopLeft(0).x) << i;
+            EXPECT_EQ(across ? g.cellTopLeft(i).y : g.cellTopLeft(i).x, across ? 100 : g.cellTopLeft(0).x)
+                << i;
     }
 }
 
 TEST(LineLayout, VerticalStackWithSpacingAlignmentAndExpansion) {
     Rig rig;
-    RectTransform* list = rig.rect("List", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 600});
+    RectTransform* list =
+        rig.rect("List", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 600});
     auto* v = list->gameObject().addComponent<VerticalLayoutGroup>();
     v->spacing = 10;
     v->padding = {20, 20, 30, 30};
     v->childAlignment = TextAnchor::UpperCenter;
-    RectTransform* a = rig.rect("A", &list->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100});
-    RectTransform* b = rig.rect("B", &list->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50});
+    RectTransform* a =
+        rig.rect("A", &list->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100});
+    RectTransform* b =
+        rig.rect("B", &list->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50});
     RectTransform* skip = rig.rect("Skip", &list->gameObject());
     skip->gameObject().addComponent<LayoutElement>()->ignoreLayout = true;
     rig.step();
@@ -332,7 +366,8 @@ TEST(LineLayout, HorizontalRowFromTheLeft) {
     h->spacing = 20;
     h->childAlignment = TextAnchor::MiddleLeft;
     std::vector<RectTransform*> items;
-    for (int i = 0; i < 3; ++i) items.push_back(rig.rect("I" + std::to_string(i), &row->gameObject()));
+    for (int i = 0; i < 3; ++i)
+        items.push_back(rig.rect("I" + std::to_string(i), &row->gameObject()));
     rig.step();
     for (int i = 0; i < 3; ++i) {
         Rect r = items[i]->worldRect();
@@ -354,7 +389,8 @@ TEST(ContentNumbers, AbsurdRectangleAndLayoutValuesAreRefusedWhereTheSceneIsRead
     };
     auto box = [](const std::string& components) {
         return R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [)"
-               R"({"name": "Box", "components": [)" + components + "]}]}]}";
+               R"({"name": "Box", "components": [)" +
+               components + "]}]}]}";
     };
     write("Start", R"({"objects": [{"name": "Keep"}]})");
     struct Case {
@@ -373,7 +409,8 @@ TEST(ContentNumbers, AbsurdRectangleAndLayoutValuesAreRefusedWhereTheSceneIsRead
          "Canvas/Box / RectTransform: setting 'anchorMin': element 1: number out of range"},
         {"Huge Cells", box(R"({"type": "RectTransform"}, {"type": "GridLayoutGroup", "cellSize": [1e9, 1]})"),
          "Canvas/Box / GridLayoutGroup: setting 'cellSize': element 0: number out of range"},
-        {"Huge Padding", box(R"({"type": "RectTransform"}, {"type": "VerticalLayoutGroup", "padding": 1e30})"),
+        {"Huge Padding",
+         box(R"({"type": "RectTransform"}, {"type": "VerticalLayoutGroup", "padding": 1e30})"),
          "Canvas/Box / VerticalLayoutGroup: setting 'padding': number out of range"},
         {"Huge Padding Side",
          box(R"({"type": "RectTransform"}, {"type": "VerticalLayoutGroup", "padding": [0, 0, 1e12, 0]})"),
@@ -396,12 +433,14 @@ TEST(ContentNumbers, AbsurdRectangleAndLayoutValuesAreRefusedWhereTheSceneIsRead
             logs.clear();
             EXPECT_FALSE(e.loadSceneNow(k.name));
             EXPECT_TRUE(logs.containsSubstring(k.name + std::string(".json: ") + k.expected));
-            EXPECT_TRUE(logs.contains(log::Level::Error, "Scene '" + std::string(k.name) +
-                                                             "' could not be loaded; staying on the current scene."));
+            EXPECT_TRUE(
+                logs.contains(log::Level::Error, "Scene '" + std::string(k.name) +
+                                                     "' could not be loaded; staying on the current scene."));
             EXPECT_EQ(e.activeSceneName(), "Start");
         }
-        write("At The Limit",
-              box(R"({"type": "RectTransform", "sizeDelta": [10000000, -10000000], "anchoredPosition": [1e7, 0]})"));
+        write(
+            "At The Limit",
+            box(R"({"type": "RectTransform", "sizeDelta": [10000000, -10000000], "anchoredPosition": [1e7, 0]})"));
         ASSERT_TRUE(e.loadSceneNow("At The Limit"));
         auto* rt = e.activeScene()->find("Canvas/Box")->getComponent<RectTransform>();
         EXPECT_EQ(rt->sizeDelta, (Vec2{1e7f, -1e7f}));

@@ -36,7 +36,9 @@ struct ParseCase {
     std::string markup;
     std::vector<Run> runs;
 };
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class Markup : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(Markup, SplitsIntoRunsOfOneLook) {

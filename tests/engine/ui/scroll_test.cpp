@@ -96,10 +96,11 @@ TEST(Scroll, ElasticOvershootSpringsBack) {
     List l(ScrollMovement::Elastic);
     l.scroll->inertia = false;
     l.rig.down({540, 900});
-    for (int i = 1; i <= 6; ++i) l.rig.moveTo({540, 900 - 60.f * i});
+    for (int i = 1; i <= 6; ++i)
+        l.rig.moveTo({540, 900 - 60.f * i});
     float pulled = l.y();
-    EXPECT_LT(pulled, 0);     // shows a bit past the top
-    EXPECT_GT(pulled, -340);  // but less than the finger moved (rubber band)
+    EXPECT_LT(pulled, 0);    // shows a bit past the top
+    EXPECT_GT(pulled, -340); // but less than the finger moved (rubber band)
     l.rig.up({540, 540});
     l.rig.step(60);
     EXPECT_NEAR(l.y(), 0, 0.5f);

@@ -55,14 +55,16 @@ struct Rig {
     }
     // A button with an image, centred at a screen point (reference pixels = screen pixels
     // at scale 1), under `parent`.
-    Button* button(const std::string& name, GameObject* parent = nullptr, Vec2 pos = {0, 0}, Vec2 size = {200, 100}) {
+    Button* button(const std::string& name, GameObject* parent = nullptr, Vec2 pos = {0, 0},
+                   Vec2 size = {200, 100}) {
         RectTransform* rt = rect(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
         rt->gameObject().addComponent<Image>();
         return rt->gameObject().addComponent<Button>();
     }
 
     void step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.step(1.0 / 60);
+        for (int i = 0; i < n; ++i)
+            engine.step(1.0 / 60);
     }
     // Mouse: one frame each.
     void down(Vec2 p) {
@@ -84,7 +86,8 @@ struct Rig {
     // Press at a, move in `steps` frames to b, release there.
     void drag(Vec2 a, Vec2 b, int steps = 5) {
         down(a);
-        for (int i = 1; i <= steps; ++i) moveTo(a + (b - a) * (float(i) / float(steps)));
+        for (int i = 1; i <= steps; ++i)
+            moveTo(a + (b - a) * (float(i) / float(steps)));
         up(b);
     }
 };
@@ -107,11 +110,17 @@ class RecordingPainter : public slate::render::Painter {
     int height() const override { return h_; }
     void clear(Color) override {}
     void fillRect(Rect r, Color c) override { ops.push_back({"fillRect", r, c, "", 0, {}}); }
-    void fillRoundRect(Rect r, float radius, Color c) override { ops.push_back({"roundRect", r, c, "", radius, {}}); }
-    void strokeRoundRect(Rect r, float radius, float, Color c) override { ops.push_back({"stroke", r, c, "", radius, {}}); }
+    void fillRoundRect(Rect r, float radius, Color c) override {
+        ops.push_back({"roundRect", r, c, "", radius, {}});
+    }
+    void strokeRoundRect(Rect r, float radius, float, Color c) override {
+        ops.push_back({"stroke", r, c, "", radius, {}});
+    }
     void fillCircle(Vec2, float, Color) override {}
     void drawLine(const std::vector<Vec2>&, float, Color) override {}
-    void drawImage(const std::string& p, Rect, Rect dst, Color tint) override { ops.push_back({"image", dst, tint, p, 0, {}}); }
+    void drawImage(const std::string& p, Rect, Rect dst, Color tint) override {
+        ops.push_back({"image", dst, tint, p, 0, {}});
+    }
     void drawImageQuad(const std::string& p, Rect, const std::array<Vec2, 4>& q, Color tint) override {
         ops.push_back({"quad", Rect{q[0].x, q[0].y, q[2].x - q[0].x, q[2].y - q[0].y}, tint, p, 0, {}});
     }

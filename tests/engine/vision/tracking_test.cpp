@@ -31,12 +31,14 @@ std::shared_ptr<Image> picture(int id, int x = 120, int y = 80, int side = 96, i
         for (int yy = y - quiet; yy < y + side + quiet; ++yy)
             for (int xx = x - quiet; xx < x + side + quiet; ++xx)
                 if (xx >= 0 && yy >= 0 && xx < w && yy < h)
-                    for (int c = 0; c < 3; ++c) img->rgba[(size_t(yy) * w + xx) * 4 + c] = 255;
+                    for (int c = 0; c < 3; ++c)
+                        img->rgba[(size_t(yy) * w + xx) * 4 + c] = 255;
         auto bits = markerBitmap(id, side);
         for (int yy = 0; yy < side; ++yy)
             for (int xx = 0; xx < side; ++xx)
                 if (x + xx < w && y + yy < h)
-                    for (int c = 0; c < 3; ++c) img->rgba[(size_t(y + yy) * w + x + xx) * 4 + c] = bits[yy * side + xx];
+                    for (int c = 0; c < 3; ++c)
+                        img->rgba[(size_t(y + yy) * w + x + xx) * 4 + c] = bits[yy * side + xx];
     }
     return img;
 }
@@ -77,8 +79,9 @@ struct TrackWorld {
 
     TrackWorld(std::vector<std::shared_ptr<Image>> pics, double fps, bool loop = false, bool opens = true) {
         f.engine().setSetting("cameraLoop", loop ? "true" : "false");
-        Tracking::of(f.engine()).setFactories(
-            [=](Engine&) { return std::make_unique<ListSource>(pics, fps, opens); }, [] { return createArucoDetector(); });
+        Tracking::of(f.engine())
+            .setFactories([=](Engine&) { return std::make_unique<ListSource>(pics, fps, opens); },
+                          [] { return createArucoDetector(); });
         Scene& s = f.emptyScene();
         s.createObject("Main Camera")->addComponent<render::Camera>()->perspective = true;
         GameObject* marker = s.createObject("Marker");
@@ -134,14 +137,14 @@ TEST(MarkerDetector, FindsTheMarkerAndItsPoseFromTheCorners) {
 TEST(Tracking, ARecordingPlaysAtItsRateAndTheStatusesFollowTheMarker) {
     // 10 pictures a second: marker, marker, gone (0.1 s: extended), back, small (limited),
     // then gone for good (no pose once 0.25 s have passed).
-    std::vector<std::shared_ptr<Image>> pics = {picture(7), picture(7), picture(-1), picture(7),
-                                                picture(7, 150, 100, 30), picture(-1), picture(-1), picture(-1),
-                                                picture(-1)};
+    std::vector<std::shared_ptr<Image>> pics = {
+        picture(7),  picture(7),  picture(-1), picture(7), picture(7, 150, 100, 30),
+        picture(-1), picture(-1), picture(-1), picture(-1)};
     TrackWorld w(pics, 10);
     w.f.steps(70);
     using S = TrackingStatus;
-    EXPECT_EQ(w.changes, (std::vector<S>{S::Tracked, S::ExtendedTracked, S::Tracked, S::Limited, S::ExtendedTracked,
-                                         S::NoPose}));
+    EXPECT_EQ(w.changes, (std::vector<S>{S::Tracked, S::ExtendedTracked, S::Tracked, S::Limited,
+                                         S::ExtendedTracked, S::NoPose}));
     // Picture i arrives at frame 6 i (engine time 0.1 i), the first one on the first frame.
     ASSERT_EQ(w.changeTimes.size(), 6u);
     EXPECT_NEAR(w.changeTimes[0], 1.0 / 60, 1e-6);
@@ -183,7 +186,8 @@ TEST(Tracking, NoCameraOrABrokenOneLeavesTheSceneWithoutPictures) {
         TrackWorld w({picture(7)}, 10, false, false);
         w.f.steps(3);
         EXPECT_EQ(w.tracking().state(), CameraState::Failed);
-        EXPECT_TRUE(w.f.logs.contains(log::Level::Warning, "Camera test pictures could not be used: the test says no."));
+        EXPECT_TRUE(w.f.logs.contains(log::Level::Warning,
+                                      "Camera test pictures could not be used: the test says no."));
         EXPECT_TRUE(w.changes.empty());
     }
     {
@@ -224,7 +228,8 @@ TEST(Tracking, ALiveCameraHandsOverOnlyItsNewestPicture) {
         bool open(std::string&) override { return true; }
         bool read(Image& out) override {
             int n = ++g->asked; // the n-th read: the worker handed over every earlier picture
-            while (g->allowed.load() < n) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            while (g->allowed.load() < n)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             out = *picture(n % 2 ? 7 : -1);
             return true;
         }
@@ -233,12 +238,14 @@ TEST(Tracking, ALiveCameraHandsOverOnlyItsNewestPicture) {
         std::string describe() const override { return "live"; }
     };
     auto waitAsked = [&](int n) {
-        for (int i = 0; i < 5000 && gate.asked.load() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < 5000 && gate.asked.load() < n; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_GE(gate.asked.load(), n);
     };
     {
         SceneFixture f(nullRender());
-        Tracking::of(f.engine()).setFactories([&](Engine&) { return std::make_unique<Live>(&gate); }, nullptr);
+        Tracking::of(f.engine())
+            .setFactories([&](Engine&) { return std::make_unique<Live>(&gate); }, nullptr);
         f.emptyScene().createObject("Marker")->addComponent<MarkerObserver>();
         f.step();
         auto& t = Tracking::of(f.engine());
@@ -263,12 +270,13 @@ TEST(FrameSource, TheCameraSettingNamesTheSource) {
         CameraSource::Kind kind;
         int device;
     };
-    for (const Case& c : {Case{"", true, CameraSource::Kind::None, -1}, Case{"none", false, CameraSource::Kind::None, -1},
-                          Case{"off", false, CameraSource::Kind::None, -1}, Case{"2", true, CameraSource::Kind::Device, 2},
-                          Case{"/dev/video3", true, CameraSource::Kind::Device, 3},
-                          Case{folder.string(), true, CameraSource::Kind::Folder, -1},
-                          Case{"cards.avi", true, CameraSource::Kind::File, -1},
-                          Case{"-1", true, CameraSource::Kind::File, -1}}) {
+    for (const Case& c :
+         {Case{"", true, CameraSource::Kind::None, -1}, Case{"none", false, CameraSource::Kind::None, -1},
+          Case{"off", false, CameraSource::Kind::None, -1}, Case{"2", true, CameraSource::Kind::Device, 2},
+          Case{"/dev/video3", true, CameraSource::Kind::Device, 3},
+          Case{folder.string(), true, CameraSource::Kind::Folder, -1},
+          Case{"cards.avi", true, CameraSource::Kind::File, -1},
+          Case{"-1", true, CameraSource::Kind::File, -1}}) {
         CameraSource s = parseCameraSource(c.setting, c.headless);
         EXPECT_EQ(s.kind, c.kind) << c.setting;
         EXPECT_EQ(s.device, c.device) << c.setting;
@@ -282,11 +290,12 @@ TEST(Calibration, AFileGivesTheCameraModelAndBadOnesAreRefused) {
         std::ofstream(dir / name) << text;
         return dir / name;
     };
-    auto good = write("good.yml", "%YAML:1.0\n---\nimage_width: 640\nimage_height: 480\n"
-                                  "camera_matrix: !!opencv-matrix\n   rows: 3\n   cols: 3\n   dt: d\n"
-                                  "   data: [ 500., 0., 330., 0., 510., 235., 0., 0., 1. ]\n"
-                                  "distortion_coefficients: !!opencv-matrix\n   rows: 1\n   cols: 5\n   dt: d\n"
-                                  "   data: [ 0.1, -0.2, 0., 0., 0. ]\n");
+    auto good =
+        write("good.yml", "%YAML:1.0\n---\nimage_width: 640\nimage_height: 480\n"
+                          "camera_matrix: !!opencv-matrix\n   rows: 3\n   cols: 3\n   dt: d\n"
+                          "   data: [ 500., 0., 330., 0., 510., 235., 0., 0., 1. ]\n"
+                          "distortion_coefficients: !!opencv-matrix\n   rows: 1\n   cols: 5\n   dt: d\n"
+                          "   data: [ 0.1, -0.2, 0., 0., 0. ]\n");
     std::string err;
     auto m = loadCalibration(good, err);
     ASSERT_TRUE(m) << err;
@@ -300,8 +309,8 @@ TEST(Calibration, AFileGivesTheCameraModelAndBadOnesAreRefused) {
     // Without a calibration: the stand-in field of view.
     CameraModel plain = cameraModelFor(std::nullopt, 320, 240, 90);
     EXPECT_NEAR(plain.fx, 160, 1e-3);
-    for (const auto& bad : {write("junk.yml", "not: [a calibration"), write("nomatrix.yml", "%YAML:1.0\n---\na: 1\n"),
-                            dir / "missing.yml"}) {
+    for (const auto& bad : {write("junk.yml", "not: [a calibration"),
+                            write("nomatrix.yml", "%YAML:1.0\n---\na: 1\n"), dir / "missing.yml"}) {
         err.clear();
         EXPECT_FALSE(loadCalibration(bad, err)) << bad;
         EXPECT_FALSE(err.empty()) << bad;
