@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <optional>
 
 namespace slate::render {
@@ -84,11 +85,18 @@ class AccessorReader {
         compSize_ = tinygltf::GetComponentSizeInBytes(a.componentType);
         if (comps_ <= 0 || compSize_ <= 0) return;
         stride_ = a.ByteStride(v);
-        if (stride_ <= 0) return;
-        size_t start = v.byteOffset + a.byteOffset;
-        size_t span = a.count == 0 ? 0 : (a.count - 1) * size_t(stride_) + size_t(comps_ * compSize_);
-        // The whole accessor must lie inside its view, and the view inside its buffer.
-        if (a.count == 0 || a.byteOffset + span > v.byteLength || start + span > b.size()) return;
+        if (stride_ <= 0 || a.count == 0) return;
+        // The whole accessor must lie inside its view, and the view inside its buffer. Counts
+        // and offsets come from the file: compared by what is left, never multiplied or added
+        // first, so a huge count or offset cannot wrap round into a small span.
+        const size_t element = size_t(comps_) * size_t(compSize_);
+        if (a.byteOffset > v.byteLength || element > v.byteLength - a.byteOffset) return;
+        if (a.count - 1 > (v.byteLength - a.byteOffset - element) / size_t(stride_)) return;
+        const size_t span = (a.count - 1) * size_t(stride_) + element; // <= what the view has left
+        if (v.byteOffset > b.size() || a.byteOffset > b.size() - v.byteOffset ||
+            span > b.size() - v.byteOffset - a.byteOffset)
+            return;
+        const size_t start = v.byteOffset + a.byteOffset;
         data_ = b.data() + start;
         count_ = a.count;
         type_ = a.componentType;
@@ -148,7 +156,17 @@ class AccessorReader {
     bool normalized_ = false;
 };
 
-void addPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& prim, const Mat4& world, Model& out) {
+// What one model may cost to read. A node graph is walked once per node: a node reached a
+// second time (glTF gives each node one parent) refuses the model, so a node listing itself as
+// its own children cannot fan out into billions of copies.
+struct Walk {
+    std::vector<bool> seen;
+    size_t considered = 0; // triangles read, kept or not (degenerate ones cost time too)
+    std::string error;
+};
+
+void addPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& prim, const Mat4& world, Model& out,
+                  Walk& walk) {
     if (prim.mode != TINYGLTF_MODE_TRIANGLES) return;
     auto pos = prim.attributes.find("POSITION");
     if (pos == prim.attributes.end()) return;
@@ -176,6 +194,10 @@ void addPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& prim, con
         return Color{C->get(v, 0), C->get(v, 1), C->get(v, 2), C->components() > 3 ? C->get(v, 3) : 1.f};
     };
     for (size_t t = 0; t + 2 < n; t += 3) {
+        if (++walk.considered > kMaxModelTriangles * 4 || out.triangles.size() >= kMaxModelTriangles) {
+            walk.error = "it has more than " + std::to_string(kMaxModelTriangles) + " triangles";
+            return;
+        }
         uint32_t idx[3];
         for (int k = 0; k < 3; ++k)
             idx[k] = I ? I->index(t + k) : static_cast<uint32_t>(t + k);
@@ -198,23 +220,54 @@ void addPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& prim, con
     }
 }
 
-void addNode(const tinygltf::Model& m, int index, const Mat4& parent, Model& out, int depth) {
-    if (index < 0 || index >= static_cast<int>(m.nodes.size()) || depth > 64) return;
+void addNode(const tinygltf::Model& m, int index, const Mat4& parent, Model& out, int depth, Walk& walk) {
+    if (!walk.error.empty() || index < 0 || index >= static_cast<int>(m.nodes.size())) return;
+    if (depth > kMaxModelDepth) {
+        walk.error = "its nodes nest more than " + std::to_string(kMaxModelDepth) + " deep";
+        return;
+    }
+    if (walk.seen[index]) {
+        walk.error = "node " + std::to_string(index) + " is reached twice (a node has one parent)";
+        return;
+    }
+    walk.seen[index] = true;
     const auto& node = m.nodes[index];
     Mat4 world = mul(parent, nodeMatrix(node));
     if (node.mesh >= 0 && node.mesh < static_cast<int>(m.meshes.size()))
         for (const auto& prim : m.meshes[node.mesh].primitives)
-            addPrimitive(m, prim, world, out);
+            if (walk.error.empty()) addPrimitive(m, prim, world, out, walk);
     for (int c : node.children)
-        addNode(m, c, world, out, depth + 1);
+        addNode(m, c, world, out, depth + 1, walk);
+}
+
+// Buffers a .gltf names by file: only regular files inside the size limit (never a device or
+// a pipe, which would block or never end).
+bool readBufferFile(std::vector<unsigned char>* out, std::string* err, const std::string& path, void*) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (!std::filesystem::is_regular_file(path, ec) || ec) {
+        if (err) *err += "buffer file " + path + " is missing or not a file";
+        return false;
+    }
+    if (size > kMaxModelBytes) {
+        if (err) *err += "buffer file " + path + " is larger than a model may be";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    out->resize(size);
+    if (!in.read(reinterpret_cast<char*>(out->data()), static_cast<std::streamsize>(size))) {
+        if (err) *err += "buffer file " + path + " could not be read";
+        return false;
+    }
+    return true;
 }
 
 } // namespace
 
-std::shared_ptr<const Model> loadModelFile(const std::filesystem::path& file, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        error = "no such file";
+std::shared_ptr<const Model> loadModelData(const std::string& bytes, bool binary, const std::string& baseDir,
+                                           std::string& error) {
+    if (bytes.size() > kMaxModelBytes) {
+        error = "it is larger than a model may be (" + std::to_string(kMaxModelBytes >> 20) + " MB)";
         return nullptr;
     }
     tinygltf::TinyGLTF loader;
@@ -222,25 +275,52 @@ std::shared_ptr<const Model> loadModelFile(const std::filesystem::path& file, st
     loader.SetImageLoader([](tinygltf::Image*, const int, std::string*, std::string*, int, int,
                              const unsigned char*, int, void*) { return true; },
                           nullptr);
+    // Whether a buffer file exists is asked without opening it (opening a pipe waits for a writer).
+    loader.SetFsCallbacks(
+        {[](const std::string& path, void*) {
+             std::error_code ec;
+             return std::filesystem::exists(path, ec);
+         },
+         &tinygltf::ExpandFilePath, &readBufferFile,
+         [](std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; },
+         nullptr});
     tinygltf::Model gltf;
     std::string err, warn;
-    bool binary = file.extension() == ".glb";
-    bool ok = binary ? loader.LoadBinaryFromFile(&gltf, &err, &warn, file.string())
-                     : loader.LoadASCIIFromFile(&gltf, &err, &warn, file.string());
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    bool ok = binary ? loader.LoadBinaryFromMemory(&gltf, &err, &warn, data,
+                                                   static_cast<unsigned>(bytes.size()), baseDir)
+                     : loader.LoadASCIIFromString(&gltf, &err, &warn, bytes.data(),
+                                                  static_cast<unsigned>(bytes.size()), baseDir);
     if (!ok) {
         error = err.empty() ? "not a glTF 2.0 file" : err;
         while (!error.empty() && (error.back() == '\n' || error.back() == '\r'))
             error.pop_back();
         return nullptr;
     }
+    if (gltf.nodes.size() > kMaxModelNodes) {
+        error = "it has " + std::to_string(gltf.nodes.size()) + " nodes, more than a model may have (" +
+                std::to_string(kMaxModelNodes) + ")";
+        return nullptr;
+    }
     auto model = std::make_shared<Model>();
+    Walk walk;
+    walk.seen.assign(gltf.nodes.size(), false);
     int sceneIndex = gltf.defaultScene >= 0 ? gltf.defaultScene : 0;
     if (sceneIndex < static_cast<int>(gltf.scenes.size())) {
         for (int n : gltf.scenes[sceneIndex].nodes)
-            addNode(gltf, n, identity(), *model, 0);
+            addNode(gltf, n, identity(), *model, 0, walk);
     } else {
+        // No scene: every node that is nobody's child is a root.
+        std::vector<bool> child(gltf.nodes.size(), false);
+        for (const auto& n : gltf.nodes)
+            for (int c : n.children)
+                if (c >= 0 && c < static_cast<int>(child.size())) child[c] = true;
         for (size_t i = 0; i < gltf.nodes.size(); ++i)
-            addNode(gltf, static_cast<int>(i), identity(), *model, 0);
+            if (!child[i]) addNode(gltf, static_cast<int>(i), identity(), *model, 0, walk);
+    }
+    if (!walk.error.empty()) {
+        error = walk.error;
+        return nullptr;
     }
     if (model->triangles.empty()) {
         error = "it holds no triangles";
@@ -255,6 +335,27 @@ std::shared_ptr<const Model> loadModelFile(const std::filesystem::path& file, st
     model->boundsMin = lo;
     model->boundsMax = hi;
     return model;
+}
+
+std::shared_ptr<const Model> loadModelFile(const std::filesystem::path& file, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        error = "no such file";
+        return nullptr;
+    }
+    auto size = std::filesystem::file_size(file, ec);
+    if (ec || size > kMaxModelBytes) {
+        error = ec ? "it could not be read"
+                   : "it is larger than a model may be (" + std::to_string(kMaxModelBytes >> 20) + " MB)";
+        return nullptr;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(size, '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) {
+        error = "it could not be read";
+        return nullptr;
+    }
+    return loadModelData(bytes, file.extension() == ".glb", file.parent_path().string(), error);
 }
 
 ModelLibrary& ModelLibrary::of(Engine& engine) {

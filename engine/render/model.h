@@ -26,9 +26,19 @@ struct Model {
     Vec3 boundsMin{}, boundsMax{};
 };
 
-// Reads a model file. Returns null and sets `error` when the file is missing, not glTF,
-// or holds no triangles.
+// What a model may be: anything larger is refused whole, with the reason, before it can take
+// the phone's memory or time (a model for a card has a few thousand triangles at most).
+inline constexpr size_t kMaxModelBytes = 16u << 20; // the file, and each buffer file it names
+inline constexpr size_t kMaxModelNodes = 4096;
+inline constexpr int kMaxModelDepth = 64;
+inline constexpr size_t kMaxModelTriangles = 200000;
+
+// Reads a model file. Returns null and sets `error` when the file is missing, not glTF, over a
+// limit above, or holds no triangles.
 std::shared_ptr<const Model> loadModelFile(const std::filesystem::path& file, std::string& error);
+// The same from the file's bytes (binary: .glb); buffers it names are looked for in baseDir.
+std::shared_ptr<const Model> loadModelData(const std::string& bytes, bool binary, const std::string& baseDir,
+                                           std::string& error);
 
 // Models by content path, loaded on first use and shared by every renderer that shows them.
 // A file that cannot be read is reported once ("Model <path> could not be loaded: <why>").
