@@ -152,6 +152,11 @@ def tracing_frames(bench_dir: pathlib.Path) -> dict[str, float]:
     out = {}
     try:
         for b in json.loads(r.stdout)["benchmarks"]:
+            # Repeated runs: the median stands for them (the single runs and other aggregates are left out).
+            if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+                continue
+            if b.get("run_type") == "iteration" and b.get("repetitions", 1) > 1:
+                continue
             ms = b["cpu_time"] * {"ms": 1, "us": 1e-3, "ns": 1e-6}[b["time_unit"]]
             out[b["name"]] = ms
     except (ValueError, KeyError):

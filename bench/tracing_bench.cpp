@@ -9,14 +9,18 @@
 //  * HeadlessRenderer: the same frame rasterised by the headless software renderer, for
 //    reference (on a phone the pixels are the GPU's job).
 //
-// The stamp count is held at 300: the stamp painted by each measured frame is removed outside
-// the timing.
+// The run starts with 300 stamps and keeps every stamp a measured frame paints, as the app
+// does: removing the newest stamp outside the timing (as this benchmark once did) turned every
+// timed frame into a whole mask rebuild, ten times what the app spends. "maskRebuilds" counts
+// the rebuilds inside the timed frames and must stay 0. A fixed 300 frames per run keep the
+// stamp count (300 to 600) where a traced letter has it, instead of growing with the run time.
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/platform/services.h"
 #include "engine/render/camera.h"
+#include "engine/render/painter_sdl.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_mask.h"
 #include "tracing/TouchMovementHandler.h"
@@ -96,10 +100,6 @@ struct TracingFrame {
         input->mouseMove({start.x, start.y + wiggle});
         engine->step(kDt);
     }
-    void dropNewestStamp() {
-        int n = masks->transform().childCount();
-        if (n > kStamps) engine->activeScene()->destroyImmediate(masks->transform().child(n - 1));
-    }
 };
 
 void runFrames(benchmark::State& state, platform::RenderBackend backend, int width = 1080, int height = 1920,
@@ -110,17 +110,17 @@ void runFrames(benchmark::State& state, platform::RenderBackend backend, int wid
         return;
     }
     auto* renderer = t.engine->get<render::Renderer>();
+    auto* sdl = dynamic_cast<render::SdlPainter*>(&renderer->painter());
+    const int rebuildsBefore = sdl ? sdl->maskRebuilds() : 0;
     double redrawn = 0;
     for (auto _ : state) {
         if (whole) renderer->invalidate();
         t.step();
         const Rect r = renderer->lastFrame().redrawn;
         redrawn += r.w * r.h;
-        state.PauseTiming();
-        t.dropNewestStamp();
-        state.ResumeTiming();
     }
     state.counters["stamps"] = static_cast<double>(t.masks->transform().childCount());
+    if (sdl) state.counters["maskRebuilds"] = sdl->maskRebuilds() - rebuildsBefore;
     // Share of the screen drawn again per frame.
     if (state.iterations() > 0)
         state.counters["redrawn"] =
@@ -176,10 +176,16 @@ void BM_LoadTracingScene(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LoadTracingScene)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TracingFrame_NullRenderer)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+constexpr int kFramesPerRun = 300;
+BENCHMARK(BM_TracingFrame_NullRenderer)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kFramesPerRun)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 // A small phone, a common one, a tall one.
 void phoneScreens(benchmark::internal::Benchmark* b) {
-    b->Unit(benchmark::kMillisecond)->MinTime(2.0)->Args({540, 960})->Args({1080, 1920})->Args({1080, 2400});
+    b->Unit(benchmark::kMillisecond)->Iterations(kFramesPerRun)->Repetitions(3)->ReportAggregatesOnly(true);
+    b->Args({540, 960})->Args({1080, 1920})->Args({1080, 2400});
 }
 BENCHMARK(BM_TracingFrame_HeadlessRenderer)->Apply(phoneScreens);
 BENCHMARK(BM_TracingFrame_HeadlessRendererWhole)->Apply(phoneScreens);

@@ -155,7 +155,8 @@ void TouchMovementHandler::CreatePointer(Vec3 position) {
 
 void TouchMovementHandler::MovePointer(Vec3 position) {
     if (PointerGO) PointerGO->transform().setPosition(position);
-    log::info("Pointer moved to: " + vec3Text(position));
+    // Every moved frame: developer chatter, not a line for the log file of a phone.
+    log::debug("Pointer moved to: " + vec3Text(position));
 
     // The finger passed everything between the last position and this one: a quick swipe
     // at a low frame rate must reach the same points, in the same order, as a slow one at a
