@@ -52,10 +52,24 @@ seed_corpus() {
 cmd="${1:-smoke}"
 case "$cmd" in
   build)
+    # One target at a time with one line each, so a first build (minutes: the engine and the app
+    # with sanitizers) shows that it moves; the compiler's output goes to a log per target.
     if [ ! -f "$build/build.ninja" ]; then
+      echo "fuzz: configuring $build (clang, ASan + UBSan)"
       (cd "$here" && cmake --preset fuzz >/dev/null)
     fi
-    cmake --build "$build" -j "${SLATE_JOBS:-$(nproc)}" --target fuzzers
+    i=0
+    for t in "${targets[@]}"; do
+      i=$((i + 1))
+      start=$(date +%s)
+      log="$build/build-$t.log"
+      if ! cmake --build "$build" -j "${SLATE_JOBS:-$(nproc)}" --target "$t" >"$log" 2>&1; then
+        echo "fuzz: $t did not build ($i of ${#targets[@]}); the log is $log" >&2
+        grep -m5 "error" "$log" >&2 || tail -n 20 "$log" >&2
+        exit 1
+      fi
+      echo "fuzz: built $t ($i of ${#targets[@]}) in $(( $(date +%s) - start )) s"
+    done
     ;;
   smoke)
     for t in "${targets[@]}"; do

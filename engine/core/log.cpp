@@ -140,7 +140,7 @@ void setFile(const std::string& path) {
         s.file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
         s.file->set_level(spdlog::level::debug);
     } catch (const spdlog::spdlog_ex& e) {
-        std::fprintf(stderr, "cannot open log file %s: %s\n", path.c_str(), e.what());
+        std::fprintf(stderr, "slate: cannot open the log file %s: %s\n", path.c_str(), e.what());
     }
 }
 

@@ -61,6 +61,8 @@ const char* kUsage =
     "DIR]\n"
     "             [--camera auto|none|N|/dev/videoN|VIDEO|PICTURE|FOLDER]\n";
 
+const char* kShortUsage = "usage: slate [OPTION]... (slate --help lists the options)\n";
+
 // Kept in step with the README's table.
 const char* kOptions =
     "\n"
@@ -281,7 +283,9 @@ std::unique_ptr<AppLoop> AppLoop::create(int argc, char** argv, int& exitCode) {
             std::fputs(kOptions, stdout);
             return nullptr;
         }
-        std::fprintf(stderr, "slate: %s\n%s", err.c_str(), kUsage);
+        // One line for what is wrong and one for where to look: the whole synopsis would push the
+        // error itself off a small terminal.
+        std::fprintf(stderr, "slate: %s\n%s", err.c_str(), kShortUsage);
         exitCode = 2;
         return nullptr;
     }
@@ -341,6 +345,15 @@ std::unique_ptr<AppLoop> AppLoop::create(int argc, char** argv, int& exitCode) {
     bool videoHeld = false;
     if (!o.headless && o.width <= 0) {
         WindowSize w = chooseWindowSize(loadWindowSize(dataDir), usableDisplayArea(videoHeld), {540, 960});
+        so.width = w.width;
+        so.height = w.height;
+    } else if (!o.headless) {
+        WindowSize want{o.width, o.height};
+        WindowSize w = fitRequestedSize(want, usableDisplayArea(videoHeld));
+        if (!(w == want))
+            log::warn(log::format("--size {0}x{1} does not fit the screen; the window opens at {2}x{3}, "
+                                  "the same shape",
+                                  want.width, want.height, w.width, w.height));
         so.width = w.width;
         so.height = w.height;
     }

@@ -42,6 +42,12 @@ WindowSize chooseWindowSize(std::optional<WindowSize> remembered, std::optional<
     return shrinkToFit(*remembered, *usable);
 }
 
+WindowSize fitRequestedSize(WindowSize requested, std::optional<WindowSize> usable) {
+    if (!usable || usable->width <= 0 || usable->height <= 0) return requested;
+    if (requested.width <= usable->width && requested.height <= usable->height) return requested;
+    return fitWindow(*usable, requested);
+}
+
 std::optional<WindowSize> loadWindowSize(const fs::path& dataDir) {
     std::ifstream in(dataDir / "window.json");
     if (!in) return std::nullopt;

@@ -22,6 +22,11 @@ WindowSize fitWindow(WindowSize usable, WindowSize design);
 WindowSize chooseWindowSize(std::optional<WindowSize> remembered, std::optional<WindowSize> usable,
                             WindowSize design);
 
+// A size given on the command line, shrunk (shape kept, margin as for the first window) when it
+// does not fit the usable area: a window taller than the screen opens partly off it, with the
+// buttons at its bottom out of reach. Without a known usable area it is used as given.
+WindowSize fitRequestedSize(WindowSize requested, std::optional<WindowSize> usable);
+
 // "window.json" in the data folder. A missing or unreadable file is no remembered size.
 std::optional<WindowSize> loadWindowSize(const std::filesystem::path& dataDir);
 bool saveWindowSize(const std::filesystem::path& dataDir, WindowSize size);

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -110,8 +111,21 @@ TEST_F(Cli, BadOptionsExitWithStatusTwo) {
         SCOPED_TRACE(args);
         RunResult r = run(common() + args);
         EXPECT_EQ(r.status, 2) << r.output;
-        EXPECT_NE(r.output.find("usage: slate"), std::string::npos);
+        // What is wrong, then one line saying where the options are explained; nothing more.
+        ASSERT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 2) << r.output;
+        EXPECT_EQ(r.output.rfind("slate: ", 0), 0u) << r.output;
+        EXPECT_NE(r.output.find("\nusage: slate "), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("--help"), std::string::npos) << r.output;
     }
+}
+
+TEST_F(Cli, ALogFileThatCannotBeOpenedIsReportedAndTheRunGoesOn) {
+    RunResult r = run(common() + "--scene Demo --frames 2 --log-file /proc/no-such-folder/log.txt");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("slate: cannot open the log file /proc/no-such-folder/log.txt"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("Scene loaded: Demo"), std::string::npos) << r.output;
 }
 
 TEST_F(Cli, AnUnknownStartSceneIsReportedAndTheAppStillRuns) {

@@ -43,6 +43,28 @@ TEST(WindowSizeTest, TheFirstWindowFitsTheUsableAreaInPortraitShape) {
     }
 }
 
+TEST(WindowSizeTest, AGivenSizeLargerThanTheScreenShrinksToFitInItsOwnShape) {
+    struct Case {
+        const char* name;
+        WindowSize requested;
+        std::optional<WindowSize> usable;
+        WindowSize want;
+    } cases[] = {
+        {"phone size on an 800 px laptop", {1080, 1920}, WindowSize{1280, 800}, {414, 736}},
+        {"landscape too wide", {3000, 1000}, WindowSize{1280, 800}, {1216, 405}},
+        {"one side too large is enough", {1000, 900}, WindowSize{1280, 800}, {817, 736}},
+        {"a size that fits is kept, even without a margin", {1280, 800}, WindowSize{1280, 800}, {1280, 800}},
+        {"no display answer: as given", {1080, 1920}, {}, {1080, 1920}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowSize got = fitRequestedSize(c.requested, c.usable);
+        EXPECT_EQ(got, c.want) << got.width << "x" << got.height;
+        // The shape stays within a pixel of rounding.
+        EXPECT_NEAR(double(got.width) / got.height, double(c.requested.width) / c.requested.height, 0.01);
+    }
+}
+
 TEST(WindowSizeTest, TheChosenSizeIsRememberedAndABrokenFileIsNoSize) {
     fs::path dir = fs::temp_directory_path() / ("slate-window-" + std::to_string(::getpid()));
     fs::create_directories(dir);
