@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/render/resample_impl.h"
 
+#include "engine/render/picture_header.h"
 #include "engine/render/picture_info_impl.h"
 
 #include <SDL_image.h>
@@ -362,11 +363,35 @@ SDL_Surface* SdlPainter::loadSurface(const std::string& path) {
         if (reportedMissing_.insert(path).second) log::error("Picture not found: " + path);
         return nullptr;
     }
-    SDL_Surface* raw = IMG_Load(full.c_str());
-    if (!raw) {
+    // The bytes say what the file is, whatever its name; each format goes to its own decoder
+    // only, so a file is never decoded by a format whose size was not read first.
+    PictureHeader header = readPictureHeader(full);
+    auto unreadable = [&](const std::string& why) {
         if (reportedMissing_.insert(path).second)
-            log::error("Picture could not be read: " + path + " (" + IMG_GetError() + ")");
+            log::error("Picture could not be read: " + path + " (" + why + ")");
         return nullptr;
+    };
+    if (header.format == PictureFormat::Unknown) return unreadable("not a PNG, JPEG or BMP picture");
+    if (!header.sized())
+        return unreadable(std::string("its ") + pictureFormatName(header.format) + " header gives no size");
+    if (header.pixels() > kRefusedPicturePixels) {
+        if (reportedMissing_.insert("toolarge:" + path).second)
+            log::error(
+                log::format("Picture {0} is {1} x {2} pixels, too large to load ({3} Mpx at most); it is "
+                            "left out.",
+                            path, header.width, header.height, kRefusedPicturePixels >> 20));
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
+    SDL_Surface* raw = rw ? IMG_LoadTyped_RW(rw, 1,
+                                             header.format == PictureFormat::Png    ? "PNG"
+                                             : header.format == PictureFormat::Jpeg ? "JPG"
+                                                                                    : "BMP")
+                          : nullptr;
+    if (!raw) return unreadable(IMG_GetError());
+    if (static_cast<long long>(raw->w) * raw->h > kRefusedPicturePixels) { // the header lied
+        SDL_FreeSurface(raw);
+        return unreadable("it holds more pixels than its header says");
     }
     SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(raw);
@@ -375,16 +400,6 @@ SDL_Surface* SdlPainter::loadSurface(const std::string& path) {
 
 SDL_Surface* SdlPainter::loadPicture(const std::string& path, float& scale) {
     scale = 1;
-    // The header tells a picture's size before anything is decoded: a file claiming a
-    // gigabyte of pixels is never decoded at all.
-    Vec2 claimed = detail::pngHeaderSize(resolve(path));
-    if (static_cast<double>(claimed.x) * claimed.y > static_cast<double>(kRefusedPicturePixels)) {
-        if (reportedMissing_.insert("toolarge:" + path).second)
-            log::error(log::format("Picture {0} is {1} x {2} pixels, too large to load; it is left out.",
-                                   path, static_cast<long long>(claimed.x),
-                                   static_cast<long long>(claimed.y)));
-        return nullptr;
-    }
     SDL_Surface* s = loadSurface(path);
     if (!s) return nullptr;
     const int w0 = s->w, h0 = s->h;

@@ -80,10 +80,11 @@ class SdlPainter : public Painter {
     // being drawn uses: a screen needing more keeps what it shows).
     static constexpr size_t kScaledBudget = 48u << 20;
     // A picture is decoded at most this large; a larger one is halved until it fits, and a
-    // file claiming more than kRefusedPicturePixels is not decoded at all.
+    // file whose header claims more than kRefusedPicturePixels is not decoded at all (decoding
+    // one takes eight bytes a pixel at its peak: the file's pixels and their converted copy).
     static constexpr long long kMaxPicturePixels = 16ll << 20;
     static constexpr int kMaxPictureSide = 16384;
-    static constexpr long long kRefusedPicturePixels = 256ll << 20;
+    static constexpr long long kRefusedPicturePixels = 24ll << 20;
     // Resized copies larger than this are not made; such a picture is stretched as it is drawn.
     static constexpr long long kMaxCopyPixels = 16ll << 20;
 

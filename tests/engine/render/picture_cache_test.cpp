@@ -120,8 +120,8 @@ TEST_F(PictureCache, AnOverlargePictureIsReducedAndAnAbsurdOneRefused) {
                      "(16 Mpx, 16384 a side); it is shown reduced to 20 x 10000."),
         1);
     EXPECT_EQ(
-        f.logs.count("Picture pictures/claims-huge.png is 100000 x 100000 pixels, too large to load; it is "
-                     "left out."),
+        f.logs.count("Picture pictures/claims-huge.png is 100000 x 100000 pixels, too large to load (24 Mpx "
+                     "at most); it is left out."),
         1);
 }
 

@@ -1,0 +1,147 @@
+// Picture files written to hurt, shown by the app as the first screen's background: headers
+// claiming billions of pixels, a JPEG named .png, sizes at the edge of the limits. The app must
+// refuse each with one line, keep its memory (the whole process, measured by the kernel) and
+// run all its frames.
+#include "support/app_run.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+using slate::testing::AppRun;
+using slate::testing::linesWith;
+using slate::testing::runApp;
+using slate::testing::SwappedContent;
+
+constexpr long kPeakLimitKiB = 400 * 1024;
+const std::string kPicture = "pictures/bg_sky_portrait.png"; // the first screen's background
+
+void put32le(std::string& s, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        s += static_cast<char>((v >> (8 * i)) & 0xff);
+}
+void put16le(std::string& s, uint32_t v) {
+    s += static_cast<char>(v & 0xff);
+    s += static_cast<char>((v >> 8) & 0xff);
+}
+void put32be(std::string& s, uint32_t v) {
+    for (int i = 3; i >= 0; --i)
+        s += static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+// "BM" and a BITMAPINFOHEADER for w x h at 32 bits a pixel, and no pixels after it.
+std::string bmpHeader(uint32_t w, uint32_t h) {
+    std::string s = "BM";
+    put32le(s, 54 + w * 4 * h); // as claimed; wraps, as a hostile file may
+    put32le(s, 0);
+    put32le(s, 54);
+    put32le(s, 40);
+    put32le(s, w);
+    put32le(s, h);
+    put16le(s, 1);
+    put16le(s, 32);
+    for (int i = 0; i < 6; ++i)
+        put32le(s, 0);
+    return s;
+}
+
+// A PNG signature and IHDR for w x h (8-bit RGBA), then the end: no pixel data.
+std::string pngHeader(uint32_t w, uint32_t h) {
+    std::string s = "\x89PNG\r\n\x1a\n";
+    put32be(s, 13);
+    s += "IHDR";
+    put32be(s, w);
+    put32be(s, h);
+    s += std::string("\x08\x06\x00\x00\x00", 5);
+    put32be(s, 0); // CRC, not checked before the size is
+    return s;
+}
+
+// A baseline JPEG's start: SOI, a frame header for w x h, three components; then the end.
+std::string jpegHeader(uint16_t w, uint16_t h) {
+    std::string s("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 20);
+    s += std::string("\xFF\xC0\x00\x11\x08", 5);
+    s += static_cast<char>(h >> 8);
+    s += static_cast<char>(h & 0xff);
+    s += static_cast<char>(w >> 8);
+    s += static_cast<char>(w & 0xff);
+    s += std::string("\x03\x01\x11\x00\x02\x11\x00\x03\x11\x00\xFF\xD9", 12);
+    return s;
+}
+
+struct HostilePicture {
+    const char* name;
+    std::string bytes;
+    std::string line; // what the one line about the picture says
+};
+
+std::vector<HostilePicture> hostilePictures() {
+    return {
+        {"Bmp20000Squared", bmpHeader(20000, 20000), "is 20000 x 20000 pixels, too large to load"},
+        {"Bmp60000Squared", bmpHeader(60000, 60000), "is 60000 x 60000 pixels, too large to load"},
+        {"Jpeg18000SquaredNamedPng", jpegHeader(18000, 18000), "is 18000 x 18000 pixels, too large to load"},
+        {"PngExactly16384Squared", pngHeader(16384, 16384), "is 16384 x 16384 pixels, too large to load"},
+        {"PngLargestSide", pngHeader(2147483647, 1), "is 2147483647 x 1 pixels, too large to load"},
+        {"PngWithoutPixels", pngHeader(64, 64), "Picture could not be read: " + kPicture},
+        {"PngOfNoSize", pngHeader(0, 0),
+         "Picture could not be read: " + kPicture + " (its PNG header gives no size)"},
+        {"NotAPicture", "GIF89a and the rest of no use",
+         "Picture could not be read: " + kPicture + " (not a PNG, JPEG or BMP picture)"},
+        {"Empty", "", "Picture could not be read: " + kPicture + " (not a PNG, JPEG or BMP picture)"},
+    };
+}
+
+class HostilePictures : public ::testing::TestWithParam<HostilePicture> {};
+
+TEST_P(HostilePictures, AreRefusedWithOneLineInLittleMemoryAndTheAppGoesOn) {
+    const HostilePicture& c = GetParam();
+    auto tmp =
+        std::filesystem::temp_directory_path() / ("slate-hostile-picture-" + std::to_string(::getpid()));
+    SwappedContent content(tmp / "content", {{kPicture, c.bytes}});
+    AppRun r =
+        runApp({"--headless", "--content-dir", content.dir().string(), "--data-dir", (tmp / "data").string(),
+                "--scene", "Start", "--frames", "20", "--fixed-dt", "0.05", "--camera", "none"},
+               tmp / "output.txt");
+    std::filesystem::remove_all(tmp);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_LE(r.peakKiB, kPeakLimitKiB);
+    RecordProperty("peak_kib", std::to_string(r.peakKiB));
+    EXPECT_EQ(linesWith(r.output, kPicture), 1) << r.output;
+    EXPECT_EQ(linesWith(r.output, c.line), 1) << r.output;
+}
+
+TEST(HostilePictures, TheLargestPictureAllowedIsDecodedReducedWithinTheMemory) {
+    // Just under the refusal limit: decoded (the worst an allowed file costs), then halved.
+    auto tmp =
+        std::filesystem::temp_directory_path() / ("slate-hostile-picture-ok-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(tmp);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 6000, 4000, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 120, 40, 255));
+    ASSERT_EQ(IMG_SavePNG(s, (tmp / "big.png").c_str()), 0);
+    SDL_FreeSurface(s);
+    std::ifstream in(tmp / "big.png", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    SwappedContent content(tmp / "content", {{kPicture, bytes}});
+    AppRun r =
+        runApp({"--headless", "--content-dir", content.dir().string(), "--data-dir", (tmp / "data").string(),
+                "--scene", "Start", "--frames", "20", "--fixed-dt", "0.05", "--camera", "none"},
+               tmp / "output.txt");
+    std::filesystem::remove_all(tmp);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_LE(r.peakKiB, kPeakLimitKiB);
+    RecordProperty("peak_kib", std::to_string(r.peakKiB));
+    EXPECT_EQ(
+        linesWith(r.output, "Picture " + kPicture + " is 6000 x 4000 pixels, more than a picture may have"),
+        1)
+        << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Painter, HostilePictures, ::testing::ValuesIn(hostilePictures()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
