@@ -25,5 +25,5 @@ void NeedsSetting::awake() {
         return;
     }
     if (auto* b = getComponent<slate::ui::Button>()) b->setInteractable(false);
-    if (auto* l = gameObject().getComponentInChildren<slate::ui::Label>(true)) l->setText(notSetUpText);
+    if (auto* l = gameObject().getComponentInChildren<slate::ui::Label>(true)) l->setMessage(notSetUpMessage);
 }

@@ -12,14 +12,14 @@ class NeedsSetting : public slate::Component {
   public:
     std::vector<std::string> settings; // every one must be non-empty
     bool hide = true;
-    std::string notSetUpText = "Not set up here";
+    std::string notSetUpMessage = "common.not_set_up"; // catalogue key
 
     bool SetUp() const;
 
     static void reflect(slate::TypeBuilder<NeedsSetting>& t) {
         t.field("settings", &NeedsSetting::settings);
         t.field("hide", &NeedsSetting::hide);
-        t.field("notSetUpText", &NeedsSetting::notSetUpText);
+        t.field("notSetUpMessage", &NeedsSetting::notSetUpMessage);
     }
 
     void awake() override;

@@ -1,6 +1,7 @@
 #include "engine/ui/graphic.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/messages.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/rect_transform.h"
 
@@ -152,6 +153,8 @@ void Image::drawUi(UiPaint& p) {
 
 void Label::reflect(TypeBuilder<Label>& t) {
     t.field("text", &Label::text);
+    t.field("message", &Label::message);
+    t.field("messageArgs", &Label::messageArgs);
     t.field("font", &Label::font);
     t.field("fontSize", &Label::fontSize);
     t.field<Color>("color", &Label::color);
@@ -183,9 +186,28 @@ render::TextStyle Label::textStyle(float px, Color c) const {
     return s;
 }
 
+void Label::setMessage(std::string key, std::vector<std::string> args) {
+    message = std::move(key);
+    messageArgs = std::move(args);
+    resolvedGeneration_ = 0;
+    shownText();
+}
+
+const std::string& Label::shownText() {
+    if (message.empty()) return text;
+    Messages& m = messages(engine());
+    if (resolvedGeneration_ != m.generation() || resolvedMessage_ != message) {
+        text = m.fill(message, messageArgs);
+        resolvedMessage_ = message;
+        resolvedGeneration_ = m.generation();
+    }
+    return text;
+}
+
 void Label::drawUi(UiPaint& p) {
     RectTransform* rt = rectTransform();
-    if (!rt || text.empty()) return;
+    const std::string& shown = shownText();
+    if (!rt || shown.empty()) return;
     Color c = finalColor(p);
     if (c.a <= 0) return;
     Rect box = p.toPainter(boundsOf(screenCorners(rt->rect())));
@@ -194,12 +216,12 @@ void Label::drawUi(UiPaint& p) {
     if (bestFit) {
         float smallest = std::max(1.f, minFontSize * px);
         for (int i = 0; i < 24 && style.size > smallest; ++i) {
-            Vec2 m = p.painter.measureText(text, style, wrap ? box.w : 0);
+            Vec2 m = p.painter.measureText(shown, style, wrap ? box.w : 0);
             if (m.x <= box.w + 0.5f && m.y <= box.h + 0.5f) break;
             style.size = std::max(smallest, style.size * 0.9f);
         }
     }
-    p.painter.drawText(text, style, box);
+    p.painter.drawText(shown, style, box);
 }
 
 // ---- RoundedRect ----

@@ -116,6 +116,10 @@ class Image : public Graphic {
 class Label : public Graphic {
   public:
     std::string text;
+    // A key of the message catalogue: when set, the text is the catalogue's, in the language
+    // shown, with messageArgs filled into its placeholders, and follows a change of language.
+    std::string message;
+    std::vector<std::string> messageArgs;
     std::string font = "fonts/Andika-Bold.ttf";
     float fontSize = 36; // reference pixels
     TextAnchor alignment = TextAnchor::MiddleCenter;
@@ -128,11 +132,22 @@ class Label : public Graphic {
         raycastTarget = false;
     }
     static void reflect(TypeBuilder<Label>& t);
-    void setText(std::string t) { text = std::move(t); }
+    // A literal text: it replaces a catalogue text the label had.
+    void setText(std::string t) {
+        text = std::move(t);
+        message.clear();
+    }
+    void setMessage(std::string key, std::vector<std::string> args = {});
+    // The text drawn now (a catalogue text looked up again if the language changed).
+    const std::string& shownText();
     void drawUi(UiPaint& paint) override;
     // The painter style this label draws with: pixels per reference pixel, the final colour
     // (tint and group alpha applied); the effects on the object become outline and shadow.
     render::TextStyle textStyle(float pixelScale, Color finalColor) const;
+
+  private:
+    std::string resolvedMessage_;
+    uint64_t resolvedGeneration_ = 0;
 };
 
 class RoundedRect : public Graphic {

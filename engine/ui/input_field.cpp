@@ -1,6 +1,7 @@
 #include "engine/ui/input_field.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/messages.h"
 #include "engine/input/input.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
@@ -118,6 +119,8 @@ void InputField::reflect(TypeBuilder<InputField>& t) {
     reflectSelectable(t);
     t.field("text", &InputField::text_);
     t.field("placeholder", &InputField::placeholder);
+    t.field("placeholderMessage", &InputField::placeholderMessage);
+    t.field("limitMessageKey", &InputField::limitMessageKey);
     t.field("placeholderLabel", &InputField::placeholderLabel);
     t.field("characterLimit", &InputField::characterLimit);
     t.field("limitMessage", &InputField::limitMessage);
@@ -296,6 +299,14 @@ bool InputField::raycastUi(Vec2 screen) {
     return rt && rt->containsScreenPoint(screen);
 }
 
+std::string InputField::shownPlaceholder() {
+    return placeholderMessage.empty() ? placeholder : tr(engine(), placeholderMessage);
+}
+
+std::string InputField::shownLimitMessage() {
+    return limitMessageKey.empty() ? limitMessage : tr(engine(), limitMessageKey);
+}
+
 void InputField::drawUi(UiPaint& p) {
     auto* rt = rectOf(&gameObject());
     if (!rt) return;
@@ -318,16 +329,17 @@ void InputField::drawUi(UiPaint& p) {
     float alignX = anchorFractionX(alignment);
 
     // A full field says so at its right end; the text keeps the rest of the width.
-    if (focused_ && !limitMessage.empty() && isFull()) {
+    const std::string note = focused_ && isFull() ? shownLimitMessage() : std::string();
+    if (!note.empty()) {
         render::TextStyle ns = style;
         ns.size = style.size * 0.55f;
         ns.halign = render::HAlign::Right;
         ns.valign = render::VAlign::Middle;
         ns.color = placeholderColor;
         ns.color.a *= p.alpha;
-        float w = p.painter.measureText(limitMessage, ns).x;
+        float w = p.painter.measureText(note, ns).x;
         if (w > 0 && w < inner.w * 0.5f) {
-            p.painter.drawText(limitMessage, ns, inner);
+            p.painter.drawText(note, ns, inner);
             inner.w -= w + ns.size * 0.5f;
         }
     }
@@ -336,12 +348,13 @@ void InputField::drawUi(UiPaint& p) {
     float textX = inner.x + inner.w * alignX;
     p.painter.pushClip(inner);
     if (shown.empty()) {
-        if (!placeholder.empty() && !placeholderLabel.get()) {
+        const std::string hint = placeholderLabel.get() ? std::string() : shownPlaceholder();
+        if (!hint.empty()) {
             render::TextStyle ps = style;
             ps.halign = toHAlign(alignment);
             ps.color = placeholderColor;
             ps.color.a *= p.alpha;
-            p.painter.drawText(placeholder, ps, inner);
+            p.painter.drawText(hint, ps, inner);
         }
     } else {
         style.color = textColor;

@@ -32,9 +32,11 @@ class Label;
 class InputField : public Selectable, public PointerClickHandler, public UiElement {
   public:
     std::string placeholder;        // own placeholder text, shown while the text is empty
+    std::string placeholderMessage; // or a key of the message catalogue for it (follows the language)
     Handle<Label> placeholderLabel; // or a label shown while the text is empty
     int characterLimit = 0;
     std::string limitMessage = "Full";
+    std::string limitMessageKey; // a catalogue key for limitMessage, when set
     ContentType contentType = ContentType::Standard;
     std::string font = "fonts/Andika-Bold.ttf";
     float fontSize = 40; // reference pixels
@@ -77,6 +79,9 @@ class InputField : public Selectable, public PointerClickHandler, public UiEleme
 
     // The text as shown (Password: one bullet per code point).
     std::string displayText() const;
+    // The own placeholder and the full-field note as shown (catalogue texts in the language shown).
+    std::string shownPlaceholder();
+    std::string shownLimitMessage();
     // Would `c` (one code point) be accepted at byte offset `at` of the current text?
     bool acceptsChar(char32_t c, size_t at) const;
 

@@ -20,6 +20,8 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import scenelib as sl  # noqa: E402
 from scenelib import binding, comp, obj  # noqa: E402
 
+M = sl.msg  # a text from the message catalogue
+
 START = "Start"
 STUDENT_FORM = "StudentForm"
 BOOKS_FEEDBACK = "BooksFeedback"
@@ -127,33 +129,32 @@ def start_screen() -> dict:
     gate = comp("RegistrationManager", welcomePanel="Canvas/Layout/Welcome",
                 consentPanel="Canvas/Layout/Cards/Consent", registrationPanel="Canvas/Layout/Cards/Registration")
     welcome = obj("Welcome", [sl.stretch()], [
-        sl.label("Hello", "Hello!", size=110, color=sl.INK, rect_c=sl.rect((0, 0.78), (1, 1), (0, 0), (0, 0)),
+        sl.label("Hello", M("start.hello"), size=110, color=sl.INK, rect_c=sl.rect((0, 0.78), (1, 1), (0, 0), (0, 0)),
                  wrap=False),
         obj("Mascot", [sl.rect((0.15, 0.22), (0.85, 0.78), (0, 0), (0, 0)), sl.image(pic("class_nursery"))]),
-        sl.label("Tagline", "Letters, numbers, games and songs for little learners.", size=50, color=sl.INK,
+        sl.label("Tagline", M("start.tagline"), size=50, color=sl.INK,
                  rect_c=sl.rect((0.04, 0), (0.96, 0.22), (0, 0), (0, 0))),
     ])
     card = lambda name, kids, active=True: obj(name, [sl.stretch(), sl.rounded("#FFFFFFF2", 56, outline=P[1],
                                                                                outline_width=8, raycast=True),
                                                        sl.shadow((0, -12), "#00000030")], kids, active=active)
     consent = card("Consent", [
-        sl.label("Heading", "For grown-ups", size=64, rect_c=sl.rect((0, 0.82), (1, 1), (0, -10), (0, 0))),
-        sl.label("Text", "Slate keeps the child's name, class and a phone number on this device. "
-                 "The registration form is sent only when you press Send. There are no ads.",
+        sl.label("Heading", M("consent.heading"), size=64, rect_c=sl.rect((0, 0.82), (1, 1), (0, -10), (0, 0))),
+        sl.label("Text", M("consent.text"),
                  size=42, rect_c=sl.rect((0.06, 0.3), (0.94, 0.82), (0, 0), (0, 0))),
-        sl.text_button("AgreeButton", "OK, I agree",
+        sl.text_button("AgreeButton", M("consent.agree"),
                        binding("Gate", "RegistrationManager", "OnConsentAcknowledged"),
                        sl.rect((0.5, 0.05), (0.5, 0.05), (0, 0), (520, 130), (0.5, 0)), color=B["green"],
                        icon="pictures/icon_check.png", width=520),
     ])
     reg_buttons = [
-        sl.text_button("PhoneButton", "Phone number", sl.go("PhoneLogin"), sl.stretch(), color=B["blue"],
+        sl.text_button("PhoneButton", M("registration.phone"), sl.go("PhoneLogin"), sl.stretch(), color=B["blue"],
                        icon="pictures/icon_lock.png", width=560),
-        sl.text_button("NameButton", "Name and class", sl.go("LoginNew"), sl.stretch(), color=B["purple"],
+        sl.text_button("NameButton", M("registration.name"), sl.go("LoginNew"), sl.stretch(), color=B["purple"],
                        icon="pictures/icon_home.png", width=560),
-        sl.text_button("FormButton", "Student form", sl.go(STUDENT_FORM), sl.stretch(), color=B["pink"],
+        sl.text_button("FormButton", M("registration.form"), sl.go(STUDENT_FORM), sl.stretch(), color=B["pink"],
                        icon="pictures/icon_menu.png", width=560),
-        sl.text_button("StartButton", "Start learning!",
+        sl.text_button("StartButton", M("registration.start"),
                        binding("Gate", "RegistrationManager", "OnRegistrationCompleted"), sl.stretch(),
                        color=B["green"], icon="pictures/icon_next.png", width=560),
     ]
@@ -161,39 +162,42 @@ def start_screen() -> dict:
     reg_buttons[0]["components"].append(comp("NeedsSetting", settings=["phoneAuthApiKey"]))
     reg_buttons[2]["components"].append(comp("NeedsSetting", settings=["studentFormURL"]))
     registration = card("Registration", [
-        sl.label("Heading", "Sign in or register", size=60, rect_c=sl.rect((0, 0.84), (1, 1), (0, -10), (0, 0))),
+        sl.label("Heading", M("registration.heading"), size=60, rect_c=sl.rect((0, 0.84), (1, 1), (0, -10), (0, 0))),
         obj("Choices", [sl.rect((0.06, 0.04), (0.94, 0.84), (0, 0), (0, 0)),
                         comp("AdaptiveGrid", spacing=26, cellAspect=4.2, maxCell=620, maxColumns=1)], reg_buttons),
     ], active=False)
     layout = obj("Layout", [content_box(60), comp("AdaptiveGrid", spacing=40, cellAspect=1.05, maxCell=900)],
                  [welcome, obj("Cards", [sl.stretch()], [consent, registration])])
-    doc = screen(START, None, [layout], bg="sky", back=False, fallback="",
+    doc = screen(START, None, [layout, sl.language_switch()], bg="sky", back=False, fallback="",
                  extra_roots=[obj("Gate", [gate])])
     return doc
 
 
 def class_selection() -> dict:
     cards = [
-        sl.picture_button("Nursery", pic("class_nursery"), "Nursery", binding("Classes", "ClassSelection", "SelectClass", 0),
+        sl.picture_button("Nursery", pic("class_nursery"), M("classes.nursery"), binding("Classes", "ClassSelection", "SelectClass", 0),
                           accent=P[5]),
-        sl.picture_button("LKG", pic("class_lkg"), "LKG", binding("Classes", "ClassSelection", "SelectClass", 1),
+        sl.picture_button("LKG", pic("class_lkg"), M("classes.lkg"), binding("Classes", "ClassSelection", "SelectClass", 1),
                           accent=P[2]),
-        sl.picture_button("UKG", pic("class_ukg"), "UKG", binding("Classes", "ClassSelection", "SelectClass", 2),
+        sl.picture_button("UKG", pic("class_ukg"), M("classes.ukg"), binding("Classes", "ClassSelection", "SelectClass", 2),
                           accent=P[1]),
     ]
     bar = bottom_bar([
-        sl.text_button("BooksFeedbackButton", "Feedback", sl.go(BOOKS_FEEDBACK), sl.stretch(), color=B["purple"],
+        sl.text_button("BooksFeedbackButton", M("classes.feedback"), sl.go(BOOKS_FEEDBACK), sl.stretch(), color=B["purple"],
                        icon="pictures/icon_star.png", size=44),
-        sl.text_button("QuizFeedbackButton", "Quiz ideas", sl.go(QUIZ_FEEDBACK), sl.stretch(), color=B["orange"],
+        sl.text_button("QuizFeedbackButton", M("classes.quiz_ideas"), sl.go(QUIZ_FEEDBACK), sl.stretch(), color=B["orange"],
                        icon="pictures/icon_speaker.png", size=44),
-        sl.text_button("LinkButton", "For parents", binding(sl.NAV, "LinkOpener", "OpenURL"), sl.stretch(),
+        sl.text_button("LinkButton", M("classes.parents"), binding(sl.NAV, "LinkOpener", "OpenURL"), sl.stretch(),
                        color=B["teal"], icon="pictures/icon_globe.png", size=44),
     ])
     for button in bar["children"][:2]:  # the two feedback forms post to one operator address
         button["components"].append(comp("NeedsSetting", settings=["feedbackFormURL"]))
     classes = obj("Classes", [comp("ClassSelection", classSceneNames=CLASS_SCENES)])
-    doc = screen("ClassSelection", "Which class are you in?",
-                 [sl.adaptive_grid("ClassCards", cards, content_box(BAR_H + 60), cell_aspect=0.85, max_cell=460), bar],
+    doc = screen("ClassSelection", M("classes.title"),
+                 [sl.adaptive_grid("ClassCards", cards,
+                                   sl.stretch(left=40, right=40, top=sl.CONTENT_TOP + sl.LANGUAGE_H + 30,
+                                              bottom=BAR_H + 60), cell_aspect=0.85, max_cell=460), bar,
+                  sl.language_switch(sl.anchored(0.5, 1, (0, -sl.CONTENT_TOP), (2 * sl.LANGUAGE_W, sl.LANGUAGE_H)))],
                  bg="sky", back=False, fallback="", extra_roots=[classes])
     doc["objects"][2]["components"].append(comp("LinkOpener", targetURL="${parentsGuideURL}"))
     return doc

@@ -403,22 +403,97 @@ def background(name: str | None = None, color=BG_COLOR) -> dict:
     return obj("Background", [stretch(), comp(UI["Image"], color=color, raycastTarget=False)], kids)
 
 
+# ------------------------------------------------------------------------------- message catalogue
+# Texts for grown-ups come from content/messages/<language>.json. msg("key") stands for one of
+# them: it is the English text (so layout code measuring a caption keeps working) and it knows
+# its key, which label(), title(), text_button() and input fields write instead of a literal.
+# Sizes fitted to a text are fitted to its longest translation.
+
+MESSAGES = CONTENT / "messages"
+_tables = {}
+
+
+def message_table(language: str) -> dict:
+    if language not in _tables:
+        path = MESSAGES / f"{language}.json"
+        table = json.loads(path.read_text(encoding="utf-8")) if path.exists() else {}
+        _tables[language] = {k: v for k, v in table.items() if not k.startswith("_")}
+    return _tables[language]
+
+
+def message_languages() -> list[str]:
+    return sorted(p.stem for p in MESSAGES.glob("*.json")) if MESSAGES.is_dir() else []
+
+
+class Msg(str):
+    """A catalogue text: the English string, with .key and .args (filled into "{0}", ...)."""
+
+    def __new__(cls, key: str, *args):
+        table = message_table("en")
+        if key not in table:
+            raise KeyError(f"message '{key}' is not in content/messages/en.json")
+        self = super().__new__(cls, fill_message(table[key], args))
+        self.key = key
+        self.args = [str(a) for a in args]
+        return self
+
+    def translations(self) -> list[str]:
+        out = []
+        for lang in message_languages():
+            text = message_table(lang).get(self.key)
+            if text is not None:
+                out.append(fill_message(text, self.args))
+        return out or [str(self)]
+
+
+def fill_message(text: str, args) -> str:
+    for i, a in enumerate(args):
+        text = text.replace("{%d}" % i, str(a))
+    return text
+
+
+def msg(key: str, *args) -> Msg:
+    return Msg(key, *args)
+
+
+def text_fields(text, field: str = "text") -> dict:
+    """The settings that show `text`: {"message": key, ...} for a catalogue text, else the literal."""
+    if isinstance(text, Msg):
+        out = {("message" if field == "text" else field + "Message"): text.key}
+        if text.args and field == "text":
+            out["messageArgs"] = text.args
+        return out
+    return {field: text}
+
+
 _fonts = {}
 
 
-def text_width(text: str, size: float, font: str = FONT_LATIN) -> float:
-    """Width of one line of text in reference pixels (measured with the shipped font)."""
+def _measure(text: str, size: float, font: str) -> float:
     try:
         from PIL import ImageFont
     except ImportError:
         return len(text) * size * 0.55
+    if any("\u0900" <= c <= "\u097f" for c in text) and "Devanagari" not in font:
+        font = FONT_DEVANAGARI  # the painter shows Devanagari with this face whatever the label's font
     key = (font, int(size))
     if key not in _fonts:
         path = CONTENT / font
         if not path.exists():
             return len(text) * size * 0.55
-        _fonts[key] = ImageFont.truetype(str(path), int(size))
+        try:
+            _fonts[key] = ImageFont.truetype(str(path), int(size), layout_engine=ImageFont.Layout.RAQM)
+        except (OSError, KeyError, AttributeError):
+            _fonts[key] = ImageFont.truetype(str(path), int(size))
     return _fonts[key].getlength(text)
+
+
+def text_width(text: str, size: float, font: str = FONT_LATIN) -> float:
+    """Width of one line of text in reference pixels (measured with the shipped font); for a
+    catalogue text, its widest translation."""
+    if isinstance(text, Msg):
+        return max(_measure(t, size, font) for t in text.translations())
+    return _measure(text, size, font)
 
 
 def fit_size(text: str, width: float, size: float, font: str = FONT_LATIN, minimum: float = 30) -> float:
@@ -432,8 +507,8 @@ def label(name, text, size=64, color=INK, rect_c=None, font=None, align="MiddleC
           wrap=True, outline_c=None, outline_width=0, shadow_c=None) -> dict:
     return obj(name, [
         rect_c or stretch(),
-        comp(UI["Label"], text=text, fontSize=size, color=color, font=font or FONT_LATIN, alignment=align,
-             wrap=wrap),
+        comp(UI["Label"], **text_fields(text), fontSize=size, color=color, font=font or FONT_LATIN, alignment=align,
+             wrap=wrap, bestFit=True if isinstance(text, Msg) and wrap else None),
         outline(outline_c, outline_width) if outline_c and outline_width else None,
         shadow((3, -4), shadow_c) if shadow_c else None,
     ])
@@ -504,6 +579,30 @@ def text_button(name, caption, on_click, rect_c, color=None, size=48, font=None,
     return obj(name, [rect_c, rounded(color, radius if radius is not None else 65, outline=WHITE, outline_width=6,
                                       raycast=True),
                       shadow((0, -8), "#00000030"), button_comp(on_click)], kids, tag=tag, active=active)
+
+
+LANGUAGE_W = 230
+LANGUAGE_H = 96
+
+
+def language_switch(rect_c=None, name="Language") -> dict:
+    """The "English / हिंदी" pair of the grown-ups' screens (`LanguageChoice`): two pills side by
+    side, a tick on the one in use. Each name is written in its own script in every language."""
+    path = name  # the switch is a root child of the canvas
+    pills = []
+    for i, (code, method) in enumerate((("en", "ChooseEnglish"), ("hi", "ChooseHindi"))):
+        caption = msg(f"language.{code}")
+        pills.append(obj(code.upper(), [
+            rect((i / 2, 0), ((i + 1) / 2, 1), (0, 0), (-12, 0)),
+            rounded(WHITE, radius=LANGUAGE_H / 2, outline=BUTTON_COLORS["blue"], outline_width=6, raycast=True),
+            button_comp(binding(f"Canvas/{path}", "LanguageChoice", method))], [
+            obj("Mark", [rect((0, 0.5), (0, 0.5), (18, 0), (56, 56), (0, 0.5)), image("pictures/icon_check_green.png")]),
+            label("Caption", caption, size=fit_size(caption, LANGUAGE_W - 100, 46), color=INK,
+                  rect_c=stretch(left=78, right=14), wrap=False),
+        ]))
+    return obj(name, [rect_c or anchored(0.5, 1, (0, -TITLE_TOP), (2 * LANGUAGE_W, LANGUAGE_H)),
+                      comp("LanguageChoice", englishMark=f"Canvas/{path}/EN/Mark",
+                           hindiMark=f"Canvas/{path}/HI/Mark")], pills)
 
 
 def icon_button(name, picture, fallback_text, on_click, rect_c, color=None) -> dict:
