@@ -43,7 +43,10 @@ void GuideSpriteHandler::update() {
     for (int i = 0; i < static_cast<int>(kids.size()); ++i) {
         SpriteRenderer* s = guideOf(kids[static_cast<size_t>(i)]);
         if (!s) continue;
-        if (i == current) {
+        if (startDotsOnly) {
+            s->setMaskInteraction(MaskInteraction::VisibleInsideMask);
+            s->setEnabled(i >= current);
+        } else if (i == current) {
             s->setMaskInteraction(MaskInteraction::VisibleOutsideMask);
             s->setEnabled(true);
         } else {

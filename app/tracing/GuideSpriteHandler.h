@@ -14,6 +14,9 @@ class GuideSpriteHandler : public slate::Component {
     static slate::Handle<GuideSpriteHandler> Instance;
 
     slate::Handle<slate::render::SpriteRenderer> spriteRenderer;
+    // With less support the guides are seen only inside mask shapes: the discs over the start
+    // dots, and the stamps under the finger, so a stroke appears where the child has traced it.
+    bool startDotsOnly = false;
 
     void ResetGuide();
     void ResetGuideSprites();

@@ -8,6 +8,7 @@
 #include "tracing/TouchMovementHandler.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace slate;
 
@@ -50,7 +51,10 @@ void HandGuideHandler::placeHand(Vec2 p) {
 }
 
 void HandGuideHandler::setHandScale(float factor) {
-    if (handGuide) handGuide->transform().setLocalScale(originalScale * factor);
+    if (!handGuide) return;
+    Vec3 scale = originalScale * factor;
+    if (mirrored) scale.x = -std::fabs(scale.x);
+    handGuide->transform().setLocalScale(scale);
 }
 
 void HandGuideHandler::stopStoredRoutine() {
@@ -60,6 +64,10 @@ void HandGuideHandler::stopStoredRoutine() {
 
 void HandGuideHandler::ShowGuide() {
     stopStoredRoutine();
+    if (held) {
+        HideGuide();
+        return;
+    }
     storedRoutine_ = startRoutine(ShowRoutine());
 }
 
@@ -84,6 +92,10 @@ Routine HandGuideHandler::ShowRoutine() {
         co_return;
     }
     co_await WaitSeconds{0.1f};
+    if (held) {
+        HideGuide();
+        co_return;
+    }
     if (handGuide) {
         handGuide->setActive(true);
         if (_pathDrawer && _pathDrawer->path.NumPoints() >= 2) {
@@ -134,7 +146,7 @@ void HandGuideHandler::update() {
     Vec3 s = hand.position();
     Vec2 target2 = path[currentPointIndex + 1];
     Vec3 target{target2.x, target2.y, s.z};
-    float step = HAND_GUIDE_SPEED * engine().clock().deltaTime();
+    float step = HAND_GUIDE_SPEED * std::max(speedFactor, 0.05f) * engine().clock().deltaTime();
     Vec3 delta = target - s;
     float remaining = delta.length();
     if (remaining <= step || remaining == 0)

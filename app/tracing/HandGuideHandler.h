@@ -22,6 +22,11 @@ class HandGuideHandler : public slate::Component {
     // Settings
     slate::Handle<slate::GameObject> handGuide;
 
+    // Set by the support that fades (none of it changes the first level's guide):
+    float speedFactor = 1.0f; // below 1 for a slower replay after misses
+    bool held = false;        // the hand stays away until a miss asks for it
+    bool mirrored = false;    // a left hand: the picture mirrored across the fingertip
+
     void ShowGuide();
     void HideGuide();
     void ResetGuide();

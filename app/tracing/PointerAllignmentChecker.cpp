@@ -8,7 +8,7 @@
 #include "tracing/HandGuideHandler.h"
 #include "tracing/SceneSearch.h"
 #include "tracing/TouchMovementHandler.h"
-#include "tracing/TracingHint.h"
+#include "tracing/TracingCoach.h"
 
 using namespace slate;
 
@@ -73,7 +73,7 @@ void PointerAllignmentChecker::RemovePointer() {
     // A stroke interrupted by a lift or a slide off keeps its progress, but the child has to
     // begin again at the green dot: the hand shows the stroke at once and a voice says so.
     if (HandGuideHandler::Instance) HandGuideHandler::Instance->ShowGuide();
-    if (TracingHint::Instance) TracingHint::Instance->Nudge();
+    TracingCoach::Missed();
 }
 
 void PointerAllignmentChecker::onDestroy() {

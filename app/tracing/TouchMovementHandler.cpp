@@ -10,7 +10,7 @@
 #include "tracing/PathDrawer.h"
 #include "tracing/PathGenerateHandler.h"
 #include "tracing/PathTracingHandler.h"
-#include "tracing/TracingHint.h"
+#include "tracing/TracingCoach.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,6 +118,7 @@ void TouchMovementHandler::InitializePathTracking() {
     if (drawer) {
         hasHitPathPoints.assign(static_cast<size_t>(drawer->path.NumPoints()), false);
         currentPathPointToHit = 0;
+        way_.clear();
     } else {
         log::warn("Invalid PathDrawer component or path data");
         hasHitPathPoints.clear();
@@ -138,7 +139,7 @@ void TouchMovementHandler::CreatePointer(Vec3 position) {
     if (d > maxPointsDistance) {
         log::info("Pointer too far from starting point. Destroying pointer.");
         DestroyPointer();
-        if (TracingHint::Instance) TracingHint::Instance->Nudge(); // the wrong end, or another stroke
+        TracingCoach::Missed(); // the wrong end, or another stroke
         return;
     }
     if (hasHitPathPoints[0]) {
@@ -148,6 +149,8 @@ void TouchMovementHandler::CreatePointer(Vec3 position) {
         return;
     }
     log::info("Starting point detected. Player has begun tracing.");
+    way_.assign(1, position.xy());
+    if (TracingCoach::Instance) TracingCoach::Instance->StrokeBegan();
     hasHitPathPoints[0] = true;
     currentPathPointToHit = 1;
     if (HandGuideHandler::Instance) HandGuideHandler::Instance->DefaultHandGuide();
@@ -163,6 +166,7 @@ void TouchMovementHandler::MovePointer(Vec3 position) {
     // high rate. The way is replayed in short steps, each under the rules of one position.
     Vec2 to = position.xy();
     Vec2 from = lastPosition_.value_or(to);
+    if (!hasHitPathPoints.empty() && hasHitPathPoints[0]) way_.push_back(to);
     lastPosition_ = to;
     float length = Vec2::distance(from, to);
     float step = std::max(maxPointsDistance, 0.01f) * 0.25f;
@@ -195,10 +199,10 @@ bool TouchMovementHandler::ApplyPosition(Vec2 position) {
             }
             continue;
         }
-        if (!moved && d > ABANDON_DISTANCE) {
+        if (!moved && d > abandonDistance) {
             log::info("Pointer too far from the path. Destroying pointer.");
             DestroyPointer();
-            if (TracingHint::Instance) TracingHint::Instance->Nudge();
+            TracingCoach::Missed();
             return false;
         }
         break;
@@ -224,8 +228,20 @@ void TouchMovementHandler::PlayHandGuide() {
     }
 }
 
+void TouchMovementHandler::CompleteStrokeForChild() {
+    if (!trackedPath()) return;
+    if (PointerGO) {
+        scene().destroy(PointerGO.get());
+        PointerGO = nullptr;
+    }
+    std::fill(hasHitPathPoints.begin(), hasHitPathPoints.end(), true);
+    currentPathPointToHit = static_cast<int>(hasHitPathPoints.size());
+    HandlePathCompletion();
+}
+
 void TouchMovementHandler::HandlePathCompletion() {
     log::info(log::format("Path {0} completed successfully.", currentNumPath));
+    if (TracingCoach::Instance) TracingCoach::Instance->StrokeFinished(currentNumPath, way_);
     if (currentNumPath < pathCount() - 1) {
         if (Game_Manager::Instance) Game_Manager::Instance->PlayPathCompleteSound();
         NextPath();
@@ -243,12 +259,14 @@ void TouchMovementHandler::NextPath() {
         return;
     }
     InitializePathTracking();
+    if (TracingCoach::Instance) TracingCoach::Instance->StrokeChanged(currentNumPath);
     if (PathTracingHandler::Instance) PathTracingHandler::Instance->UpdatePathState(currentNumPath);
     if (HandGuideHandler::Instance) HandGuideHandler::Instance->ResetGuide();
 }
 
 void TouchMovementHandler::GameEnd() {
     log::info("Game ended.");
+    if (TracingCoach::Instance) TracingCoach::Instance->ItemFinished();
     DestroyPointer();
     if (Game_Manager::Instance) Game_Manager::Instance->OnGameComplete();
     if (HandGuideHandler::Instance) HandGuideHandler::Instance->DefaultHandGuide();
@@ -263,6 +281,7 @@ void TouchMovementHandler::ResetState() {
         PointerGO = nullptr;
     }
     if (pathCount() > 0) InitializePathTracking();
+    if (TracingCoach::Instance) TracingCoach::Instance->StrokeChanged(0, true);
     log::info("TouchMovementHandler reset completed.");
 }
 
@@ -272,6 +291,7 @@ void TouchMovementHandler::InitializeFirstPath() {
     isAligned = false;
     DestroyPointer();
     InitializePathTracking();
+    if (TracingCoach::Instance) TracingCoach::Instance->StrokeChanged(0, true);
     log::info("First path initialized");
 }
 

@@ -35,6 +35,7 @@ class TouchMovementHandler : public slate::Component {
     // Settings
     slate::Template PointerPrefab;
     float maxPointsDistance = 1.0f;
+    float abandonDistance = ABANDON_DISTANCE; // a per-child tolerance may widen or narrow it
 
     // State
     slate::Handle<slate::GameObject> PointerGO;
@@ -52,6 +53,11 @@ class TouchMovementHandler : public slate::Component {
     void InitializeFirstPath();
     int GetCurrentPathIndex() const { return currentNumPath; }
     void OnRetryButtonClick();
+    // The current stroke is done for the child (after repeated misses): the game goes on as if
+    // it had been traced.
+    void CompleteStrokeForChild();
+    // The finger's way along the current stroke since it began (for its measures).
+    const std::vector<slate::Vec2>& way() const { return way_; }
 
     static void reflect(slate::TypeBuilder<TouchMovementHandler>& t) {
         t.field("PointerPrefab", &TouchMovementHandler::PointerPrefab);
@@ -83,6 +89,7 @@ class TouchMovementHandler : public slate::Component {
     bool ApplyPosition(slate::Vec2 position);
 
     std::optional<slate::Vec2> lastPosition_; // where the last move (or the touch) was
+    std::vector<slate::Vec2> way_;
 
     bool duplicate_ = false;
 };

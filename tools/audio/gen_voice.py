@@ -31,6 +31,13 @@ PRAISE = {
 HINT_VOICE = ["-v", "en-us+f3", "-s", "120", "-p", "52", "-a", "100"]
 HINTS = {
     "start_at_green_dot": "Start at the green dot.",
+    # After the second miss of one stroke: where to start and which way the stroke goes.
+    "start_then_down": "Start at the green dot, then go down.",
+    "start_then_across": "Start at the green dot, then go across.",
+    "start_then_round": "Start at the green dot, then go round.",
+    "start_then_up": "Start at the green dot, then go up.",
+    # A letter written from memory that does not match yet: the model is shown again.
+    "look_together": "Let's look at it together.",
 }
 
 

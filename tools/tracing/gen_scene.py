@@ -46,6 +46,8 @@ GROUPS = [  # (data key, scene group, voice folder, expected names)
 REACH = 1.0           # maxPointsDistance: the finger must be closer than this to the next point
 DOT_THRESHOLD = 0.3   # a two-point stroke shorter than this is a dot (pulsing hand)
 HINT_CLIP = "audio/voice/hints/start_at_green_dot.ogg"  # after a lift, a slide off, a wrong start
+# After the second miss of a stroke: where it starts and which way it goes.
+CUE_CLIPS = {f"cue{d.capitalize()}": f"audio/voice/hints/start_then_{d}.ogg" for d in ("down", "across", "round", "up")}
 
 # Look and feel. World units; the camera shows at least the card in both orientations.
 ORTHO_SIZE = 3.6            # landscape: 7.2 units tall
@@ -291,6 +293,8 @@ def build(strokes, pictures):
             sl.comp("TracingPraise", praiseClips=praise, audioSource="Voice"),
             sl.comp("TracingHint", hintClip=HINT_CLIP if (CONTENT / HINT_CLIP).exists() else None,
                     audioSource="Voice"),
+            sl.comp("TracingCoach", audioSource="Voice",
+                    **{k: (v if (CONTENT / v).exists() else None) for k, v in CUE_CLIPS.items()}),
             sl.comp("InitializationDebugger"),
         ]),
         # The music plays on across scenes (a copy arriving with this scene gives way to the one

@@ -1,0 +1,306 @@
+#include "tracing/TracingCoach.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/sprite_mask.h"
+#include "tracing/GuideSpriteHandler.h"
+#include "tracing/HandGuideHandler.h"
+#include "tracing/PathDrawer.h"
+#include "tracing/PathGenerateHandler.h"
+#include "tracing/TouchMovementHandler.h"
+#include "tracing/TracingHint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+using namespace slate;
+
+Handle<TracingCoach> TracingCoach::Instance;
+
+SLATE_COMPONENT(TracingCoach)
+
+namespace {
+
+// A disc over a start dot: wide enough for the dot moved aside where strokes share a start.
+constexpr float START_DOT_WINDOW = 1.5f;
+constexpr int ORDER_HELPED = 20; // above the guides, under the pointer and the hand
+
+float turn(Vec2 a, Vec2 b) {
+    float t = std::atan2(a.x * b.y - a.y * b.x, a.x * b.x + a.y * b.y);
+    return std::fabs(t);
+}
+
+} // namespace
+
+void TracingCoach::awake() {
+    Instance = this;
+}
+
+void TracingCoach::onDestroy() {
+    if (Instance.get() == this) Instance = nullptr;
+}
+
+void TracingCoach::start() {
+    if (!audioSource) audioSource = gameObject().addComponent<AudioSource>();
+}
+
+void TracingCoach::update() {
+    // The loader activates the item a frame into the scene; its handler is then the current one.
+    auto* handler = PathGenerateHandler::Instance.get();
+    if (handler && openedHandler_.get() != handler) {
+        openedHandler_ = handler;
+        ItemOpened();
+    }
+}
+
+TracingCoach::Direction TracingCoach::directionOf(const StrokePoints& stroke) {
+    if (stroke.size() < 2) return Direction::Down; // a dot is a tap downwards
+    float smoothTurning = 0;
+    for (size_t i = 1; i + 1 < stroke.size(); ++i) {
+        float t = turn(stroke[i] - stroke[i - 1], stroke[i + 1] - stroke[i]);
+        if (t < std::numbers::pi_v<float> / 3) smoothTurning += t;
+    }
+    if (smoothTurning > std::numbers::pi_v<float> * 0.75f) return Direction::Round;
+    // The first part: about a unit along the stroke.
+    Vec2 from = stroke.front(), to = stroke.back();
+    float walked = 0;
+    for (size_t i = 1; i < stroke.size(); ++i) {
+        walked += Vec2::distance(stroke[i - 1], stroke[i]);
+        to = stroke[i];
+        if (walked >= 1.0f) break;
+    }
+    Vec2 d = to - from;
+    if (std::fabs(d.x) > std::fabs(d.y)) return Direction::Across;
+    return d.y > 0 ? Direction::Up : Direction::Down;
+}
+
+const char* TracingCoach::directionName(Direction d) {
+    switch (d) {
+    case Direction::Down:
+        return "down";
+    case Direction::Across:
+        return "across";
+    case Direction::Round:
+        return "round";
+    case Direction::Up:
+        return "up";
+    }
+    return "down";
+}
+
+const AudioClip& TracingCoach::cueFor(Direction d) const {
+    switch (d) {
+    case Direction::Across:
+        return cueAcross;
+    case Direction::Round:
+        return cueRound;
+    case Direction::Up:
+        return cueUp;
+    case Direction::Down:
+        break;
+    }
+    return cueDown;
+}
+
+StrokePoints TracingCoach::strokePoints(int stroke) const {
+    auto* handler = PathGenerateHandler::Instance.get();
+    GameObject* o = handler ? handler->pathAt(stroke) : nullptr;
+    auto* drawer = o ? o->getComponent<PathDrawer>() : nullptr;
+    return drawer ? drawer->path.points : StrokePoints{};
+}
+
+void TracingCoach::say(const AudioClip& clip) {
+    if (audioSource && clip) audioSource->playOneShot(clip);
+}
+
+void TracingCoach::holdHand(bool held) {
+    if (auto* hand = HandGuideHandler::Instance.get()) hand->held = held;
+}
+
+void TracingCoach::ItemOpened() {
+    auto* handler = PathGenerateHandler::Instance.get();
+    GameObject& item = handler->gameObject();
+    GameObject* group = item.transform().parent();
+    itemKey_ = (group ? group->name() + "/" : std::string()) + item.name();
+    measures_.clear();
+    helpedItem_ = restartedItem_ = finished_ = false;
+    stroke_ = 0;
+    misses_ = 0;
+    level_ = SupportLevel::Model;
+    if (useStore) {
+        SupportStore store(engine().prefs());
+        level_ = store.levelFor(itemKey_);
+        if (auto* touch = TouchMovementHandler::Instance.get();
+            touch && store.tolerance() != Tolerance::Standard) {
+            ToleranceDistances d = distancesFor(store.tolerance());
+            touch->maxPointsDistance = d.reach;
+            touch->abandonDistance = d.abandon;
+        }
+        if (auto* hand = HandGuideHandler::Instance.get()) hand->mirrored = store.leftHanded();
+    }
+    log::info(log::format("Tracing {0} at support level {1}", itemKey_, static_cast<int>(level_)));
+    applyLevel();
+}
+
+void TracingCoach::applyLevel() {
+    auto* handler = PathGenerateHandler::Instance.get();
+    if (!handler || level_ == SupportLevel::Model) return;
+    GameObject& item = handler->gameObject();
+    // The solid body of the letter is the model: from the second level on only the strokes'
+    // outlines and start dots are left to follow.
+    for (auto* child : item.transform().children()) {
+        const std::string& n = child->name();
+        if (n == "Tracing Fill (15)" || n == "Fill Shadow") child->setActive(false);
+    }
+    holdHand(true);
+    if (level_ >= SupportLevel::StartDots) {
+        if (auto* guides = GuideSpriteHandler::Instance.get()) guides->startDotsOnly = true;
+        for (int i = 0; i < handler->pathCount(); ++i) {
+            StrokePoints s = strokePoints(i);
+            if (s.empty()) continue;
+            GameObject* window = scene().createObject("Start Dot " + std::to_string(i + 1), &item);
+            window->transform().setPosition({s[0].x, s[0].y, 0});
+            window->addComponent<render::SpriteMask>()->size = {START_DOT_WINDOW, START_DOT_WINDOW};
+        }
+    }
+}
+
+void TracingCoach::Missed() {
+    if (auto* coach = Instance.get())
+        coach->StrokeMissed();
+    else if (TracingHint::Instance)
+        TracingHint::Instance->Nudge();
+}
+
+void TracingCoach::StrokeMissed() {
+    if (helpingNow_ || finished_) return;
+    ++misses_;
+    restartedItem_ = true;
+    log::info(log::format("Stroke {0} started again ({1} times)", stroke_ + 1, misses_));
+    if (misses_ >= helpAfter) {
+        Help();
+    } else if (misses_ >= replayAfter) {
+        Replay();
+    } else {
+        // Less support means no hand until the child needs it: this is that moment.
+        holdHand(false);
+        if (auto* hand = HandGuideHandler::Instance.get()) hand->ShowGuide();
+        if (TracingHint::Instance) TracingHint::Instance->Nudge();
+    }
+}
+
+void TracingCoach::Replay() {
+    Direction d = directionOf(strokePoints(stroke_));
+    log::info(log::format("Showing stroke {0} again slowly: start at the green dot, then go {1}", stroke_ + 1,
+                          std::string(directionName(d))));
+    holdHand(false);
+    if (auto* hand = HandGuideHandler::Instance.get()) {
+        hand->speedFactor = replaySpeed;
+        hand->ShowGuide();
+    }
+    say(cueFor(d));
+}
+
+void TracingCoach::Help() {
+    auto* touch = TouchMovementHandler::Instance.get();
+    StrokePoints points = strokePoints(stroke_);
+    if (!touch || points.empty()) return;
+    log::info(log::format("Stroke {0} drawn for the child after {1} misses", stroke_ + 1, misses_));
+    helpedItem_ = true;
+    StrokeMeasure m;
+    m.stroke = stroke_;
+    m.helped = true;
+    measures_.push_back(m);
+
+    GameObject* parent =
+        PathGenerateHandler::Instance ? &PathGenerateHandler::Instance->gameObject() : nullptr;
+    GameObject* line = scene().createObject("Helped Stroke " + std::to_string(stroke_ + 1), parent);
+    auto* r = line->addComponent<render::LineRenderer>();
+    r->setWidthMultiplier(helpedWidth);
+    r->setColor(helpedColor);
+    r->setSortingOrder(ORDER_HELPED);
+    helpedLines_.emplace_back(line);
+    startRoutine(DrawHelped(line, points));
+
+    // The stroke counts as done for the game, so the next one becomes current at once and its
+    // guide comes up while this one draws itself in.
+    helpingNow_ = true;
+    touch->CompleteStrokeForChild();
+    helpingNow_ = false;
+}
+
+Routine TracingCoach::DrawHelped(Handle<GameObject> line, StrokePoints points) {
+    if (auto* hand = HandGuideHandler::Instance.get()) hand->HideGuide();
+    StrokePoints even = resample(points, 0.1f);
+    double began = engine().clock().time();
+    for (;;) {
+        if (!line) co_return;
+        float t =
+            helpedSeconds > 0
+                ? static_cast<float>((engine().clock().time() - began) / static_cast<double>(helpedSeconds))
+                : 1.0f;
+        t = std::clamp(t, 0.0f, 1.0f);
+        size_t n = std::max<size_t>(1, static_cast<size_t>(std::ceil(t * static_cast<float>(even.size()))));
+        std::vector<Vec3> shown;
+        for (size_t i = 0; i < n && i < even.size(); ++i)
+            shown.push_back({even[i].x, even[i].y, 0});
+        if (shown.size() == 1) shown.push_back(shown[0]); // a dot is drawn as a round blob
+        if (auto* r = line->getComponent<render::LineRenderer>()) r->setPositions(std::move(shown));
+        if (t >= 1) co_return;
+        co_await NextFrame{};
+    }
+}
+
+void TracingCoach::StrokeBegan() {
+    if (strokeStart_ < 0) strokeStart_ = engine().clock().time();
+}
+
+void TracingCoach::StrokeFinished(int stroke, const StrokePoints& way) {
+    if (helpingNow_) return; // the helped stroke was recorded as such
+    StrokeMeasure m;
+    m.stroke = stroke;
+    measureWay(way, strokePoints(stroke), m);
+    m.seconds = strokeStart_ >= 0 ? static_cast<float>(engine().clock().time() - strokeStart_) : 0.0f;
+    measures_.push_back(m);
+    log::info(log::format("Stroke {0} measured: mean distance {1}, worst {2}, {3} s, {4}", stroke + 1,
+                          m.meanDistance, m.worstDistance, m.seconds,
+                          std::string(m.reversed ? "reversed" : "forwards")));
+}
+
+void TracingCoach::StrokeChanged(int stroke, bool reset) {
+    if (reset && finished_) {
+        // Once more after the end: a new try of the same item, judged on its own.
+        finished_ = helpedItem_ = restartedItem_ = false;
+        measures_.clear();
+        for (auto& line : helpedLines_)
+            if (line) scene().destroy(line.get());
+        helpedLines_.clear();
+    } else if (reset && (!measures_.empty() || misses_ > 0 || strokeStart_ >= 0)) {
+        restartedItem_ = true; // the restart button in the middle of the item
+    }
+    stroke_ = stroke;
+    misses_ = 0;
+    strokeStart_ = -1;
+    if (auto* hand = HandGuideHandler::Instance.get()) hand->speedFactor = 1.0f;
+    holdHand(level_ != SupportLevel::Model);
+}
+
+void TracingCoach::ItemFinished() {
+    if (finished_) return;
+    finished_ = true;
+    Completion c = helpedItem_      ? Completion::Helped
+                   : restartedItem_ ? Completion::Restarts
+                                    : Completion::Clean;
+    const char* how = c == Completion::Clean ? "clean" : c == Completion::Helped ? "helped" : "with restarts";
+    if (!useStore || itemKey_.empty()) {
+        log::info(std::string("Item finished ") + how);
+        return;
+    }
+    SupportStore store(engine().prefs());
+    ItemSupport next = store.record(itemKey_, c);
+    log::info(log::format("Item {0} finished {1}; next time at support level {2}", itemKey_, std::string(how),
+                          next.level));
+}
