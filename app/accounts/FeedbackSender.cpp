@@ -9,15 +9,15 @@ void FeedbackSender::start() {
     if (accounts::OutboxEnabled(engine())) accounts::FormOutbox::Get(engine()).SendPending();
 }
 
-void FeedbackSender::status(const std::string& text) {
-    if (auto* l = statusText.get()) l->setText(text);
+void FeedbackSender::status(const std::string& key) {
+    if (auto* l = statusText.get()) l->setMessage(key);
 }
 
 void FeedbackSender::Send() {
     std::string text = feedback ? feedback->text() : std::string();
     if (text.empty()) {
         slate::log::error("Feedback is empty! Please provide input before submitting.");
-        status("Please write something first.");
+        status("feedback.empty");
         return;
     }
     startRoutine(PostFeedback(text));
@@ -26,7 +26,7 @@ void FeedbackSender::Send() {
 slate::Routine FeedbackSender::PostFeedback(std::string feedbackText) {
     const std::string url = URL.empty() ? engine().setting("feedbackFormURL") : URL;
     const slate::net::Fields fields{{fieldKey(), feedbackText}};
-    status("Sending...");
+    status("feedback.sending");
     auto request = accounts::PostForm(engine(), url, fields, lifetime());
     // A named awaiter: GCC 12 destroys a temporary one in a co_await expression twice.
     slate::WaitUntil finished{[request] { return request->done; }};
@@ -35,14 +35,14 @@ slate::Routine FeedbackSender::PostFeedback(std::string feedbackText) {
     const auto& r = request->response;
     if (r.ok) {
         slate::log::info("Feedback submitted successfully!");
-        status("Thank you! Your feedback was sent.");
+        status("feedback.sent");
         if (accounts::OutboxEnabled(engine())) accounts::FormOutbox::Get(engine()).SendPending();
         co_return;
     }
     slate::log::error("Failed to submit feedback: " + accounts::PostErrorText(r));
     if (accounts::IsNetworkDown(r) && accounts::OutboxEnabled(engine()) &&
         accounts::FormOutbox::Get(engine()).Keep(url, fields))
-        status("No internet right now. Your feedback is saved and will be sent later.");
+        status("feedback.kept");
     else
-        status("Sorry, your feedback could not be sent. Please try again.");
+        status("feedback.failed");
 }

@@ -16,15 +16,15 @@ void PhoneAuth::start() {
     CheckForExistingUser();
     // Said before the parent types a number, not only after a send that cannot work.
     if (!auth->IsConfigured() && !auth->CurrentUser())
-        setLog(PhoneAuthErrorText(PhoneAuthError::NotConfigured));
+        setLog(PhoneAuthErrorMessage(PhoneAuthError::NotConfigured));
 }
 
-void PhoneAuth::setLog(const std::string& text) {
-    if (auto* l = logTxt.get()) l->setText(text);
+void PhoneAuth::setLog(const std::string& key, std::vector<std::string> args) {
+    if (auto* l = logTxt.get()) l->setMessage(key, std::move(args));
 }
 
 void PhoneAuth::showLogMsg(std::string msg) {
-    setLog(msg);
+    if (auto* l = logTxt.get()) l->setText(msg);
 }
 
 void PhoneAuth::CheckForExistingUser() {
@@ -34,9 +34,9 @@ void PhoneAuth::CheckForExistingUser() {
         return;
     }
     slate::log::info("User is already signed in");
-    setLog("Welcome back, " + user->phoneNumber);
+    setLog("phone.greeting", {user->phoneNumber});
     // The welcome line would still promise an SMS code to a parent who needs none.
-    if (auto* l = welcomeText.get()) l->setText(WelcomeBackText);
+    if (auto* l = welcomeText.get()) l->setMessage(WelcomeBackText);
     ShowWelcomePanel();
 }
 
@@ -66,15 +66,15 @@ void PhoneAuth::sendSMS() {
     PhoneVerificationCallbacks callbacks;
     callbacks.verificationCompleted = [this](const PhoneAuthCredential& credential) {
         slate::log::info("Verification completed");
-        setLog("Verification completed");
+        setLog("phone.verified");
         SignInWithCredential(credential);
     };
     callbacks.verificationFailed = [this](const std::string& error) {
         slate::log::info("Error: " + error);
-        setLog(error);
+        setLog(PhoneAuthErrorMessage(PhoneAuthErrorOfText(error)));
     };
     callbacks.codeSent = [this](const std::string& verificationId, const ForceResendingToken&) {
-        setLog("Code sent successfully!");
+        setLog("phone.code_sent");
         engine().prefs().setString("verificationId", verificationId);
     };
     callbacks.codeAutoRetrievalTimeOut = [](const std::string&) {};
@@ -97,13 +97,14 @@ void PhoneAuth::SignInWithCredential(const PhoneAuthCredential& credential) {
                 slate::log::error("SignInAndRetrieveDataWithCredentialAsync encountered an error: " +
                                   result.failure.description());
                 // The label would otherwise still say the code was sent, as if all were well.
-                setLog(result.failure.message.empty() ? PhoneAuthErrorText(result.failure.error)
-                                                      : result.failure.message);
+                setLog(PhoneAuthErrorMessage(result.failure.error != PhoneAuthError::None
+                                                 ? result.failure.error
+                                                 : PhoneAuthErrorOfText(result.failure.message)));
                 return;
             }
             slate::log::info("User signed in successfully");
             RegistrationManager::MarkRegistered(engine());
-            setLog("Success");
+            setLog("phone.signed_in");
             slate::log::info("Phone number: " + result.user.phoneNumber);
             slate::log::info("Phone provider ID: " + result.user.providerId);
             LoadNextScene();

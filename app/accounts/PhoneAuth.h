@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace slate {
 template <> struct FieldCodec<std::uint32_t> {
@@ -48,14 +49,13 @@ class PhoneAuth : public slate::Component {
     void LoadNextScene();
     void showLogMsg(std::string msg);
 
-    static constexpr const char* WelcomeBackText =
-        "You are still signed in on this phone. Press Start to go on.";
+    static constexpr const char* WelcomeBackText = "phone.welcome_back"; // catalogue key
 
     void start() override;
     static void reflect(slate::TypeBuilder<PhoneAuth>& t);
 
   private:
-    void setLog(const std::string& text);
+    void setLog(const std::string& key, std::vector<std::string> args = {}); // a catalogue key
 
     PhoneAuthManager* auth = nullptr;
     PhoneAuthProvider provider;

@@ -38,6 +38,53 @@ std::string PhoneAuthErrorText(PhoneAuthError error) {
     return "The sign-in did not work. Please try again.";
 }
 
+const char* PhoneAuthErrorMessage(PhoneAuthError error) {
+    switch (error) {
+    case PhoneAuthError::None:
+        return "";
+    case PhoneAuthError::NotConfigured:
+        return "phone.error.not_configured";
+    case PhoneAuthError::BadConfiguration:
+        return "phone.error.bad_configuration";
+    case PhoneAuthError::InvalidPhoneNumber:
+        return "phone.error.invalid_number";
+    case PhoneAuthError::InvalidCode:
+        return "phone.error.invalid_code";
+    case PhoneAuthError::CodeExpired:
+        return "phone.error.code_expired";
+    case PhoneAuthError::MissingVerification:
+        return "phone.error.no_code_asked";
+    case PhoneAuthError::TooManyAttempts:
+        return "phone.error.too_many_tries";
+    case PhoneAuthError::QuotaExceeded:
+        return "phone.error.quota";
+    case PhoneAuthError::SessionRevoked:
+        return "phone.error.session_revoked";
+    case PhoneAuthError::Network:
+        return "phone.error.network";
+    case PhoneAuthError::Timeout:
+        return "phone.error.timeout";
+    case PhoneAuthError::ServerError:
+        return "phone.error.server";
+    case PhoneAuthError::BadAnswer:
+        return "phone.error.bad_answer";
+    case PhoneAuthError::Refused:
+        return "phone.error.refused";
+    }
+    return "phone.error.refused";
+}
+
+PhoneAuthError PhoneAuthErrorOfText(const std::string& text) {
+    for (auto e :
+         {PhoneAuthError::NotConfigured, PhoneAuthError::BadConfiguration, PhoneAuthError::InvalidPhoneNumber,
+          PhoneAuthError::InvalidCode, PhoneAuthError::CodeExpired, PhoneAuthError::MissingVerification,
+          PhoneAuthError::TooManyAttempts, PhoneAuthError::QuotaExceeded, PhoneAuthError::SessionRevoked,
+          PhoneAuthError::Network, PhoneAuthError::Timeout, PhoneAuthError::ServerError,
+          PhoneAuthError::BadAnswer})
+        if (PhoneAuthErrorText(e) == text) return e;
+    return PhoneAuthError::Refused;
+}
+
 std::string PhoneAuthFailure::description() const {
     std::string text = message.empty() ? PhoneAuthErrorText(error) : message;
     if (!serverCode.empty()) text += " (" + serverCode + ")";

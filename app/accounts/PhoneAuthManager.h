@@ -74,8 +74,13 @@ struct PhoneAuthFailure {
     std::string description() const;
 };
 
-// The readable text shown for each kind of failure.
+// The readable text of each kind of failure (English, for log lines and the service's texts).
 std::string PhoneAuthErrorText(PhoneAuthError error);
+// The catalogue key of what the parent is told for each kind of failure.
+const char* PhoneAuthErrorMessage(PhoneAuthError error);
+// The kind a readable text names (the verification callback hands over the text alone);
+// Refused for a text that is none of them.
+PhoneAuthError PhoneAuthErrorOfText(const std::string& text);
 
 struct SignInResult {
     bool ok = false;

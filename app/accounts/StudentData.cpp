@@ -31,8 +31,13 @@ void StudentData::start() {
     if (accounts::OutboxEnabled(engine())) accounts::FormOutbox::Get(engine()).SendPending();
 }
 
-void StudentData::showMessage(const std::string& t) {
-    if (auto* l = errorText.get()) l->setText(t);
+void StudentData::showMessage(const std::string& key, std::vector<std::string> args) {
+    if (auto* l = errorText.get()) {
+        if (key.empty())
+            l->setText("");
+        else
+            l->setMessage(key, std::move(args));
+    }
 }
 
 void StudentData::CheckFields() {
@@ -41,7 +46,7 @@ void StudentData::CheckFields() {
         !accounts::IsNullOrWhiteSpace(text(PhoneNumber)) && !accounts::IsNullOrWhiteSpace(text(School)) &&
         accounts::CharacterCount(text(PhoneNumber)) == kPhoneDigits;
     if (auto* b = sendButton.get()) b->setInteractable(valid);
-    showMessage(valid ? "" : "Please fill all fields correctly");
+    showMessage(valid ? "" : "form.check_fields");
 }
 
 void StudentData::OnPhoneNumberInput(std::string t) {
@@ -61,11 +66,11 @@ void StudentData::Send() {
                       school = text(School);
     if (accounts::IsNullOrWhiteSpace(name) || accounts::IsNullOrWhiteSpace(cls) ||
         accounts::IsNullOrWhiteSpace(phone) || accounts::IsNullOrWhiteSpace(school)) {
-        showMessage("Please fill all fields");
+        showMessage("form.fill_all");
         return;
     }
     if (accounts::CharacterCount(phone) != kPhoneDigits) {
-        showMessage("Phone number must be 10 digits");
+        showMessage("form.ten_digits");
         return;
     }
     startRoutine(Post(name, cls, phone, school));
@@ -95,12 +100,11 @@ slate::Routine StudentData::Post(std::string studentName, std::string className,
         }
         co_return;
     }
-    std::string message = "Form submission failed: " + accounts::PostErrorText(r);
-    slate::log::error(message);
-    if (accounts::IsNetworkDown(r) && accounts::OutboxEnabled(engine()) &&
-        accounts::FormOutbox::Get(engine()).Keep(url, fields))
-        message += ". Your answers are saved on this phone and will be sent when the internet is back.";
-    showMessage(message);
+    const std::string reason = accounts::PostErrorText(r);
+    slate::log::error("Form submission failed: " + reason);
+    const bool kept = accounts::IsNetworkDown(r) && accounts::OutboxEnabled(engine()) &&
+                      accounts::FormOutbox::Get(engine()).Keep(url, fields);
+    showMessage(kept ? "form.failed_kept" : "form.failed", {reason});
 }
 
 void StudentData::reflect(slate::TypeBuilder<StudentData>& t) {

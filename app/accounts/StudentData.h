@@ -10,6 +10,7 @@
 #include "engine/ui/selectable.h"
 
 #include <string>
+#include <vector>
 
 class StudentData : public slate::Component {
   public:
@@ -37,7 +38,8 @@ class StudentData : public slate::Component {
     static void reflect(slate::TypeBuilder<StudentData>& t);
 
   private:
-    void showMessage(const std::string& text);
+    // A catalogue key (with the values for its placeholders), or "" for no message.
+    void showMessage(const std::string& key, std::vector<std::string> args = {});
     std::string text(const slate::Handle<slate::ui::InputField>& f) const {
         return f ? f->text() : std::string();
     }

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/messages.h"
 #include "engine/storage/storage_service.h"
 #include "shell/RegistrationManager.h"
 
@@ -11,18 +12,18 @@ std::string textOf(const slate::Handle<slate::ui::InputField>& f) {
 }
 } // namespace
 
-std::string UserManager::MissingFieldsText(bool name, bool userClass, bool mobile) {
+std::string UserManager::MissingFieldsText(slate::Engine& engine, bool name, bool userClass, bool mobile) {
     std::vector<std::string> missing;
-    if (name) missing.emplace_back("the child's name");
-    if (userClass) missing.emplace_back("the class");
-    if (mobile) missing.emplace_back("the mobile number");
+    if (name) missing.push_back(slate::tr(engine, "login.missing.name"));
+    if (userClass) missing.push_back(slate::tr(engine, "login.missing.class"));
+    if (mobile) missing.push_back(slate::tr(engine, "login.missing.mobile"));
     if (missing.empty()) return "";
-    std::string text = "Please type ";
+    std::string list;
     for (std::size_t i = 0; i < missing.size(); ++i) {
-        if (i > 0) text += i + 1 == missing.size() ? " and " : ", ";
-        text += missing[i];
+        if (i > 0) list += slate::tr(engine, i + 1 == missing.size() ? "list.and" : "list.comma");
+        list += missing[i];
     }
-    return text + ".";
+    return slate::tr(engine, "login.missing", list);
 }
 
 void UserManager::start() {
@@ -51,7 +52,16 @@ void UserManager::update() {
     }
 }
 
-void UserManager::status(const std::string& text) {
+void UserManager::status(const std::string& key) {
+    if (auto* l = statusText.get()) {
+        if (key.empty())
+            l->setText("");
+        else
+            l->setMessage(key);
+    }
+}
+
+void UserManager::statusLiteral(const std::string& text) {
     if (auto* l = statusText.get()) l->setText(text);
 }
 
@@ -162,7 +172,7 @@ void UserManager::SaveUserData() {
     if (name.empty() || userClass.empty() || mobile.empty()) {
         slate::log::warn("One or more input fields are empty.");
         // A log line alone leaves the parent pressing a button that seems to do nothing.
-        status(MissingFieldsText(name.empty(), userClass.empty(), mobile.empty()));
+        statusLiteral(MissingFieldsText(engine(), name.empty(), userClass.empty(), mobile.empty()));
         return;
     }
     slate::Engine* eng = &engine();

@@ -52,21 +52,19 @@ class UserManager : public slate::Component {
     // A request to the database is out; the screen's buttons wait for its answer.
     bool waiting() const { return waiting_; }
 
-    static constexpr const char* OpenFailedText =
-        "Sorry, this phone could not open the saved details. Please try again.";
-    static constexpr const char* SaveFailedText =
-        "Sorry, your details could not be saved on this phone. Please try again.";
-    static constexpr const char* ClearFailedText =
-        "Sorry, your details could not be removed from this phone. Please try again.";
-    static constexpr const char* BusyText = "The saved details are busy. Please try again in a moment.";
+    // Catalogue keys of what the parent is told.
+    static constexpr const char* OpenFailedText = "login.open_failed";
+    static constexpr const char* SaveFailedText = "login.save_failed";
+    static constexpr const char* ClearFailedText = "login.clear_failed";
+    static constexpr const char* BusyText = "login.busy";
     // Shown while a request waits longer than WaitTextDelay seconds (a quick answer shows none).
-    static constexpr const char* LookingText = "Looking for your saved details...";
-    static constexpr const char* SavingText = "Saving your details...";
-    static constexpr const char* RemovingText = "Removing your details...";
+    static constexpr const char* LookingText = "login.looking";
+    static constexpr const char* SavingText = "login.saving";
+    static constexpr const char* RemovingText = "login.removing";
     static constexpr double WaitTextDelay = 0.3;
 
     // What the entry form still needs, in the parent's words ("" when nothing is missing).
-    static std::string MissingFieldsText(bool name, bool userClass, bool mobile);
+    static std::string MissingFieldsText(slate::Engine& engine, bool name, bool userClass, bool mobile);
 
   private:
     // What a request came to. opened is false when the file could not be opened (or its
@@ -91,7 +89,8 @@ class UserManager : public slate::Component {
     void beginWait(const char* text);
     void endWait();
     void setButtonsInteractable(bool on);
-    void status(const std::string& text);
+    void status(const std::string& key); // a catalogue key, or "" for none
+    void statusLiteral(const std::string& text);
 
     // Touched only by work on the storage worker.
     std::shared_ptr<std::unique_ptr<DatabaseHelper>> connection_ =

@@ -22,6 +22,8 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "scenes"))
 import scenelib as sl  # noqa: E402
 from scenelib import binding, comp, obj  # noqa: E402
 
+M = sl.msg  # a text from the message catalogue
+
 P = sl.PALETTE  # orange, blue, green, yellow, purple, pink, teal, amber
 CARD_W = 920
 FIELD_H = 130
@@ -55,7 +57,8 @@ def text_input(name: str, placeholder: str, rect_c: dict, content_type: str = "S
                limit: int = 0) -> dict:
     return obj(name, [rect_c,
                       sl.rounded(sl.WHITE, 28, outline="#B7B0CF", outline_width=4, raycast=True),
-                      comp("InputField", placeholder=placeholder, fontSize=FIELD_FONT, contentType=content_type,
+                      comp("InputField", **sl.text_fields(placeholder, "placeholder"), limitMessageKey="common.field_full",
+                           fontSize=FIELD_FONT, contentType=content_type,
                            characterLimit=limit or None, textColor=sl.INK, caretColor=sl.INK,
                            padding=[28, 28, 6, 6], alignment="MiddleLeft")])
 
@@ -111,26 +114,26 @@ def phone_login() -> dict:
                         sl.rounded(P[1], radius=9999, outline=sl.WHITE, outline_width=6)],
             [obj("Icon", [sl.stretch(26), sl.image(pic("icon_lock"))])])
         if pic("icon_lock") else None,
-        sl.label("Text", "Sign in with your mobile number. We will send you a code by SMS.", size=50,
+        sl.label("Text", M("phone.welcome"), size=50,
                  align="MiddleLeft", rect_c=band(30, 170, 40) | {"anchoredPosition": [85, -30],
                                                                    "sizeDelta": [-250, 170]}),
-        wide_button("StartButton", "Start", on(auth, "PhoneAuth", "OnStartButtonClicked"), 250, P[2],
+        wide_button("StartButton", M("phone.start"), on(auth, "PhoneAuth", "OnStartButtonClicked"), 250, P[2],
                     icon="pictures/icon_next.png"),
     ])
     login = obj("LoginPanel", [sl.stretch()], [
-        sl.label("NumberHint", "Your mobile number", size=46, align="MiddleLeft", rect_c=band(40, 60)),
+        sl.label("NumberHint", M("phone.number_hint"), size=46, align="MiddleLeft", rect_c=band(40, 60)),
         obj("NumberRow", [band(110, FIELD_H)], [
             obj("Prefix", [sl.rect((0, 0), (0, 1), (0, 0), (130, 0), (0, 0.5)),
                            sl.rounded("#EFEAFB", 28, outline="#B7B0CF", outline_width=4)],
                 [sl.label("Text", "+91", size=FIELD_FONT, wrap=False)]),
-            text_input("PhoneInput", "10-digit number", sl.stretch(left=145, right=300)),
-            sl.text_button("SendButton", "Send code", on(auth, "PhoneAuth", "sendSMS"),
+            text_input("PhoneInput", M("common.ten_digits"), sl.stretch(left=145, right=300)),
+            sl.text_button("SendButton", M("phone.send_code"), on(auth, "PhoneAuth", "sendSMS"),
                            sl.rect((1, 0), (1, 1), (0, 0), (280, 0), (1, 0.5)), color=P[1], size=48, width=280),
         ]),
-        sl.label("CodeHint", "The code from the SMS", size=46, align="MiddleLeft", rect_c=band(280, 60)),
+        sl.label("CodeHint", M("phone.code_hint"), size=46, align="MiddleLeft", rect_c=band(280, 60)),
         obj("CodeRow", [band(350, FIELD_H)], [
-            text_input("CodeInput", "code", sl.stretch(right=300), "IntegerNumber", limit=8),
-            sl.text_button("VerifyButton", "Verify", on(auth, "PhoneAuth", "VerifyOtp"),
+            text_input("CodeInput", M("phone.code_placeholder"), sl.stretch(right=300), "IntegerNumber", limit=8),
+            sl.text_button("VerifyButton", M("phone.verify"), on(auth, "PhoneAuth", "VerifyOtp"),
                            sl.rect((1, 0), (1, 1), (0, 0), (280, 0), (1, 0.5)), color=P[2], size=48, width=280),
         ]),
     ], active=False)
@@ -142,10 +145,10 @@ def phone_login() -> dict:
                                        welcomeText="./WelcomePanel/Text",
                                        LoginPanel="./LoginPanel", phoneAuthTimeoutMs=180000))
     options = obj("AllOptions", [sl.rect((0.5, 0), (0.5, 0), (0, 30), (CARD_W, 110), (0.5, 0))], [
-        sl.text_button("NameButton", "Use name and class instead", sl.load("LoadLoginNew"), sl.stretch(),
+        sl.text_button("NameButton", M("phone.use_name"), sl.load("LoadLoginNew"), sl.stretch(),
                        color=P[4], size=52, width=CARD_W),
     ])
-    return screen("PhoneLogin", "Phone sign-in", [the_card, options])
+    return screen("PhoneLogin", M("phone.title"), [the_card, options])
 
 
 def login_new() -> dict:
@@ -153,22 +156,22 @@ def login_new() -> dict:
     signed-in view. The save and auto-login buttons get their handlers from the component."""
     um = "Canvas/Card"
     panel1 = obj("EntryPanel", [sl.stretch()], [
-        sl.label("Hint", "Tell us who is learning today.", size=48, rect_c=band(30, 70)),
-        field_row("NameRow", "Child's name", "NameInput", "Type the name", 110),
-        field_row("ClassRow", "Class", "ClassInput", "Which class?", 245),
-        field_row("MobileRow", "Mobile", "MobileInput", "10-digit number", 380),
-        sl.text_button("SaveButton", "Save and start", [],
+        sl.label("Hint", M("login.hint"), size=48, rect_c=band(30, 70)),
+        field_row("NameRow", M("login.name"), "NameInput", M("common.type_name"), 110),
+        field_row("ClassRow", M("common.class"), "ClassInput", M("common.which_class"), 245),
+        field_row("MobileRow", M("login.mobile"), "MobileInput", M("common.ten_digits"), 380),
+        sl.text_button("SaveButton", M("login.save"), [],
                        sl.rect((0, 1), (0.5, 1), (40, -530), (-50, 125), (0, 1)), color=P[2], size=50, width=410),
-        sl.text_button("AutoLoginButton", "I was here before", [],
+        sl.text_button("AutoLoginButton", M("login.returning"), [],
                        sl.rect((0.5, 1), (1, 1), (10, -530), (-50, 125), (0, 1)), color=P[1], size=46, width=410),
     ])
     panel2 = obj("SignedInPanel", [sl.stretch()], [
         obj("Picture", [sl.rect((0.5, 1), (0.5, 1), (0, -40), (180, 180), (0.5, 1)),
                         sl.image(pic("icon_star_gold"))]) if pic("icon_star_gold") else None,
-        sl.label("Text", "You are signed in. Have fun learning!", size=52, rect_c=band(230, 130, 60)),
-        wide_button("ContinueButton", "Let's go", sl.load("LoadClassSelection"), 380, P[2],
+        sl.label("Text", M("login.signed_in"), size=52, rect_c=band(230, 130, 60)),
+        wide_button("ContinueButton", M("login.continue"), sl.load("LoadClassSelection"), 380, P[2],
                     icon="pictures/icon_next.png"),
-        wide_button("ClearButton", "Sign out", on(um, "UserManager", "ClearUserData"), 530, P[0], height=110),
+        wide_button("ClearButton", M("login.sign_out"), on(um, "UserManager", "ClearUserData"), 530, P[0], height=110),
     ], active=False)
     status = status_label("Status", 670, 110)
     the_card = card([panel1, panel2, status], 800, P[4])
@@ -177,7 +180,7 @@ def login_new() -> dict:
         nameInputField="./EntryPanel/NameRow/NameInput", classInputField="./EntryPanel/ClassRow/ClassInput",
         mobileNumberInputField="./EntryPanel/MobileRow/MobileInput", loginButton="./EntryPanel/SaveButton",
         autoLoginButton="./EntryPanel/AutoLoginButton", statusText="./Status"))
-    return screen("LoginNew", "Sign in", [the_card])
+    return screen("LoginNew", M("login.title"), [the_card])
 
 
 def student_form() -> dict:
@@ -185,11 +188,11 @@ def student_form() -> dict:
     posted to the "studentFormURL" setting."""
     form = "Canvas/Card"
     rows = [
-        field_row("NameRow", "Student's name", "StudentName", "Type the name", 40),
-        field_row("ClassRow", "Class", "Class", "Which class?", 175),
-        field_row("PhoneRow", "Phone", "PhoneNumber", "10-digit number", 310),
-        field_row("SchoolRow", "School", "School", "Name of the school", 445),
-        sl.text_button("SendButton", "Send", on(form, "StudentData", "Send"),
+        field_row("NameRow", M("form.name"), "StudentName", M("common.type_name"), 40),
+        field_row("ClassRow", M("common.class"), "Class", M("common.which_class"), 175),
+        field_row("PhoneRow", M("form.phone"), "PhoneNumber", M("common.ten_digits"), 310),
+        field_row("SchoolRow", M("form.school"), "School", M("form.school_placeholder"), 445),
+        sl.text_button("SendButton", M("common.send"), on(form, "StudentData", "Send"),
                        sl.rect((0, 1), (0, 1), (40, -600), (330, 125), (0, 1)), color=P[2], size=54,
                        icon="pictures/icon_next.png", width=330),
         sl.label("ErrorText", "", size=40, color="#B23A48", align="MiddleLeft",
@@ -202,7 +205,7 @@ def student_form() -> dict:
              PhoneNumber="./PhoneRow/PhoneNumber", School="./SchoolRow/School", sendButton="./SendButton",
              errorText="./ErrorText", URL="${studentFormURL}"),
     ]
-    return screen("StudentForm", "Student form", [the_card])
+    return screen("StudentForm", M("form.title"), [the_card])
 
 
 def feedback(scene: str, title: str, component: str, question: str, accent: str) -> dict:
@@ -212,8 +215,8 @@ def feedback(scene: str, title: str, component: str, question: str, accent: str)
         obj("Picture", [sl.rect((0.5, 1), (0.5, 1), (0, -30), (150, 150), (0.5, 1)), sl.image(pic("icon_star_gold"))])
         if pic("icon_star_gold") else None,
         sl.label("Question", question, size=50, rect_c=band(190, 120, 50)),
-        text_input("FeedbackInput", "Type here", band(330, FIELD_H)),
-        wide_button("SendButton", "Send", on(target, component, "Send"), 490, P[2], width=480, height=120,
+        text_input("FeedbackInput", M("feedback.placeholder"), band(330, FIELD_H)),
+        wide_button("SendButton", M("common.send"), on(target, component, "Send"), 490, P[2], width=480, height=120,
                     icon="pictures/icon_next.png"),
         sl.label("Status", "", size=44, color=sl.INK, rect_c=band(625, 110, 50)),
     ]
@@ -227,10 +230,10 @@ SCENES = {
     "PhoneLogin": phone_login,
     "LoginNew": login_new,
     "StudentForm": student_form,
-    "BooksFeedback": lambda: feedback("BooksFeedback", "Feedback", "BooksPage",
-                                      "What do you think of the books? Tell us.", P[4]),
-    "QuizFeedback": lambda: feedback("QuizFeedback", "Quiz ideas", "Quiz2Feedback",
-                                     "Which quiz should we add next?", P[0]),
+    "BooksFeedback": lambda: feedback("BooksFeedback", M("feedback.books_title"), "BooksPage",
+                                      M("feedback.books_question"), P[4]),
+    "QuizFeedback": lambda: feedback("QuizFeedback", M("feedback.quiz_title"), "Quiz2Feedback",
+                                     M("feedback.quiz_question"), P[0]),
 }
 
 

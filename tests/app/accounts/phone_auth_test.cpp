@@ -2,6 +2,7 @@
 #include "accounts/IdentityToolkitPhoneAuth.h"
 #include "accounts/PhoneAuth.h"
 #include "accounts_support.h"
+#include "engine/core/messages.h"
 #include "fake_phone_auth.h"
 
 #include <gtest/gtest.h>
@@ -190,7 +191,8 @@ TEST_F(PhoneLoginScreen, SignedInUserIsGreetedAndStartGoesStraightOn) {
     open(PhoneAuthUser{"uid-1", "+919876543210", "phone"});
     EXPECT_TRUE(f.logs.contains("User is already signed in"));
     EXPECT_EQ(textOf(f, kStatus), "Welcome back, +919876543210");
-    EXPECT_EQ(textOf(f, kCard + "/WelcomePanel/Text"), PhoneAuth::WelcomeBackText) << "no SMS promised";
+    EXPECT_EQ(textOf(f, kCard + "/WelcomePanel/Text"), slate::tr(f.engine(), PhoneAuth::WelcomeBackText))
+        << "no SMS promised";
     EXPECT_FALSE(visible(f, "Canvas/AllOptions"));
     EXPECT_TRUE(visible(f, kCard + "/WelcomePanel"));
     click(f, kStart);

@@ -4,6 +4,7 @@
 #include "accounts/DatabaseHelper.h"
 #include "accounts/UserManager.h"
 #include "accounts_support.h"
+#include "engine/core/messages.h"
 #include "support/held_lock.h"
 
 #include <gtest/gtest.h>
@@ -307,7 +308,7 @@ TEST_F(LoginNewScreen, ANonDatabaseFileShowsAMessageKeepsTheFormAndIsNotTouched)
     const std::string text = "PK\x03\x04 a zip file that someone named UserDatabase.db";
     { std::ofstream(dir / "UserDatabase.db", std::ios::binary) << text; }
     open();
-    EXPECT_EQ(textOf(f, kStatus), UserManager::OpenFailedText);
+    EXPECT_EQ(textOf(f, kStatus), slate::tr(f.engine(), UserManager::OpenFailedText));
     EXPECT_GE(f.logs.countLevel(slate::log::Level::Error), 1);
     EXPECT_TRUE(onEntryForm());
 
@@ -332,7 +333,7 @@ TEST_F(LoginNewScreen, AReadOnlyFolderShowsAMessageAndKeepsWhatWasTyped) {
     SceneFixture g(in(ro));
     ASSERT_TRUE(g.load("LoginNew"));
     ASSERT_TRUE(settle(g));
-    EXPECT_EQ(textOf(g, kStatus), UserManager::OpenFailedText);
+    EXPECT_EQ(textOf(g, kStatus), slate::tr(g.engine(), UserManager::OpenFailedText));
     EXPECT_TRUE(g.logs.containsSubstring("The user database could not be opened"));
     type(g, kName, "Asha");
     type(g, kClass, "LKG");
@@ -368,7 +369,7 @@ TEST_F(LoginNewScreen, AnExistingDatabaseInAReadOnlyFolderStillAutoLogsInButCann
     type(g, kMobile, "9876500000");
     click(g, kSave);
     ASSERT_TRUE(settle(g));
-    EXPECT_EQ(textOf(g, kStatus), UserManager::SaveFailedText);
+    EXPECT_EQ(textOf(g, kStatus), slate::tr(g.engine(), UserManager::SaveFailedText));
     EXPECT_TRUE(g.logs.containsSubstring("The user could not be saved"));
     EXPECT_TRUE(visible(g, kCard + "/EntryPanel"));
     EXPECT_EQ(textOf(g, kName), "Ravi");
@@ -417,7 +418,7 @@ TEST_F(LoginNewLocked, ASaveWaitsWithTheScreenMovingAndLandsWhenTheLockGoes) {
         EXPECT_EQ(textOf(f, kStatus), "");
         stepWhileWaiting(20); // past the 0.3 s of frames before the text
         EXPECT_EQ(frame() - before, 22);
-        EXPECT_EQ(textOf(f, kStatus), UserManager::SavingText);
+        EXPECT_EQ(textOf(f, kStatus), slate::tr(f.engine(), UserManager::SavingText));
         EXPECT_FALSE(buttonsInteractable()); // a second tap cannot save twice
         EXPECT_TRUE(onEntryForm());
         EXPECT_TRUE(rows().empty());
@@ -443,7 +444,7 @@ TEST_F(LoginNewLocked, ALockPastTheTimeoutSaysSoKeepsTheFormAndTheNextTrySaves) 
         stepWhileWaiting(20);
         ASSERT_TRUE(settle(f, 4 * slate::storage::Database::kBusyTimeoutMs / 1000.0));
         EXPECT_GT(frame() - before, 20); // frames went on through the whole wait
-        EXPECT_EQ(textOf(f, kStatus), UserManager::BusyText);
+        EXPECT_EQ(textOf(f, kStatus), slate::tr(f.engine(), UserManager::BusyText));
         EXPECT_TRUE(f.logs.containsSubstring("The user could not be saved"));
         EXPECT_TRUE(onEntryForm());
         EXPECT_EQ(textOf(f, kName), "Asha");
@@ -467,7 +468,7 @@ TEST_F(LoginNewLocked, AutoLoginWaitsShowingNeitherPanelThenSignsIn) {
         stepWhileWaiting(20);
         EXPECT_FALSE(visible(f, kCard + "/EntryPanel"));
         EXPECT_FALSE(visible(f, kCard + "/SignedInPanel"));
-        EXPECT_EQ(textOf(f, kStatus), UserManager::LookingText);
+        EXPECT_EQ(textOf(f, kStatus), slate::tr(f.engine(), UserManager::LookingText));
     }
     ASSERT_TRUE(settle(f));
     EXPECT_TRUE(onSignedIn());
@@ -483,7 +484,7 @@ TEST_F(LoginNewLocked, AutoLoginPastTheTimeoutFallsBackToTheFormWithTheMessage) 
     stepWhileWaiting(20);
     ASSERT_TRUE(settle(f, 4 * slate::storage::Database::kBusyTimeoutMs / 1000.0));
     EXPECT_TRUE(onEntryForm());
-    EXPECT_EQ(textOf(f, kStatus), UserManager::BusyText);
+    EXPECT_EQ(textOf(f, kStatus), slate::tr(f.engine(), UserManager::BusyText));
     EXPECT_EQ(f.prefs().getInt("AutoLogin"), 1); // still the parent's choice for next time
 }
 
