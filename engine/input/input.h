@@ -53,6 +53,9 @@ class Input : public Service {
     void mouseButtonDown(Vec2 p);
     void mouseButtonUp(Vec2 p);
     void keyDown(Key k) { keysDown_[static_cast<int>(k)] = true; }
+    // A press one reader has answered (a gate closed by the back key): later readers in the
+    // frame do not see it.
+    void consumeKey(Key k) { keysDown_[static_cast<int>(k)] = false; }
     void text(const std::string& utf8) { text_ += utf8; }
     // Touches: down, move, up by finger id.
     void touchDown(int finger, Vec2 p);

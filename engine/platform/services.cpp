@@ -13,6 +13,7 @@
 #include "engine/vision/camera_background.h"
 #include "engine/vision/tracking.h"
 #if __has_include("engine/ui/event_system.h")
+#include "engine/ui/adult_gate.h"
 #include "engine/ui/event_system.h"
 #define SLATE_HAVE_UI 1
 #endif
@@ -29,6 +30,8 @@ bool installServices(Engine& engine, const ServiceOptions& options) {
     // Camera pictures and marker poses reach the observers before the frame's ticks.
     engine.add(std::make_unique<vision::Tracking>());
 #ifdef SLATE_HAVE_UI
+    // Before the UI events: a back press that closes an open adult gate reaches nothing else.
+    engine.add(std::make_unique<ui::AdultGate>());
     engine.add(std::make_unique<ui::EventSystem>());
 #endif
     engine.add(std::make_unique<Physics2D>());

@@ -1,5 +1,7 @@
 #include "engine/ui/selectable.h"
 
+#include "engine/ui/adult_gate.h"
+
 #include "engine/core/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -126,6 +128,21 @@ void Button::reflect(TypeBuilder<Button>& t) {
 
 void Button::click() {
     if (!isActiveAndEnabled() || !isInteractable()) return;
+    if (auto* guard = gameObject().getComponent<AdultOnly>(); guard && guard->isActiveAndEnabled()) {
+        Handle<Button> self(this);
+        AdultGate::of(engine()).ask(
+            engine(),
+            [self] {
+                if (Button* b = self.get(); b && b->isActiveAndEnabled() && b->isInteractable())
+                    b->runClickActions();
+            },
+            lifetime());
+        return;
+    }
+    runClickActions();
+}
+
+void Button::runClickActions() {
     std::weak_ptr<void> alive = lifetime();
     auto bindings = clickBindings; // an action may rewire the button
     for (auto& b : bindings)

@@ -85,9 +85,13 @@ class Button : public Selectable, public PointerClickHandler {
     Button() { pressScale = 0.95f; }
     static void reflect(TypeBuilder<Button>& t);
 
-    // Runs the click actions as a tap would (only if active and interactable).
+    // Runs the click actions as a tap would (only if active and interactable). A button with an
+    // AdultOnly component runs them only once the adult gate has been answered.
     void click();
     void onPointerClick(PointerEventData& e) override;
+
+  private:
+    void runClickActions();
 };
 
 template <class T> void Selectable::reflectSelectable(TypeBuilder<T>& t) {

@@ -1,5 +1,6 @@
 #pragma once
 // The UI toolkit in one include (see docs/ui.md).
+#include "engine/ui/adult_gate.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"

@@ -21,6 +21,7 @@ SLATE_COMPONENT_NAMED(slate::ui::VerticalLayoutGroup, "VerticalLayoutGroup")
 SLATE_COMPONENT_NAMED(slate::ui::HorizontalLayoutGroup, "HorizontalLayoutGroup")
 SLATE_COMPONENT_NAMED(slate::ui::ContentSizeFitter, "ContentSizeFitter")
 SLATE_COMPONENT_NAMED(slate::ui::PointerEventHook, "PointerEventHook")
+SLATE_COMPONENT_NAMED(slate::ui::AdultOnly, "AdultOnly")
 
 namespace slate::ui {
 void ensureUiRegistered() {}

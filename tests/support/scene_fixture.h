@@ -17,6 +17,8 @@
 #include "engine/platform/services.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/adult_gate.h"
+#include "engine/ui/rect_transform.h"
 
 #include <filesystem>
 #include <memory>
@@ -103,6 +105,26 @@ class SceneFixture {
         return {};
     }
     void tap(float x, float y) { play("tap " + std::to_string(x) + " " + std::to_string(y)); }
+    // Taps the middle of a UI object as a finger would (false when it is not on screen), then
+    // lets two frames pass.
+    bool tapObject(GameObject* o) {
+        auto* r = o ? o->getComponent<ui::RectTransform>() : nullptr;
+        if (!r || !o->activeInHierarchy()) return false;
+        Rect w = r->worldRect();
+        tap(w.x + w.w / 2, static_cast<float>(height()) - (w.y + w.h / 2));
+        steps(2);
+        return true;
+    }
+    bool tapObject(const std::string& path) { return tapObject(engine_->find(path)); }
+    // Answers the open adult gate as a grown-up would; false when none is open or it stays.
+    bool answerAdultGate() {
+        auto& gate = ui::AdultGate::of(*engine_);
+        if (!gate.isOpen()) return false;
+        const auto question = gate.question();
+        for (int d : question)
+            if (!tapObject(gate.digitButton(d))) return false;
+        return !gate.isOpen();
+    }
 
     // World point -> screen pixel (top-left origin) with the main camera.
     Vec2 worldToPixel(Vec2 w) {
