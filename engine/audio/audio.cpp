@@ -2,6 +2,7 @@
 #include "engine/audio/alsa_quiet.h"
 
 #include "engine/audio/clip_probe.h"
+#include "engine/audio/compact_tune.h"
 #include "engine/core/log.h"
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <memory>
 #include <thread>
 #include <unordered_map>
 
@@ -48,6 +51,68 @@ float clamp01(float v) {
     return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 0.f;
 }
 
+// A held tune as the mixer sees it: a silent chunk of the tune's length on read-only zero pages
+// (never resident), so the mixer loops, pauses, halts and sets the volume of its channel like
+// any clip's, and an effect on that channel writes the tune's samples into the mix.
+struct HeldTune {
+    std::shared_ptr<const audio_detail::CompactTune> tune;
+    void* silence = nullptr;
+    size_t silenceBytes = 0;
+};
+
+// One voice of a held tune: where it is in the tune (the audio thread moves it).
+struct TuneVoice {
+    std::shared_ptr<const audio_detail::CompactTune> tune;
+    audio_detail::CompactTune::Cursor cursor;
+};
+
+void tuneEffect(int, void* stream, int len, void* udata) {
+    auto* v = static_cast<TuneVoice*>(udata);
+    const size_t frame = sizeof(int16_t) * static_cast<size_t>(v->tune->channels());
+    v->tune->decode(v->cursor, static_cast<int16_t*>(stream), static_cast<size_t>(len) / frame);
+}
+void tuneEffectDone(int, void* udata) {
+    delete static_cast<TuneVoice*>(udata);
+}
+
+// Turns a decoded tune into its compact form and a silent carrier chunk. Returns false (the
+// PCM chunk is then held as it is) when the mixer's format is not the 16-bit one the compact
+// form is made for.
+bool makeHeldTune(Mix_Chunk*& chunk, HeldTune& held) {
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    if (!chunk || !Mix_QuerySpec(&freq, &format, &channels) || format != AUDIO_S16SYS || channels < 1 ||
+        channels > 2)
+        return false;
+    const size_t frameBytes = sizeof(int16_t) * static_cast<size_t>(channels);
+    const size_t frames = chunk->alen / frameBytes;
+    if (frames == 0) return false;
+    void* silence = ::mmap(nullptr, frames * frameBytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (silence == MAP_FAILED) return false;
+    auto tune = std::make_shared<const audio_detail::CompactTune>(
+        reinterpret_cast<const int16_t*>(chunk->abuf), frames, channels);
+    Mix_Chunk* carrier =
+        Mix_QuickLoad_RAW(static_cast<Uint8*>(silence), static_cast<Uint32>(frames * frameBytes));
+    if (!carrier) {
+        ::munmap(silence, frames * frameBytes);
+        return false;
+    }
+    Mix_FreeChunk(chunk);
+    chunk = carrier;
+    held.tune = std::move(tune);
+    held.silence = silence;
+    held.silenceBytes = frames * frameBytes;
+    return true;
+}
+
+// Frees a chunk, and the silent pages under it when it carries a held tune.
+void freeChunk(Mix_Chunk*& chunk, HeldTune& held) {
+    if (chunk) Mix_FreeChunk(chunk);
+    chunk = nullptr;
+    if (held.silence) ::munmap(held.silence, held.silenceBytes);
+    held = HeldTune{};
+}
+
 struct ClipEntry {
     bool ok = false;
     Mix_Chunk* chunk = nullptr;   // device backend only: decoded
@@ -56,6 +121,7 @@ struct ClipEntry {
     size_t bytes = 0;             // decoded size
     uint64_t lastUsed = 0;
     bool heldLoop = false; // a looping tune's decoded copy, outside the cache budget
+    HeldTune held;         // the held loop's compact samples (chunk is then their carrier)
 };
 
 // A looping tune being decoded on a worker thread.
@@ -65,6 +131,7 @@ struct LoopDecode {
     std::thread worker;
     std::atomic<bool> done{false};
     Mix_Chunk* chunk = nullptr; // written by the worker before `done`
+    HeldTune held;              // likewise
     std::string error;
 };
 
@@ -117,20 +184,28 @@ struct Audio::Impl {
             return false;
         }
         channelVoice.assign(Mix_AllocateChannels(kStartChannels), 0);
+#ifdef __GLIBC__
+        // A tune's decode frees some 13 MB on its worker thread. glibc raises its trim and mmap
+        // thresholds after the first large free, and never trims the top of a thread's heap
+        // below them, so all of it stayed resident for the rest of the run (7 MB at the start
+        // screen). Fixed thresholds hand large blocks and freed tops back to the system.
+        mallopt(M_MMAP_THRESHOLD, 1 << 20);
+        mallopt(M_TRIM_THRESHOLD, 1 << 20);
+#endif
         return true;
     }
 
     void closeDevice() {
         for (auto& d : decodes) {
             if (d->worker.joinable()) d->worker.join();
-            if (d->chunk) Mix_FreeChunk(d->chunk);
+            freeChunk(d->chunk, d->held);
         }
         decodes.clear();
         pending.clear();
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
         for (auto& [path, e] : clips) {
-            if (e.chunk) Mix_FreeChunk(e.chunk);
+            freeChunk(e.chunk, e.held);
             if (e.music) Mix_FreeMusic(e.music);
         }
         clips.clear();
@@ -212,7 +287,9 @@ struct Audio::Impl {
         }
     }
 
-    bool musicPlays(VoiceId v) const { return v && v == musicVoice && Mix_PlayingMusic(); }
+    bool musicPlays(VoiceId v) const {
+        return v && v == musicVoice && Mix_PlayingMusic();
+    }
     void haltMusic() {
         Mix_HaltMusic();
         musicVoice = 0;
@@ -278,6 +355,7 @@ struct Audio::Impl {
             d->worker = std::thread([job, tasks] {
                 job->chunk = Mix_LoadWAV(job->file.c_str());
                 if (!job->chunk) job->error = Mix_GetError();
+                makeHeldTune(job->chunk, job->held);
 #ifdef __GLIBC__
                 // The decoder grows its buffer step by step in this thread's heap; what it
                 // left behind would otherwise stay resident next to the tune.
@@ -306,15 +384,16 @@ struct Audio::Impl {
             } else {
                 dropIdleLoops();
                 e.chunk = d.chunk;
+                e.held = d.held;
                 e.heldLoop = true;
-                e.bytes = d.chunk->alen;
+                e.bytes = e.held.tune ? e.held.tune->bytes() : d.chunk->alen;
                 loopBytes += e.bytes;
                 for (auto p = pending.begin(); p != pending.end();) {
                     if (p->path != d.path) {
                         ++p;
                         continue;
                     }
-                    startOnChannel(p->voice, d.path, e.chunk, p->volume, p->loop);
+                    startOnChannel(p->voice, d.path, e, p->volume, p->loop);
                     p = pending.erase(p);
                 }
             }
@@ -332,9 +411,8 @@ struct Audio::Impl {
                 continue;
             }
             loopBytes -= e.bytes;
-            Mix_FreeChunk(e.chunk);
+            freeChunk(e.chunk, e.held);
             if (e.music) {
-                e.chunk = nullptr;
                 e.bytes = 0;
                 e.heldLoop = false;
                 ++it;
@@ -344,14 +422,24 @@ struct Audio::Impl {
         }
     }
 
-    bool startOnChannel(VoiceId id, const std::string& path, Mix_Chunk* chunk, float volume, bool loop) {
+    bool startOnChannel(VoiceId id, const std::string& path, const ClipEntry& e, float volume, bool loop) {
         int ch = freeChannel();
         if (ch < 0) {
             log::warn("Too many sounds at once; " + path + " is skipped.");
             return false;
         }
         Mix_Volume(ch, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
-        if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
+        // The tune's effect goes on before the channel starts, so its first buffer is not silent.
+        if (e.held.tune) {
+            auto* voice = new TuneVoice{e.held.tune, e.held.tune->start()};
+            if (!Mix_RegisterEffect(ch, tuneEffect, tuneEffectDone, voice)) {
+                delete voice;
+                log::warn("Could not play " + path + ": " + Mix_GetError());
+                return false;
+            }
+        }
+        if (Mix_PlayChannel(ch, e.chunk, loop ? -1 : 0) < 0) {
+            if (e.held.tune) Mix_UnregisterAllEffects(ch);
             log::warn("Could not play " + path + ": " + Mix_GetError());
             return false;
         }
@@ -422,7 +510,7 @@ VoiceId Audio::play(const AudioClip& clip, float volume, bool loop, PlayKind kin
         if (!impl_->load(clip.path, true).chunk) return 0;
     }
     if (impl_->device) {
-        if (!impl_->startOnChannel(id, clip.path, e.chunk, volume, loop)) return 0;
+        if (!impl_->startOnChannel(id, clip.path, e, volume, loop)) return 0;
     } else {
         double now = impl_->engine.clock().time();
         impl_->nullEnds[id] = loop ? std::numeric_limits<double>::infinity() : now + e.length.value_or(0.0);

@@ -331,7 +331,8 @@ TEST(SoundDevice, LoopingTunesAreDecodedOnceOffTheMainThreadAndHeldOutsideTheBud
     rig.open();
     Audio* audio = rig.audio;
     if (!audio->hasDevice()) GTEST_SKIP() << "no audio driver available";
-    const size_t tuneBytes = 12 * 44100 * 4; // at the mixer's 44.1 kHz 16-bit stereo
+    // Held compact: a quarter of the mixer's 44.1 kHz 16-bit stereo (4-bit ADPCM).
+    const size_t tuneBytes = 12 * 44100 * 4 / 4, otherBytes = 11 * 44100 * 4 / 4;
 
     // Playing (and stopping, changing its volume) at once, sounding once it is decoded.
     VoiceId music = audio->play(tune, 0.7f, true, PlayKind::Play);
@@ -362,8 +363,8 @@ TEST(SoundDevice, LoopingTunesAreDecodedOnceOffTheMainThreadAndHeldOutsideTheBud
 
     // Another tune replaces a silent one but never one that sounds; a tune too long to hold streams.
     VoiceId second = audio->play(other, 1, true, PlayKind::Play);
-    untilLoopsReady(rig, tuneBytes + 11 * 44100 * 4);
-    EXPECT_EQ(audio->loopBytes(), tuneBytes + 11 * 44100 * 4);
+    untilLoopsReady(rig, tuneBytes + otherBytes);
+    EXPECT_EQ(audio->loopBytes(), tuneBytes + otherBytes);
     EXPECT_TRUE(audio->isPlaying(again));
     EXPECT_TRUE(audio->isPlaying(second));
     audio->stop(again);
