@@ -21,7 +21,16 @@ class FrameSource {
     // Back to the first picture of a recording (looping); false when it cannot.
     virtual bool rewind() = 0;
     virtual std::string describe() const = 0;
+    // Why the last read gave nothing or less than it should have ("" when nothing went wrong):
+    // a picture that cannot be decoded or is refused, a recording that ends before its length.
+    virtual std::string problem() const { return {}; }
 };
+
+// Camera pictures are handed on at most this large on their long side (larger ones are
+// reduced on the worker); a source whose pictures would decode larger than kMaxCameraDecodeSide
+// (a video, or a picture whose format cannot be decoded reduced) is refused.
+inline constexpr int kMaxCameraSide = 1280;
+inline constexpr int kMaxCameraDecodeSide = 4096;
 
 // What the camera setting names: "none"/"off", "auto" (the first camera device, if there is
 // one), a device number or /dev/videoN, a folder of pictures, or a video or picture file.

@@ -68,9 +68,10 @@ class ModuleSource : public FrameSource {
     double framesPerSecond() const override { return real_ ? real_->framesPerSecond() : 0; }
     bool rewind() override { return real_ && real_->rewind(); }
     std::string describe() const override {
-        return source_.kind == CameraSource::Kind::Device ? "camera " + std::to_string(source_.device)
+        return source_.kind == CameraSource::Kind::Device ? "device " + std::to_string(source_.device)
                                                           : source_.path;
     }
+    std::string problem() const override { return real_ ? real_->problem() : std::string(); }
 
   private:
     CameraSource source_;
@@ -91,6 +92,17 @@ class ArucoDetector : public MarkerDetector {
         params_->cornerRefinementMethod = cv::aruco::CORNER_REFINE_SUBPIX;
     }
     std::vector<MarkerSighting> detect(const Image& image, const CameraModel& cam) override {
+        // A picture OpenCV cannot work on is a picture without markers, never an exception on
+        // the camera worker.
+        try {
+            return find(image, cam);
+        } catch (const cv::Exception&) {
+            return {};
+        }
+    }
+
+  private:
+    std::vector<MarkerSighting> find(const Image& image, const CameraModel& cam) {
         std::vector<MarkerSighting> out;
         if (image.empty()) return out;
         cv::Mat rgba(image.height, image.width, CV_8UC4, const_cast<uint8_t*>(image.rgba.data()));
@@ -135,7 +147,6 @@ class ArucoDetector : public MarkerDetector {
         return out;
     }
 
-  private:
     cv::Ptr<cv::aruco::DetectorParameters> params_;
     cv::Mat gray_;
 };

@@ -4,6 +4,7 @@
 #include "engine/vision/marker_observer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 
@@ -105,6 +106,8 @@ void Tracking::start(Engine& engine) {
     state_ = CameraState::Starting;
     stopping_ = workerDone_ = workerFailed_ = workerOpened_ = false;
     workerError_.clear();
+    told_.clear();
+    warnings_.clear();
     startTime_ = -1;
     delivered_ = 0;
     fps_ = 0;
@@ -130,12 +133,34 @@ void Tracking::stop() {
 
 void Tracking::work(std::unique_ptr<FrameSource> source, std::unique_ptr<MarkerDetector> detector,
                     std::optional<CameraModel> calibration, float fov, bool loop) {
+    // Nothing a source or the detector throws may leave the thread (that would end the app):
+    // the camera fails with the reason instead.
+    try {
+        readPictures(*source, *detector, calibration, fov, loop);
+    } catch (const std::exception& e) {
+        std::lock_guard lock(mutex_);
+        workerDone_ = workerFailed_ = true;
+        workerError_ = std::string("reading it failed (") + e.what() + ")";
+    }
+    changed_.notify_all();
+}
+
+void Tracking::tell(const std::string& problem) {
+    if (problem.empty()) return;
+    std::lock_guard lock(mutex_);
+    if (std::find(told_.begin(), told_.end(), problem) != told_.end()) return;
+    told_.push_back(problem);
+    warnings_.push_back(problem);
+}
+
+void Tracking::readPictures(FrameSource& source, MarkerDetector& detector,
+                            const std::optional<CameraModel>& calibration, float fov, bool loop) {
     std::string error;
-    bool opened = source->open(error);
+    bool opened = source.open(error);
     {
         std::lock_guard lock(mutex_);
         workerOpened_ = opened;
-        workerFps_ = opened ? source->framesPerSecond() : 0;
+        workerFps_ = opened ? source.framesPerSecond() : 0;
         if (!opened) {
             workerFailed_ = workerDone_ = true;
             workerError_ = error;
@@ -143,29 +168,49 @@ void Tracking::work(std::unique_ptr<FrameSource> source, std::unique_ptr<MarkerD
     }
     changed_.notify_all();
     if (!opened) return;
-    const bool recording = source->framesPerSecond() > 0;
-    const double fps = source->framesPerSecond();
+    const bool recording = source.framesPerSecond() > 0;
+    const double fps = source.framesPerSecond();
     const auto t0 = std::chrono::steady_clock::now();
     long long index = 0;
     int emptyReads = 0;
+    std::vector<std::shared_ptr<Image>> spare;
     while (true) {
         {
             std::unique_lock lock(mutex_);
             if (recording) changed_.wait(lock, [&] { return stopping_ || queue_.size() < kQueueAhead; });
             if (stopping_) return;
         }
-        auto image = std::make_shared<Image>();
-        if (!source->read(*image)) {
-            bool again = recording && loop && index > 0 && emptyReads++ < 2 && source->rewind();
+        // Pictures come back to the worker once nothing shows them any more: their buffers are
+        // reused instead of a new one each picture (allocated here and freed on the main thread,
+        // fresh buffers of megabytes left the heap of each thread fragmented: 450 MB for
+        // 2048 x 2048 pictures).
+        std::shared_ptr<Image> image;
+        for (auto& kept : spare)
+            if (kept.use_count() == 1) {
+                // The main thread's last reads of it happen before it is written again.
+                std::atomic_thread_fence(std::memory_order_acquire);
+                image = kept;
+                break;
+            }
+        if (!image) {
+            image = std::make_shared<Image>();
+            if (spare.size() < kQueueAhead + 4) spare.push_back(image);
+        }
+        if (!source.read(*image)) {
+            std::string why = source.problem();
+            if (index > 0) tell(why);
+            bool again = recording && loop && index > 0 && emptyReads++ < 2 && source.rewind();
             if (again) continue;
             std::lock_guard lock(mutex_);
             workerDone_ = true;
             workerFailed_ = !recording || index == 0;
             if (workerFailed_)
-                workerError_ = index == 0 ? "it gave no picture" : "it stopped giving pictures";
+                workerError_ =
+                    index == 0 ? (why.empty() ? "it gave no picture" : why) : "it stopped giving pictures";
             changed_.notify_all();
             return;
         }
+        tell(source.problem());
         emptyReads = 0;
         TrackedFrame f;
         f.index = index;
@@ -173,7 +218,7 @@ void Tracking::work(std::unique_ptr<FrameSource> source, std::unique_ptr<MarkerD
                            : std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         ++index;
         f.camera = cameraModelFor(calibration, image->width, image->height, fov);
-        f.markers = detector->detect(*image, f.camera);
+        f.markers = detector.detect(*image, f.camera);
         f.image = std::move(image);
         {
             std::lock_guard lock(mutex_);
@@ -216,6 +261,7 @@ void Tracking::beginFrame(Engine& engine) {
         return;
 
     std::vector<TrackedFrame> ready;
+    std::vector<std::string> warnings;
     bool done = false, failed = false;
     std::string error;
     {
@@ -248,7 +294,10 @@ void Tracking::beginFrame(Engine& engine) {
         done = workerDone_ && queue_.empty();
         failed = workerFailed_;
         error = workerError_;
+        warnings.swap(warnings_);
     }
+    for (const std::string& w : warnings)
+        log::warn("Camera " + description_ + ": " + w + ".");
     changed_.notify_all();
     for (auto& f : ready)
         deliver(std::move(f));

@@ -83,6 +83,9 @@ class Tracking : public Service {
     void start(Engine& engine);
     void work(std::unique_ptr<FrameSource> source, std::unique_ptr<MarkerDetector> detector,
               std::optional<CameraModel> calibration, float fov, bool loop);
+    void readPictures(FrameSource& source, MarkerDetector& detector,
+                      const std::optional<CameraModel>& calibration, float fov, bool loop);
+    void tell(const std::string& problem); // from the worker: logged once, on the next frame
     void deliver(TrackedFrame&& f);
 
     SourceFactory sourceFactory_;
@@ -109,6 +112,7 @@ class Tracking : public Service {
     bool workerOpened_ = false;
     double workerFps_ = 0;
     std::string workerError_;
+    std::vector<std::string> told_, warnings_; // problems the source reported, and those not yet logged
 };
 
 } // namespace slate::vision

@@ -4,9 +4,8 @@
 // run all its frames.
 #include "support/app_run.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
 
@@ -73,6 +72,41 @@ std::string jpegHeader(uint16_t w, uint16_t h) {
     return s;
 }
 
+// A real w x h RGBA PNG of one colour, compressed fast (a test has seconds, not minutes).
+std::string solidPng(uint32_t w, uint32_t h) {
+    auto chunk = [](std::string& png, const std::string& typeAndData) {
+        put32be(png, static_cast<uint32_t>(typeAndData.size() - 4));
+        png += typeAndData;
+        put32be(png, static_cast<uint32_t>(
+                         ::crc32(0, reinterpret_cast<const Bytef*>(typeAndData.data()), typeAndData.size())));
+    };
+    std::string png = "\x89PNG\r\n\x1a\n", ihdr = "IHDR";
+    put32be(ihdr, w);
+    put32be(ihdr, h);
+    ihdr += std::string("\x08\x06\x00\x00\x00", 5);
+    chunk(png, ihdr);
+    std::string row(1 + size_t(w) * 4, '\0');
+    for (size_t x = 0; x < w; ++x)
+        row.replace(1 + x * 4, 4, "\xC8\x78\x28\xFF");
+    z_stream z{};
+    deflateInit(&z, 1);
+    std::string idat = "IDAT", out(1 << 16, '\0');
+    for (uint32_t y = 0; y <= h; ++y) {
+        z.next_in = reinterpret_cast<Bytef*>(row.data());
+        z.avail_in = y < h ? static_cast<uInt>(row.size()) : 0;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(out.data());
+            z.avail_out = static_cast<uInt>(out.size());
+            deflate(&z, y < h ? Z_NO_FLUSH : Z_FINISH);
+            idat.append(out.data(), out.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    chunk(png, idat);
+    chunk(png, "IEND");
+    return png;
+}
+
 struct HostilePicture {
     const char* name;
     std::string bytes;
@@ -119,13 +153,7 @@ TEST(HostilePictures, TheLargestPictureAllowedIsDecodedReducedWithinTheMemory) {
     auto tmp =
         std::filesystem::temp_directory_path() / ("slate-hostile-picture-ok-" + std::to_string(::getpid()));
     std::filesystem::create_directories(tmp);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 6000, 4000, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(s, nullptr);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 120, 40, 255));
-    ASSERT_EQ(IMG_SavePNG(s, (tmp / "big.png").c_str()), 0);
-    SDL_FreeSurface(s);
-    std::ifstream in(tmp / "big.png", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes = solidPng(6000, 4000);
     SwappedContent content(tmp / "content", {{kPicture, bytes}});
     AppRun r =
         runApp({"--headless", "--content-dir", content.dir().string(), "--data-dir", (tmp / "data").string(),
