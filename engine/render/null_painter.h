@@ -29,30 +29,26 @@ class NullPainter : public Painter {
 
     int width() const override { return w_; }
     int height() const override { return h_; }
-    void clear(Color) override { ++counts.clears; }
-    void fillRect(Rect, Color) override { ++counts.rects; }
-    void fillRoundRect(Rect, float, Color) override { ++counts.roundRects; }
-    void strokeRoundRect(Rect, float, float, Color) override { ++counts.roundRects; }
-    void fillCircle(Vec2, float, Color) override { ++counts.circles; }
-    void drawLine(const std::vector<Vec2>&, float, Color) override { ++counts.lines; }
-    void drawImage(const std::string&, Rect, Rect, Color) override { ++counts.images; }
-    void drawImageQuad(const std::string&, Rect, const std::array<Vec2, 4>&, Color) override {
-        ++counts.images;
-    }
-    void drawImageSliced(const std::string&, Rect, Rect, Color, float) override { ++counts.images; }
-    void drawImageQuadMasked(const std::string&, Rect, const std::array<Vec2, 4>&, Color,
-                             const std::vector<MaskShape>&, bool) override {
-        ++counts.maskedImages;
-    }
-    void drawTriangles(const std::vector<ColorVertex>& v) override {
-        counts.triangles += static_cast<int>(v.size() / 3);
-    }
-    void drawPixels(const std::string&, const PixelImage&, Rect) override { ++counts.pixelImages; }
     Vec2 imageSize(const std::string& picture) override;
-    void drawText(const std::string&, const TextStyle&, Rect) override { ++counts.texts; }
     Vec2 measureText(const std::string& utf8, const TextStyle& style, float wrapWidth = 0) override;
-    void pushClip(Rect) override { ++counts.clips; }
-    void popClip() override {}
+
+    void execute(const draw::Clear&) override { ++counts.clears; }
+    void execute(const draw::FillRect&) override { ++counts.rects; }
+    void execute(const draw::FillRoundRect&) override { ++counts.roundRects; }
+    void execute(const draw::StrokeRoundRect&) override { ++counts.roundRects; }
+    void execute(const draw::FillCircle&) override { ++counts.circles; }
+    void execute(const draw::Line&) override { ++counts.lines; }
+    void execute(const draw::Image&) override { ++counts.images; }
+    void execute(const draw::ImageQuad&) override { ++counts.images; }
+    void execute(const draw::ImageSliced&) override { ++counts.images; }
+    void execute(const draw::ImageMasked&) override { ++counts.maskedImages; }
+    void execute(const draw::Triangles& c) override {
+        counts.triangles += static_cast<int>(c.vertices.size() / 3);
+    }
+    void execute(const draw::Pixels&) override { ++counts.pixelImages; }
+    void execute(const draw::Text&) override { ++counts.texts; }
+    void execute(const draw::PushClip&) override { ++counts.clips; }
+    void execute(const draw::PopClip&) override {}
 
   private:
     int w_, h_;

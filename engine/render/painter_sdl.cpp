@@ -725,7 +725,8 @@ void SdlPainter::drawPictureQuad(Picture& p, const std::string& path, SDL_FRect 
     drawTextureQuad(tex, s, w, h, corners, tint);
 }
 
-void SdlPainter::clear(Color c) {
+void SdlPainter::execute(const draw::Clear& cmd) {
+    Color c = cmd.color;
     SDL_SetRenderDrawColor(renderer_, c.r8(), c.g8(), c.b8(), c.a8());
     if (clips_.empty()) {
         SDL_RenderClear(renderer_);
@@ -738,7 +739,9 @@ void SdlPainter::clear(Color c) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-void SdlPainter::fillRect(Rect r, Color c) {
+void SdlPainter::execute(const draw::FillRect& cmd) {
+    Rect r = cmd.rect;
+    const Color c = cmd.color;
     if (clippedOut_ || c.a <= 0 || !(r.w > 0 && r.h > 0)) return;
     r = far(r);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -787,7 +790,10 @@ SDL_Texture* SdlPainter::discTexture(int size, float diameter, float band, Color
     return t;
 }
 
-void SdlPainter::fillRoundRect(Rect r, float radius, Color c) {
+void SdlPainter::execute(const draw::FillRoundRect& cmd) {
+    const Rect r = cmd.rect;
+    const float radius = cmd.radius;
+    const Color c = cmd.color;
     if (clippedOut_ || c.a <= 0) return;
     // Whole pixels: straight edges stay crisp, only the corners are soft.
     int x0 = pixel(r.x), y0 = pixel(r.y);
@@ -811,7 +817,10 @@ void SdlPainter::fillRoundRect(Rect r, float radius, Color c) {
     fillRectI(x1 - R, y0 + R, R, h - 2 * R);
 }
 
-void SdlPainter::strokeRoundRect(Rect r, float radius, float width, Color c) {
+void SdlPainter::execute(const draw::StrokeRoundRect& cmd) {
+    const Rect r = cmd.rect;
+    const float radius = cmd.radius, width = cmd.width;
+    Color c = cmd.color;
     if (clippedOut_ || c.a <= 0 || width <= 0) return;
     if (width < 1) c.a *= width;
     int x0 = pixel(r.x), y0 = pixel(r.y);
@@ -849,7 +858,10 @@ void SdlPainter::strokeRoundRect(Rect r, float radius, float width, Color c) {
     }
 }
 
-void SdlPainter::fillCircle(Vec2 center, float radius, Color c) {
+void SdlPainter::execute(const draw::FillCircle& cmd) {
+    Vec2 center = cmd.center;
+    const float radius = cmd.radius;
+    const Color c = cmd.color;
     if (clippedOut_ || c.a <= 0 || !(radius > 0)) return;
     float d = 2 * far(radius);
     center = far(center);
@@ -865,7 +877,10 @@ void SdlPainter::fillCircle(Vec2 center, float radius, Color c) {
     SDL_RenderCopy(renderer_, t, nullptr, &dst);
 }
 
-void SdlPainter::drawLine(const std::vector<Vec2>& points, float width, Color c) {
+void SdlPainter::execute(const draw::Line& cmd) {
+    const std::vector<Vec2>& points = cmd.points;
+    const float width = cmd.width;
+    const Color c = cmd.color;
     if (clippedOut_ || points.empty() || c.a <= 0 || !(width > 0)) return;
     bool inRange = width <= kFar;
     for (const Vec2& p : points)
@@ -938,16 +953,21 @@ void SdlPainter::drawTextureQuad(SDL_Texture* tex, SDL_FRect src, int texW, int 
     SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
 }
 
-void SdlPainter::drawImage(const std::string& path, Rect src, Rect dst, Color tint) {
+void SdlPainter::execute(const draw::Image& cmd) {
+    const Rect src = cmd.src, dst = cmd.dst;
+    const Color tint = cmd.tint;
     if (clippedOut_ || tint.a <= 0 || dst.w == 0 || dst.h == 0) return;
     // Negative sizes mirror the picture.
     std::array<Vec2, 4> q{Vec2{dst.x, dst.y}, Vec2{dst.x + dst.w, dst.y}, Vec2{dst.x + dst.w, dst.y + dst.h},
                           Vec2{dst.x, dst.y + dst.h}};
-    drawImageQuad(path, src, q, tint);
+    drawImageQuad(cmd.picture, src, q, tint);
 }
 
-void SdlPainter::drawImageQuad(const std::string& path, Rect src, const std::array<Vec2, 4>& corners,
-                               Color tint) {
+void SdlPainter::execute(const draw::ImageQuad& cmd) {
+    const std::string& path = cmd.picture;
+    const Rect src = cmd.src;
+    const std::array<Vec2, 4>& corners = cmd.corners;
+    const Color tint = cmd.tint;
     if (clippedOut_ || tint.a <= 0) return;
     Picture* p = picture(path);
     if (!p) return;
@@ -964,7 +984,11 @@ void SdlPainter::drawImageQuad(const std::string& path, Rect src, const std::arr
     drawPictureQuad(*p, path, s, far(corners), tint);
 }
 
-void SdlPainter::drawImageSliced(const std::string& path, Rect border, Rect dst, Color tint, float scale) {
+void SdlPainter::execute(const draw::ImageSliced& cmd) {
+    const std::string& path = cmd.picture;
+    Rect border = cmd.border, dst = cmd.dst;
+    const Color tint = cmd.tint;
+    float scale = cmd.scale;
     if (clippedOut_ || tint.a <= 0 || !(dst.w > 0 && dst.h > 0)) return;
     Picture* p = picture(path);
     if (!p) return;
@@ -1023,8 +1047,13 @@ const detail::AlphaImage* SdlPainter::maskAlpha(const std::string& path) {
     return raw;
 }
 
-void SdlPainter::drawImageQuadMasked(const std::string& path, Rect src, const std::array<Vec2, 4>& corners,
-                                     Color tint, const std::vector<MaskShape>& masks, bool visibleInside) {
+void SdlPainter::execute(const draw::ImageMasked& cmd) {
+    const std::string& path = cmd.picture;
+    const Rect src = cmd.src;
+    const std::array<Vec2, 4>& corners = cmd.corners;
+    const Color tint = cmd.tint;
+    const std::vector<MaskShape>& masks = cmd.masks;
+    const bool visibleInside = cmd.visibleInside;
     if (clippedOut_ || tint.a <= 0) return;
     if (masks.empty()) {
         if (!visibleInside) drawImageQuad(path, src, corners, tint);
@@ -1358,7 +1387,10 @@ Vec2 SdlPainter::measureText(const std::string& utf8, const TextStyle& style, fl
     return {0, f ? static_cast<float>(TTF_FontHeight(f)) : 0.f};
 }
 
-void SdlPainter::drawText(const std::string& utf8, const TextStyle& style, Rect box) {
+void SdlPainter::execute(const draw::Text& cmd) {
+    const std::string& utf8 = cmd.text;
+    const TextStyle& style = cmd.style;
+    Rect box = cmd.box;
     if (clippedOut_) return;
     box = far(box);
     TextEntry* e =
@@ -1394,7 +1426,8 @@ void SdlPainter::drawText(const std::string& utf8, const TextStyle& style, Rect 
     blit(false, x, y, style.color);
 }
 
-void SdlPainter::pushClip(Rect r) {
+void SdlPainter::execute(const draw::PushClip& cmd) {
+    Rect r = cmd.rect;
     r = far(r);
     SDL_Rect c{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)), 0, 0};
     c.w = std::max(0, static_cast<int>(std::ceil(r.x + r.w)) - c.x);
@@ -1408,7 +1441,7 @@ void SdlPainter::pushClip(Rect r) {
     applyClip();
 }
 
-void SdlPainter::popClip() {
+void SdlPainter::execute(const draw::PopClip&) {
     if (!clips_.empty()) clips_.pop_back();
     applyClip();
 }
@@ -1424,7 +1457,8 @@ void SdlPainter::applyClip() {
     if (!clippedOut_) SDL_RenderSetClipRect(renderer_, &c);
 }
 
-void SdlPainter::drawTriangles(const std::vector<ColorVertex>& vertices) {
+void SdlPainter::execute(const draw::Triangles& cmd) {
+    const std::vector<ColorVertex>& vertices = cmd.vertices;
     int n = static_cast<int>(vertices.size() / 3) * 3;
     if (n == 0 || clippedOut_) return;
     triangleBuffer_.clear();
@@ -1443,7 +1477,10 @@ void SdlPainter::drawTriangles(const std::vector<ColorVertex>& vertices) {
                            static_cast<int>(triangleBuffer_.size()), nullptr, 0);
 }
 
-void SdlPainter::drawPixels(const std::string& key, const PixelImage& image, Rect dst) {
+void SdlPainter::execute(const draw::Pixels& cmd) {
+    const std::string& key = cmd.key;
+    const PixelImage& image = cmd.image;
+    Rect dst = cmd.dst;
     if (!image.rgba || image.width <= 0 || image.height <= 0 || image.stride < image.width * 4 || clippedOut_)
         return;
     PixelTexture& t = pixelTextures_[key];

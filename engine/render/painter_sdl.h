@@ -38,25 +38,23 @@ class SdlPainter : public Painter {
 
     int width() const override { return width_; }
     int height() const override { return height_; }
-    void clear(Color c) override;
-    void fillRect(Rect r, Color c) override;
-    void fillRoundRect(Rect r, float radius, Color c) override;
-    void strokeRoundRect(Rect r, float radius, float width, Color c) override;
-    void fillCircle(Vec2 center, float radius, Color c) override;
-    void drawLine(const std::vector<Vec2>& points, float width, Color c) override;
-    void drawImage(const std::string& picture, Rect src, Rect dst, Color tint) override;
-    void drawImageQuad(const std::string& picture, Rect src, const std::array<Vec2, 4>& corners,
-                       Color tint) override;
-    void drawImageSliced(const std::string& picture, Rect border, Rect dst, Color tint, float scale) override;
-    void drawImageQuadMasked(const std::string& picture, Rect src, const std::array<Vec2, 4>& corners,
-                             Color tint, const std::vector<MaskShape>& masks, bool visibleInside) override;
-    void drawTriangles(const std::vector<ColorVertex>& vertices) override;
-    void drawPixels(const std::string& key, const PixelImage& image, Rect dst) override;
     Vec2 imageSize(const std::string& picture) override;
-    void drawText(const std::string& utf8, const TextStyle& style, Rect box) override;
     Vec2 measureText(const std::string& utf8, const TextStyle& style, float wrapWidth = 0) override;
-    void pushClip(Rect r) override;
-    void popClip() override;
+    void execute(const draw::Clear& c) override;
+    void execute(const draw::FillRect& c) override;
+    void execute(const draw::FillRoundRect& c) override;
+    void execute(const draw::StrokeRoundRect& c) override;
+    void execute(const draw::FillCircle& c) override;
+    void execute(const draw::Line& c) override;
+    void execute(const draw::Image& c) override;
+    void execute(const draw::ImageQuad& c) override;
+    void execute(const draw::ImageSliced& c) override;
+    void execute(const draw::ImageMasked& c) override;
+    void execute(const draw::Triangles& c) override;
+    void execute(const draw::Pixels& c) override;
+    void execute(const draw::Text& c) override;
+    void execute(const draw::PushClip& c) override;
+    void execute(const draw::PopClip& c) override;
 
     // For tests and benchmarks.
     int cachedTexts() const { return static_cast<int>(texts_.size()); }

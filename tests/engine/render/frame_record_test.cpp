@@ -19,11 +19,9 @@ class Capture : public NullPainter {
     Rect box;
     std::vector<MaskShape> masks;
     bool inside = false;
-    void drawText(const std::string& t, const TextStyle& s, Rect b) override { text = t, style = s, box = b; }
-    void drawImageQuadMasked(const std::string&, Rect, const std::array<Vec2, 4>&, Color,
-                             const std::vector<MaskShape>& m, bool in) override {
-        masks = m, inside = in;
-    }
+    using NullPainter::execute;
+    void execute(const draw::Text& c) override { text = c.text, style = c.style, box = c.box; }
+    void execute(const draw::ImageMasked& c) override { masks = c.masks, inside = c.visibleInside; }
 };
 
 TextStyle unusualStyle() {
@@ -76,6 +74,21 @@ TEST(FrameRecord, EveryTextAndMaskArgumentSurvivesTheReplay) {
     EXPECT_EQ(out.masks[0].picture, "pictures/stamp.png");
     EXPECT_EQ(out.masks[0].corners[3].y, 8);
     EXPECT_TRUE(out.inside);
+}
+
+TEST(FrameRecord, TheWholeTextStyleIsKeptAndComparedIncludingEditing) {
+    NullPainter target(100, 100);
+    TextStyle typing = unusualStyle();
+    typing.editing = true;
+    FrameRecord a(target), b(target);
+    a.begin(100, 100);
+    b.begin(100, 100);
+    a.drawText("ab", typing, {1, 2, 3, 4});
+    b.drawText("ab", unusualStyle(), {1, 2, 3, 4});
+    EXPECT_FALSE(a.sameAs(b));
+    Capture out;
+    a.replay(out);
+    EXPECT_EQ(out.style, typing);
 }
 
 TEST(FrameRecord, FramesDifferingInOneArgumentAreToldApart) {

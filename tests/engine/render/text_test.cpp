@@ -176,6 +176,27 @@ TEST_F(TextDraw, RenderedTextsAreCachedWithinABound) {
     EXPECT_GT(count(ink({0, 0, 200, 40})), 20);
 }
 
+TEST_F(TextDraw, ATextBeingTypedKeepsOnlyItsLatestStatesThroughTheFrameRecord) {
+    // Every keystroke is a new text that will not be drawn again; the renderer draws frames
+    // from its record, so the record must carry that the text is being typed.
+    auto* painter = dynamic_cast<SdlPainter*>(&renderer().painter());
+    ASSERT_NE(painter, nullptr);
+    TextStyle label = style(kLatinFont, 20), field = label;
+    field.editing = true;
+    std::string typed;
+    sketch([&](DrawContext& ctx) {
+        ctx.painter.drawText("Name", label, {0, 0, 400, 40});
+        ctx.painter.drawText(typed, field, {0, 100, 400, 40});
+    });
+    for (int i = 0; i < 60; ++i) {
+        typed += static_cast<char>('a' + i % 26);
+        frame();
+    }
+    EXPECT_LE(painter->cachedTexts(), 1 + static_cast<int>(SdlPainter::kEditingTexts));
+    EXPECT_GT(count(ink({0, 0, 200, 40})), 20) << "the label is still drawn";
+    EXPECT_GT(count(ink({0, 100, 400, 40})), 20) << "the newest state is drawn";
+}
+
 TEST_F(TextDraw, TheTextCacheIsBoundedByBytesAndHugeTextsAreRefused) {
     auto* painter = dynamic_cast<SdlPainter*>(&renderer().painter());
     ASSERT_NE(painter, nullptr);

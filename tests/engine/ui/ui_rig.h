@@ -108,31 +108,40 @@ class RecordingPainter : public slate::render::Painter {
     std::vector<Op> ops;
     int width() const override { return w_; }
     int height() const override { return h_; }
-    void clear(Color) override {}
-    void fillRect(Rect r, Color c) override { ops.push_back({"fillRect", r, c, "", 0, {}}); }
-    void fillRoundRect(Rect r, float radius, Color c) override {
-        ops.push_back({"roundRect", r, c, "", radius, {}});
+    void execute(const slate::render::draw::Clear&) override {}
+    void execute(const slate::render::draw::FillRect& c) override {
+        ops.push_back({"fillRect", c.rect, c.color, "", 0, {}});
     }
-    void strokeRoundRect(Rect r, float radius, float, Color c) override {
-        ops.push_back({"stroke", r, c, "", radius, {}});
+    void execute(const slate::render::draw::FillRoundRect& c) override {
+        ops.push_back({"roundRect", c.rect, c.color, "", c.radius, {}});
     }
-    void fillCircle(Vec2, float, Color) override {}
-    void drawLine(const std::vector<Vec2>&, float, Color) override {}
-    void drawImage(const std::string& p, Rect, Rect dst, Color tint) override {
-        ops.push_back({"image", dst, tint, p, 0, {}});
+    void execute(const slate::render::draw::StrokeRoundRect& c) override {
+        ops.push_back({"stroke", c.rect, c.color, "", c.radius, {}});
     }
-    void drawImageQuad(const std::string& p, Rect, const std::array<Vec2, 4>& q, Color tint) override {
-        ops.push_back({"quad", Rect{q[0].x, q[0].y, q[2].x - q[0].x, q[2].y - q[0].y}, tint, p, 0, {}});
+    void execute(const slate::render::draw::FillCircle&) override {}
+    void execute(const slate::render::draw::Line&) override {}
+    void execute(const slate::render::draw::Image& c) override {
+        ops.push_back({"image", c.dst, c.tint, c.picture, 0, {}});
     }
-    void drawImageSliced(const std::string& p, Rect, Rect dst, Color tint, float scale) override {
-        ops.push_back({"sliced", dst, tint, p, scale, {}});
+    void execute(const slate::render::draw::ImageQuad& c) override {
+        const auto& q = c.corners;
+        ops.push_back(
+            {"quad", Rect{q[0].x, q[0].y, q[2].x - q[0].x, q[2].y - q[0].y}, c.tint, c.picture, 0, {}});
     }
-    void drawImageQuadMasked(const std::string&, Rect, const std::array<Vec2, 4>&, Color,
-                             const std::vector<slate::render::MaskShape>&, bool) override {}
+    void execute(const slate::render::draw::ImageSliced& c) override {
+        ops.push_back({"sliced", c.dst, c.tint, c.picture, c.scale, {}});
+    }
+    void execute(const slate::render::draw::ImageMasked&) override {}
+    void execute(const slate::render::draw::Triangles&) override {}
+    void execute(const slate::render::draw::Pixels&) override {}
+    void execute(const slate::render::draw::Text& c) override {
+        ops.push_back({"text", c.box, c.style.color, c.text, c.style.size, c.style});
+    }
+    void execute(const slate::render::draw::PushClip& c) override {
+        ops.push_back({"push", c.rect, {}, "", 0, {}});
+    }
+    void execute(const slate::render::draw::PopClip&) override { ops.push_back({"pop", {}, {}, "", 0, {}}); }
     Vec2 imageSize(const std::string&) override { return imageSizeResult; }
-    void drawText(const std::string& t, const slate::render::TextStyle& s, Rect box) override {
-        ops.push_back({"text", box, s.color, t, s.size, s});
-    }
     // 20 px per code point at size 40, scaled; enough to check caret placement.
     Vec2 measureText(const std::string& t, const slate::render::TextStyle& s, float = 0) override {
         float n = 0;
@@ -140,8 +149,6 @@ class RecordingPainter : public slate::render::Painter {
             if ((c & 0xC0) != 0x80) ++n;
         return {n * s.size * 0.5f, s.size};
     }
-    void pushClip(Rect r) override { ops.push_back({"push", r, {}, "", 0, {}}); }
-    void popClip() override { ops.push_back({"pop", {}, {}, "", 0, {}}); }
 
     Vec2 imageSizeResult{0, 0};
 
