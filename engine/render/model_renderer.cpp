@@ -74,10 +74,11 @@ std::shared_ptr<const Model> ModelRenderer::loadedModel() {
 }
 
 void ModelRenderer::draw(DrawContext& ctx) {
-    // The first shown renderer draws the models of all of them in one depth-sorted batch; the
-    // others have nothing left to do this frame.
+    // Models of one sorting order are drawn together, in one depth-sorted batch, where that
+    // order falls among the other drawables: the first shown renderer of the order draws it,
+    // the others have nothing left to do this frame.
     for (ModelRenderer* r : renderers()) {
-        if (!shown(r, ctx.engine)) continue;
+        if (!shown(r, ctx.engine) || r->order != order) continue;
         if (r == this) drawBatch(ctx);
         return;
     }
@@ -95,7 +96,7 @@ void ModelRenderer::drawBatch(DrawContext& ctx) {
     const float cx = ctx.screenWidth * 0.5f, cy = ctx.screenHeight * 0.5f;
 
     for (ModelRenderer* r : renderers()) {
-        if (!shown(r, ctx.engine)) continue;
+        if (!shown(r, ctx.engine) || r->order != order) continue;
         auto m = r->loadedModel();
         if (!m) continue;
         // The object's placement is affine: its image of the origin and the three axes.

@@ -1,7 +1,9 @@
 #pragma once
 // Draws a 3D model (see model.h) with the main camera: flat-shaded faces under one soft key
-// light, back faces dropped, and every model's triangles of the frame sorted together from
-// far to near, so models in front cover those behind them. Works with a perspective camera
+// light, back faces dropped, and the triangles of every model of the same sorting order sorted
+// together from far to near, so models in front cover those behind them. A model of a higher
+// sorting order is drawn over those of a lower one (and over sprites between them), as any
+// world drawable. Works with a perspective camera
 // (3D scenes) and an orthographic one.
 #include "engine/core/component.h"
 #include "engine/core/registry.h"

@@ -122,6 +122,37 @@ TEST(ModelRenderer, NearerModelsCoverFartherOnesWhateverTheirOrder) {
     }
 }
 
+TEST(ModelRenderer, AHigherSortingOrderIsDrawnOverWhateverItsDepth) {
+    // Blue is farther than red; depth decides only within one sorting order.
+    SceneFixture f;
+    auto red = writeFile("red-o.gltf", oneTriangle("[1, 0, 0, 1]"));
+    auto blue = writeFile("blue-o.gltf", oneTriangle("[0, 0, 1, 1]"));
+    struct Case {
+        int redOrder, blueOrder;
+        bool blueShows;
+    };
+    for (Case c : {Case{0, 1, true}, Case{1, 0, false}, Case{2, 2, false}}) {
+        Scene& s = f.emptyScene();
+        auto* cam = s.createObject("Main Camera")->addComponent<Camera>();
+        cam->perspective = true;
+        cam->backgroundColor = Color::white();
+        auto add = [&](const std::filesystem::path& file, float z, int order) {
+            auto* o = s.createObject(file.filename().string());
+            o->transform().setLocalPosition({-1.5f, -1.5f, z});
+            o->transform().setLocalScale({4, 4, 1});
+            auto* r = o->addComponent<ModelRenderer>();
+            r->model = file.string();
+            r->order = order;
+        };
+        add(red, 3, c.redOrder);
+        add(blue, 6, c.blueOrder);
+        f.steps(2);
+        Color px = f.pixel(f.width() / 2 + 20, f.height() / 2 - 20);
+        EXPECT_EQ(px.b > 0.3f && px.r < 0.2f, c.blueShows) << c.redOrder << " " << c.blueOrder;
+        EXPECT_EQ(px.r > 0.3f && px.b < 0.2f, !c.blueShows) << c.redOrder << " " << c.blueOrder;
+    }
+}
+
 TEST(ModelRenderer, FacesAwayFromTheCameraAndModelsBehindItAreNotDrawn) {
     SceneFixture f(nullRender());
     auto tri = writeFile("t.gltf", oneTriangle());
