@@ -103,7 +103,10 @@ Engine::~Engine() {
         scene_.reset();
     }
     persistent_.reset();
-    services_.clear();
+    // Last added first: a service may use one added before it (the learning record hands its
+    // last events to the storage worker) until it is gone.
+    while (!services_.empty())
+        services_.pop_back();
 }
 
 bool Engine::loadSceneList() {

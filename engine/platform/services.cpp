@@ -6,6 +6,7 @@
 #include "engine/net/http_service.h"
 #include "engine/physics/physics2d.h"
 #include "engine/physics/physics3d.h"
+#include "engine/record/learning_record.h"
 #include "engine/render/model_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/storage/storage_service.h"
@@ -39,7 +40,11 @@ bool installServices(Engine& engine, const ServiceOptions& options) {
     engine.add(std::make_unique<Tweens>());
     engine.add(std::make_unique<Audio>(engine, options.audioDevice ? Audio::Mode::Auto : Audio::Mode::Null));
     engine.add(std::make_unique<net::HttpService>(engine));
-    engine.add(std::make_unique<storage::StorageService>(engine));
+    auto* storage = engine.add(std::make_unique<storage::StorageService>(engine));
+    // Beside the user table, in the data folder (so deleting the data folder's files removes it).
+    if (!engine.dataDir().empty())
+        engine.add(std::make_unique<record::LearningRecord>(engine, storage->worker(),
+                                                            engine.dataDir() / "UserDatabase.db"));
     std::unique_ptr<render::Renderer> renderer;
     switch (options.render) {
     case RenderBackend::None:

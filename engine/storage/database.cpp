@@ -158,6 +158,76 @@ int Database::deleteRows(const detail::TableSpec& t, const std::string& column, 
     }
 }
 
+void Database::execScript(const std::string& sql) {
+    try {
+        impl_->db.exec(sql);
+    } catch (const SQLite::Exception& e) {
+        throw Error("Cannot change " + where(impl_->path) + ": " + e.what(), e.getExtendedErrorCode());
+    }
+}
+
+int Database::execute(const std::string& sql, const std::vector<Value>& values) {
+    try {
+        SQLite::Statement st(impl_->db, sql);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            bindValue(st, static_cast<int>(i) + 1, values[i]);
+        return st.exec();
+    } catch (const SQLite::Exception& e) {
+        throw Error("Cannot write to " + where(impl_->path) + ": " + e.what(), e.getExtendedErrorCode());
+    }
+}
+
+std::vector<std::vector<Value>> Database::select(const std::string& sql, const std::vector<Value>& values) {
+    std::vector<std::vector<Value>> rows;
+    try {
+        SQLite::Statement st(impl_->db, sql);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            bindValue(st, static_cast<int>(i) + 1, values[i]);
+        const int n = st.getColumnCount();
+        while (st.executeStep()) {
+            std::vector<Value> row;
+            row.reserve(static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                SQLite::Column c = st.getColumn(i);
+                if (c.isInteger())
+                    row.emplace_back(static_cast<std::int64_t>(c.getInt64()));
+                else if (c.isFloat())
+                    row.emplace_back(c.getDouble());
+                else if (c.isNull())
+                    row.emplace_back(nullptr);
+                else
+                    row.emplace_back(c.getString());
+            }
+            rows.push_back(std::move(row));
+        }
+    } catch (const SQLite::Exception& e) {
+        throw Error("Cannot read " + where(impl_->path) + ": " + e.what(), e.getExtendedErrorCode());
+    }
+    return rows;
+}
+
+std::int64_t Database::lastInsertId() const {
+    return impl_->db.getLastInsertRowid();
+}
+
+Database::Transaction::Transaction(Database& db) : db_(db) {
+    db_.execScript("BEGIN IMMEDIATE");
+}
+
+Database::Transaction::~Transaction() {
+    if (done_) return;
+    try {
+        db_.execScript("ROLLBACK");
+    } catch (const Error&) {
+        // SQLite already rolled back (a failed commit, a full disk); nothing is left open.
+    }
+}
+
+void Database::Transaction::commit() {
+    db_.execScript("COMMIT");
+    done_ = true;
+}
+
 std::vector<std::vector<Value>> Database::selectRows(const detail::TableSpec& t, const std::string* column,
                                                      const Value* value) {
     std::string names;

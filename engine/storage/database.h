@@ -220,6 +220,31 @@ class Database {
         return rowsToRecords<R>(selectRows(tableSpec<R>(), &column, &v));
     }
 
+    // Statements the record mapping cannot say (schema changes, sums, joins). Values are
+    // bound to the `?` marks in order; nothing is ever pasted into the text.
+    // A script of several statements without values (schema set-up):
+    void execScript(const std::string& sql);
+    // One statement; returns the rows it changed.
+    int execute(const std::string& sql, const std::vector<Value>& values = {});
+    // One query; each row's cells as SQLite typed them (null, integer, real, text).
+    std::vector<std::vector<Value>> select(const std::string& sql, const std::vector<Value>& values = {});
+    std::int64_t lastInsertId() const;
+
+    // All-or-nothing: rolled back when it goes out of scope without commit(). A batch of
+    // rows in one transaction also costs one sync to the disk instead of one per row.
+    class Transaction {
+      public:
+        explicit Transaction(Database& db);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        void commit();
+
+      private:
+        Database& db_;
+        bool done_ = false;
+    };
+
     // The untyped operations under the templates.
     void createTable(const detail::TableSpec& table);
     std::int64_t insertRow(const detail::TableSpec& table, const std::vector<Value>& valuesWithoutKey);

@@ -151,7 +151,12 @@ class LoginNewScreen : public ::testing::Test {
   protected:
     LoginNewScreen()
         : dir(freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name())), f(in(dir)) {}
-    ~LoginNewScreen() override { fs::remove_all(dir); }
+    ~LoginNewScreen() override {
+        // The engine (a member) still lives here and its worker may be writing the record.
+        settle(f);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
     void open() {
         ASSERT_TRUE(f.load("LoginNew"));
         ASSERT_TRUE(settle(f));
@@ -304,26 +309,21 @@ TEST_F(LoginNewScreen, AutoLoginButtonWithAnEmptyTableStaysOnTheForm) {
     EXPECT_EQ(f.prefs().getInt("AutoLogin"), 1); // not changed
 }
 
-TEST_F(LoginNewScreen, ANonDatabaseFileShowsAMessageKeepsTheFormAndIsNotTouched) {
+// The learning record opens the file first at start: an unreadable one is moved aside with its
+// bytes intact (the parent is told on the progress screens) and the login goes on with a fresh one.
+TEST_F(LoginNewScreen, ANonDatabaseFileIsKeptAsideUnchangedAndTheFormSavesToAFreshOne) {
     const std::string text = "PK\x03\x04 a zip file that someone named UserDatabase.db";
     { std::ofstream(dir / "UserDatabase.db", std::ios::binary) << text; }
     open();
-    EXPECT_EQ(textOf(f, kStatus), slate::tr(f.engine(), UserManager::OpenFailedText));
-    EXPECT_GE(f.logs.countLevel(slate::log::Level::Error), 1);
+    EXPECT_EQ(fileBytes(dir / "UserDatabase.db.unreadable-1"), text);
+    EXPECT_TRUE(f.logs.containsSubstring("kept as UserDatabase.db.unreadable-1"));
     EXPECT_TRUE(onEntryForm());
 
     fill("Asha", "LKG", "9876543210");
     click(f, kSave);
     ASSERT_TRUE(settle(f));
-    EXPECT_TRUE(onEntryForm());
-    EXPECT_EQ(textOf(f, kName), "Asha");
-    EXPECT_EQ(textOf(f, kClass), "LKG");
-    EXPECT_EQ(textOf(f, kMobile), "9876543210");
-    EXPECT_FALSE(f.prefs().hasKey("AutoLogin"));
-    click(f, kAuto);
-    ASSERT_TRUE(settle(f));
-    EXPECT_TRUE(onEntryForm());
-    EXPECT_EQ(fileBytes(dir / "UserDatabase.db"), text);
+    EXPECT_EQ(f.prefs().getInt("AutoLogin"), 1);
+    EXPECT_EQ(fileBytes(dir / "UserDatabase.db.unreadable-1"), text);
 }
 
 TEST_F(LoginNewScreen, AReadOnlyFolderShowsAMessageAndKeepsWhatWasTyped) {

@@ -1,0 +1,67 @@
+// What recording a learning event costs the frame: the copy into the frame's list and, once a
+// frame, handing the list to the storage worker (the writing itself happens on the worker).
+// The figure held to is 50 us per event on the frame.
+#include "bench_support.h"
+#include "engine/record/learning_record.h"
+#include "engine/storage/storage_service.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+struct RecordBench {
+    std::filesystem::path dir;
+    std::unique_ptr<slate::Engine> engine;
+    slate::record::LearningRecord* record = nullptr;
+    RecordBench() {
+        slate::log::setStderr(false);
+        dir = std::filesystem::temp_directory_path() / ("slate-record-bench-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        slate::EngineConfig cfg;
+        cfg.contentDir = SLATE_CONTENT_DIR;
+        cfg.dataDir = dir;
+        cfg.headless = true;
+        cfg.fixedDt = 1.0 / 60;
+        engine = std::make_unique<slate::Engine>(cfg);
+        slate::platform::ServiceOptions so;
+        so.render = slate::platform::RenderBackend::None;
+        slate::platform::installServices(*engine, so);
+        record = engine->get<slate::record::LearningRecord>();
+        settle();
+    }
+    void settle() {
+        auto& w = engine->get<slate::storage::StorageService>()->worker();
+        while (w.pending() > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        engine->tasks().drain();
+    }
+    ~RecordBench() {
+        settle();
+        engine.reset();
+        std::filesystem::remove_all(dir);
+    }
+};
+
+// One stroke outcome recorded and its frame's hand-over, as a tracing frame would do it.
+void BM_RecordEventOnTheFrame(benchmark::State& state) {
+    RecordBench b;
+    const std::string item = slate::record::tracingItem("capital", "B");
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        b.record->record(
+            slate::record::strokeOutcome(item, 1, slate::record::outcome::SlidOff, 1, 0, 2.5, 0.31));
+        b.record->endFrame(*b.engine);
+        // The frame also runs the completions the worker handed back.
+        if (++n % 64 == 0) b.engine->tasks().drain();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RecordEventOnTheFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,352 @@
+// The learning record: events reach the file for the right child off the frame, files of
+// older apps gain the tables, a newer app's file is left alone, unreadable files are kept
+// aside while the app goes on, and a child's removal takes only that child's record.
+#include "engine/record/learning_record.h"
+#include "engine/storage/storage_service.h"
+#include "support/scene_fixture.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+using slate::storage::Database;
+using slate::storage::Value;
+using namespace slate::record;
+
+namespace {
+
+std::int64_t localMs(int y, int mo, int d, int h = 10, int mi = 0) {
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = mo - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&tm)) * 1000;
+}
+
+std::string bytesOf(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::int64_t integer(const Value& v) {
+    return std::get<std::int64_t>(v);
+}
+
+// A data folder whose database file is prepared before the app starts.
+struct Device {
+    fs::path dir;
+    Device() {
+        static int n = 0;
+        dir = fs::temp_directory_path() /
+              ("slate-record-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~Device() { fs::remove_all(dir); }
+    fs::path db() const { return dir / "UserDatabase.db"; }
+    slate::testing::FixtureOptions options() const {
+        auto o = slate::testing::nullRender();
+        o.dataDir = dir;
+        o.loadSceneList = false;
+        return o;
+    }
+};
+
+struct App {
+    slate::testing::SceneFixture f;
+    std::int64_t now = localMs(2026, 3, 10);
+    explicit App(const Device& d) : f(d.options()) { hookClock(); }
+    void hookClock() {
+        record().wallClock = [this] { return now; };
+    }
+    LearningRecord& record() { return *f.engine().get<LearningRecord>(); }
+    // Frames until the worker has answered everything asked so far.
+    void settle() {
+        auto& w = f.engine().get<slate::storage::StorageService>()->worker();
+        for (int i = 0; i < 5000; ++i) {
+            f.step();
+            if (w.pending() == 0 && f.engine().tasks().empty() && record().queued() == 0) {
+                f.step();
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        FAIL() << "the storage worker did not answer";
+    }
+    template <class T> T ask(std::function<T(RecordStore&)> work) {
+        std::optional<T> got;
+        record().run<T>(std::move(work), [&](const slate::storage::Outcome<T>& o) {
+            if (o.ok()) got = *o.value;
+        });
+        settle();
+        EXPECT_TRUE(got.has_value());
+        return got.value_or(T{});
+    }
+    std::vector<std::vector<Value>> rows(const std::string& sql, std::vector<Value> values = {}) {
+        return ask<std::vector<std::vector<Value>>>(
+            [sql, values](RecordStore& s) { return s.db().select(sql, values); });
+    }
+};
+
+// A file as the app wrote it before the learning record: the user table and one user.
+void writeUserOnlyFile(const fs::path& file) {
+    auto db = Database::open(file.string());
+    db.execScript(
+        "CREATE TABLE \"User\" (\"Id\" integer primary key autoincrement not null, \"Name\" varchar, "
+        "\"Class\" varchar, \"Mobile\" varchar)");
+    db.execute("INSERT INTO \"User\" (\"Name\", \"Class\", \"Mobile\") VALUES (?, ?, ?)",
+               {std::string("Meera"), std::string("LKG"), std::string("9876543210")});
+}
+
+} // namespace
+
+TEST(LearningRecord, EventsReachTheFileForTheActiveChildWithEveryField) {
+    Device d;
+    App app(d);
+    app.settle();
+    EXPECT_EQ(app.record().state(), State::Ready);
+    auto asha = app.ask<Child>([](RecordStore& s) { return s.addChild("Asha", 3, "LKG"); });
+    app.record().setActiveChild(asha.id);
+    write(app.f.engine(), strokeOutcome(tracingItem("capital", "B"), 1, outcome::SlidOff, 1, 0, 2.5, 0.31));
+    write(app.f.engine(), quizAnswer("EnglishQuiz", "A", "Apple \"red\"", true, true, 1.25));
+    app.settle();
+
+    auto r = app.rows("SELECT Child, At, Day, Activity, Kind, Item, Outcome, Seconds, Count, Data FROM "
+                      "LearningEvent ORDER BY Id");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(integer(r[0][0]), asha.id);
+    EXPECT_EQ(integer(r[0][1]), app.now);
+    EXPECT_EQ(integer(r[0][2]), 20260310);
+    EXPECT_EQ(std::get<std::string>(r[0][5]), "capital:B");
+    EXPECT_EQ(std::get<std::string>(r[0][6]), "slid off");
+    EXPECT_DOUBLE_EQ(std::get<double>(r[0][7]), 2.5);
+    EXPECT_EQ(integer(r[0][8]), 1);
+    auto stroke = nlohmann::json::parse(std::get<std::string>(r[0][9]));
+    EXPECT_EQ(stroke["stroke"], 1);
+    EXPECT_DOUBLE_EQ(stroke["distance"].get<double>(), 0.31);
+    auto answer = nlohmann::json::parse(std::get<std::string>(r[1][9]));
+    EXPECT_EQ(answer["answer"], "Apple \"red\"");
+    EXPECT_EQ(answer["firstTry"], true);
+    EXPECT_EQ(std::get<std::string>(r[1][6]), "right");
+}
+
+TEST(LearningRecord, WithoutAChosenChildEventsGoToOneUnnamedChildAndTheChoiceSurvivesARestart) {
+    Device d;
+    {
+        App app(d);
+        write(app.f.engine(), modelViewed("Lion"));
+        write(app.f.engine(), modelViewed("Tiger"));
+        app.settle();
+        auto kids = app.ask<std::vector<Child>>([](RecordStore& s) { return s.children(); });
+        ASSERT_EQ(kids.size(), 1u);
+        EXPECT_EQ(kids[0].name, "");
+        EXPECT_EQ(app.rows("SELECT DISTINCT Child FROM LearningEvent").size(), 1u);
+        auto ravi = app.ask<Child>([](RecordStore& s) { return s.addChild("Ravi", 5, "UKG"); });
+        app.record().setActiveChild(ravi.id);
+    }
+    App again(d);
+    EXPECT_EQ(again.record().activeChild(), 2);
+}
+
+TEST(LearningRecord, SessionsJoinNearbyPlayAndSplitOnAGapOrAnotherChild) {
+    Device d;
+    App app(d);
+    app.settle();
+    auto other = app.ask<Child>([](RecordStore& s) { return s.addChild("B", 1, ""); });
+    auto first = app.ask<std::int64_t>([](RecordStore& s) { return s.defaultChild(); });
+    const auto t0 = app.now;
+    write(app.f.engine(), puzzleGame("cat", 12, 30)); // began 30 s before t0
+    app.settle();
+    app.now = t0 + 2 * 60 * 1000;
+    write(app.f.engine(), puzzleGame("dog", 9, 20));
+    app.settle();
+    app.now = t0 + 20 * 60 * 1000; // past the gap: a new session
+    write(app.f.engine(), puzzleGame("cow", 5, 0));
+    app.record().setActiveChild(other.id);
+    app.now += 1000;
+    write(app.f.engine(), puzzleGame("hen", 5, 0));
+    app.settle();
+    auto s = app.rows("SELECT Child, Start, End FROM PlaySession ORDER BY Start, Child");
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(integer(s[0][0]), first);
+    EXPECT_EQ(integer(s[0][1]), t0 - 30000);
+    EXPECT_EQ(integer(s[0][2]), t0 + 2 * 60 * 1000);
+    EXPECT_EQ(integer(s[1][1]), t0 + 20 * 60 * 1000);
+    EXPECT_EQ(integer(s[2][0]), other.id);
+}
+
+TEST(LearningRecord, AFileOfTheAppBeforeTheRecordGainsTheTablesAndKeepsItsUsers) {
+    Device d;
+    writeUserOnlyFile(d.db());
+    App app(d);
+    app.settle();
+    EXPECT_EQ(app.record().state(), State::Ready);
+    EXPECT_EQ(app.record().notice(), "");
+    EXPECT_EQ(integer(app.rows("PRAGMA user_version")[0][0]), kSchemaVersion);
+    auto users = app.rows("SELECT Name, Mobile FROM User");
+    ASSERT_EQ(users.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(users[0][0]), "Meera");
+    write(app.f.engine(), matchThreeGame(1200, 30, 95));
+    app.settle();
+    EXPECT_EQ(app.rows("SELECT * FROM LearningEvent").size(), 1u);
+    EXPECT_FALSE(fs::exists(d.dir / "UserDatabase.db.unreadable-1"));
+}
+
+TEST(LearningRecord, ANewerAppsFileIsRefusedLeftUntouchedAndNothingIsRecorded) {
+    Device d;
+    writeUserOnlyFile(d.db());
+    {
+        auto db = Database::open(d.db().string());
+        db.execScript("PRAGMA user_version = " + std::to_string(kSchemaVersion + 1));
+    }
+    const std::string before = bytesOf(d.db());
+    {
+        App app(d);
+        app.settle();
+        EXPECT_EQ(app.record().state(), State::Refused);
+        EXPECT_NE(app.record().notice().find("newer version"), std::string::npos);
+        write(app.f.engine(), modelViewed("Lion"));
+        app.settle();
+        EXPECT_EQ(app.record().queued(), 0u);
+    }
+    EXPECT_EQ(bytesOf(d.db()), before);
+}
+
+struct BadFile {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+};
+
+class UnreadableFile : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(UnreadableFile, IsKeptAsideUnchangedAndAFreshRecordGoesOn) {
+    Device d;
+    GetParam().make(d.db());
+    const std::string before = bytesOf(d.db());
+    App app(d);
+    app.settle();
+    EXPECT_EQ(app.record().state(), State::Ready);
+    EXPECT_NE(app.record().notice().find("UserDatabase.db.unreadable-1"), std::string::npos)
+        << app.record().notice();
+    EXPECT_TRUE(app.f.logs.containsSubstring("kept as UserDatabase.db.unreadable-1"));
+    EXPECT_EQ(bytesOf(d.dir / "UserDatabase.db.unreadable-1"), before);
+    write(app.f.engine(), modelViewed("Lion"));
+    app.settle();
+    EXPECT_EQ(app.rows("SELECT * FROM LearningEvent").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadableFile,
+    ::testing::Values(BadFile{"Text",
+                              [](const fs::path& p) { std::ofstream(p) << "name,class\nMeera,LKG\n"; }},
+                      BadFile{"Truncated",
+                              [](const fs::path& p) {
+                                  {
+                                      auto db = Database::open(p.string());
+                                      db.execScript("CREATE TABLE T (x TEXT)");
+                                      Database::Transaction t(db);
+                                      for (int i = 0; i < 400; ++i)
+                                          db.execute("INSERT INTO T VALUES (?)",
+                                                     {std::string(200, 'a' + i % 26)});
+                                      t.commit();
+                                  }
+                                  fs::resize_file(p, fs::file_size(p) / 2);
+                              }},
+                      BadFile{"AnotherProgramsDatabase",
+                              [](const fs::path& p) {
+                                  auto db = Database::open(p.string());
+                                  db.execScript("PRAGMA application_id = 1234; CREATE TABLE Notes (x TEXT)");
+                              }},
+                      BadFile{"TableOfTheSameNameWithOtherColumns",
+                              [](const fs::path& p) {
+                                  auto db = Database::open(p.string());
+                                  db.execScript("CREATE TABLE LearningEvent (Word TEXT, Meaning TEXT)");
+                              }}),
+    [](const ::testing::TestParamInfo<BadFile>& i) { return std::string(i.param.name); });
+
+TEST(LearningRecord, RemovingAChildTakesItsRecordAndNothingOfTheOthers) {
+    Device d;
+    App app(d);
+    app.settle();
+    auto asha = app.ask<Child>([](RecordStore& s) { return s.addChild("Asha", 0, "LKG"); });
+    auto ravi = app.ask<Child>([](RecordStore& s) { return s.addChild("Ravi", 1, "UKG"); });
+    for (auto id : {asha.id, ravi.id}) {
+        app.record().setActiveChild(id);
+        write(app.f.engine(), memoryGame(4, 3, 14, 6, 80));
+        app.settle();
+    }
+    app.ask<bool>([id = asha.id](RecordStore& s) {
+        s.removeChild(id);
+        return true;
+    });
+    for (const char* table : {"LearningEvent", "PlaySession"}) {
+        auto r = app.rows(std::string("SELECT DISTINCT Child FROM ") + table);
+        ASSERT_EQ(r.size(), 1u) << table;
+        EXPECT_EQ(integer(r[0][0]), ravi.id) << table;
+    }
+    EXPECT_EQ(app.ask<std::vector<Child>>([](RecordStore& s) { return s.children(); }).size(), 1u);
+}
+
+TEST(LearningRecord, EventsOlderThanAYearBecomeDailySummaries) {
+    Device d;
+    App app(d);
+    app.settle();
+    auto kid = app.ask<std::int64_t>([](RecordStore& s) { return s.defaultChild(); });
+    const auto old = localMs(2025, 1, 5);
+    app.ask<bool>([&](RecordStore& s) {
+        std::vector<StampedEvent> e;
+        e.push_back({tracingDone("capital:A", 0, 0, 10, 0.2), kid, old});
+        e.push_back({tracingDone("capital:A", 2, 1, 30, 0.5), kid, old + 60000});
+        e.push_back({tracingDone("capital:A", 0, 0, 8, 0.2), kid, localMs(2026, 3, 1)});
+        s.append(e, RecordStore::SessionSpan{});
+        EXPECT_EQ(s.rollUp(localMs(2026, 3, 10)), 2);
+        return true;
+    });
+    auto sum = app.rows("SELECT Day, Item, Events, Clean, Seconds, Count FROM DailySummary");
+    ASSERT_EQ(sum.size(), 1u);
+    EXPECT_EQ(integer(sum[0][0]), 20250105);
+    EXPECT_EQ(integer(sum[0][2]), 2);
+    EXPECT_EQ(integer(sum[0][3]), 1);
+    EXPECT_DOUBLE_EQ(std::get<double>(sum[0][4]), 40);
+    EXPECT_EQ(integer(sum[0][5]), 2);
+    EXPECT_EQ(app.rows("SELECT * FROM LearningEvent").size(), 1u);
+}
+
+TEST(LearningRecord, ClosedStorageLetsTheFileBeDeletedAndTheNextEventStartsAFreshOne) {
+    Device d;
+    App app(d);
+    write(app.f.engine(), modelViewed("Lion"));
+    bool closed = false;
+    app.record().close([&] { closed = true; });
+    app.settle();
+    ASSERT_TRUE(closed);
+    ASSERT_TRUE(fs::remove(d.db()));
+    write(app.f.engine(), modelViewed("Tiger"));
+    app.settle();
+    EXPECT_EQ(app.record().state(), State::Ready);
+    auto r = app.rows("SELECT Item FROM LearningEvent");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(r[0][0]), "Tiger");
+}
+
+TEST(LearningRecord, TracedShapeIsKeptCompactWithItsPenLifts) {
+    std::vector<ShapePoint> shape{{0, 0, true}, {1, 1, true}, {2, 0.5f, false}, {3, 0, true}};
+    auto e = tracingDone("small:i", 0, 0, 4, 0.1, shape);
+    auto data = nlohmann::json::parse(e.data);
+    EXPECT_EQ(data["shape"], "0.00,0.00 1.00,1.00|2.00,0.50 3.00,0.00");
+    std::vector<ShapePoint> many(5000, ShapePoint{0.5f, 0.5f, true});
+    auto big = tracingDone("small:i", 0, 0, 4, 0.1, many);
+    EXPECT_LT(big.data.size(), 3000u);
+    EXPECT_EQ(tracingItem("numbers", "42"), "number:42");
+}
