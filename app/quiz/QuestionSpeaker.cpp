@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/selectable.h"
 #include "quiz/GameManager.h"
+#include "shell/SpokenInstruction.h"
 
 using namespace slate;
 
@@ -60,6 +61,11 @@ void QuestionSpeaker::update() {
         wait_ = (playOnChange && !lastClip_.empty()) ? delay : -1;
     }
     if (wait_ >= 0) {
+        // The screen's own instruction is said first; the question follows it.
+        if (SpokenInstruction::busyIn(engine())) {
+            engine().requestFrameAt(engine().clock().time() + 0.1);
+            return;
+        }
         wait_ -= static_cast<float>(engine().clock().deltaTime());
         if (wait_ < 0)
             Speak();

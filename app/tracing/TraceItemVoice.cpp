@@ -1,5 +1,7 @@
 #include "tracing/TraceItemVoice.h"
 
+#include "shell/SpokenInstruction.h"
+
 using namespace slate;
 
 SLATE_COMPONENT(TraceItemVoice)
@@ -12,5 +14,7 @@ void TraceItemVoice::start() {
 
 Routine TraceItemVoice::SayName() {
     co_await WaitSeconds{delay};
+    // After the screen's instruction, not over it.
+    co_await WaitUntil{[this] { return !SpokenInstruction::busyIn(engine()); }};
     if (audioSource) audioSource->playOneShot(nameClip);
 }

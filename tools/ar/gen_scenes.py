@@ -69,7 +69,7 @@ def ar_scene(name: str) -> dict:
                       "smaller. With a camera, hold up a printed picture card and it comes alive on the card!",
                       True, 380, accent)
     tip = note_panel("Tip", "Hold a picture card in front of the camera.", False, 150, accent)
-    doc = shell.screen(name, title, [note, tip], bg=None)
+    doc = shell.screen(name, title, [note, tip], bg=None, instruction="ar", listen_rect=sl.corner_rect())
     objs = doc["objects"]
     canvas = objs[-1]
     canvas["children"] = [k for k in canvas["children"] if k and k.get("name") != "Background"]

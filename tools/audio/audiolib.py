@@ -12,7 +12,8 @@ import tempfile
 import zlib
 
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-AUDIO_OUT = os.path.join(REPO, "content", "audio")
+CONTENT_OUT = os.path.join(REPO, "content")
+AUDIO_OUT = os.path.join(CONTENT_OUT, "audio")
 
 # Vorbis quality 3 keeps speech and effects clear at roughly 40-50 kbit/s; the
 # music uses a slightly higher setting (see gen_music.py).

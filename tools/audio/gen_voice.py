@@ -5,13 +5,17 @@ Recipe: espeak-ng (en-us+f3, a friendly female voice) -> sox trims the silence
 at both ends, resamples to 22.05 kHz mono, normalises to -1 dBFS and puts 5 ms
 fades on both ends so no clip starts or stops with a click -> Vorbis.
 
-Usage: tools/audio/gen_voice.py [--only letters|numbers|praise|hints]
+Instructions (tools/audio/instructions.py) are said a little slower, in English and in Hindi
+(espeak-ng's hi voice with the same female variant), so both sound like the same grown-up.
+
+Usage: tools/audio/gen_voice.py [--only letters|numbers|praise|hints|instructions]
 """
 import argparse
 import os
 import string
 
 import audiolib as A
+import instructions as I
 
 VOICE = ["-v", "en-us+f3", "-s", "130", "-p", "55", "-a", "120"]
 # Praise is said a little faster and higher so it sounds pleased, not read out.
@@ -38,6 +42,13 @@ HINTS = {
     "start_then_up": "Start at the green dot, then go up.",
     # A letter written from memory that does not match yet: the model is shown again.
     "look_together": "Let's look at it together.",
+}
+
+
+# Slower than the names and calm, like the hints: a child hears what to do once and then does it.
+INSTRUCTION_VOICES = {
+    "en": ["-v", "en-us+f3", "-s", "125", "-p", "55", "-a", "110"],
+    "hi": ["-v", "hi+f3", "-s", "120", "-p", "55", "-a", "110"],
 }
 
 
@@ -70,12 +81,19 @@ def hints():
         speak(text, os.path.join(A.AUDIO_OUT, "voice", "hints", name + ".ogg"), HINT_VOICE)
 
 
+def instructions():
+    for key, texts in I.INSTRUCTIONS.items():
+        for lang, text in zip(I.LANGUAGES, texts):
+            speak(text, os.path.join(A.CONTENT_OUT, I.clip(key, lang)), INSTRUCTION_VOICES[lang])
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--only", choices=["letters", "numbers", "praise", "hints"])
+    ap.add_argument("--only", choices=["letters", "numbers", "praise", "hints", "instructions"])
     args = ap.parse_args()
     A.need("espeak-ng", "sox", "soxi")
-    jobs = {"letters": letters, "numbers": numbers, "praise": praise, "hints": hints}
+    jobs = {"letters": letters, "numbers": numbers, "praise": praise, "hints": hints,
+            "instructions": instructions}
     for name, fn in jobs.items():
         if args.only in (None, name):
             fn()

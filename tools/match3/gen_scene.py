@@ -145,7 +145,7 @@ def game() -> dict:
 
 def scene() -> dict:
     return shell.screen(SCENE, shell.ACT_TITLES[SCENE], [board_frame(), score_badge(), continue_panel(), end_screen()],
-                        bg="memory", extra_roots=[game()])
+                        bg="memory", extra_roots=[game()], instruction="match_three")
 
 
 def main():

@@ -170,8 +170,11 @@ def screen(name, title, content, roots, bg="quiz"):
     kids = [sl.background(bg), sl.title(title)]
     kids.extend(content)
     kids.append(sl.back_button())
+    # Top right: the panels' score and start-again button move about with the screen's shape.
+    kids.append(sl.listen_button(sl.corner_rect()))
     kids.extend(sl.transition_squares())
-    return sl.scene([sl.camera(), sl.bg_music(), sl.navigation("ClassSelection"), *roots, sl.canvas(kids)])
+    return sl.scene([sl.camera(), sl.bg_music(), sl.navigation("ClassSelection"), *roots, sl.instruction("pairs"),
+                     sl.canvas(kids)])
 
 
 def nursery():
@@ -271,16 +274,22 @@ def class_dilemma():
                  rect_c=sl.stretch(left=54, right=8)),
     ])
     hint_text = "Draw a line from each picture to its shadow."
-    hint = obj("Hint", [sl.rect((0.5, 0), (0.5, 0), (0, 14), (900, 84), (0.5, 0)),
+    # The written line with the listen-again button at its right end, which says it.
+    hint_w, listen = 760, 120
+    hint = obj("Hint", [sl.rect((0.5, 0), (0.5, 0), (-(listen + 16) / 2, 14), (hint_w, 84), (0.5, 0)),
                         sl.rounded("#FFFFFFE0", 42), sl.shadow((0, -6), "#00000022")], [
-        sl.label("Text", hint_text, size=sl.fit_size(hint_text, 900 - 60, 42), color=sl.INK, wrap=False,
+        sl.label("Text", hint_text, size=sl.fit_size(hint_text, hint_w - 60, 42), color=sl.INK, wrap=False,
                  rect_c=sl.stretch(left=24, right=24)),
     ])
-    kids = [sl.title("Match the shapes"), hint, score, finished_panel("AllDone", "You did it!"), sl.back_button()]
+    listen_button = sl.listen_button(sl.rect((0.5, 0), (0.5, 0), ((hint_w + 16) / 2, 14), (listen, listen),
+                                             (0.5, 0)))
+    kids = [sl.title("Match the shapes"), hint, listen_button, score, finished_panel("AllDone", "You did it!"),
+            sl.back_button()]
     kids.extend(sl.transition_squares())
     cam = obj("Main Camera", [comp(sl.UI["Camera"], orthographicSize=4.4, minVisibleWidth=8.8,
                                    backgroundColor=sl.BG_COLOR)], position=(0, 0, -10))
-    return sl.scene([cam, sl.bg_music(), sl.navigation("ClassSelection"), backdrop, rounds, sl.canvas(kids)])
+    return sl.scene([cam, sl.bg_music(), sl.navigation("ClassSelection"), backdrop, rounds, sl.instruction("shadows"),
+                     sl.canvas(kids)])
 
 
 SCENES = {"NurseryDilemma": nursery, "LKGRealDilemma": lkg, "ClassDilemma": class_dilemma}

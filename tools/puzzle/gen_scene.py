@@ -111,6 +111,15 @@ def bottom_bar():
     return obj("BottomBar", [sl.rect((0, 0), (1, 0), (0, 20), (-40, BAR_H), (0.5, 0))], [hint, next_level])
 
 
+def listen_button():
+    """Beside the hint button; on a landscape screen above it, clear of the board. The win banner
+    covers it until the next level starts."""
+    listen = sl.listen_button(sl.rect((0, 0), (0, 0), (270, 20 + BAR_H / 2), (sl.TITLE_H, sl.TITLE_H), (0, 0.5)))
+    listen["components"].insert(1, landscape(sl.rect((0, 0), (0, 0), (70, BAR_H + 30), (sl.TITLE_H, sl.TITLE_H),
+                                                     (0, 0))))
+    return listen
+
+
 def hint_window():
     close = binding(BOARD, "ImageSlicer", "HideHintWindow")
     card = obj("Card", [
@@ -135,10 +144,11 @@ def hint_window():
 
 def puzzle_scene():
     quiz = _quiz_scene_tool()
-    kids = [sl.background("memory"), sl.title("Picture puzzle"), board(), bottom_bar(),
+    kids = [sl.background("memory"), sl.title("Picture puzzle"), board(), bottom_bar(), listen_button(),
             quiz.score_badge(" 0", P[6]), win_banner(), hint_window(), sl.back_button()]
     kids.extend(sl.transition_squares())
-    return sl.scene([sl.camera(), sl.bg_music(), sl.navigation("ClassSelection"), sl.canvas(kids)])
+    return sl.scene([sl.camera(), sl.bg_music(), sl.navigation("ClassSelection"), sl.instruction("puzzle"),
+                     sl.canvas(kids)])
 
 
 def check(doc):

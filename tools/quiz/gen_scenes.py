@@ -64,12 +64,14 @@ def pill(name, caption, on_click, rect_c, color, icon=None, size=56, active=True
                           width=width)
 
 
-def screen(name, title, title_font, content, roots):
+def screen(name, title, title_font, content, roots, instruction, language="en"):
     kids = [sl.background("quiz" if name != "CrackThePuzzle" else "memory"), sl.title(title, font=title_font)]
     kids.extend(content)
     kids.append(sl.back_button())
+    kids.append(sl.listen_button())
     kids.extend(sl.transition_squares())
-    return sl.scene([sl.camera(), sl.bg_music(), sl.navigation("ClassSelection"), *roots, sl.canvas(kids)])
+    return sl.scene([sl.camera(), sl.bg_music(), sl.navigation("ClassSelection"), *roots,
+                     sl.instruction(instruction, language), sl.canvas(kids)])
 
 
 # ------------------------------------------------------------------------------------- quizzes
@@ -165,10 +167,17 @@ def quiz_scene(name):
              firstTryText="Canvas/EndPanel/Card/FirstTryText",
              alphabetFont=sl.FONT_LATIN, hindiFont=FONT_HINDI, numbersFont=sl.FONT_LATIN),
     ])
-    return screen(name, title, title_font, [content, next_button, end_panel, score_badge("0")], [manager])
+    return screen(name, title, title_font, [content, next_button, end_panel, score_badge("0")], [manager], "quiz",
+                  "hi" if name == "HindiQuiz" else "en")
 
 
 # ------------------------------------------------------------------------------------- memory
+def landscape(rect_c):
+    """The placement a rectangle takes on a screen wider than tall (`LandscapeRect`)."""
+    return comp("LandscapeRect", **{k: rect_c[k] for k in ("anchorMin", "anchorMax", "pivot", "anchoredPosition",
+                                                            "sizeDelta")})
+
+
 def memory_scene():
     card = obj("Card", [
         sl.rect(size=(200, 200)),
@@ -176,7 +185,9 @@ def memory_scene():
         sl.button_comp([]),
     ])
     field = obj("PlayField", [
-        sl.stretch(left=30, right=30, top=sl.CONTENT_TOP, bottom=40),
+        # The listen-again button stands below the cards, or beside them on a landscape screen.
+        sl.stretch(left=30, right=30, top=sl.CONTENT_TOP, bottom=sl.TITLE_H + 60),
+        landscape(sl.stretch(left=sl.TITLE_H + 60, right=sl.TITLE_H + 60, top=sl.CONTENT_TOP, bottom=40)),
         comp(sl.UI["Grid"], cellSize=[260, 260], spacing=[14, 14], childAlignment="MiddleCenter",
              constraint="FixedColumnCount", constraintCount=3),
         comp("GridCellFitter", cellAspect=1, maxCell=340),
@@ -198,7 +209,8 @@ def memory_scene():
              winClip="audio/sfx/level_won.ogg", flipClip="audio/sfx/card_flip.ogg", folderRoot="cards"),
         comp("AddButtons", puzzleField="Canvas/PlayField", btn="Card"),
     ])
-    doc = screen("CrackThePuzzle", "Memory", sl.FONT_LATIN, [field, win, next_level, score_badge(" 0", P[5])], [game])
+    doc = screen("CrackThePuzzle", "Memory", sl.FONT_LATIN, [field, win, next_level, score_badge(" 0", P[5])], [game],
+                 "memory")
     doc = {"templates": {"Card": card}, **doc}
     return doc
 

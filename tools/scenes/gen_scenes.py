@@ -78,9 +78,11 @@ ACT_TITLES = {
 
 
 def screen(name: str, title: str | None, content: list, *, bg="classroom", music=None, back=True,
-           fallback="ClassSelection", back_key=None, corner=None, extra_roots=()) -> dict:
+           fallback="ClassSelection", back_key=None, corner=None, extra_roots=(), instruction=None,
+           listen_rect=None, language="en") -> dict:
     """One screen: camera, music (unless the scene stops it), navigation, and a canvas with the
-    background, the title, the content, the back arrow and the transition squares on top."""
+    background, the title, the content, the back arrow and the transition squares on top. With an
+    instruction key the screen says what to do at open and has a listen-again button."""
     if music is None:
         music = name not in MUSIC_FREE
     if name in MUSIC_FREE and back_key is None:
@@ -95,9 +97,11 @@ def screen(name: str, title: str | None, content: list, *, bg="classroom", music
         kids.append(sl.back_button())
     if corner:
         kids.append(corner)
+    if instruction:
+        kids.append(sl.listen_button(listen_rect))
     kids.extend(sl.transition_squares())
     roots = [sl.camera(), sl.bg_music() if music else None, sl.navigation(fallback, back_key=back_key),
-             *extra_roots, sl.canvas(kids)]
+             *extra_roots, sl.instruction(instruction, language) if instruction else None, sl.canvas(kids)]
     return sl.scene(roots)
 
 
@@ -106,6 +110,7 @@ def content_box(bottom=60) -> dict:
 
 
 BAR_H = 270  # room for two rows of pills on a narrow portrait screen
+LISTEN_STRIP = sl.TITLE_H + 60  # room for the listen-again button under a screen's content
 
 
 def bottom_bar(buttons: list) -> dict:
@@ -198,7 +203,8 @@ def class_selection() -> dict:
                                    sl.stretch(left=40, right=40, top=sl.CONTENT_TOP + sl.LANGUAGE_H + 30,
                                               bottom=BAR_H + 60), cell_aspect=0.85, max_cell=460), bar,
                   sl.language_switch(sl.anchored(0.5, 1, (0, -sl.CONTENT_TOP), (2 * sl.LANGUAGE_W, sl.LANGUAGE_H)))],
-                 bg="sky", back=False, fallback="", extra_roots=[classes])
+                 bg="sky", back=False, fallback="", extra_roots=[classes], instruction="choose_class",
+                 listen_rect=sl.corner_rect(), language="app")
     doc["objects"][2]["components"].append(comp("LinkOpener", targetURL="${parentsGuideURL}"))
     return doc
 
@@ -212,11 +218,14 @@ def class_scene(name: str, title: str, keys: list[str], more: str | None = None,
         cards.append(more_card(more))
     change = sl.corner_button("ChangeClassButton", "pictures/icon_change_class.png", "?",
                               binding(sl.NAV, "ResetClassSelection", "ResetSelection"))
-    content = [sl.adaptive_grid("Activities", cards, content_box(60), cell_aspect=0.85, max_cell=440), change]
+    # The bottom strip keeps the listen-again button clear of the cards.
+    content = [sl.adaptive_grid("Activities", cards, content_box(LISTEN_STRIP), cell_aspect=0.85, max_cell=440),
+               change]
     if page_two_of is None:
         content.append(sl.corner_button("LinkButton", "pictures/icon_globe.png", "i",
                                         binding(sl.NAV, "LinkOpener", "OpenURL"), left=True))
-    doc = screen(name, title, content, bg=bg, back=page_two_of is not None, fallback=page_two_of or "ClassSelection")
+    doc = screen(name, title, content, bg=bg, back=page_two_of is not None, fallback=page_two_of or "ClassSelection",
+                 instruction="choose_game")
     nav = doc["objects"][2]
     nav["components"].append(comp("ResetClassSelection", classSelectionSceneName="ClassSelection"))
     nav["components"].append(comp("LinkOpener", targetURL="${makersWebsite}"))
@@ -370,7 +379,8 @@ def tracing_menu() -> dict:
         # Last, so it covers a sub-menu that is still active under it.
         choice,
     ])
-    doc = screen("AlphabetTracingMainMenu", None, [menus], bg=None, back=False)
+    doc = screen("AlphabetTracingMainMenu", None, [menus], bg=None, back=False, instruction="trace_menu",
+                 listen_rect=sl.corner_rect())
     doc["templates"] = {"NumberButton": number_button_template()}
     doc = {"templates": doc.pop("templates"), "objects": doc["objects"]}
     return doc

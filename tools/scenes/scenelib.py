@@ -45,6 +45,11 @@ Infrastructure (every screen carries these; standard_services() returns them as 
                                                        undoes, a SceneLoader operation, the arrow
     scene_loader(), scene_changer(), swap_scenes(),    the same components as separate root objects,
     back_button_handler(), scene_mover(t)              for screens that want them apart
+    instruction(key, language)                         "Instruction": `SpokenInstruction` says the
+                                                       screen's instruction (tools/audio/
+                                                       instructions.py) at open, in English and Hindi
+    listen_button(rect_c)                              round speaker button that says it again
+                                                       (bottom right unless given a place)
     transition_squares(color)                          the two full-screen squares tagged "InTrans"
                                                        and "OutTrans" (with a star); put them LAST
                                                        under the canvas so they cover everything
@@ -336,6 +341,35 @@ def back() -> dict:
     return binding(NAV, "BackButton", "GoBack")
 
 
+INSTRUCTION = "Instruction"
+LISTEN_PICTURE = "pictures/icon_speaker.png"
+
+
+def _instructions():
+    import sys
+    sys.path.insert(0, str(ROOT / "tools" / "audio"))
+    import instructions
+    return instructions
+
+
+def instruction(key: str, language: str = "en", delay: float = 0.8) -> dict:
+    """Root object "Instruction": says what to do on the screen when it opens (after the slide-in),
+    in the screen's language ("en", "hi", or "app": the language chosen for the grown-ups' texts),
+    and again from the listen-again button. Both languages' clips go on every screen."""
+    ins = _instructions()
+    return obj(INSTRUCTION, [comp(UI["Audio"]),
+                             comp("SpokenInstruction", english=ins.clip(key, "en"), hindi=ins.clip(key, "hi"),
+                                  language=language, source=".", delay=delay)])
+
+
+def listen_button(rect_c=None, color=None) -> dict:
+    """Round listen-again button with the speaker picture: says the screen's instruction again. Bottom
+    right by default, the size of the title's round buttons."""
+    return icon_button("ListenAgain", LISTEN_PICTURE, "?", binding(INSTRUCTION, "SpokenInstruction", "Speak"),
+                       rect_c or rect((1, 0), (1, 0), (-30, 30), (TITLE_H, TITLE_H), (1, 0)),
+                       color or BUTTON_COLORS["orange"])
+
+
 def transition_squares(color: str = TRANSITION_COLOR) -> list:
     """The square that covers the screen as the scene opens ("OutTrans", slides away to the left) and
     the one that slides in before the next scene ("InTrans", parked two widths to the left by
@@ -621,14 +655,17 @@ def back_button(on_click=None, color=None) -> dict:
                        rect((0, 1), (0, 1), (30, -TITLE_TOP), (TITLE_H, TITLE_H), (0, 1)), color)
 
 
+def corner_rect(left=False) -> dict:
+    """The place of a round button at the top right (or left), level with the title."""
+    if left:
+        return rect((0, 1), (0, 1), (30, -TITLE_TOP), (TITLE_H, TITLE_H), (0, 1))
+    return rect((1, 1), (1, 1), (-30, -TITLE_TOP), (TITLE_H, TITLE_H), (1, 1))
+
+
 def corner_button(name, picture, fallback_text, on_click, color=None, left=False) -> dict:
     """Round button at the top right (or left), level with the title."""
-    if left:
-        return icon_button(name, picture, fallback_text, on_click,
-                           rect((0, 1), (0, 1), (30, -TITLE_TOP), (TITLE_H, TITLE_H), (0, 1)),
-                           color or BUTTON_COLORS["teal"])
-    return icon_button(name, picture, fallback_text, on_click,
-                       rect((1, 1), (1, 1), (-30, -TITLE_TOP), (TITLE_H, TITLE_H), (1, 1)), color or BUTTON_COLORS["purple"])
+    return icon_button(name, picture, fallback_text, on_click, corner_rect(left),
+                       color or BUTTON_COLORS["teal" if left else "purple"])
 
 
 def adaptive_grid(name, children, rect_c=None, spacing=40, cell_aspect=0.85, max_cell=460, max_columns=0) -> dict:

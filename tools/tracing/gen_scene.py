@@ -238,12 +238,14 @@ def canvas():
                         "RestartGame", corner, orange)
     retry = ui_button("RetryButton", "pictures/icon_retry.png", "\u21bb", nav, "TouchMovementHandler",
                       "OnRetryButtonClick", corner, "#FF7A59")
+    # Beside the home button, clear of the card on either screen shape: says again what to do.
+    listen = sl.listen_button(sl.anchored(0, 1, pos=(margin + size + 30, -margin), size=(size, size)))
     playing = sl.obj("WhilePlaying", [sl.stretch()], [restart])
     ended = sl.obj("WhenEnded", [sl.stretch()], [retry], active=False)
     return sl.obj("Canvas", [
         sl.comp("Canvas", referenceResolution=[sl.REF_W, sl.REF_H], matchWidthOrHeight=0.5),
         sl.comp("GameEndSwitcher", whilePlaying="./WhilePlaying", whenEnded="./WhenEnded"),
-    ], [home, previous, nxt, playing, ended])
+    ], [home, previous, nxt, listen, playing, ended])
 
 
 def celebration():
@@ -281,6 +283,7 @@ def build(strokes, pictures):
                position=(0, 0, -1)),
         celebration(),
         sl.obj("Voice", [sl.comp("AudioSource")]),
+        sl.instruction("trace"),
         sl.obj("Tracing", [
             sl.comp("AudioSource"),
             sl.comp("Game_Manager", audioSource="Tracing", winSound="audio/sfx/win.ogg",

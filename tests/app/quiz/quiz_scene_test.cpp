@@ -47,6 +47,9 @@ TEST_P(QuizScene, AnsweringALevelRightScoresEveryQuestionAndOpensTheNextLevel) {
     GameObject* next = s.find("Canvas/NextButton");
     GameObject* endPanel = s.find("Canvas/EndPanel");
     auto& audio = Audio::of(f.engine());
+    // After the screen's spoken instruction.
+    for (int i = 0; i < 10 * 60 && !audio.wasRequested(gm->CurrentQuestion()->questionAudio.path); ++i)
+        f.step();
     EXPECT_TRUE(audio.wasRequested(gm->CurrentQuestion()->questionAudio.path, PlayKind::Play))
         << "the first question is read aloud";
     // Then every answer on the buttons, one after another (a long rhyme line takes a while).

@@ -78,8 +78,11 @@ void traceEveryItem(const Group& g) {
         audio.clearRequests();
         ASSERT_TRUE(f.load(kScene));
         f.steps(30); // item set-up, the guide, the spoken name
-
-        EXPECT_TRUE(audio.wasRequested(std::string("audio/voice/") + g.voice + "/" + name + ".ogg"));
+        // The first opening says what to do before the name.
+        const std::string voice = std::string("audio/voice/") + g.voice + "/" + name + ".ogg";
+        for (int k = 0; k < 10 * 60 && !audio.wasRequested(voice); ++k)
+            f.step();
+        EXPECT_TRUE(audio.wasRequested(voice));
         std::string error = f.play(scriptFor(item["strokes"]));
         ASSERT_EQ(error, "");
 

@@ -1,0 +1,117 @@
+// Every child's screen of the shipped list says what to do when it opens, in its own language,
+// has both languages' clips, and a listen-again button a finger can reach that says it again.
+// A screen added to the list is a child's unless it is named here as a grown-ups' screen.
+#include "tests/support/shipped_content.h"
+
+#include "engine/audio/audio.h"
+#include "engine/ui/rect_transform.h"
+#include "shell/SpokenInstruction.h"
+#include "tracing_menu/MenuNavigationState.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+namespace {
+
+using slate::testing::FixtureOptions;
+using slate::testing::SceneFixture;
+using slate::testing::sceneTestName;
+using slate::testing::shippedSceneList;
+
+const std::set<std::string> kGrownUpsScreens = {"Start",       "PhoneLogin",    "LoginNew",
+                                                "StudentForm", "BooksFeedback", "QuizFeedback"};
+
+std::vector<std::string> childScreens() {
+    std::vector<std::string> out;
+    for (auto& s : shippedSceneList())
+        if (!kGrownUpsScreens.count(s)) out.push_back(s);
+    return out;
+}
+
+slate::GameObject* findNamed(slate::GameObject& o, const std::string& name) {
+    if (o.name() == name) return &o;
+    for (auto* c : o.transform().children())
+        if (auto* hit = findNamed(*c, name)) return hit;
+    return nullptr;
+}
+
+slate::GameObject* findNamed(slate::Scene& s, const std::string& name) {
+    for (auto* root : s.roots())
+        if (auto* hit = findNamed(*root, name)) return hit;
+    return nullptr;
+}
+
+class ChildScreen : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ChildScreen, SaysWhatToDoAtOpenAndAgainFromItsListenButton) {
+    for (auto [w, h] : {std::pair{1080, 1920}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        FixtureOptions o;
+        o.width = w;
+        o.height = h;
+        SceneFixture f(o);
+        MenuNavigationState::PreviousMenu(GetParam() == "Alphabet Tracing MainGame" ? "capital" : "choice");
+        f.prefs().setInt("SelectedLetterIndex", 0);
+        f.prefs().setString("SelectedLetter", "A");
+        ASSERT_TRUE(f.load(GetParam()));
+        auto* said = f.engine().findObjectOfType<SpokenInstruction>();
+        ASSERT_NE(said, nullptr) << GetParam() << " says nothing at open";
+
+        for (const auto* clip : {&said->english, &said->hindi}) {
+            EXPECT_FALSE(clip->empty());
+            EXPECT_TRUE(std::filesystem::is_regular_file(f.engine().contentPath(clip->path))) << clip->path;
+        }
+        // The class screen's words follow the grown-ups' language choice; activities speak as they show.
+        EXPECT_EQ(said->language, GetParam() == "HindiQuiz"        ? "hi"
+                                  : GetParam() == "ClassSelection" ? "app"
+                                                                   : "en");
+
+        auto& audio = slate::Audio::of(f.engine());
+        f.seconds(2.0);
+        ASSERT_EQ(audio.requestCount(said->clip().path), 1) << "not said at open";
+
+        slate::GameObject* button = findNamed(f.scene(), "ListenAgain");
+        ASSERT_NE(button, nullptr) << "no listen-again button";
+        ASSERT_TRUE(button->activeInHierarchy());
+        slate::Rect r = button->getComponent<slate::ui::RectTransform>()->worldRect();
+        // Whole on the screen and large enough for a small finger.
+        EXPECT_GE(r.x, 0.0f);
+        EXPECT_GE(r.y, 0.0f);
+        EXPECT_LE(r.x + r.w, float(f.width()) + 0.5f);
+        EXPECT_LE(r.y + r.h, float(f.height()) + 0.5f);
+        EXPECT_GE(std::min(r.w, r.h), 0.05f * std::min(w, h)) << r.w << "x" << r.h;
+        // A tap in its middle reaches it: nothing lies over it.
+        f.tap(r.x + r.w / 2, float(f.height()) - (r.y + r.h / 2));
+        f.steps(2);
+        EXPECT_EQ(audio.requestCount(said->clip().path), 2) << "the button did not say it again";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(App, ChildScreen, ::testing::ValuesIn(childScreens()), sceneTestName);
+
+TEST(QuizQuestion, WaitsForTheScreensInstruction) {
+    SceneFixture f;
+    ASSERT_TRUE(f.load("EnglishQuiz"));
+    auto* said = f.engine().findObjectOfType<SpokenInstruction>();
+    ASSERT_NE(said, nullptr);
+    auto& audio = slate::Audio::of(f.engine());
+    f.seconds(12);
+    long long instructionFrame = -1, firstOther = -1;
+    for (auto& r : audio.requests()) {
+        if (r.clip == said->clip().path && instructionFrame < 0)
+            instructionFrame = r.frame;
+        else if (r.clip.rfind("quiz/audio/", 0) == 0 && firstOther < 0)
+            firstOther = r.frame;
+    }
+    auto length = audio.clipLength(said->clip());
+    ASSERT_TRUE(length.has_value());
+    ASSERT_GE(instructionFrame, 0);
+    ASSERT_GE(firstOther, 0) << "the question was never read";
+    EXPECT_GE(double(firstOther - instructionFrame) / 60.0, *length)
+        << "the question talked over the instruction";
+}
+
+} // namespace

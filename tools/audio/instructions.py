@@ -1,0 +1,42 @@
+"""What each activity screen says when it opens, in English and Hindi.
+
+One entry a kind of screen; the scene generators put the clips of an entry on their screens
+(scenelib.instruction), tools/audio/gen_voice.py --only instructions says them. Short, one
+thing to do, in words a three-year-old knows.
+"""
+
+INSTRUCTIONS = {
+    "choose_class": ("Tap your class.",
+                     "अपनी कक्षा को छुओ।"),
+    "choose_game": ("Tap a picture to choose a game.",
+                    "खेल चुनने के लिए एक तस्वीर को छुओ।"),
+    "trace_menu": ("Tap what you want to trace.",
+                   "जो लिखना है, उसे छुओ।"),
+    "trace": ("Follow the lines with your finger. Start at the green dot.",
+              "उंगली से रेखा पर चलो। हरे बिंदु से शुरू करो।"),
+    "quiz": ("Listen to the question, then tap the right answer.",
+             "सवाल सुनो, फिर सही जवाब को छुओ।"),
+    "memory": ("Find the pairs. Tap two cards to turn them over.",
+               "जोड़े ढूँढो। दो कार्ड छूकर पलटो।"),
+    "puzzle": ("Tap a piece to turn it the right way up.",
+               "टुकड़े को छूकर सीधा घुमाओ।"),
+    "match_three": ("Swap two pictures next to each other to make a line of three.",
+                    "पास की दो तस्वीरें बदलो, और तीन की लाइन बनाओ।"),
+    "pairs": ("Tap a card on the left, then its partner on the right.",
+              "बाईं ओर एक कार्ड छुओ, फिर दाईं ओर उसकी जोड़ी।"),
+    "shadows": ("Draw a line from each picture to its shadow.",
+                "हर तस्वीर से उसकी परछाईं तक रेखा खींचो।"),
+    "ar": ("Tap an animal, then show a card to the camera.",
+           "एक जानवर को छुओ, फिर कैमरे को एक कार्ड दिखाओ।"),
+}
+
+LANGUAGES = ("en", "hi")
+
+
+def clip(key, language):
+    """The clip's path under content/."""
+    if key not in INSTRUCTIONS:
+        raise KeyError("no instruction %r (tools/audio/instructions.py)" % key)
+    if language not in LANGUAGES:
+        raise KeyError("no language %r" % language)
+    return "audio/voice/instructions/%s/%s.ogg" % (language, key)
