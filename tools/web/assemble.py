@@ -10,6 +10,7 @@ paths, 3D models, ...) is a package of its own, loaded when a scene that names i
 usage: assemble.py LINK_DIR PAGE_DIR   (LINK_DIR holds slate.html/.js/.wasm)"""
 import gzip
 import hashlib
+import os
 import json
 import re
 import shutil
@@ -17,6 +18,11 @@ import sys
 from pathlib import Path
 
 from PIL import Image
+
+try:
+    import brotli  # python3-brotli (tools/web/install.sh)
+except ImportError:  # the page still works; servers then send gzip or the plain bytes
+    brotli = None
 
 ROOT = Path(__file__).resolve().parents[2]
 CONTENT = ROOT / "content"
@@ -101,6 +107,36 @@ def write_packages(content, page):
     return index
 
 
+# Worth compressing: the program and text. Pictures and sounds inside the packages are already
+# compressed, but the packages' indexes and JSON shrink, so they are compressed as well.
+COMPRESSED = {".wasm", ".js", ".html", ".data", ".webmanifest", ".json"}
+
+
+def precompress(page):
+    """NAME.gz and NAME.br beside each file worth it, made once here so a server sends them as
+    they are (./serve-web, or any static server set up as docs/web.md shows). A copy that would
+    not be smaller is not written. Returns {name: {"gzip": bytes, "br": bytes}}."""
+    out = {}
+    for p in sorted(page.iterdir()):
+        if p.suffix not in COMPRESSED or not p.is_file():
+            continue
+        raw = p.read_bytes()
+        sizes = {}
+        variants = [("gzip", ".gz", lambda b: gzip.compress(b, 9, mtime=0))]
+        if brotli is not None:
+            variants.append(("br", ".br", lambda b: brotli.compress(b, quality=9)))
+        for coding, ext, make in variants:
+            packed = make(raw)
+            if len(packed) < min([len(raw), *sizes.values()]):  # a br copy only where it beats gzip
+                target = p.with_name(p.name + ext)
+                target.write_bytes(packed)
+                st = p.stat()
+                os.utime(target, (st.st_atime, st.st_mtime))  # revalidates like the file it stands for
+                sizes[coding] = len(packed)
+        out[p.name] = sizes
+    return out
+
+
 def main():
     link, page = Path(sys.argv[1]), Path(sys.argv[2])
     if page.exists():
@@ -143,21 +179,25 @@ def main():
               .replace("@LATER@", json.dumps(sorted(later))))
     (page / "sw.js").write_text(worker)
 
+    packed = precompress(page)
     sizes = {}
-    for p in sorted(page.iterdir()):
-        raw = p.read_bytes()
-        sizes[p.name] = {"bytes": len(raw), "gzip": len(gzip.compress(raw, 9))}
+    for name in sorted(p.name for p in page.iterdir() if p.suffix not in (".gz", ".br")):
+        raw_len = (page / name).stat().st_size
+        own = packed.get(name, {})
+        sizes[name] = {"bytes": raw_len, "gzip": own.get("gzip", raw_len), "br": own.get("br", own.get("gzip", raw_len))}
     total = sum(v["bytes"] for v in sizes.values())
     total_gz = sum(v["gzip"] for v in sizes.values())
+    total_br = sum(v["br"] for v in sizes.values())
     first = [n for n in sizes if n not in later]
-    first_screen = {"bytes": sum(sizes[n]["bytes"] for n in first), "gzip": sum(sizes[n]["gzip"] for n in first)}
-    (page.parent / "page-weight.json").write_text(json.dumps({"files": sizes, "total": total, "total_gzip": total_gz,
-                                                              "first_screen": first_screen}, indent=2) + "\n")
+    first_screen = {k: sum(sizes[n][k] for n in first) for k in ("bytes", "gzip", "br")}
+    weight = {"files": sizes, "total": total, "total_gzip": total_gz, "total_br": total_br, "first_screen": first_screen}
+    (page.parent / "page-weight.json").write_text(json.dumps(weight, indent=2) + "\n")
     for name in ["slate.wasm", "slate.js", "index.html", "packages.js"] + sorted(n for n in sizes if n.endswith(".data")):
         v = sizes[name]
-        print(f"  {name:<22} {v['bytes'] / 1e6:7.2f} MB  ({v['gzip'] / 1e6:.2f} MB compressed)")
-    print(f"  {'first screen':<22} {first_screen['bytes'] / 1e6:7.2f} MB  ({first_screen['gzip'] / 1e6:.2f} MB compressed)")
-    print(f"  {'total':<22} {total / 1e6:7.2f} MB  ({total_gz / 1e6:.2f} MB compressed)")
+        print(f"  {name:<22} {v['bytes'] / 1e6:7.2f} MB  (gzip {v['gzip'] / 1e6:.2f} MB, brotli {v['br'] / 1e6:.2f} MB)")
+    f = first_screen
+    print(f"  {'first screen':<22} {f['bytes'] / 1e6:7.2f} MB  (gzip {f['gzip'] / 1e6:.2f} MB, brotli {f['br'] / 1e6:.2f} MB)")
+    print(f"  {'total':<22} {total / 1e6:7.2f} MB  (gzip {total_gz / 1e6:.2f} MB, brotli {total_br / 1e6:.2f} MB)")
 
 
 if __name__ == "__main__":
