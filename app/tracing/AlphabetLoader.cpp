@@ -42,7 +42,19 @@ void AlphabetLoader::start() {
     if (HandGuideHandler::Instance) startRoutine(RequestGuide());
 }
 
+namespace {
+// Nothing chosen yet (a fresh device, a deep link, lost preferences) or a choice from a longer
+// list than this one: the first item rather than a blank card.
+int usableIndex(GameObject* g, int index, const std::string& what) {
+    if (!g || g->transform().childCount() == 0 || (index >= 0 && index < g->transform().childCount()))
+        return index;
+    log::warn(log::format("No {0} item {1} to open; opening the first one.", what, index));
+    return 0;
+}
+} // namespace
+
 void AlphabetLoader::ActivateNumberItem(GameObject* g, int index) {
+    index = usableIndex(g, index, "number");
     if (index >= 0 && g && index < g->transform().childCount()) {
         g->transform().child(index)->setActive(true);
         startRoutine(SetUpPathsNextFrame());
@@ -53,6 +65,7 @@ void AlphabetLoader::ActivateNumberItem(GameObject* g, int index) {
 }
 
 void AlphabetLoader::ActivateLetterItem(GameObject* g, int index, const std::string& menu) {
+    index = usableIndex(g, index, menu + " letter");
     if (index >= 0 && g && index < g->transform().childCount()) {
         g->transform().child(index)->setActive(true);
         startRoutine(SetUpPathsNextFrame());

@@ -93,33 +93,40 @@ TEST(TracingLoader, OpensExactlyTheStoredItemOfTheMenuStatesGroup) {
     }
 }
 
-TEST(TracingLoader, AnIndexOutsideItsGroupShowsNothingAndLogsTheError) {
+TEST(TracingLoader, NoUsableChoiceOpensTheFirstItemOfTheGroupWithALine) {
+    // A fresh device, a deep link or lost preferences: a blank card would leave the child stuck.
     struct Case {
         const char* menu;
-        int letter, number;
-        const char* error;
+        int letter, number; // -1: not stored
+        const char* group;
+        const char* first;
+        const char* line;
     } cases[] = {
-        {"numbers", -1, 101, "Invalid number index: 101"},
-        {"numbers", 5, -1, "Invalid number index: -1"},
-        {"capital", -1, -1, "Invalid letter index for capital: -1"},
-        {"small", 26, -1, "Invalid letter index for small: 26"},
-        {"choice", -3, 4, "Invalid letter index for choice: -3"},
+        {"numbers", -1, 101, "Item_Sprite_Number", "0", "No number item 101 to open; opening the first one."},
+        {"numbers", 5, -1, "Item_Sprite_Number", "0", "No number item -1 to open; opening the first one."},
+        {"capital", -1, -1, "Item_Sprite", "A", "No capital letter item -1 to open; opening the first one."},
+        {"small", 26, -1, "Item_Sprite_Small", "a",
+         "No small letter item 26 to open; opening the first one."},
+        {"choice", -3, 4, "Item_Sprite", "A", "No choice letter item -3 to open; opening the first one."},
     };
     for (auto& c : cases) {
-        SCOPED_TRACE(c.error);
+        SCOPED_TRACE(c.line);
         slate::testing::SceneFixture f(nullRender());
         MenuNavigationState::PreviousMenu(c.menu);
         if (c.letter != -1) f.prefs().setInt("SelectedLetterIndex", c.letter);
         if (c.number != -1) f.prefs().setInt("SelectedNumberIndex", c.number);
         ASSERT_TRUE(f.load(kScene));
         f.steps(30);
-        EXPECT_TRUE(f.logs.contains(Level::Error, c.error));
-        EXPECT_EQ(activeItem(f.scene()).group, "");
-        EXPECT_FALSE(PathGenerateHandler::Instance);
-        EXPECT_TRUE(f.logs.contains(Level::Warning, "PathGenerateHandler.Instance is null"));
-        // A touch on an empty screen does nothing harmful.
-        f.tap(540, 960);
-        f.steps(5);
+        EXPECT_TRUE(f.logs.contains(Level::Warning, c.line));
+        EXPECT_EQ(f.logs.countLevel(Level::Error), 0);
+        Opened o = activeItem(f.scene());
+        EXPECT_EQ(o.group, c.group);
+        EXPECT_EQ(o.index, 0);
+        GameObject* item = f.scene().find(std::string("Item_Trace/") + c.group + "/" + c.first);
+        ASSERT_TRUE(item);
+        ASSERT_TRUE(PathGenerateHandler::Instance);
+        EXPECT_EQ(&PathGenerateHandler::Instance->gameObject(), item);
+        EXPECT_TRUE(f.logs.contains("First path initialized"));
     }
 }
 
