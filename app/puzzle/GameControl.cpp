@@ -166,6 +166,8 @@ Routine GameControl::RotatePiece(Handle<ui::RectTransform> picture, float target
 
 void GameControl::update() {
     if (isRandomizing) return;
+    // A board without a piece (no picture could be cut) is not a solved one.
+    if (std::none_of(pictures.begin(), pictures.end(), [](const auto& p) { return bool(p); })) return;
     for (auto& p : pictures) {
         if (!p) continue;
         float onScreen = Wrap360(p->transform().rotation());
@@ -259,4 +261,5 @@ void GameControl::OnBack() {
 
 void GameControl::OnHint() {
     log::info("Hint requested!");
+    if (imageSlicer) imageSlicer->ShowHintWindow();
 }

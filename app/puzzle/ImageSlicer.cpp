@@ -100,7 +100,15 @@ void ImageSlicer::start() {
     }
     if (hintButton) {
         hintButton->onClick.removeAllListeners();
-        auto id = hintButton->onClick.addListener([this] { ShowHintWindow(); }, lifetime());
+        // Through the game, which has its say on a hint first.
+        auto id = hintButton->onClick.addListener(
+            [this] {
+                if (auto* game = engine().findObjectOfType<GameControl>())
+                    game->OnHint();
+                else
+                    ShowHintWindow();
+            },
+            lifetime());
         listeners_.emplace_back(hintButton, id);
     }
 
@@ -159,13 +167,25 @@ void ImageSlicer::LoadNextLevel() {
     size_t attempts = std::max<size_t>(1, levelImages.size());
     for (size_t i = 0; i < attempts; ++i)
         if (LoadLevelImage(NextPicture())) return;
+    // No square picture can be cut (too few pictures, or only the wide ones readable): the
+    // wide ones come round again instead of an empty board.
+    if (isThreeByThreeGrid) {
+        currentLevelIndex = -1;
+        ShuffleTwoByThreeLevels();
+        for (size_t i = 0; i < kTwoByThreeLevels; ++i)
+            if (LoadLevelImage(NextPicture())) return;
+    }
     log::error("No level picture can be shown; the puzzle has nothing to cut.");
     for (auto& img : imageUIElements)
         if (img) show(&img->gameObject(), false);
 }
 
 bool ImageSlicer::LoadLevelImage(const std::string& levelImage) {
-    if (!SliceImage(levelImage)) return false;
+    if (!levelImage.empty() && unusable_.count(levelImage)) return false;
+    if (!SliceImage(levelImage)) {
+        if (!levelImage.empty()) unusable_.insert(levelImage);
+        return false;
+    }
     HideUnusedUIElements();
     if (nextLevelButton) show(&nextLevelButton->gameObject(), false);
     if (hintImage) hintImage->setSprite(levelImage);
@@ -212,6 +232,17 @@ void ImageSlicer::HideUnusedUIElements() {
 
 void ImageSlicer::ShowHintWindow() {
     show(hintWindow.get(), true);
+    hintArea_ = {};
+    FitHintPicture();
+}
+
+void ImageSlicer::lateUpdate() {
+    // A screen turned while the hint is open: fitted again to the window's new area, or the
+    // picture keeps the old size and spills past its card.
+    if (hintWindow && hintWindow->activeInHierarchy()) FitHintPicture();
+}
+
+void ImageSlicer::FitHintPicture() {
     ui::Image* img = hintImage.get();
     if (!img || img->sprite.empty()) return;
     Vec2 pic = img->pictureSize();
@@ -220,7 +251,9 @@ void ImageSlicer::ShowHintWindow() {
     Rect area = ui::layoutRectOf(parent);
     auto* rt = img->rectTransform();
     if (!rt || area.w <= 0 || area.h <= 0) return;
-    rt->setSize(FitInside(pic.x / pic.y, {area.w, area.h}));
+    if (Vec2{area.w, area.h} == hintArea_) return;
+    hintArea_ = {area.w, area.h};
+    rt->setSize(FitInside(pic.x / pic.y, hintArea_));
 }
 
 void ImageSlicer::HideHintWindow() {

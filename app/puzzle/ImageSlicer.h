@@ -10,6 +10,7 @@
 #include "engine/ui/selectable.h"
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,11 @@ class ImageSlicer : public slate::Component {
     static void reflect(slate::TypeBuilder<ImageSlicer>& t);
 
     void start() override;
+    void lateUpdate() override;
     void onDestroy() override;
 
   private:
+    void FitHintPicture();
     void ShuffleTwoByThreeLevels();
     void ShuffleThreeByThreeLevels();
     // False when the picture could not be cut (nothing changes on the pieces then).
@@ -74,6 +77,9 @@ class ImageSlicer : public slate::Component {
     bool isThreeByThreeGrid = false;
     std::string currentImageName;
     std::string currentImagePath_;
+    // Pictures that could not be cut: passed over quietly after their first error line.
+    std::set<std::string> unusable_;
+    slate::Vec2 hintArea_{};
 
     using Listener = std::pair<slate::Handle<slate::ui::Button>, slate::ListenerId>;
     std::vector<Listener> listeners_;

@@ -145,7 +145,9 @@ def hint_window():
 def puzzle_scene():
     quiz = _quiz_scene_tool()
     kids = [sl.background("memory"), sl.title("Picture puzzle"), board(), bottom_bar(), listen_button(),
-            quiz.score_badge(" 0", P[6]), win_banner(), hint_window(), sl.back_button()]
+            quiz.score_badge(" 0", P[6]), win_banner(), hint_window(),
+            # The game hears of a leaving child first (its line in the log), then the screen goes back.
+            sl.back_button([binding(BOARD, "GameControl", "OnBack"), sl.back()])]
     kids.extend(sl.transition_squares())
     return sl.scene([sl.camera(), sl.bg_music(), sl.navigation("ClassSelection"), sl.instruction("puzzle"),
                      sl.canvas(kids)])

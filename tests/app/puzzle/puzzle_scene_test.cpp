@@ -157,6 +157,43 @@ TEST_P(PuzzleScene, TappingEveryPieceUprightWinsAndTheArrowOpensLevelTwo) {
     EXPECT_EQ(f.logs.countLevel(log::Level::Warning), 0);
 }
 
+TEST(PuzzleScreen, TheHintFitsItsCardAgainWhenTheScreenTurnsAndTheButtonsReachTheGame) {
+    auto screen = slate::testing::openScreen("Solvetheunsolved", 1920, 1080, 12, 0.8);
+    ASSERT_TRUE(screen);
+    slate::testing::SceneFixture& f = *screen;
+    Scene& s = f.scene();
+    ASSERT_TRUE(quiztest::tapObject(f, s.find("Canvas/BottomBar/HintButton")));
+    f.steps(3);
+    EXPECT_TRUE(f.logs.contains("Hint requested!"));
+    ASSERT_TRUE(s.find("Canvas/HintWindow")->activeSelf());
+    auto fits = [&] {
+        Rect pic =
+            s.find("Canvas/HintWindow/Card/Area/Picture")->getComponent<ui::RectTransform>()->worldRect();
+        Rect area = s.find("Canvas/HintWindow/Card/Area")->getComponent<ui::RectTransform>()->worldRect();
+        EXPECT_LE(pic.w, area.w + 1) << pic.w << "x" << pic.h << " in " << area.w << "x" << area.h;
+        EXPECT_LE(pic.h, area.h + 1) << pic.w << "x" << pic.h << " in " << area.w << "x" << area.h;
+        EXPECT_TRUE(std::fabs(pic.w - area.w) < 1 || std::fabs(pic.h - area.h) < 1)
+            << "not as big as it can be";
+        EXPECT_LE(pic.x + pic.w, float(f.width()));
+    };
+    fits();
+    std::string before = slate::testing::screenshotFile("puzzle_hint_opened_landscape.png");
+    EXPECT_TRUE(f.screenshot(before));
+    f.renderer()->handleResize(1080, 1920);
+    f.steps(3);
+    {
+        SCOPED_TRACE("turned to portrait");
+        fits();
+    }
+    std::string after = slate::testing::screenshotFile("puzzle_hint_turned_portrait.png");
+    EXPECT_TRUE(f.screenshot(after));
+    ASSERT_TRUE(quiztest::tapObject(f, s.find("Canvas/HintWindow/Card/CloseButton")));
+    f.steps(2);
+    ASSERT_TRUE(quiztest::tapObject(f, s.find("Canvas/BackButton")));
+    f.steps(2);
+    EXPECT_TRUE(f.logs.contains("Going back to the previous level or menu."));
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, PuzzleScene,
                          ::testing::Values(Screen{1080, 1920, "portrait"}, Screen{1920, 1080, "landscape"}),
                          [](const auto& info) { return std::string(info.param.name); });

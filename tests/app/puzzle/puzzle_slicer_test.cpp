@@ -139,6 +139,42 @@ TEST(Slicing, ShippedPicturesAreCutIntoSquarePiecesTopStripFirst) {
     EXPECT_EQ(src(8).w, 240);
 }
 
+TEST(LevelOrder, WithOnlyWidePicturesReadableTheyComeRoundAgainInsteadOfAnEmptyBoard) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> pictures;
+    } cases[] = {
+        {"five pictures", puzzletest::shippedPictures(5)},
+        {"the square ones missing",
+         [] {
+             auto p = puzzletest::shippedPictures(5);
+             for (int i = 0; i < 5; ++i)
+                 p.push_back("puzzle/Missing" + std::to_string(i) + ".png");
+             return p;
+         }()},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PuzzleRig rig(Options{.pictures = c.pictures});
+        const auto wide = puzzletest::shippedPictures(5);
+        for (int level = 0; level < 12; ++level) {
+            SCOPED_TRACE(level);
+            rig.game->OnNextLevel();
+            rig.f().steps(3);
+            EXPECT_NE(std::find(wide.begin(), wide.end(), rig.slicer->CurrentImagePath()), wide.end())
+                << rig.slicer->CurrentImagePath();
+            EXPECT_EQ(rig.presentPieces(), 6);
+            EXPECT_EQ(rig.pieces[0]->sprite, rig.slicer->CurrentImagePath());
+            EXPECT_EQ(rig.game->GetScore(), 0) << "a board nobody touched counted as won";
+        }
+        // A picture that cannot be read is said once, not at every round.
+        for (int i = 0; i < 5; ++i)
+            EXPECT_LE(rig.f().logs.count("Level picture puzzle/Missing" + std::to_string(i) +
+                                         ".png cannot be read!"),
+                      1);
+    }
+}
+
 struct BadContent {
     const char* what;
     std::vector<std::string> pictures;
@@ -167,6 +203,7 @@ TEST_P(BadPictureLists, LogTheirLineAndKeepTheBoardUsable) {
     } else {
         EXPECT_EQ(rig.presentPieces(), 0);
     }
+    const int scoreBefore = rig.game->GetScore();
     // The game goes on: a few more levels load, win or not, without a crash.
     for (int i = 0; i < 12; ++i)
         rig.game->OnNextLevel();
@@ -175,6 +212,9 @@ TEST_P(BadPictureLists, LogTheirLineAndKeepTheBoardUsable) {
         if (auto at = line.find("BROKEN"); at != std::string::npos)
             line.replace(at, 6, (dir / "broken.png").string());
         EXPECT_TRUE(rig.f().logs.contains(line)) << line;
+    }
+    if (!c.playable) {
+        EXPECT_EQ(rig.game->GetScore(), scoreBefore) << "an empty board counted as won";
     }
     std::filesystem::remove_all(dir);
 }
