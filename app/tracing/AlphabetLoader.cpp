@@ -29,7 +29,7 @@ void AlphabetLoader::start() {
               ", Number: " + prefs.getString("SelectedNumber", "") +
               ", Case: " + prefs.getString("LetterCase", "capital"));
 
-    for (const char* name : {"Item_Sprite", "Item_Sprite_Small", "Item_Sprite_Number"})
+    for (const char* name : {"Item_Sprite", "Item_Sprite_Small", "Item_Sprite_Number", "Item_Sprite_Hindi"})
         if (GameObject* g = group(name))
             for (auto* item : g->transform().children())
                 item->setActive(false);
@@ -37,7 +37,10 @@ void AlphabetLoader::start() {
     if (menu == "numbers")
         ActivateNumberItem(group("Item_Sprite_Number"), numberIndex);
     else
-        ActivateLetterItem(group(menu == "small" ? "Item_Sprite_Small" : "Item_Sprite"), letterIndex, menu);
+        ActivateLetterItem(group(menu == "small"   ? "Item_Sprite_Small"
+                                 : menu == "hindi" ? "Item_Sprite_Hindi"
+                                                   : "Item_Sprite"),
+                           letterIndex, menu);
 
     if (HandGuideHandler::Instance) startRoutine(RequestGuide());
 }

@@ -63,6 +63,18 @@ void AlphabetNavigationButtons::Navigate(int direction) {
         log::info(log::format("Number navigation: {0} -> {1}", old, next));
         prefs.setString("SelectedNumber", std::to_string(next));
         prefs.setInt("SelectedNumberIndex", next);
+    } else if (menu == "hindi") {
+        // The Hindi items are named by their objects (a letter is several code points).
+        GameObject* container = tracing::findByName(scene(), "Item_Trace");
+        GameObject* hindi = container ? container->transform().find("Item_Sprite_Hindi") : nullptr;
+        int count = hindi ? hindi->transform().childCount() : 0;
+        if (count == 0) return;
+        int old = prefs.getInt("SelectedLetterIndex", 0);
+        int next = ((old + direction) % count + count) % count;
+        log::info(log::format("Hindi navigation: {0} -> {1}", old, next));
+        prefs.setString("SelectedLetter", hindi->transform().child(next)->name());
+        prefs.setInt("SelectedLetterIndex", next);
+        prefs.setString("LetterCase", menu);
     } else {
         int old = prefs.getInt("SelectedLetterIndex", 0);
         int next = old + direction;

@@ -1,6 +1,7 @@
 #include "tracing/TraceItemVoice.h"
 
 #include "shell/SpokenInstruction.h"
+#include "tracing/Game_Manager.h"
 
 using namespace slate;
 
@@ -9,11 +10,19 @@ SLATE_COMPONENT(TraceItemVoice)
 void TraceItemVoice::start() {
     if (!nameClip) return;
     if (!audioSource) audioSource = gameObject().addComponent<AudioSource>();
-    startRoutine(SayName());
+    startRoutine(SayName(delay));
 }
 
-Routine TraceItemVoice::SayName() {
-    co_await WaitSeconds{delay};
+void TraceItemVoice::update() {
+    if (!sayAtCompletion || saidAtEnd_ || !nameClip) return;
+    if (auto* game = Game_Manager::Instance.get(); game && game->isGameEnded) {
+        saidAtEnd_ = true;
+        startRoutine(SayName(completionDelay));
+    }
+}
+
+Routine TraceItemVoice::SayName(float after) {
+    co_await WaitSeconds{after};
     // After the screen's instruction, not over it.
     co_await WaitUntil{[this] { return !SpokenInstruction::busyIn(engine()); }};
     if (audioSource) audioSource->playOneShot(nameClip);

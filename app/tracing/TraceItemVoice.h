@@ -1,6 +1,7 @@
 #pragma once
-// Says the name of a trace item ("M", "seven", "forty-two") when the item opens. It sits on
-// the trace item, so only the item that the loader activates ever speaks.
+// Says the name of a trace item ("M", "seven", "forty-two") when the item opens (and, where
+// sayAtCompletion is set, once more when it is finished). It sits on the trace item, so only
+// the item that the loader activates ever speaks.
 #include "engine/audio/audio.h"
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
@@ -11,15 +12,21 @@ class TraceItemVoice : public slate::Component {
     slate::AudioClip nameClip;
     slate::Handle<slate::AudioSource> audioSource; // none: a source on this object
     float delay = 0.4f;                            // seconds after the item opens
+    bool sayAtCompletion = false;                  // and again once the item is finished
+    float completionDelay = 0.5f;                  // seconds after the win sound starts
 
     static void reflect(slate::TypeBuilder<TraceItemVoice>& t) {
         t.field("nameClip", &TraceItemVoice::nameClip);
         t.field("audioSource", &TraceItemVoice::audioSource);
         t.field("delay", &TraceItemVoice::delay);
+        t.field("sayAtCompletion", &TraceItemVoice::sayAtCompletion);
+        t.field("completionDelay", &TraceItemVoice::completionDelay);
     }
 
     void start() override;
+    void update() override;
 
   private:
-    slate::Routine SayName();
+    slate::Routine SayName(float after);
+    bool saidAtEnd_ = false;
 };

@@ -16,6 +16,8 @@ void MenuManager::start() {
         ShowSmallLettersMenu();
     else if (previous == "numbers")
         ShowNumbersMenu();
+    else if (previous == "hindi" && hindiMenu)
+        ShowHindiMenu();
     else
         ShowChoiceMenu();
 }
@@ -25,6 +27,7 @@ void MenuManager::showOnly(const slate::Handle<slate::GameObject>& panel) {
     setActive(capitalLettersMenu, panel == capitalLettersMenu);
     setActive(smallLettersMenu, panel == smallLettersMenu);
     setActive(numbersMenu, panel == numbersMenu);
+    setActive(hindiMenu, panel == hindiMenu);
 }
 
 void MenuManager::ShowChoiceMenu() {
@@ -39,6 +42,9 @@ void MenuManager::ShowSmallLettersMenu() {
 void MenuManager::ShowNumbersMenu() {
     showOnly(numbersMenu);
 }
+void MenuManager::ShowHindiMenu() {
+    showOnly(hindiMenu);
+}
 
 void MenuManager::OnBackButtonClick() {
     MenuNavigationState::PreviousMenu("choice");
@@ -50,10 +56,12 @@ void MenuManager::reflect(slate::TypeBuilder<MenuManager>& t) {
     t.field("capitalLettersMenu", &MenuManager::capitalLettersMenu);
     t.field("smallLettersMenu", &MenuManager::smallLettersMenu);
     t.field("numbersMenu", &MenuManager::numbersMenu);
+    t.field("hindiMenu", &MenuManager::hindiMenu);
     t.method("ShowChoiceMenu", &MenuManager::ShowChoiceMenu);
     t.method("ShowCapitalLettersMenu", &MenuManager::ShowCapitalLettersMenu);
     t.method("ShowSmallLettersMenu", &MenuManager::ShowSmallLettersMenu);
     t.method("ShowNumbersMenu", &MenuManager::ShowNumbersMenu);
+    t.method("ShowHindiMenu", &MenuManager::ShowHindiMenu);
     t.method("OnBackButtonClick", &MenuManager::OnBackButtonClick);
 }
 

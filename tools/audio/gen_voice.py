@@ -8,11 +8,18 @@ fades on both ends so no clip starts or stops with a click -> Vorbis.
 Instructions (tools/audio/instructions.py) are said a little slower, in English and in Hindi
 (espeak-ng's hi voice with the same female variant), so both sound like the same grown-up.
 
-Usage: tools/audio/gen_voice.py [--only letters|numbers|praise|hints|instructions]
+Hindi trace items (audio/voice/hindi/NN.ogg, NN the item's place in the Hindi group): the same
+recipe with the Hindi voice of the quizzes; a letter says itself, a numeral its number word.
+
+Usage: tools/audio/gen_voice.py [--only letters|numbers|praise|hints|instructions|hindi]
 """
 import argparse
 import os
 import string
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tracing"))
+import hindi_items  # noqa: E402
 
 import audiolib as A
 import instructions as I
@@ -87,13 +94,26 @@ def instructions():
             speak(text, os.path.join(A.CONTENT_OUT, I.clip(key, lang)), INSTRUCTION_VOICES[lang])
 
 
+HINDI_VOICE = ["-v", "hi+f3", "-s", "125", "-p", "55", "-a", "120"]
+HINDI_NUMBER_WORDS = ["शून्य", "एक", "दो", "तीन", "चार", "पाँच", "छह", "सात", "आठ", "नौ"]
+
+
+def hindi():
+    for i, name in enumerate(hindi_items.NAMES):
+        if name in hindi_items.NUMERALS:
+            text = HINDI_NUMBER_WORDS[hindi_items.NUMERALS.index(name)]
+        else:
+            text = name
+        speak(text, os.path.join(A.AUDIO_OUT, "voice", "hindi", hindi_items.file_stem(i) + ".ogg"), HINDI_VOICE)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--only", choices=["letters", "numbers", "praise", "hints", "instructions"])
+    ap.add_argument("--only", choices=["letters", "numbers", "praise", "hints", "instructions", "hindi"])
     args = ap.parse_args()
     A.need("espeak-ng", "sox", "soxi")
     jobs = {"letters": letters, "numbers": numbers, "praise": praise, "hints": hints,
-            "instructions": instructions}
+            "instructions": instructions, "hindi": hindi}
     for name, fn in jobs.items():
         if args.only in (None, name):
             fn()

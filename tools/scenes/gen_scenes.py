@@ -22,6 +22,9 @@ from scenelib import binding, comp, obj  # noqa: E402
 
 M = sl.msg  # a text from the message catalogue
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tracing"))
+import hindi_items  # noqa: E402  (the Hindi trace items, in the game's order)
+
 START = "Start"
 STUDENT_FORM = "StudentForm"
 BOOKS_FEEDBACK = "BooksFeedback"
@@ -285,28 +288,35 @@ FACE = "pictures/button_rounded.png"   # white rounded face with a lip, tinted p
 FACE_BORDER = [50, 50, 50, 56]         # its nine-slice border: left, top, right, bottom
 
 
-def letter_button(ch: str, i: int) -> dict:
+def letter_button(ch: str, i: int, font=None) -> dict:
     """A grid button of the letter menus: a coloured face picture and the letter on it. The
     decorator (`AddBordersToGridButtons`) frames it and takes over its picture at scene start."""
+    size = sl.fit_size(ch, 150, 110, font or sl.FONT_LATIN) if font else 110
     return obj(ch, [sl.rect(size=(190, 190)),
                     sl.image(FACE, color=LETTER_COLOURS[i % len(LETTER_COLOURS)], preserve_aspect=False, raycast=True,
                              sliced=True, border=FACE_BORDER),
                     sl.button_comp([])],
-               [sl.label("Text", ch, size=110, color=sl.WHITE, wrap=False, outline_c="#00000030", outline_width=3)],
+               [sl.label("Text", ch, size=size, color=sl.WHITE, wrap=False, outline_c="#00000030", outline_width=3,
+                         font=font)],
                tag="LetterButton")
 
 
-def letters_panel(name: str, title: str, letters: str, capital: bool) -> dict:
+def letters_panel(name: str, title: str, letters, capital: bool, hindi: bool = False) -> dict:
+    """A scrolling grid of letter buttons that fits any width (as many columns as there is room
+    for). The Hindi panel lists its items for the handler, which finds a letter by its place."""
+    font = sl.FONT_DEVANAGARI if hindi else None
+    handler = (comp("AlphabetButtonHandler", letterCase="hindi", letters=list(letters)) if hindi
+               else comp("AlphabetButtonHandler", isCapitalLetters=capital))
     grid = [comp(sl.UI["Grid"], cellSize=[190, 190], spacing=[36, 36], childAlignment="UpperCenter",
                  constraint="Flexible", padding=[30, 30, 40, 40]),
             comp(sl.UI["Fitter"], verticalFit="PreferredSize")]
-    view = sl.scroll_view("ScrollView", [letter_button(c, i) for i, c in enumerate(letters)],
+    view = sl.scroll_view("ScrollView", [letter_button(c, i, font) for i, c in enumerate(letters)],
                           rect_c=sl.stretch(left=30, right=30, top=sl.CONTENT_TOP, bottom=40), content_components=grid)
     return obj(name, [sl.stretch(),
-                      comp("AlphabetButtonHandler", isCapitalLetters=capital),
+                      handler,
                       comp("AddBordersToGridButtons", gridPanel="./ScrollView/Viewport/Content",
                            borderSprite="pictures/frame.png", borderSlice=[32, 32, 32, 32], borderColor="#3A2E5C99")],
-               [sl.background("tracing"), sl.title(title), view,
+               [sl.background("tracing"), sl.title(title, font=font), view,
                 sl.back_button(binding("Canvas/Menus", "MenuManager", "OnBackButtonClick"))],
                active=False)
 
@@ -356,8 +366,10 @@ def tracing_menu() -> dict:
                           color=P[1], accent=sl.WHITE, caption_size=150),
         sl.picture_button("NumberChoice", None, "123", binding("Canvas/Menus", "MenuManager", "ShowNumbersMenu"),
                           color=P[2], accent=sl.WHITE, caption_size=150),
+        sl.picture_button("HindiChoice", None, "अ आ", binding("Canvas/Menus", "MenuManager", "ShowHindiMenu"),
+                          color=P[4], accent=sl.WHITE, caption_size=130, font=sl.FONT_DEVANAGARI),
     ]
-    for c, text in zip(choices, ["Capital letters", "Small letters", "Numbers"]):
+    for c, text in zip(choices, ["Capital letters", "Small letters", "Numbers", "हिंदी"]):
         c["children"].append(sl.label("Caption2", text, size=46, color=sl.WHITE,
                                       rect_c=sl.rect((0, 0.04), (1, 0.28), (0, 0), (0, 0))))
         c["children"][0]["components"][0] = sl.rect((0, 0.25), (1, 1), (0, 0), (0, 0))
@@ -372,10 +384,12 @@ def tracing_menu() -> dict:
                           comp("MenuManager", choiceMenu="Canvas/Menus/ChoiceMenu",
                                capitalLettersMenu="Canvas/Menus/CapitalLettersMenu",
                                smallLettersMenu="Canvas/Menus/SmallLettersMenu",
-                               numbersMenu="Canvas/Menus/NumbersMenu")], [
+                               numbersMenu="Canvas/Menus/NumbersMenu",
+                               hindiMenu="Canvas/Menus/HindiMenu")], [
         letters_panel("CapitalLettersMenu", "Capital letters", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", True),
         letters_panel("SmallLettersMenu", "Small letters", "abcdefghijklmnopqrstuvwxyz", False),
         numbers_panel(),
+        letters_panel("HindiMenu", "हिंदी अक्षर और अंक", hindi_items.NAMES, False, hindi=True),
         # Last, so it covers a sub-menu that is still active under it.
         choice,
     ])

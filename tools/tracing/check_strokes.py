@@ -31,11 +31,18 @@ SMALL_LINES = {"descender": -2.7, "baseline": -1.3, "x-height": 1.2, "ascender":
 DESCENDERS = set("gjpqy")
 BASELINE_TOLERANCE = 0.03
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import hindi_items  # noqa: E402
+
 GROUPS = {
     "capital": [chr(ord("A") + i) for i in range(26)],
     "small": [chr(ord("a") + i) for i in range(26)],
     "numbers": [str(i) for i in range(101)],
+    "hindi": hindi_items.NAMES,
 }
+# Hindi items are placed by their glyph's ink box (their strokes are checked against the glyph
+# itself, check_devanagari.py), so their strokes' box may sit a little off the origin.
+HINDI_CENTRE_TOLERANCE = 0.5
 
 
 def _is_point(p):
@@ -94,6 +101,9 @@ def check_item(group, name, strokes, frame=FRAME):
                 errors.append(f"{where}: sits at {bottom:.3f}, not on the baseline {SMALL_LINES['baseline']}")
             if name in DESCENDERS and abs(bottom - SMALL_LINES["descender"]) > BASELINE_TOLERANCE:
                 errors.append(f"{where}: descender ends at {bottom:.3f}, not on the line {SMALL_LINES['descender']}")
+        elif group == "hindi":
+            if abs(cx) > HINDI_CENTRE_TOLERANCE or abs(cy) > HINDI_CENTRE_TOLERANCE:
+                errors.append(f"{where}: strokes centred at ({cx:.3f}, {cy:.3f}), far from the origin")
         elif abs(cx) > CENTRE_TOLERANCE or abs(cy) > CENTRE_TOLERANCE:
             errors.append(f"{where}: bounding box centred at ({cx:.3f}, {cy:.3f}), not at the origin")
     return errors

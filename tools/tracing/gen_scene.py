@@ -32,6 +32,9 @@ CONTENT = ROOT / "content"
 sys.path.insert(0, str(ROOT / "tools" / "scenes"))
 import scenelib as sl  # noqa: E402
 
+sys.path.insert(0, str(ROOT / "tools" / "tracing"))
+import hindi_items  # noqa: E402
+
 SCENE_NAME = "Alphabet Tracing MainGame"
 STROKES = CONTENT / "tracing" / "strokes.json"
 PICTURES = CONTENT / "tracing" / "pictures.json"
@@ -40,6 +43,7 @@ GROUPS = [  # (data key, scene group, voice folder, expected names)
     ("capital", "Item_Sprite", "capital", [chr(ord("A") + i) for i in range(26)]),
     ("small", "Item_Sprite_Small", "small", [chr(ord("a") + i) for i in range(26)]),
     ("numbers", "Item_Sprite_Number", "numbers", [str(i) for i in range(101)]),
+    ("hindi", "Item_Sprite_Hindi", "hindi", hindi_items.NAMES),
 ]
 
 # Tracing rules the data must satisfy (the game's defaults).
@@ -174,17 +178,18 @@ def path_object(index, stroke):
     ], tag="myPath")
 
 
-def trace_item(key, voice, glyph, pic, rules=None):
+def trace_item(key, voice, glyph, pic, rules=None, index=0):
     name = glyph["name"]
     strokes = glyph["strokes"]
     paths = [path_object(i, s) for i, s in enumerate(strokes)]
     guides = sl.obj("Guides", [sl.comp("GuideSpriteHandler")],
                     [picture_object(f"Guide {i + 1}", g, ORDER_GUIDE) for i, g in enumerate(pic["guides"])])
-    clip = f"audio/voice/{voice}/{name}.ogg"
+    clip = f"audio/voice/{voice}/{name if name.isascii() else hindi_items.file_stem(index)}.ogg"
     comps = [
         sl.comp("PathGenerateHandler", myListOfPaths=[f"./Path {i + 1}" for i in range(len(strokes))],
                 LinePathPrefab="Path", theCurrentNumber=len(strokes)),
-        sl.comp("TraceItemVoice", nameClip=clip if (CONTENT / clip).exists() else None, audioSource="Voice"),
+        sl.comp("TraceItemVoice", nameClip=clip if (CONTENT / clip).exists() else None, audioSource="Voice",
+                sayAtCompletion=True if key == "hindi" else None),
     ]
     fill = pic["fill"]
     shadow = dict(fill, cx=fill["cx"] + SHADOW_OFFSET[0], cy=fill["cy"] + SHADOW_OFFSET[1])
@@ -263,8 +268,8 @@ def build(strokes, pictures):
     groups = []
     for key, group, voice, _names in GROUPS:
         rules = pictures.get("ruledLines") if key == "small" else None
-        groups.append(sl.obj(group, [], [trace_item(key, voice, g, p, rules)
-                                         for g, p in zip(items[key], pitems[key])]))
+        groups.append(sl.obj(group, [], [trace_item(key, voice, g, p, rules, i)
+                                         for i, (g, p) in enumerate(zip(items[key], pitems[key]))]))
     hand = pictures["hand"]
     praise = sorted(str(p.relative_to(CONTENT)) for p in (CONTENT / "audio" / "voice" / "praise").glob("*.ogg"))
     card = sl.pick_picture("pictures/panel.png")

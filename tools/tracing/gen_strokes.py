@@ -3,7 +3,8 @@
 
 Usage: gen_strokes.py [--out PATH]
 
-Items: capitals A-Z, small letters a-z, numbers 0-100. Each is centred on the
+Items: capitals A-Z, small letters a-z, numbers 0-100, and the Hindi letters and numerals
+(group "hindi", made from a Devanagari font by devanagari.py). Each is centred on the
 origin of the tracing plane (world units, y up) inside the frame below (small
 letters are centred across and stand on the shared baseline of the ruled
 lines, check_strokes.SMALL_LINES); its
@@ -157,7 +158,30 @@ def build():
             out[group].append((name, on_baseline(world) if group == "small" else centred(world)))
     numbers, scales = number_items(digits)
     out["numbers"] = numbers
+    out["hindi"] = hindi_items()
     return out, scales
+
+
+def hindi_items():
+    """The Hindi letters and numerals, authored from their font glyphs (devanagari.py). They stay
+    where their glyph's ink box centres them, so check_devanagari.py can lay each over its glyph."""
+    import devanagari  # numpy and the font are needed only here
+
+    designs, _scale = devanagari.designs()
+    items = []
+    for name in devanagari.NAMES:
+        world, _picture, _to_world = designs[name]
+        strokes = []
+        for n, (kind, data) in enumerate(world, 1):
+            if kind == "dot":
+                strokes.append(("dot", (snap(data[0]), snap(data[1]))))
+                continue
+            pts = resample(data, STEP)
+            if length(pts) < check_strokes.MIN_STROKE_LENGTH:
+                raise GlyphError(f"hindi {name} stroke {n}: only {length(pts):.3f} long; make it a dot or drop it")
+            strokes.append(("path", pts))
+        items.append((name, strokes))
+    return items
 
 
 def document(items):

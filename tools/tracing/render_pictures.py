@@ -35,6 +35,7 @@ from PIL import Image, ImageChops, ImageDraw, ImageFont
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_strokes  # noqa: E402
+import hindi_items  # noqa: E402
 from geometry import _catmull_rom, turning_deg  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -486,11 +487,13 @@ def main(argv):
     items_out = {}
     for group, entries in doc["items"].items():
         items_out[group] = []
-        for e in entries:
+        for index, e in enumerate(entries):
             name = e["name"]
+            # Hindi names are not file names that travel well (zips, addresses): their place is.
+            stem = name if name.isascii() else hindi_items.file_stem(index)
             cv, img = render_fill(e["strokes"], ppu)
             fill = cv.rect()
-            fill["png"] = save_png(img, f"tracing/pictures/{group}/{name}_fill.png")
+            fill["png"] = save_png(img, f"tracing/pictures/{group}/{stem}_fill.png")
             guides = []
             markers = place_markers(e["strokes"])
             for n, (stroke, (marker, arrow_start)) in enumerate(zip(e["strokes"], markers), 1):
@@ -504,7 +507,7 @@ def main(argv):
                         break
                 if found is None:
                     cv, img = render_guide(stroke, ppu, n, marker, arrow_start)
-                    found = save_png(img, f"tracing/pictures/{group}/{name}_guide_{n}.png")
+                    found = save_png(img, f"tracing/pictures/{group}/{stem}_guide_{n}.png")
                     shared.setdefault(key, []).append((rel_pts, found))
                     written += 1
                 else:

@@ -251,9 +251,10 @@ TEST(TracingDiagnostics, TheDebuggerListsTheGroups) {
     MenuNavigationState::PreviousMenu("capital");
     f.prefs().setInt("SelectedLetterIndex", 0);
     ASSERT_TRUE(f.load(kScene));
-    EXPECT_TRUE(f.logs.contains("Found Item_Trace with 3 children"));
+    EXPECT_TRUE(f.logs.contains("Found Item_Trace with 4 children"));
     EXPECT_TRUE(f.logs.contains("Child 0: Item_Sprite - Active: True"));
     EXPECT_TRUE(f.logs.contains("Child 2: Item_Sprite_Number - Active: True"));
+    EXPECT_TRUE(f.logs.contains("Child 3: Item_Sprite_Hindi - Active: True"));
     f.emptyScene();
     f.scene().createObject("Debug")->addComponent<InitializationDebugger>();
     EXPECT_TRUE(f.logs.contains(Level::Error, "Item_Trace not found!"));

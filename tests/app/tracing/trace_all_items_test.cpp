@@ -49,6 +49,7 @@ struct Group {
     const char* key;   // in strokes.json
     const char* menu;  // menu state the menus set
     const char* voice; // folder of the spoken names
+    bool namedAgainAtTheEnd = false;
 };
 
 void traceEveryItem(const Group& g) {
@@ -78,11 +79,15 @@ void traceEveryItem(const Group& g) {
         audio.clearRequests();
         ASSERT_TRUE(f.load(kScene));
         f.steps(30); // item set-up, the guide, the spoken name
+        // Hindi clips are named by the item's place (a letter is several code points).
+        const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return c > 0; });
+        char stem[24];
+        std::snprintf(stem, sizeof stem, "%02zu", i);
+        const std::string clip = std::string("audio/voice/") + g.voice + "/" + (ascii ? name : stem) + ".ogg";
         // The first opening says what to do before the name.
-        const std::string voice = std::string("audio/voice/") + g.voice + "/" + name + ".ogg";
-        for (int k = 0; k < 10 * 60 && !audio.wasRequested(voice); ++k)
+        for (int k = 0; k < 10 * 60 && !audio.wasRequested(clip); ++k)
             f.step();
-        EXPECT_TRUE(audio.wasRequested(voice));
+        EXPECT_TRUE(audio.wasRequested(clip));
         std::string error = f.play(scriptFor(item["strokes"]));
         ASSERT_EQ(error, "");
 
@@ -98,6 +103,10 @@ void traceEveryItem(const Group& g) {
         EXPECT_FALSE(f.logs.containsSubstring("Pointer too far from the path"));
         EXPECT_FALSE(f.logs.containsSubstring("Multiple instances")); // reloads leave no duplicates
         EXPECT_EQ(f.logs.countLevel(slate::log::Level::Error), 0);
+        if (g.namedAgainAtTheEnd) {
+            f.seconds(1.0);
+            EXPECT_EQ(audio.requestCount(clip), 2) << "the name is said again once the item is finished";
+        }
         finished += ended ? 1 : 0;
     }
     EXPECT_EQ(finished, static_cast<int>(items.size()));
@@ -111,6 +120,10 @@ TEST(TraceAllItems, SmallLetters) {
 }
 TEST(TraceAllItems, Numbers) {
     traceEveryItem({"numbers", "numbers", "numbers"});
+}
+// The 49 Hindi letters (क, अ and ज्ञ among them) and the numerals ० to ९.
+TEST(TraceAllItems, HindiLettersAndNumerals) {
+    traceEveryItem({"hindi", "hindi", "hindi", true});
 }
 
 // The praise comes a moment after the win sound; one item is enough to see it.
