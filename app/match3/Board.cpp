@@ -109,10 +109,18 @@ TileTypeAsset* Board::RandomTypeInPlay() {
 void Board::InitializeGame() {
     tileTypes = SelectRandomTileTypes(allTileTypes, 5);
     InitializeTileTypeToAudioMap();
-    if (tileTypes.empty()) log::error("Board: there are no tile types to deal; the tiles stay empty.");
-
     tileListeners_.clear();
     _selection.clear();
+    if (tileTypes.empty()) {
+        // Tiles without a type all look alike to the matcher: every swap would be a line of nothing.
+        log::error("Match three cannot start: the tile catalogue is empty (no tile types to deal).");
+        for (auto& row : rows)
+            if (row)
+                for (auto& tile : row->tiles)
+                    if (tile && tile->button) tile->button->setInteractable(false);
+        return;
+    }
+
     const int w = Width();
     for (int y = 0; y < Height(); ++y) {
         for (int x = 0; x < w; ++x) {
@@ -134,7 +142,7 @@ void Board::InitializeGame() {
         }
     }
 
-    if (ensureNoStartingMatches) startRoutine(EnsureNoStartingMatches());
+    if (ensureNoStartingMatches) EnsureNoStartingMatches();
 
     if (!logListenerAdded_) {
         OnMatch.addListener(
@@ -174,11 +182,35 @@ void Board::InitializeTileTypeToAudioMap() {
         if (allTileTypes[i]) tileTypeToAudioMap[allTileTypes[i].get()] = matchSounds[i];
 }
 
-Routine Board::EnsureNoStartingMatches() {
-    while (TileDataMatrixUtility::FindBestMatch(Matrix()).has_value()) {
-        Shuffle();
-        co_await EndOfFrame{};
+bool Board::EnsureNoStartingMatches() {
+    // Whole deals again until none holds a ready-made line, all before the board is first drawn
+    // (one deal a frame flickered for a second, and with few tile types for many). Deals are
+    // drawn on the type grid alone and only the last one is put on the tiles; the draws are the
+    // ones Shuffle makes, in its order, so the boards dealt are the same.
+    const int w = Width(), h = Height();
+    TileMatrix m = Matrix();
+    std::vector<TileTypeAsset*> dealt;
+    for (int tries = 0; TileDataMatrixUtility::FindBestMatch(m).has_value(); ++tries) {
+        if (tries == kMaxStartingDeals) {
+            log::warn(
+                log::format("Board: no deal without a ready-made line in {0} tries; this one is played.",
+                            kMaxStartingDeals));
+            break;
+        }
+        dealt.assign(static_cast<size_t>(w * h), nullptr);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (GetTile(x, y)) {
+                    TileTypeAsset* type = RandomTypeInPlay();
+                    m(x, y) = TileData(x, y, type ? type->id : Tile::kNoType);
+                    dealt[static_cast<size_t>(y * w + x)] = type;
+                }
     }
+    if (!dealt.empty())
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (Tile* tile = GetTile(x, y)) tile->SetType(dealt[static_cast<size_t>(y * w + x)]);
+    return !TileDataMatrixUtility::FindBestMatch(m).has_value();
 }
 
 void Board::Shuffle() {
@@ -198,6 +230,7 @@ void Board::UpdateScoreUI() {
 // ----------------------------------------------------------------------------------- play
 
 void Board::update() {
+    if (tileTypes.empty()) return;
     auto* input = engine().get<Input>();
     if (!input || !input->getKeyDown(Key::Space)) return;
     auto move = TileDataMatrixUtility::FindBestMove(Matrix());
@@ -207,7 +240,7 @@ void Board::update() {
 }
 
 void Board::Select(Tile* tile) {
-    if (_isSwapping || _isMatching || _isShuffling) return;
+    if (_isSwapping || _isMatching || _isShuffling || tileTypes.empty()) return;
     if (!tile) return;
     std::erase_if(_selection, [](const Handle<Tile>& t) { return !t; });
     bool selected =

@@ -54,7 +54,10 @@ class Board : public slate::Component {
     std::vector<TileTypeAsset*>
     SelectRandomTileTypes(const std::vector<slate::Handle<TileTypeAsset>>& catalogue, int count);
     void InitializeTileTypeToAudioMap();
-    slate::Routine EnsureNoStartingMatches();
+    // Deals until no ready-made line is left, at most kMaxStartingDeals times (then a line says so
+    // and the last deal stays); false when a line is left.
+    bool EnsureNoStartingMatches();
+    static constexpr int kMaxStartingDeals = 20000;
     void Shuffle();
     void UpdateScoreUI();
 

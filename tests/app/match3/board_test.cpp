@@ -295,12 +295,53 @@ TEST(MatchBoardSetUp, StartingLinesStayUnlessTheBoardIsAskedToRemoveThem) {
     // Five types on 6 x 6: most random deals hold a line (this seed's does).
     BoardRig plain({.width = 6, .height = 6, .seed = 5});
     EXPECT_TRUE(TileDataMatrixUtility::FindBestMatch(plain.board->Matrix()).has_value());
-    BoardRig cleaned({.width = 6, .height = 6, .ensureNoStartingMatches = true, .seed = 5});
-    cleaned.f().steps(300);
-    EXPECT_FALSE(TileDataMatrixUtility::FindBestMatch(cleaned.board->Matrix()).has_value());
-    for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 6; ++x)
-            EXPECT_EQ(cleaned.tile(x, y)->icon->sprite, cleaned.tile(x, y)->Type()->sprite);
+}
+
+TEST(MatchBoardSetUp, ReadyMadeLinesAreDealtAwayBeforeTheFirstFrameIsShown) {
+    // Three types on 7 x 7 took hundreds of deals, one a frame, with the board flickering and
+    // taps accepted meanwhile.
+    struct Case {
+        int size, types;
+        uint64_t seed;
+    } cases[] = {{6, 5, 5}, {7, 3, 5}, {7, 3, 11}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.types) + " types, seed " + std::to_string(c.seed));
+        BoardRig r({.width = c.size,
+                    .height = c.size,
+                    .types = c.types,
+                    .ensureNoStartingMatches = true,
+                    .seed = c.seed});
+        // The rig has run one frame: the board the child first sees.
+        EXPECT_FALSE(TileDataMatrixUtility::FindBestMatch(r.board->Matrix()).has_value());
+        for (int y = 0; y < c.size; ++y)
+            for (int x = 0; x < c.size; ++x)
+                EXPECT_EQ(r.tile(x, y)->icon->sprite, r.tile(x, y)->Type()->sprite);
+        auto dealt = r.board->Matrix();
+        r.f().steps(30);
+        EXPECT_EQ(r.board->Matrix(), dealt) << "dealt again after it was shown";
+    }
+}
+
+TEST(MatchBoardSetUp, ACatalogueThatCannotAvoidLinesIsPlayedAfterBoundedTriesWithALine) {
+    BoardRig r({.width = 4, .height = 4, .types = 1, .ensureNoStartingMatches = true});
+    EXPECT_TRUE(r.f().logs.containsSubstring("no deal without a ready-made line in"));
+    r.f().steps(3);
+    EXPECT_FALSE(r.f().engine().quitRequested());
+}
+
+TEST(MatchBoardSetUp, AnEmptyCatalogueRefusesToStartWithAClearLine) {
+    BoardRig r({.types = 0, .ensureNoStartingMatches = true});
+    EXPECT_TRUE(r.f().logs.contains(
+        log::Level::Error, "Match three cannot start: the tile catalogue is empty (no tile types to deal)."));
+    // Taps on two neighbours and the best-move key do nothing: no "Matched 13x ." of nothing.
+    r.board->Select(r.tile(0, 0));
+    r.board->Select(r.tile(1, 0));
+    r.f().input().keyDown(Key::Space);
+    r.f().steps(60);
+    EXPECT_TRUE(r.board->Selection().empty());
+    EXPECT_EQ(r.board->Score(), 0);
+    EXPECT_TRUE(r.matches.empty());
+    EXPECT_FALSE(r.tile(0, 0)->button->isInteractable());
 }
 
 // ------------------------------------------------------------------------------------- play
