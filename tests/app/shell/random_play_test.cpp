@@ -1,11 +1,14 @@
 // Every scene of the list played by a seeded random child: taps, drags, held fingers, typed
 // text and keys for a few hundred frames. Nothing may crash or hang (the sanitizer preset
-// runs this too) and the engine always has a scene.
+// runs this too) and the engine always has a scene. A longer tour from each scene goes on
+// through scene changes: by the scene's own buttons and by named scenes, never ending.
+#include "engine/ui/selectable.h"
 #include "tests/support/shipped_content.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 namespace {
 
@@ -82,5 +85,62 @@ TEST_P(RandomPlay, ASeededRandomChildBreaksNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(App, RandomPlay, ::testing::ValuesIn(shippedSceneList()), sceneTestName);
+
+// Most random runs above end within ten steps (an escape on the first screen asks to quit), so
+// scenes are seldom left. The tour plays stretches of random input and ends each with a scene
+// change: a tap on one of the shown buttons, or a scene named as a script step. A quit (a
+// random tap can confirm one) starts the app again on a random scene: the tour never ends early.
+class RandomTour : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(RandomTour, ChangingScenesEveryFewHundredFramesBreaksNothing) {
+    const int stretches = 12, stretchFrames = 250;
+    const std::vector<std::string> scenes = shippedSceneList();
+    std::mt19937_64 rng(std::hash<std::string>{}("tour " + GetParam()));
+    FixtureOptions o;
+    o.render = slate::platform::RenderBackend::Null;
+    o.seed = 11;
+    auto f = std::make_unique<SceneFixture>(o);
+    ASSERT_TRUE(f->load(GetParam()));
+    std::set<std::string> visited{GetParam()};
+    int buttonChanges = 0, namedChanges = 0, restarts = 0;
+    auto restartIfQuit = [&] {
+        if (!f->engine().quitRequested()) return;
+        ++restarts;
+        f = std::make_unique<SceneFixture>(o);
+        ASSERT_TRUE(f->load(scenes[rng() % scenes.size()]));
+    };
+    for (int i = 0; i < stretches; ++i) {
+        ASSERT_EQ(f->play(randomScript(rng(), stretchFrames, f->width(), f->height()), stretchFrames * 2),
+                  "");
+        restartIfQuit();
+        const std::string before = f->engine().activeSceneName();
+        if (i % 2 == 0) {
+            // A shown, enabled button of the scene, as a finger taps it.
+            std::vector<slate::ui::Button*> shown;
+            if (auto* scene = f->engine().activeScene())
+                for (auto* b : scene->findObjectsOfType<slate::ui::Button>())
+                    if (b->isActiveAndEnabled() && b->interactable) shown.push_back(b);
+            if (!shown.empty()) f->tapObject(&shown[rng() % shown.size()]->gameObject());
+        } else {
+            ASSERT_EQ(f->play("scene \"" + scenes[rng() % scenes.size()] + "\"\nwait 30\n"), "");
+        }
+        restartIfQuit();
+        f->steps(30);
+        restartIfQuit();
+        ASSERT_NE(f->engine().activeScene(), nullptr) << "after stretch " << i;
+        const std::string now = f->engine().activeSceneName();
+        EXPECT_FALSE(now.empty()) << "after stretch " << i;
+        if (now != before) (i % 2 == 0 ? buttonChanges : namedChanges)++;
+        visited.insert(now);
+    }
+    // Named scene steps always move on (unless the scene named is the one shown).
+    EXPECT_GE(visited.size(), 3u) << ::testing::PrintToString(visited);
+    RecordProperty("scenes_visited", static_cast<int>(visited.size()));
+    RecordProperty("button_changes", buttonChanges);
+    RecordProperty("named_changes", namedChanges);
+    RecordProperty("restarts", restarts);
+}
+
+INSTANTIATE_TEST_SUITE_P(App, RandomTour, ::testing::ValuesIn(shippedSceneList()), sceneTestName);
 
 } // namespace
