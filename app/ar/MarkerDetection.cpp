@@ -13,10 +13,14 @@ void MarkerDetection::reflect(TypeBuilder<MarkerDetection>& t) {
 void MarkerDetection::start() {
     modelController = engine().findObjectOfType<ARModelController>();
     observerBehaviour = getComponent<vision::MarkerObserver>();
-    if (auto* o = observerBehaviour.get())
+    if (auto* o = observerBehaviour.get()) {
         listener_ = o->OnTargetStatusChanged.addListener(
             [this](vision::MarkerObserver& obs, TrackingStatus s) { OnTrackableStateChanged(obs, s); },
             lifetime());
+        // The camera's first picture of the scene may come before this start: a card already in
+        // view changed its status then, with nobody listening yet.
+        OnTrackableStateChanged(*o, o->status());
+    }
 }
 
 void MarkerDetection::onDestroy() {

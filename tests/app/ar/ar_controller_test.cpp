@@ -4,7 +4,10 @@
 #include "ar/ZoomLimit.h"
 #include "engine/gesture/pinch_scale.h"
 #include "engine/physics/physics3d.h"
+#include "engine/vision/frame_source.h"
+#include "engine/vision/marker_detector.h"
 #include "engine/vision/marker_observer.h"
+#include "engine/vision/tracking.h"
 #include "support/scene_fixture.h"
 
 #include <gtest/gtest.h>
@@ -269,3 +272,62 @@ TEST(MarkerDetection, FoundCardsSelectTheirModelAndLosingOneKeepsTheSelection) {
         }
     }
 }
+
+namespace {
+
+// A recording of blank pictures in which the detector always sees one card, as when a card lies
+// in view from the camera's first picture.
+class BlankRecording : public vision::FrameSource {
+  public:
+    bool open(std::string&) override { return true; }
+    bool read(vision::Image& out) override {
+        out.width = 64;
+        out.height = 48;
+        out.rgba.assign(size_t(64) * 48 * 4, 255);
+        return true;
+    }
+    double framesPerSecond() const override { return 15; }
+    bool rewind() override { return true; }
+    std::string describe() const override { return "a card in view"; }
+};
+
+class CardInView : public vision::MarkerDetector {
+  public:
+    std::vector<vision::MarkerSighting> detect(const vision::Image&, const vision::CameraModel&) override {
+        vision::MarkerSighting s;
+        s.id = 0; // the first card of the scene
+        s.sidePixels = 40;
+        s.position = {0, 0, 5};
+        return {s};
+    }
+};
+
+// The scene opened (or opened again) this many frames after a camera picture: at 60 frames a
+// second and 15 pictures, each of the four places a scene can start in a picture's time.
+class CardInViewAtStart : public ::testing::TestWithParam<int> {};
+
+} // namespace
+
+TEST_P(CardInViewAtStart, IsSelectedWhenTheSceneOpensAndWhenItOpensAgain) {
+    SceneFixture f(nullRender());
+    vision::Tracking::of(f.engine())
+        .setFactories([](Engine&) { return std::make_unique<BlankRecording>(); },
+                      [] { return std::make_unique<CardInView>(); });
+    auto selected = [&] {
+        auto* c = f.engine().findObjectOfType<ARModelController>();
+        return c && c->selectedModel ? c->selectedModel->name() : std::string();
+    };
+    ASSERT_TRUE(f.load("NurseryAR"));
+    f.steps(GetParam());
+    f.steps(8);
+    EXPECT_EQ(selected(), "Duck") << "opened";
+    EXPECT_EQ(f.logs.count("Selected model: Duck"), 1);
+
+    f.steps(GetParam());
+    ASSERT_TRUE(f.load("NurseryAR"));
+    f.steps(8);
+    EXPECT_EQ(selected(), "Duck") << "opened again";
+    EXPECT_EQ(f.logs.count("Selected model: Duck"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(FixedStepOffsets, CardInViewAtStart, ::testing::Values(0, 1, 2, 3));
