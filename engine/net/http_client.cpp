@@ -186,11 +186,30 @@ HttpResponse result(Transfer& t, CURLcode code) {
     curl_easy_getinfo(t.easy, CURLINFO_CONNECT_TIME_T, &connectUs);
     const std::string elapsed = std::to_string(static_cast<long long>(totalUs / 1000)) + " ms";
 
+    // Whether a server was reached tells a bad address from a bad answer: curl reports a reply
+    // that is not HTTP as an unsupported protocol, and an oversized header as out of memory.
+    char* ip = nullptr;
+    const bool reached = curl_easy_getinfo(t.easy, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip && *ip;
     switch (code) {
     case CURLE_UNSUPPORTED_PROTOCOL:
+        if (reached) {
+            r.kind = ErrorKind::BadAnswer;
+            r.error = "The server's answer is not HTTP";
+            break;
+        }
+        [[fallthrough]];
     case CURLE_URL_MALFORMAT:
         r.kind = ErrorKind::InvalidRequest;
         r.error = "Invalid address";
+        break;
+    case CURLE_OUT_OF_MEMORY:
+        if (reached) {
+            r.kind = ErrorKind::BadAnswer;
+            r.error = "The answer's headers are too large";
+            break;
+        }
+        r.kind = ErrorKind::Other;
+        r.error = "Out of memory";
         break;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:

@@ -2,6 +2,7 @@
 // form collector: exact fields in order, percent-encoding, 404, a hanging server, a server that
 // is down, and the optional outbox.
 #include "accounts/FormOutbox.h"
+#include "accounts/IdentityToolkitPhoneAuth.h"
 #include "accounts/StudentData.h"
 #include "accounts/TextRules.h"
 #include "accounts/UserInput.h"
@@ -371,6 +372,9 @@ TEST_F(StudentForm, UnusableAnswersSayWhatHappenedAndAreNotKeptAsOffline) {
         {"too large", "HTTP/1.1 200 OK\r\nContent-Length: 5000000\r\n\r\n" + std::string(5000000, 'x'),
          "The answer is too large"},
         {"cut off", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nonly a little", "The answer was cut off"},
+        {"not HTTP", "SSH-2.0-OpenSSH_9.2p1\r\n", "The server's answer is not HTTP"},
+        {"a 1 MB header", "HTTP/1.1 200 OK\r\nX-Padding: " + std::string(1 << 20, 'x') + "\r\n\r\n",
+         "The answer's headers are too large"},
     };
     f.engine().setSetting("formOutbox", "on");
     open("http://127.0.0.1:" + std::to_string(server.port()) + "/forms/d/e/test/formResponse", "5000");
@@ -533,4 +537,19 @@ TEST(FormOutboxFile, EachUnreadableFileIsKeptUnderItsOwnName) {
     EXPECT_EQ(
         f.logs.count("The saved forms file could not be read; it was kept as form_outbox.json.unreadable-2."),
         1);
+}
+
+// A sign-in service whose reply is not HTTP, or whose header is absurd, sent an unreadable
+// answer: the parent is not told the app is set up wrongly.
+TEST(SignInReplies, AnAnswerThatIsNotHttpIsABadAnswerNotABadSetUp) {
+    RawServer server;
+    for (const std::string& answer :
+         {std::string("SSH-2.0-OpenSSH_9.2p1\r\n"),
+          "HTTP/1.1 200 OK\r\nX-Padding: " + std::string(1 << 20, 'x') + "\r\n\r\n"}) {
+        server.setAnswer(answer);
+        slate::net::Request rq;
+        rq.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/v1/accounts:sendVerificationCode";
+        auto failure = IdentityToolkitPhoneAuth::FailureOf(slate::net::perform(rq));
+        EXPECT_EQ(failure.error, PhoneAuthError::BadAnswer) << failure.message;
+    }
 }
