@@ -67,13 +67,13 @@ void AddButtons::CreateBorder(GameObject* parent, Vec2 size, Vec2 anchor) {
     rt->setOffsetMin({0, 0});
     rt->setOffsetMax({0, 0});
     auto* img = bar->addComponent<ui::Image>();
-    img->color = Color{0, 0, 0, 1};
+    img->color = lineColor;
     img->raycastTarget = false;
 }
 
 void AddButtons::AddSpriteBorder(GameObject* card) {
     if (!card->getComponent<ui::Image>()) return;
     auto* outline = card->addComponent<ui::Outline>();
-    outline->effectColor = Color{0, 0, 0, 1};
+    outline->effectColor = lineColor;
     outline->effectDistance = Vec2{3, 3};
 }

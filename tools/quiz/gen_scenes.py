@@ -172,6 +172,8 @@ def quiz_scene(name):
 
 
 # ------------------------------------------------------------------------------------- memory
+MEMORY_LINES = "#B98CFF99"
+
 def landscape(rect_c):
     """The placement a rectangle takes on a screen wider than tall (`LandscapeRect`)."""
     return comp("LandscapeRect", **{k: rect_c[k] for k in ("anchorMin", "anchorMax", "pivot", "anchoredPosition",
@@ -207,7 +209,8 @@ def memory_scene():
              nextLevelButton="Canvas/NextLevelButton", scoreText="Canvas/ScoreBadge/Text", addButtons=GAME,
              correctMatchClip="audio/sfx/match.ogg", incorrectMatchClip="audio/sfx/mismatch.ogg",
              winClip="audio/sfx/level_won.ogg", flipClip="audio/sfx/card_flip.ogg", folderRoot="cards"),
-        comp("AddButtons", puzzleField="Canvas/PlayField", btn="Card"),
+        # A soft purple of the memory backdrop instead of black bars round the cards.
+        comp("AddButtons", puzzleField="Canvas/PlayField", btn="Card", lineColor=MEMORY_LINES),
     ])
     doc = screen("CrackThePuzzle", "Memory", sl.FONT_LATIN, [field, win, next_level, score_badge(" 0", P[5])], [game],
                  "memory")

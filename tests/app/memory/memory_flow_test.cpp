@@ -165,6 +165,25 @@ TEST(AddButtons, CreateGridMakesNamedCellsWithFramedCards) {
     EXPECT_EQ(bars, 24);
 }
 
+TEST(AddButtons, TheLineColourIsASettingAndTheShippedScreenUsesASoftOne) {
+    MemoryRig r(SLATE_CONTENT_DIR, false);
+    const Color soft{0.7f, 0.55f, 1.0f, 0.6f};
+    r.builder->lineColor = soft;
+    r.builder->CreateGrid(1, 2);
+    for (GameObject* c : r.containers()) {
+        EXPECT_EQ(c->transform().child(0)->getComponent<ui::Outline>()->effectColor, soft);
+        for (int k = 1; k <= 4; ++k)
+            EXPECT_EQ(c->transform().child(k)->getComponent<ui::Image>()->color, soft);
+    }
+
+    slate::testing::SceneFixture f(slate::testing::nullRender());
+    ASSERT_TRUE(f.load("CrackThePuzzle"));
+    auto* shipped = f.engine().findObjectOfType<AddButtons>();
+    ASSERT_NE(shipped, nullptr);
+    EXPECT_NE(shipped->lineColor, (Color{0, 0, 0, 1})) << "the hard black table is back";
+    EXPECT_LT(shipped->lineColor.a, 1.0f);
+}
+
 TEST(AddButtons, ANewGridReplacesTheOldOneAndNumberingRestarts) {
     MemoryRig r(SLATE_CONTENT_DIR, false);
     r.builder->CreateGrid(2, 4);
