@@ -3,6 +3,7 @@
 // for), a fixed 1/60 s step, and an empty scene holding a main camera 10 units tall.
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/components.h"
 #include "engine/platform/services.h"
 #include "engine/render/camera.h"
 
@@ -22,6 +23,7 @@ inline std::unique_ptr<Engine> engineWithCamera(platform::RenderBackend backend,
     cfg.headless = true;
     cfg.fixedDt = 1.0 / 60;
     auto engine = std::make_unique<Engine>(cfg);
+    platform::registerEngineComponents(engine->registry());
     platform::ServiceOptions so;
     so.render = backend;
     so.width = width;

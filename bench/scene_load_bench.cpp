@@ -1,6 +1,7 @@
 // Load time of a 1000-object scene file (parse, build, resolve references, come alive).
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/components.h"
 #include "engine/platform/services.h"
 
 #include <benchmark/benchmark.h>
@@ -47,6 +48,7 @@ void BM_LoadThousandObjectScene(benchmark::State& state) {
     cfg.contentDir = dir;
     cfg.headless = true;
     slate::Engine engine(cfg);
+    slate::platform::registerEngineComponents(engine.registry());
     slate::platform::ServiceOptions so;
     so.render = slate::platform::RenderBackend::Null;
     slate::platform::installServices(engine, so);

@@ -3,9 +3,11 @@
 // load comes from the Start screen (loaded outside the timing), as a child moves between
 // screens; the counter "firstMs" is the very first load of the scene in the process (pictures
 // decoded from their files, fonts opened), the figure after a cold start.
+#include "app_components.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/platform/components.h"
 #include "engine/platform/services.h"
 
 #include <benchmark/benchmark.h>
@@ -47,6 +49,8 @@ void BM_OpenScene(benchmark::State& state, const std::string& name) {
         cfg.fixedDt = kDt;
         cfg.headless = true;
         Engine engine(cfg);
+        platform::registerEngineComponents(engine.registry());
+        registerAppComponents(engine.registry());
         platform::ServiceOptions so;
         so.render = platform::RenderBackend::Headless;
         so.width = 1080;

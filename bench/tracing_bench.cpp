@@ -14,10 +14,12 @@
 // timed frame into a whole mask rebuild, ten times what the app spends. "maskRebuilds" counts
 // the rebuilds inside the timed frames and must stay 0. A fixed 300 frames per run keep the
 // stamp count (300 to 600) where a traced letter has it, instead of growing with the run time.
+#include "app_components.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/platform/components.h"
 #include "engine/platform/services.h"
 #include "engine/render/camera.h"
 #include "engine/render/painter_sdl.h"
@@ -59,6 +61,8 @@ struct TracingFrame {
         cfg.fixedDt = kDt;
         cfg.headless = true;
         engine = std::make_unique<Engine>(cfg);
+        platform::registerEngineComponents(engine->registry());
+        registerAppComponents(engine->registry());
         platform::ServiceOptions so;
         so.render = backend;
         so.width = width;
@@ -156,6 +160,8 @@ void BM_LoadTracingScene(benchmark::State& state) {
     cfg.fixedDt = kDt;
     cfg.headless = true;
     Engine engine(cfg);
+    platform::registerEngineComponents(engine.registry());
+    registerAppComponents(engine.registry());
     platform::ServiceOptions so;
     so.render = platform::RenderBackend::Null;
     platform::installServices(engine, so);

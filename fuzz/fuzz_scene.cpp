@@ -1,7 +1,9 @@
 // Scene files: any bytes either build a scene that then runs a few frames, or are refused with
 // error lines naming the file, while the engine keeps the scene it had.
+#include "app_components.h"
 #include "engine/core/engine.h"
 #include "engine/core/launch.h"
+#include "engine/platform/components.h"
 #include "engine/platform/services.h"
 #include "fuzz_support.h"
 
@@ -32,6 +34,8 @@ struct World {
         c.fixedDt = 1.0 / 60;
         c.seed = 1;
         engine = std::make_unique<slate::Engine>(c);
+        slate::platform::registerEngineComponents(engine->registry());
+        registerAppComponents(engine->registry());
         slate::platform::ServiceOptions so;
         so.render = slate::platform::RenderBackend::Null;
         slate::platform::installServices(*engine, so);

@@ -130,5 +130,3 @@ void PhoneAuth::reflect(slate::TypeBuilder<PhoneAuth>& t) {
     t.method("VerifyOtp", &PhoneAuth::VerifyOtp);
     t.method("showLogMsg", &PhoneAuth::showLogMsg);
 }
-
-SLATE_COMPONENT(PhoneAuth)

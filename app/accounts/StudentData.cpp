@@ -120,5 +120,3 @@ void StudentData::reflect(slate::TypeBuilder<StudentData>& t) {
     t.method("ClearFields", &StudentData::ClearFields);
     t.method("OnPhoneNumberInput", &StudentData::OnPhoneNumberInput);
 }
-
-SLATE_COMPONENT(StudentData)

@@ -30,5 +30,3 @@ void UserInput::reflect(slate::TypeBuilder<UserInput>& t) {
     t.field("URL", &UserInput::URL);
     t.method("Send", &UserInput::Send);
 }
-
-SLATE_COMPONENT(UserInput)

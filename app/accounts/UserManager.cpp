@@ -246,5 +246,3 @@ void UserManager::reflect(slate::TypeBuilder<UserManager>& t) {
     t.method("ShowPanel1", &UserManager::ShowPanel1);
     t.method("ShowPanel2", &UserManager::ShowPanel2);
 }
-
-SLATE_COMPONENT(UserManager)

@@ -70,5 +70,3 @@ void ARModelController::HandleModelSelection() {
             return;
         }
 }
-
-SLATE_COMPONENT(ARModelController)

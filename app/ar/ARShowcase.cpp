@@ -87,5 +87,3 @@ void ARShowcase::update() {
         m->showStandIn(slotPosition(i, n), q);
     }
 }
-
-SLATE_COMPONENT(ARShowcase)

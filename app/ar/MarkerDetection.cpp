@@ -32,5 +32,3 @@ void MarkerDetection::OnTrackableStateChanged(vision::MarkerObserver&, TrackingS
     if (status != TrackingStatus::Tracked && status != TrackingStatus::ExtendedTracked) return;
     if (auto* c = modelController.get()) c->SelectModel(modelIndex);
 }
-
-SLATE_COMPONENT(MarkerDetection)

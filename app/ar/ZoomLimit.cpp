@@ -29,5 +29,3 @@ void ZoomLimit::update() {
     transform().setLocalScale({s, s, s});
     if (auto* p = pinchScale.get()) p->sensitivity = sensitivity;
 }
-
-SLATE_COMPONENT(ZoomLimit)

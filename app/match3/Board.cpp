@@ -13,8 +13,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT_NAMED(MatchThreeEngine::Board, "MatchThreeEngine.Board")
-
 namespace MatchThreeEngine {
 
 void Board::reflect(TypeBuilder<Board>& t) {

@@ -1,7 +1,5 @@
 #include "match3/ResetGameScript.h"
 
-SLATE_COMPONENT_NAMED(MatchThreeEngine::ResetGameScript, "MatchThreeEngine.ResetGameScript")
-
 namespace MatchThreeEngine {
 
 void ResetGameScript::reflect(slate::TypeBuilder<ResetGameScript>& t) {

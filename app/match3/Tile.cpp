@@ -4,8 +4,6 @@
 
 #include "engine/ui/rect_transform.h"
 
-SLATE_COMPONENT_NAMED(MatchThreeEngine::Tile, "MatchThreeEngine.Tile")
-
 namespace MatchThreeEngine {
 
 void Tile::awake() {

@@ -6,8 +6,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT(MatchFeedback)
-
 void MatchFeedback::reflect(TypeBuilder<MatchFeedback>& t) {
     t.field("game", &MatchFeedback::game);
     t.field("normalColor", &MatchFeedback::normalColor);

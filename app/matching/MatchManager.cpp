@@ -1,7 +1,5 @@
 #include "matching/MatchManager.h"
 
-SLATE_COMPONENT(MatchManager)
-
 bool MatchManager::IsCorrect() const {
     int n = static_cast<int>(matchItems.size());
     if (selectedA >= n || selectedB >= n) return false;

@@ -9,8 +9,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT(MatchRounds)
-
 void MatchRounds::reflect(TypeBuilder<MatchRounds>& t) {
     t.field("rounds", &MatchRounds::rounds);
     t.field("roundDelay", &MatchRounds::roundDelay);

@@ -11,8 +11,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT(ObjectMatchingGame)
-
 void ObjectMatchingGame::reflect(TypeBuilder<ObjectMatchingGame>& t) {
     t.field("matchId", &ObjectMatchingGame::matchId);
 }

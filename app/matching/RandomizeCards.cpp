@@ -8,8 +8,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT(RandomizeCards)
-
 void RandomizeCards::reflect(TypeBuilder<RandomizeCards>& t) {
     t.field("offsetV", &RandomizeCards::offsetV);
     t.field("offsetH", &RandomizeCards::offsetH);

@@ -11,8 +11,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT(AddButtons)
-
 void AddButtons::CreateGrid(int newRows, int newColumns) {
     rows = newRows;
     columns = newColumns;

@@ -10,8 +10,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT(GameController)
-
 void GameController::reflect(TypeBuilder<GameController>& t) {
     t.field("bgImage", &GameController::bgImage);
     t.field("winText", &GameController::winText);

@@ -8,8 +8,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT(GridCellFitter)
-
 Vec2 GridCellFitter::FitCell(int count, int columns, Vec2 box, Vec2 spacing, float aspect, float maxCell) {
     if (count <= 0 || columns <= 0 || aspect <= 0) return {0, 0};
     columns = std::min(columns, count);

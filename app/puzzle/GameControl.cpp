@@ -12,8 +12,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT(GameControl)
-
 void GameControl::reflect(TypeBuilder<GameControl>& t) {
     t.field("imageSlicer", &GameControl::imageSlicer);
     t.field("winText", &GameControl::winText);

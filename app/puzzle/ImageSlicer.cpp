@@ -13,8 +13,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT(ImageSlicer)
-
 void ImageSlicer::reflect(TypeBuilder<ImageSlicer>& t) {
     t.field("panel", &ImageSlicer::panel);
     t.field("nextLevelButton", &ImageSlicer::nextLevelButton);

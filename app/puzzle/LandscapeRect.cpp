@@ -4,8 +4,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT(LandscapeRect)
-
 void LandscapeRect::reflect(TypeBuilder<LandscapeRect>& t) {
     t.field("anchorMin", &LandscapeRect::anchorMin);
     t.field("anchorMax", &LandscapeRect::anchorMax);

@@ -9,8 +9,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT(PieceGrid)
-
 float PieceGrid::FitScale(int cols, int rows, float cell, Vec2 area, float maxScale) {
     if (cols <= 0 || rows <= 0 || cell <= 0 || area.x <= 0 || area.y <= 0) return 1;
     return std::max(0.05f, std::min({area.x / (cols * cell), area.y / (rows * cell), maxScale}));

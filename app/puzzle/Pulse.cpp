@@ -7,8 +7,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT(Pulse)
-
 void Pulse::update() {
     if (period <= 0) return;
     phase_ = std::fmod(phase_ + engine().clock().deltaTime() / period, 1.f);

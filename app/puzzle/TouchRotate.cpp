@@ -8,8 +8,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT(TouchRotate)
-
 void TouchRotate::reflect(TypeBuilder<TouchRotate>& t) {
     t.field("rotationDuration", &TouchRotate::rotationDuration);
 }

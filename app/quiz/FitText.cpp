@@ -9,8 +9,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT(FitText)
-
 void FitText::Fit() {
     auto* label = getComponent<ui::Label>();
     auto* rt = getComponent<ui::RectTransform>();

@@ -7,8 +7,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT(GameManager)
-
 void GameManager::reflect(TypeBuilder<GameManager>& t) {
     t.field("games", &GameManager::games);
     t.field("gameFiles", &GameManager::gameFiles);

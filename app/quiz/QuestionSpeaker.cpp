@@ -7,8 +7,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT(QuestionSpeaker)
-
 void QuestionSpeaker::Speak() {
     wait_ = -1;
     stopReading();

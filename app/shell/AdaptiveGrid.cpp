@@ -58,5 +58,3 @@ void AdaptiveGrid::reflect(slate::TypeBuilder<AdaptiveGrid>& t) {
     t.field("maxCell", &AdaptiveGrid::maxCell);
     t.field("maxColumns", &AdaptiveGrid::maxColumns);
 }
-
-SLATE_COMPONENT(AdaptiveGrid)

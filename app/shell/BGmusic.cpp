@@ -17,5 +17,3 @@ void BGmusic::awake() {
     instance = this;
     engine().dontDestroyOnLoad(&gameObject());
 }
-
-SLATE_COMPONENT(BGmusic)

@@ -18,5 +18,3 @@ void BackButton::GoBack() {
     }
     engine().loadScene(fallbackScene);
 }
-
-SLATE_COMPONENT(BackButton)

@@ -46,5 +46,3 @@ void BackButtonHandler::reflect(slate::TypeBuilder<BackButtonHandler>& t) {
     t.method("OnBackButtonPressed", &BackButtonHandler::OnBackButtonPressed);
     t.method("OnSceneChanged", &BackButtonHandler::OnSceneChanged);
 }
-
-SLATE_COMPONENT(BackButtonHandler)

@@ -37,5 +37,3 @@ void ClassSelection::reflect(slate::TypeBuilder<ClassSelection>& t) {
     t.method("SelectClass", &ClassSelection::SelectClass);
     t.method("LoadClassScene", &ClassSelection::LoadClassScene);
 }
-
-SLATE_COMPONENT(ClassSelection)

@@ -5,5 +5,3 @@
 void ConfirmQuit::OnConfirmQuit() {
     engine().requestQuit();
 }
-
-SLATE_COMPONENT(ConfirmQuit)

@@ -18,5 +18,3 @@ void ConsentManager::reflect(slate::TypeBuilder<ConsentManager>& t) {
     t.field("otherPanel", &ConsentManager::otherPanel);
     t.method("OnConsentAcknowledged", &ConsentManager::OnConsentAcknowledged);
 }
-
-SLATE_COMPONENT(ConsentManager)

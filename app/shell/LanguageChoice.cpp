@@ -2,8 +2,6 @@
 
 #include "engine/core/messages.h"
 
-SLATE_COMPONENT(LanguageChoice)
-
 void LanguageChoice::Choose(std::string code) {
     slate::messages(engine()).setLanguage(code);
     showMarks();

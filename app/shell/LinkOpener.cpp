@@ -5,5 +5,3 @@
 void LinkOpener::OpenURL() {
     shell::openLink(engine(), targetURL);
 }
-
-SLATE_COMPONENT(LinkOpener)

@@ -5,8 +5,6 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 
-SLATE_COMPONENT(NeedsSetting)
-
 bool NeedsSetting::SetUp() const {
     for (const auto& name : settings)
         if (engine().setting(name).empty()) return false;

@@ -30,5 +30,3 @@ void OldUser::reflect(slate::TypeBuilder<OldUser>& t) {
     t.method("OnConsentAcknowledged", &OldUser::OnConsentAcknowledged);
     t.method("OnLoginComplete", &OldUser::OnLoginComplete);
 }
-
-SLATE_COMPONENT(OldUser)

@@ -30,5 +30,3 @@ void PanelDisabledEvent::invoke() const {
 void PanelEventHandler::onDisable() {
     if (OnPanelDisabled.count() > 0) OnPanelDisabled.invoke();
 }
-
-SLATE_COMPONENT(PanelEventHandler)

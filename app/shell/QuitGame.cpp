@@ -7,5 +7,3 @@ void QuitGame::update() {
     auto* input = engine().get<slate::Input>();
     if (input && input->getKeyDown(slate::Key::Escape)) engine().requestQuit();
 }
-
-SLATE_COMPONENT(QuitGame)

@@ -57,5 +57,3 @@ void RegistrationManager::reflect(slate::TypeBuilder<RegistrationManager>& t) {
     t.method("ShowWelcomeAndConsentPanels", &RegistrationManager::ShowWelcomeAndConsentPanels);
     t.method("SkipToNextScene", &RegistrationManager::SkipToNextScene);
 }
-
-SLATE_COMPONENT(RegistrationManager)

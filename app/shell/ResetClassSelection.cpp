@@ -16,5 +16,3 @@ void ResetClassSelection::reflect(slate::TypeBuilder<ResetClassSelection>& t) {
     t.field("classSelectionSceneName", &ResetClassSelection::classSelectionSceneName);
     t.method("ResetSelection", &ResetClassSelection::ResetSelection);
 }
-
-SLATE_COMPONENT(ResetClassSelection)

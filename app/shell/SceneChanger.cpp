@@ -21,5 +21,3 @@ void SceneChanger::ChangeScene(std::string sceneName) {
 void SceneChanger::reflect(slate::TypeBuilder<SceneChanger>& t) {
     t.method("ChangeScene", &SceneChanger::ChangeScene);
 }
-
-SLATE_COMPONENT(SceneChanger)

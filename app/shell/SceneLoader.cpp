@@ -97,5 +97,3 @@ void SceneLoader::reflect(slate::TypeBuilder<SceneLoader>& t) {
     t.method("LoadRhymesQuiz", &SceneLoader::LoadRhymesQuiz);
     t.method("LoadAlphabetTracingMainMenu", &SceneLoader::LoadAlphabetTracingMainMenu);
 }
-
-SLATE_COMPONENT(SceneLoader)

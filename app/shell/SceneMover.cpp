@@ -41,5 +41,3 @@ void SceneMover::reflect(slate::TypeBuilder<SceneMover>& t) {
     t.field("transitionTime", &SceneMover::transitionTime);
     t.method("GotoScene", &SceneMover::GotoScene);
 }
-
-SLATE_COMPONENT(SceneMover)

@@ -7,5 +7,3 @@ void SceneQuit::update() {
     auto* input = engine().get<slate::Input>();
     if (input && input->getKeyDown(slate::Key::Escape)) engine().loadScene(0);
 }
-
-SLATE_COMPONENT(SceneQuit)

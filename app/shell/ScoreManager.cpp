@@ -36,5 +36,3 @@ void ScoreManager::reflect(slate::TypeBuilder<ScoreManager>& t) {
     t.method("ResetScore", &ScoreManager::ResetScore);
     t.method("UpdateScoreText", &ScoreManager::UpdateScoreText);
 }
-
-SLATE_COMPONENT(ScoreManager)

@@ -36,5 +36,3 @@ void ScreenBackground::fit() {
     }
     image->setSprite(picture, source);
 }
-
-SLATE_COMPONENT(ScreenBackground)

@@ -5,8 +5,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT(SpokenInstruction)
-
 namespace {
 
 // Remembers which scene was left last, so a scene opened again by itself can be told apart from

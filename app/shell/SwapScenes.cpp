@@ -15,5 +15,3 @@ void SwapScenes::update() {
         music->scene().destroy(&music->gameObject());
     }
 }
-
-SLATE_COMPONENT(SwapScenes)

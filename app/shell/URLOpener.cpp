@@ -5,5 +5,3 @@
 void URLOpener::OpenURL() {
     shell::openLink(engine(), targetURL);
 }
-
-SLATE_COMPONENT(URLOpener)

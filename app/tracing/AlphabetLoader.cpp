@@ -11,8 +11,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT(AlphabetLoader)
-
 GameObject* AlphabetLoader::group(const char* name) const {
     if (!itemTraceParent) return nullptr;
     for (auto* child : itemTraceParent->transform().children())

@@ -13,9 +13,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT(AlphabetNavigationButtons)
-SLATE_COMPONENT(InitializationDebugger)
-
 void AlphabetNavigationButtons::start() {
     auto& prefs = engine().prefs();
     log::info("Current menu type: " + MenuNavigationState::PreviousMenu());

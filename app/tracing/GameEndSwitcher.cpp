@@ -2,8 +2,6 @@
 
 #include "tracing/Game_Manager.h"
 
-SLATE_COMPONENT(GameEndSwitcher)
-
 void GameEndSwitcher::apply() {
     bool ended = Game_Manager::Instance && Game_Manager::Instance->isGameEnded;
     if (whilePlaying) whilePlaying->setActive(!ended);

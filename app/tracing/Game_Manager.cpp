@@ -11,8 +11,6 @@ using namespace slate;
 
 Handle<Game_Manager> Game_Manager::Instance;
 
-SLATE_COMPONENT(Game_Manager)
-
 void Game_Manager::awake() {
     Instance = this;
     if (!audioSource) audioSource = gameObject().addComponent<AudioSource>();

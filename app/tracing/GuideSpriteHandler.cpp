@@ -10,8 +10,6 @@ using render::SpriteRenderer;
 
 Handle<GuideSpriteHandler> GuideSpriteHandler::Instance;
 
-SLATE_COMPONENT(GuideSpriteHandler)
-
 namespace {
 SpriteRenderer* guideOf(GameObject* child) {
     return child ? child->getComponent<SpriteRenderer>() : nullptr;

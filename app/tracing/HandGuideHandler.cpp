@@ -14,8 +14,6 @@ using namespace slate;
 
 Handle<HandGuideHandler> HandGuideHandler::Instance;
 
-SLATE_COMPONENT(HandGuideHandler)
-
 namespace {
 PathDrawer* drawerOf(int index) {
     auto* handler = PathGenerateHandler::Instance.get();

@@ -7,8 +7,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT(LineDrawer)
-
 void LineDrawer::start() {
     line = getComponent<render::LineRenderer>();
     if (line) line->setPositionCount(0);

@@ -7,8 +7,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT(PathDrawer)
-
 void PathDrawer::start() {
     // What the child sees are the guide and fill pictures; the line only helps authoring.
     if (!myLineRenderer) myLineRenderer = getComponent<render::LineRenderer>();

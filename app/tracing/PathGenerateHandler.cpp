@@ -8,8 +8,6 @@ using namespace slate;
 
 Handle<PathGenerateHandler> PathGenerateHandler::Instance;
 
-SLATE_COMPONENT(PathGenerateHandler)
-
 void PathGenerateHandler::awake() {
     // A trace item whose strokes break the rules the tracing relies on (a missing path object,
     // fewer than two points) would be shown but could never be finished: hide it instead and

@@ -9,8 +9,6 @@ using namespace slate;
 
 Handle<PathTracingHandler> PathTracingHandler::Instance;
 
-SLATE_COMPONENT(PathTracingHandler)
-
 void PathTracingHandler::awake() {
     if (Instance && Instance.get() != this) {
         log::error("Multiple instances of PathTracingHandler detected. Destroying duplicate.");

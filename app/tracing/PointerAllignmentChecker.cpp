@@ -12,8 +12,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT(PointerAllignmentChecker)
-
 GameObject* PointerAllignmentChecker::masksParent() {
     if (!masks_) masks_ = tracing::findByName(scene(), "Masks");
     return masks_.get();

@@ -20,8 +20,6 @@ using namespace slate;
 
 Handle<TouchMovementHandler> TouchMovementHandler::Instance;
 
-SLATE_COMPONENT(TouchMovementHandler)
-
 namespace {
 std::string vec3Text(Vec3 v) {
     char buf[96];

@@ -5,8 +5,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT(TraceItemVoice)
-
 void TraceItemVoice::start() {
     if (!nameClip) return;
     if (!audioSource) audioSource = gameObject().addComponent<AudioSource>();

@@ -9,8 +9,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT(TracingBackground)
-
 void TracingBackground::fit() {
     if (!sprite_) sprite_ = getComponent<render::SpriteRenderer>();
     auto* camera = render::Camera::main(engine());

@@ -5,8 +5,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT(TracingCelebration)
-
 void TracingCelebration::start() {
     if (!stars) return;
     for (auto* s : stars->transform().children())

@@ -20,8 +20,6 @@ using namespace slate;
 
 Handle<TracingCoach> TracingCoach::Instance;
 
-SLATE_COMPONENT(TracingCoach)
-
 namespace {
 
 // A disc over a start dot: wide enough for the dot moved aside where strokes share a start.

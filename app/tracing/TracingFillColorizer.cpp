@@ -5,8 +5,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT(TracingFillColorizer)
-
 TracingFillColorizer::TracingFillColorizer()
     : vibrantColors{
           // 0-9

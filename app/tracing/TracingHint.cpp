@@ -7,8 +7,6 @@ using namespace slate;
 
 Handle<TracingHint> TracingHint::Instance;
 
-SLATE_COMPONENT(TracingHint)
-
 void TracingHint::awake() {
     Instance = this;
 }

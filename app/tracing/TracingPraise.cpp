@@ -5,8 +5,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT(TracingPraise)
-
 void TracingPraise::start() {
     if (!audioSource) audioSource = gameObject().addComponent<AudioSource>();
 }

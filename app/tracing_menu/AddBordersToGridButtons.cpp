@@ -123,5 +123,3 @@ void AddBordersToGridButtons::reflect(slate::TypeBuilder<AddBordersToGridButtons
     t.field("borderSlice", &AddBordersToGridButtons::borderSlice);
     t.field("borderColor", &AddBordersToGridButtons::borderColor);
 }
-
-SLATE_COMPONENT(AddBordersToGridButtons)

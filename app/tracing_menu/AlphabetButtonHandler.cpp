@@ -36,5 +36,3 @@ void AlphabetButtonHandler::OnLetterClick(slate::ui::Button* button) {
     prefs.save();
     engine().loadScene("Alphabet Tracing MainGame");
 }
-
-SLATE_COMPONENT(AlphabetButtonHandler)

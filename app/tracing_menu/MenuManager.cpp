@@ -64,5 +64,3 @@ void MenuManager::reflect(slate::TypeBuilder<MenuManager>& t) {
     t.method("ShowHindiMenu", &MenuManager::ShowHindiMenu);
     t.method("OnBackButtonClick", &MenuManager::OnBackButtonClick);
 }
-
-SLATE_COMPONENT(MenuManager)

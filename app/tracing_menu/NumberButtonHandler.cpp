@@ -44,5 +44,3 @@ void NumberButtonHandler::OnNumberClick(slate::ui::Button* button) {
     prefs.save();
     engine().loadScene("Alphabet Tracing MainGame");
 }
-
-SLATE_COMPONENT(NumberButtonHandler)

@@ -121,5 +121,3 @@ void NumberGridGenerator::reflect(slate::TypeBuilder<NumberGridGenerator>& t) {
     t.field("fitColumns", &NumberGridGenerator::fitColumns);
     t.field("scrollRect", &NumberGridGenerator::scrollRect);
 }
-
-SLATE_COMPONENT(NumberGridGenerator)

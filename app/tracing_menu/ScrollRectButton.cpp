@@ -98,5 +98,3 @@ void ScrollRectButton::setAllInteractable(bool on) {
     for (auto* b : sr->content->gameObject().getComponentsInChildren<slate::ui::Button>())
         b->setInteractable(on);
 }
-
-SLATE_COMPONENT(ScrollRectButton)

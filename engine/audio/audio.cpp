@@ -737,5 +737,3 @@ void AudioSource::onDisable() {
 }
 
 } // namespace slate
-
-SLATE_COMPONENT_NAMED(slate::AudioSource, "AudioSource")

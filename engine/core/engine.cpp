@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 
 #include <nlohmann/json.hpp>
 
@@ -38,7 +39,8 @@ void reapOpeners() {
 }
 } // namespace
 
-Engine::Engine(EngineConfig config) : config_(std::move(config)), routines_(clock_) {
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)), registry_(std::make_unique<Registry>()), routines_(clock_) {
     random_.seed(config_.seed);
     if (config_.fixedDt > 0) clock_.setFixedStep(config_.fixedDt);
     persistent_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);

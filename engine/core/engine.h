@@ -21,6 +21,7 @@
 namespace slate {
 
 class Engine;
+class Registry;
 
 // "Nothing will happen until an event arrives" for Engine::secondsUntilDue.
 inline constexpr double kNotDue = std::numeric_limits<double>::infinity();
@@ -61,6 +62,10 @@ class Engine {
     Prefs& prefs() { return prefs_; }
     TaskQueue& tasks() { return tasks_; }
     RoutineScheduler& routines() { return routines_; }
+    // The component types scene files may name, and launch hooks: empty until the app's start
+    // (or a test) calls the register functions of the subsystems it uses.
+    Registry& registry() { return *registry_; }
+    const Registry& registry() const { return *registry_; }
     // Operator-supplied values (web addresses, endpoints, keys): content/settings.json, overridden
     // by settings.json in the data folder. Scene files use them as "${name}" in string settings.
     const std::map<std::string, std::string>& settings() const { return settings_; }
@@ -148,6 +153,8 @@ class Engine {
     void tickAll(bool late);
 
     EngineConfig config_;
+    // First in, last out: components (and their type records) go before it.
+    std::unique_ptr<Registry> registry_;
     Clock clock_;
     Random random_;
     Prefs prefs_;

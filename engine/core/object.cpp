@@ -236,7 +236,7 @@ Component* GameObject::componentByTypeName(std::string_view typeName) const {
     for (auto& c : components_)
         if (!c->destroyed_ && c->typeName() == typeName) return c.get();
     // Allow a base type name to find a registered derived component.
-    if (const TypeInfo* info = Registry::instance().find(std::string(typeName))) {
+    if (const TypeInfo* info = engine().registry().find(std::string(typeName))) {
         for (auto& c : components_)
             if (const Component& comp = *c; !comp.destroyed_ && std::type_index(typeid(comp)) == info->type)
                 return c.get();
@@ -295,7 +295,7 @@ bool Component::isRoutineRunning(RoutineHandle h) const {
 }
 
 const TypeInfo* Component::typeInfo() const {
-    if (!typeInfo_) typeInfo_ = Registry::instance().find(std::type_index(typeid(*this)));
+    if (!typeInfo_ && object_) typeInfo_ = object_->engine().registry().find(std::type_index(typeid(*this)));
     return typeInfo_;
 }
 

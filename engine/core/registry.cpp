@@ -1,6 +1,7 @@
 #include "engine/core/registry.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/launch.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 
@@ -11,9 +12,9 @@
 
 namespace slate {
 
-Registry& Registry::instance() {
-    static Registry r;
-    return r;
+void runLaunchHooks(Engine& engine) {
+    for (const auto& hook : engine.registry().launchHooks())
+        hook(engine);
 }
 
 const TypeInfo* Registry::find(const std::string& name) const {

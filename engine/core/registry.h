@@ -6,7 +6,13 @@
 //       t.field("speed", &MyComp::speed);
 //       t.method("GoNext", &MyComp::GoNext);        // bindable from buttons
 //   }
-//   SLATE_COMPONENT(MyComp)                          // in its .cpp
+//
+// and its subsystem's register function (one per subsystem, called from the app's start) adds it:
+//
+//   registry.add<MyComp>("MyComp");
+//
+// Each engine holds its own registry (Engine::registry()); a name nobody added is reported as an
+// unknown component type when a scene file uses it.
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
@@ -20,6 +26,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -312,9 +319,13 @@ template <class T> class TypeBuilder {
 
 class Registry {
   public:
-    static Registry& instance();
-
-    template <class T> bool add(const std::string& name) {
+    // Adding the same type under the same name again is harmless (a register function called
+    // twice); a name already taken by another type is a programming error and throws.
+    template <class T> void add(const std::string& name) {
+        if (const TypeInfo* known = find(name)) {
+            if (known->type == typeid(T)) return;
+            throw std::logic_error("component name '" + name + "' is already taken by another type");
+        }
         auto info = std::make_unique<TypeInfo>();
         info->name = name;
         info->type = typeid(T);
@@ -325,25 +336,19 @@ class Registry {
         }
         byType_[info->type] = info.get();
         types_[name] = std::move(info);
-        return true;
     }
     const TypeInfo* find(const std::string& name) const;
     const TypeInfo* find(std::type_index type) const;
     std::vector<std::string> names() const;
 
+    // Work a subsystem wants done once at launch, before the first scene loads (the frame rate).
+    void addLaunchHook(std::function<void(Engine&)> hook) { launchHooks_.push_back(std::move(hook)); }
+    const std::vector<std::function<void(Engine&)>>& launchHooks() const { return launchHooks_; }
+
   private:
     std::map<std::string, std::unique_ptr<TypeInfo>> types_;
     std::map<std::type_index, TypeInfo*> byType_;
+    std::vector<std::function<void(Engine&)>> launchHooks_;
 };
 
 } // namespace slate
-
-#define SLATE_CONCAT_INNER(a, b) a##b
-#define SLATE_CONCAT(a, b) SLATE_CONCAT_INNER(a, b)
-// Registers a component type under a scene-file name (works for namespaced types too).
-#define SLATE_COMPONENT_NAMED(T, NAME)                                                                       \
-    namespace {                                                                                              \
-    [[maybe_unused]] const bool SLATE_CONCAT(slate_registered_,                                              \
-                                             __LINE__) = ::slate::Registry::instance().add<T>(NAME);         \
-    }
-#define SLATE_COMPONENT(T) SLATE_COMPONENT_NAMED(T, #T)

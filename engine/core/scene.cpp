@@ -104,7 +104,7 @@ GameObject* Scene::buildObject(const json& d, GameObject* parent, LoadContext& c
                     continue;
                 }
                 std::string type = cd["type"].get<std::string>();
-                const TypeInfo* info = Registry::instance().find(type);
+                const TypeInfo* info = engine_.registry().find(type);
                 if (!info) {
                     ctx.errors.push_back(where + ": unknown component type '" + type + "'");
                     continue;

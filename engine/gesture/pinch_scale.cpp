@@ -49,5 +49,3 @@ void PinchScale::update() {
 }
 
 } // namespace slate
-
-SLATE_COMPONENT_NAMED(slate::PinchScale, "PinchScale")

@@ -400,7 +400,3 @@ void BoxCollider2D::worldShape(Shape2D& out) const {
 }
 
 } // namespace slate
-
-SLATE_COMPONENT_NAMED(slate::EdgeCollider2D, "EdgeCollider2D")
-SLATE_COMPONENT_NAMED(slate::CircleCollider2D, "CircleCollider2D")
-SLATE_COMPONENT_NAMED(slate::BoxCollider2D, "BoxCollider2D")

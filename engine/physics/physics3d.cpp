@@ -106,6 +106,3 @@ void SphereCollider3D::reflect(TypeBuilder<SphereCollider3D>& t) {
 }
 
 } // namespace slate
-
-SLATE_COMPONENT_NAMED(slate::BoxCollider3D, "BoxCollider3D")
-SLATE_COMPONENT_NAMED(slate::SphereCollider3D, "SphereCollider3D")

@@ -1,4 +1,5 @@
 #include "engine/platform/app_main.h"
+#include "engine/platform/components.h"
 
 #include "engine/core/charconv.h"
 #include "engine/core/engine.h"
@@ -273,7 +274,7 @@ struct AppLoop::State {
 AppLoop::AppLoop() : s_(std::make_unique<State>()) {}
 AppLoop::~AppLoop() = default;
 
-std::unique_ptr<AppLoop> AppLoop::create(int argc, char** argv, int& exitCode) {
+std::unique_ptr<AppLoop> AppLoop::create(int argc, char** argv, int& exitCode, RegisterComponents app) {
     exitCode = 0;
     std::unique_ptr<AppLoop> loop(new AppLoop());
     Options& o = loop->s_->options;
@@ -336,6 +337,8 @@ std::unique_ptr<AppLoop> AppLoop::create(int argc, char** argv, int& exitCode) {
     cfg.headless = o.headless;
     loop->s_->engine = std::make_unique<Engine>(cfg);
     Engine& engine = *loop->s_->engine;
+    registerEngineComponents(engine.registry());
+    if (app) app(engine.registry());
     if (o.camera) engine.setSetting("camera", *o.camera);
 
     ServiceOptions& so = loop->s_->services;
@@ -519,9 +522,9 @@ int AppLoop::finish() {
     return 0;
 }
 
-int runApp(int argc, char** argv) {
+int runApp(int argc, char** argv, RegisterComponents app) {
     int code = 0;
-    auto loop = AppLoop::create(argc, argv, code);
+    auto loop = AppLoop::create(argc, argv, code, app);
     if (!loop) return code;
 #ifdef __EMSCRIPTEN__
     return runInBrowser(std::move(loop));

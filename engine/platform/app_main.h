@@ -3,12 +3,17 @@
 
 namespace slate {
 class Engine;
-}
+class Registry;
+} // namespace slate
 
 namespace slate::platform {
 
-// Parses the command line, sets up the services and runs the frame loop.
-int runApp(int argc, char** argv);
+// Adds the app's components (and launch hooks) to an engine's registry.
+using RegisterComponents = void (*)(Registry&);
+
+// Parses the command line, registers the engine's components and then `app`'s, sets up the
+// services and runs the frame loop.
+int runApp(int argc, char** argv, RegisterComponents app);
 
 // The frame loop in pieces, for hosts that own the loop themselves (a browser's frame callback
 // calls iterate() once per frame): runApp is create, then iterate() and wait() until iterate()
@@ -16,7 +21,8 @@ int runApp(int argc, char** argv);
 class AppLoop {
   public:
     // Null when the app must not run (bad command line, --help, no renderer); exitCode says how to end.
-    static std::unique_ptr<AppLoop> create(int argc, char** argv, int& exitCode);
+    static std::unique_ptr<AppLoop> create(int argc, char** argv, int& exitCode,
+                                           RegisterComponents app = nullptr);
     ~AppLoop();
 
     // One frame: events (or the input script), then one engine step. False once the run is over

@@ -24,9 +24,6 @@ namespace slate::platform {
 bool installServices(Engine& engine, const ServiceOptions& options) {
     // Order matters: it is the order of the frame hooks. Input first (events are read
     // by the UI and the game), then UI events, physics overlaps, tweens, audio, drawing.
-    // Components that only scene files name would otherwise be dropped by the linker.
-    render::linkModelRenderer();
-    vision::linkCameraBackground();
     engine.add(std::make_unique<Input>());
     // Camera pictures and marker poses reach the observers before the frame's ticks.
     engine.add(std::make_unique<vision::Tracking>());

@@ -132,5 +132,3 @@ Ray Camera::screenPointToRay(Vec2 screen) const {
 }
 
 } // namespace slate::render
-
-SLATE_COMPONENT_NAMED(slate::render::Camera, "Camera")

@@ -44,5 +44,3 @@ void LineRenderer::draw(DrawContext& ctx) {
 }
 
 } // namespace slate::render
-
-SLATE_COMPONENT_NAMED(slate::render::LineRenderer, "LineRenderer")

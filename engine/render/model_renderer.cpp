@@ -43,8 +43,6 @@ uint8_t channel(float c) {
 
 } // namespace
 
-void linkModelRenderer() {}
-
 void ModelRenderer::reflect(TypeBuilder<ModelRenderer>& t) {
     t.field("model", &ModelRenderer::model);
     t.field("color", &ModelRenderer::color);
@@ -153,5 +151,3 @@ void ModelRenderer::drawBatch(DrawContext& ctx) {
 }
 
 } // namespace slate::render
-
-SLATE_COMPONENT_NAMED(slate::render::ModelRenderer, "ModelRenderer")

@@ -16,9 +16,6 @@
 
 namespace slate::render {
 
-// Keeps this file's component registration in programs that only name it in scene files.
-void linkModelRenderer();
-
 class ModelRenderer : public Component, public Drawable {
   public:
     std::string model;            // content path of a .gltf / .glb file

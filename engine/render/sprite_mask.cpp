@@ -75,5 +75,3 @@ int SpriteMask::activeCount(Engine& engine) {
 }
 
 } // namespace slate::render
-
-SLATE_COMPONENT_NAMED(slate::render::SpriteMask, "SpriteMask")

@@ -101,5 +101,3 @@ void SpriteRenderer::draw(DrawContext& ctx) {
 }
 
 } // namespace slate::render
-
-SLATE_COMPONENT_NAMED(slate::render::SpriteRenderer, "SpriteRenderer")

@@ -5,7 +5,6 @@
 #include "engine/input/input.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
-#include "engine/ui/ui_components.h"
 
 #include <algorithm>
 #include <cmath>

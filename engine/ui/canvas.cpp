@@ -7,7 +7,6 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
-#include "engine/ui/ui_components.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +53,6 @@ bool usable(const Component* c) {
 } // namespace
 
 Canvas::Canvas() {
-    ensureUiRegistered();
     liveCanvases().push_back(this);
 }
 

@@ -7,7 +7,6 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
-#include "engine/ui/ui_components.h"
 
 #include <algorithm>
 
@@ -79,9 +78,7 @@ std::vector<GameObject*> chainOf(GameObject* o) {
 
 } // namespace
 
-EventSystem::EventSystem() {
-    ensureUiRegistered();
-}
+EventSystem::EventSystem() {}
 
 bool EventSystem::wantsTextInput(Engine& engine) {
     InputField* f = UiSystem::focusedInputField();

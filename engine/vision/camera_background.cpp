@@ -9,8 +9,6 @@
 
 namespace slate::vision {
 
-void linkCameraBackground() {}
-
 void CameraBackground::reflect(TypeBuilder<CameraBackground>& t) {
     t.field("portrait", &CameraBackground::portrait);
     t.field("landscape", &CameraBackground::landscape);
@@ -78,5 +76,3 @@ void CameraBackground::draw(render::DrawContext& ctx) {
 }
 
 } // namespace slate::vision
-
-SLATE_COMPONENT_NAMED(slate::vision::CameraBackground, "CameraBackground")

@@ -14,9 +14,6 @@
 
 namespace slate::vision {
 
-// Keeps this file's component registration in programs that only name it in scene files.
-void linkCameraBackground();
-
 class CameraBackground : public Component, public render::Drawable {
   public:
     std::string portrait; // content paths of the stand-in pictures

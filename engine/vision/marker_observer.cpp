@@ -108,5 +108,3 @@ void MarkerObserver::onPicture(const TrackedFrame& frame) {
 }
 
 } // namespace slate::vision
-
-SLATE_COMPONENT_NAMED(slate::vision::MarkerObserver, "MarkerObserver")

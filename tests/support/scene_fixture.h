@@ -12,7 +12,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/launch.h"
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "engine/input/input.h"
+#include "engine/platform/components.h"
 #include "engine/platform/input_script.h"
 #include "engine/platform/services.h"
 #include "engine/render/camera.h"
@@ -20,7 +22,12 @@
 #include "engine/ui/adult_gate.h"
 #include "engine/ui/rect_transform.h"
 
+#ifdef SLATE_APP_COMPONENTS
+#include "app_components.h"
+#endif
+
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +43,8 @@ struct FixtureOptions {
     std::filesystem::path dataDir; // empty: a fresh temporary folder, removed afterwards
     bool quiet = true;             // keep log lines off stderr
     bool loadSceneList = true;
+    // A test's own component types, registered after the engine's (and the app's).
+    std::function<void(Registry&)> components;
 };
 
 // Scenes whose drawing calls are counted but never painted: the cheapest world for rules and flows.
@@ -157,6 +166,13 @@ class SceneFixture {
         cfg.fixedDt = options_.fixedDt;
         cfg.headless = true;
         engine_ = std::make_unique<Engine>(cfg);
+        // The same register functions the app's start calls; programs linking the app get its
+        // components too.
+        platform::registerEngineComponents(engine_->registry());
+#ifdef SLATE_APP_COMPONENTS
+        registerAppComponents(engine_->registry());
+#endif
+        if (options_.components) options_.components(engine_->registry());
         platform::ServiceOptions so;
         so.render = options_.render;
         so.width = options_.width;

@@ -173,6 +173,7 @@ TEST(FrameRate, LaunchHooksSetSixtyOneFramesPerSecond) {
     slate::EngineConfig cfg;
     cfg.headless = true;
     slate::Engine engine(cfg);
+    registerShellComponents(engine.registry());
     EXPECT_NE(engine.clock().targetFrameRate(), 61);
     slate::runLaunchHooks(engine);
     EXPECT_EQ(engine.clock().targetFrameRate(), 61);

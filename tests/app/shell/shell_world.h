@@ -4,9 +4,11 @@
 // lines and the web addresses the app asked to open.
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "engine/input/input.h"
+#include "engine/platform/components.h"
 #include "engine/render/renderer.h"
-#include "engine/ui/ui_components.h"
+#include "shell/components.h"
 
 #include <nlohmann/json.hpp>
 
@@ -54,7 +56,6 @@ class World {
     World() : root_(makeTempDir("slate-shell")), content_(root_ / "content"), data_(root_ / "data") {
         fs::create_directories(content_ / "scenes");
         slate::log::setStderr(false);
-        slate::ui::ensureUiRegistered();
     }
     ~World() {
         engine_.reset();
@@ -97,6 +98,8 @@ class World {
         cfg.fixedDt = 1.0 / 60;
         cfg.headless = true;
         engine_ = std::make_unique<slate::Engine>(cfg);
+        slate::platform::registerEngineComponents(engine_->registry());
+        registerShellComponents(engine_->registry());
         input_ = engine_->add(std::make_unique<slate::Input>());
         if (screenW_ > 0)
             renderer_ =

@@ -304,6 +304,7 @@ class ScrollOrTap : public ::testing::Test {
         json scene = decoratedScene(json::object(), kids);
         scene["children"].push_back(object("Counter", {component("ClickCounter")}));
         w.scene("Menu", {scene});
+        w.components = [](slate::Registry& r) { r.add<ClickCounter>("ClickCounter"); };
         w.boot("Menu");
         w.f().step();
         counter = w.f().engine().findObjectOfType<ClickCounter>();
@@ -337,10 +338,6 @@ class ScrollOrTap : public ::testing::Test {
     ClickCounter* counter = nullptr;
     ScrollRectButton *a = nullptr, *b = nullptr;
 };
-
-} // namespace
-SLATE_COMPONENT_NAMED(ScrollOrTap::ClickCounter, "ClickCounter")
-namespace {
 
 TEST_F(ScrollOrTap, ReleaseWithinTenPixelsIsATap) {
     auto down = at(100, 100);

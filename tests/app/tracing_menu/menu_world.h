@@ -2,6 +2,7 @@
 // Test scenes for the tracing menus: a private content folder with the scene files a test
 // writes, run by the shared headless fixture (null renderer, all other services real).
 #include "tests/support/scene_fixture.h"
+#include "tracing_menu/components.h"
 
 #include <nlohmann/json.hpp>
 
@@ -83,11 +84,17 @@ class World {
         o.contentDir = root_;
         o.width = width;
         o.height = height;
+        o.components = [extra = components](slate::Registry& r) {
+            registerTracingMenuComponents(r);
+            if (extra) extra(r);
+        };
         fixture_ = std::make_unique<slate::testing::SceneFixture>(o);
         if (!fixture_->load(first)) throw std::runtime_error("cannot load " + first);
         return *fixture_;
     }
     slate::testing::SceneFixture& f() { return *fixture_; }
+    // The test's own component types, for the scenes it writes (the menu's are always there).
+    std::function<void(slate::Registry&)> components;
     slate::GameObject* find(const std::string& path) { return f().engine().find(path); }
 
   private:

@@ -1,5 +1,6 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/clip_probe.h"
+#include "engine/audio/components.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
@@ -183,6 +184,7 @@ TEST_F(Sound, SetClipStopsTheOldClipAndWaitsForPlay) {
 }
 
 TEST_F(Sound, SourcesComeFromSceneFiles) {
+    registerAudioComponents(engine.registry());
     json design = json::parse(R"({"name": "Music", "components": [
         {"type": "AudioSource", "clip": "audio/beep.ogg", "playOnAwake": true, "loop": true, "volume": 0.5}]})");
     GameObject* o = scene->instantiateDesign(design, nullptr, "test");

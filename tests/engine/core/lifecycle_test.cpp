@@ -8,8 +8,6 @@ using namespace slate;
 using coretest::journal;
 using coretest::Recorder;
 
-SLATE_COMPONENT(Recorder)
-
 namespace {
 
 EngineConfig config() {

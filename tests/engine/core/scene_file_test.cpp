@@ -52,7 +52,6 @@ class Settings : public Component {
         t.method("Hello", &Settings::Hello).method("Pick", &Settings::Pick).method("Go", &Settings::Go);
     }
 };
-SLATE_COMPONENT(Settings)
 
 // A setting whose reader fails the way a library call deep inside one might.
 struct Fragile {};
@@ -68,7 +67,6 @@ class FragileHolder : public Component {
     Fragile value;
     static void reflect(TypeBuilder<FragileHolder>& t) { t.field("value", &FragileHolder::value); }
 };
-SLATE_COMPONENT(FragileHolder)
 
 // Copies its template when it comes alive: a template holding itself would never stop.
 class Spawner : public Component {
@@ -82,7 +80,6 @@ class Spawner : public Component {
         if (what && scene().instantiate(what, &gameObject())) ++made;
     }
 };
-SLATE_COMPONENT(Spawner)
 
 std::string nested(int levels) {
     std::string s = R"({"objects": [)";
@@ -116,6 +113,11 @@ class SceneFiles : public ::testing::Test {
         c.fixedDt = 1.0 / 60;
         c.headless = true;
         engine = std::make_unique<Engine>(c);
+        Registry& r = engine->registry();
+        r.add<coretest::Recorder>("Recorder");
+        r.add<Settings>("Settings");
+        r.add<FragileHolder>("FragileHolder");
+        r.add<Spawner>("Spawner");
         engine->loadSceneList();
         return *engine;
     }
@@ -339,6 +341,35 @@ TEST_F(SceneFiles, EveryOpenedLinkIsReaped) {
     ::setenv("PATH", oldPath.c_str(), 1);
     // No child is left, finished or not: every opener was collected by the engine.
     EXPECT_FALSE(anyChild());
+}
+
+TEST_F(SceneFiles, ComponentTypesAreKnownOnlyToTheEngineThatRegisteredThem) {
+    write("Second Scene.json",
+          R"({"objects": [{"name": "A", "components": [{"type": "Settings", "count": 2}]}]})");
+    Engine& registered = make();
+    EngineConfig c;
+    c.contentDir = dir;
+    c.headless = true;
+    Engine bare(c);
+    bare.loadSceneList();
+    EXPECT_FALSE(bare.loadSceneNow("Second Scene"));
+    EXPECT_TRUE(logs.containsSubstring("unknown component type 'Settings'"));
+    ASSERT_TRUE(registered.loadSceneNow("Second Scene"));
+    Settings* s = registered.find("A")->getComponent<Settings>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->count, 2);
+    EXPECT_EQ(s->typeName(), "Settings");
+}
+
+TEST(ComponentRegistry, ANameNamesOneTypeAndRegisteringTwiceIsHarmless) {
+    Registry r;
+    r.add<Settings>("Settings");
+    EXPECT_NO_THROW(r.add<Settings>("Settings")); // a register function called twice
+    EXPECT_THROW(r.add<Spawner>("Settings"), std::logic_error);
+    ASSERT_NE(r.find("Settings"), nullptr);
+    EXPECT_EQ(r.find("Settings")->type, std::type_index(typeid(Settings)));
+    EXPECT_EQ(r.find(std::type_index(typeid(Spawner))), nullptr);
+    EXPECT_EQ(r.names(), std::vector<std::string>{"Settings"});
 }
 
 TEST(JsonNesting, CountsBracketsOutsideStringsOnly) {

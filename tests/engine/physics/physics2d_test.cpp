@@ -1,5 +1,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/physics/components.h"
 #include "engine/physics/physics2d.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +248,7 @@ TEST_F(Physics, PointQueries) {
 }
 
 TEST_F(Physics, CollidersComeFromSceneFiles) {
+    registerPhysicsComponents(engine.registry());
     json design = json::parse(R"({
         "name": "Stroke", "tag": "myPath",
         "components": [{"type": "EdgeCollider2D", "points": [[0, 0], [3, 0]], "offset": [0, 1]},

@@ -18,7 +18,6 @@ struct Counter : Component {
     }
 };
 } // namespace uitest
-SLATE_COMPONENT_NAMED(uitest::Counter, "UiTestCounter")
 
 namespace {
 
@@ -213,6 +212,7 @@ TEST(Listeners, RemovedWithTheirOwnerAndByIdButAuthoredActionsStay) {
 
 TEST(SceneFile, CanvasPanelTitleAndABoundButton) {
     Rig rig;
+    rig.engine.registry().add<uitest::Counter>("UiTestCounter");
     log::Capture logs;
     json design = json::parse(R"({
       "name": "Menu",

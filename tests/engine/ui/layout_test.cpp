@@ -1,5 +1,7 @@
 #include "ui_rig.h"
 
+#include "engine/ui/components.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -426,6 +428,7 @@ TEST(ContentNumbers, AbsurdRectangleAndLayoutValuesAreRefusedWhereTheSceneIsRead
     log::Capture logs;
     {
         Engine e(c);
+        registerUiComponents(e.registry());
         ASSERT_TRUE(e.loadSceneNow("Start"));
         for (const Case& k : cases) {
             SCOPED_TRACE(k.name);

@@ -210,7 +210,7 @@ TEST(RichLabelLayout, LineBreaksColoursItalicsAndBestFit) {
 
 TEST(RichLabelLayout, ASceneFileSetsItLikeALabel) {
     Rig rig;
-    const TypeInfo* info = Registry::instance().find("RichLabel");
+    const TypeInfo* info = rig.engine.registry().find("RichLabel");
     ASSERT_NE(info, nullptr);
     for (const char* field :
          {"text", "font", "fontSize", "color", "alignment", "wrap", "bestFit", "minFontSize"})

@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/platform/components.h"
 #include "engine/render/painter.h"
 #include "engine/ui/ui.h"
 
@@ -32,6 +33,7 @@ struct Rig {
     Canvas* canvas = nullptr;
 
     explicit Rig(int w = 1080, int h = 1920) {
+        platform::registerEngineComponents(engine.registry());
         input = engine.add(std::make_unique<Input>());
         events = engine.add(std::make_unique<EventSystem>());
         scene = &engine.loadEmptyScene();

@@ -1,3 +1,0 @@
-#include "accounts/BooksPage.h"
-
-SLATE_COMPONENT(BooksPage)

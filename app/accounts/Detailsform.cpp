@@ -1,5 +1,0 @@
-#include "accounts/Detailsform.h"
-
-#include "engine/core/registry.h"
-
-SLATE_COMPONENT(Detailsform)

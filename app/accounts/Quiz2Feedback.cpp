@@ -1,3 +1,0 @@
-#include "accounts/Quiz2Feedback.h"
-
-SLATE_COMPONENT(Quiz2Feedback)

@@ -1,3 +1,0 @@
-#include "match3/PanelSwitch.h"
-
-SLATE_COMPONENT_NAMED(MatchThreeEngine::PanelSwitch, "MatchThreeEngine.PanelSwitch")

@@ -1,3 +1,0 @@
-#include "match3/Row.h"
-
-SLATE_COMPONENT_NAMED(MatchThreeEngine::Row, "MatchThreeEngine.Row")

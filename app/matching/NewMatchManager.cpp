@@ -1,3 +1,0 @@
-#include "matching/NewMatchManager.h"
-
-SLATE_COMPONENT(NewMatchManager)

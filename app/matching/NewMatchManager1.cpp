@@ -1,3 +1,0 @@
-#include "matching/NewMatchManager1.h"
-
-SLATE_COMPONENT(NewMatchManager1)

@@ -1,3 +1,0 @@
-#include "matching/ObjectMatchForm.h"
-
-SLATE_COMPONENT(ObjectMatchForm)

@@ -1,3 +1,0 @@
-#include "shell/Board.h"
-
-SLATE_COMPONENT(Board)

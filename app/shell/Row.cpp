@@ -1,3 +1,0 @@
-#include "shell/Row.h"
-
-SLATE_COMPONENT(Row)

@@ -1,3 +1,0 @@
-#include "shell/Tile.h"
-
-SLATE_COMPONENT(Tile)

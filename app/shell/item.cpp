@@ -1,3 +1,0 @@
-#include "shell/item.h"
-
-SLATE_COMPONENT(item)
