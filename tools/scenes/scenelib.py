@@ -585,6 +585,8 @@ def picture_button(name, picture, caption, on_click, rect_c=None, color=None, ca
     accent = accent or PALETTE[0]
     fill = color or WHITE
     text_color = INK if fill == WHITE else WHITE
+    if fill != WHITE:
+        fill = readable_fill(fill)
     kids = []
     if picture:
         kids.append(obj("Picture", [rect((0.08, 0.27), (0.92, 0.95), (0, 0), (0, 0)),
@@ -597,11 +599,34 @@ def picture_button(name, picture, caption, on_click, rect_c=None, color=None, ca
                       shadow((0, -12), "#00000030"), button_comp(on_click)], kids, tag=tag, active=active)
 
 
+def _luminance(color: str) -> float:
+    r, g, b = (int(color[i:i + 2], 16) / 255 for i in (1, 3, 5))
+    lin = [c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4 for c in (r, g, b)]
+    return 0.2126 * lin[0] + 0.7152 * lin[1] + 0.0722 * lin[2]
+
+
+def contrast(a: str, b: str) -> float:
+    """Contrast ratio of two "#RRGGBB" colours (1 to 21), as accessibility guides measure it."""
+    hi, lo = sorted((_luminance(a), _luminance(b)), reverse=True)
+    return (hi + 0.05) / (lo + 0.05)
+
+
+def readable_fill(color: str, text: str = WHITE, ratio: float = 3.0) -> str:
+    """The fill itself when `text` reads on it; otherwise the same hue darkened until it does. White
+    on a light pastel looks like a greyed-out, disabled button."""
+    c = color[:7]
+    r, g, b = (int(c[i:i + 2], 16) for i in (1, 3, 5))
+    k = 1.0
+    while contrast("#%02X%02X%02X" % (round(r * k), round(g * k), round(b * k)), text) < ratio and k > 0:
+        k -= 0.02
+    return "#%02X%02X%02X" % (round(r * k), round(g * k), round(b * k)) + color[7:]
+
+
 def text_button(name, caption, on_click, rect_c, color=None, size=48, font=None, radius=None, tag=None,
                 active=True, icon=None, width=400) -> dict:
-    """A coloured pill with a caption (and an optional white icon at its left). The caption is
-    sized to fit a pill `width` reference pixels wide."""
-    color = color or BUTTON_COLORS["blue"]
+    """A coloured pill with a white caption (and an optional white icon at its left). The caption is
+    sized to fit a pill `width` reference pixels wide; a light fill is deepened so it reads."""
+    color = readable_fill(color or BUTTON_COLORS["blue"])
     kids = []
     has_icon = bool(icon and picture_exists(icon))
     left = 112 if has_icon else 24
