@@ -6,6 +6,8 @@
 #include "engine/storage/storage_service.h"
 #include "shell/RegistrationManager.h"
 
+#include <cctype>
+
 namespace {
 std::string textOf(const slate::Handle<slate::ui::InputField>& f) {
     return f ? f->text() : std::string();
@@ -162,6 +164,18 @@ void UserManager::AutoLogin() {
         });
 }
 
+int UserManager::ClassIndexOf(const std::string& typed) {
+    std::string key;
+    for (unsigned char c : typed)
+        if (std::isalnum(c)) key += static_cast<char>(std::tolower(c));
+    static const std::pair<const char*, int> names[] = {
+        {"nursery", 0}, {"nur", 0}, {"lkg", 1}, {"lowerkg", 1}, {"ukg", 2}, {"upperkg", 2},
+    };
+    for (auto& [name, index] : names)
+        if (key == name) return index;
+    return -1;
+}
+
 void UserManager::SaveUserData() {
     if (waiting_) return;
     const std::string name = textOf(nameInputField);
@@ -182,9 +196,15 @@ void UserManager::SaveUserData() {
             db.InsertUser(user);
             return true;
         },
-        [eng](const Answer<bool>& a) {
+        [eng, className = userClass](const Answer<bool>& a) {
             if (a.error) return;
             eng->prefs().setInt(autoLoginKey, 1);
+            // A class the app has, typed here, is the class chosen: the class screen does not ask
+            // again (its change-class button still offers the choice).
+            if (int k = ClassIndexOf(className); k >= 0) {
+                eng->prefs().setInt(chosenClassKey, k);
+                slate::log::info(slate::log::format("The typed class is remembered as class {0}.", k));
+            }
             eng->prefs().save();
             // Saving the child's details completes registration: the welcome screens stay away.
             RegistrationManager::MarkRegistered(*eng);

@@ -29,6 +29,10 @@ class UserManager : public slate::Component {
   public:
     static constexpr const char* DatabaseName = "UserDatabase.db";
     static constexpr const char* autoLoginKey = "AutoLogin";
+    // Where the class screen keeps the chosen class (ClassSelection's default key).
+    static constexpr const char* chosenClassKey = "SelectedClass";
+    // The class a typed class names (0 Nursery, 1 LKG, 2 UKG; case, spaces and dots ignored), or -1.
+    static int ClassIndexOf(const std::string& typed);
 
     slate::Handle<slate::GameObject> panel1; // entry form
     slate::Handle<slate::GameObject> panel2; // logged-in view

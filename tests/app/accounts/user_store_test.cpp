@@ -225,6 +225,27 @@ TEST_F(LoginNewScreen, SavingTwiceStoresTwoRowsAndTheNextLaunchReportsTheFirst) 
     EXPECT_EQ(f.logs.count("AutoLogin: User found - Name: Asha, Class: LKG, Mobile: 9876543210"), 1);
 }
 
+TEST(TypedClass, NamesAClassWhateverTheWriting) {
+    struct Case {
+        const char* typed;
+        int index;
+    } cases[] = {{"Nursery", 0}, {" nursery ", 0}, {"LKG", 1}, {"l.k.g.", 1}, {"Lower KG", 1}, {"ukg", 2},
+                 {"U K G", 2},   {"Class 2", -1},  {"", -1},   {"LKGG", -1},  {"kg", -1}};
+    for (auto& c : cases)
+        EXPECT_EQ(UserManager::ClassIndexOf(c.typed), c.index) << "'" << c.typed << "'";
+}
+
+TEST_F(LoginNewScreen, ATypedClassOfTheAppIsTheChosenClassSoTheClassScreenDoesNotAskAgain) {
+    open();
+    fill("Asha", "LKG", "9876543210");
+    click(f, kSave);
+    ASSERT_TRUE(settle(f));
+    EXPECT_EQ(f.prefs().getInt(UserManager::chosenClassKey, -1), 1);
+    ASSERT_TRUE(f.load("ClassSelection"));
+    f.steps(3);
+    EXPECT_EQ(f.engine().activeSceneName(), "LKGRealD1Demo");
+}
+
 TEST_F(LoginNewScreen, AnyEmptyFieldStoresNothingAndSaysWhatIsMissingButSpacesCountAsFilled) {
     struct Case {
         const char *name, *cls, *mobile;
