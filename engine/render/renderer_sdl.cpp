@@ -17,11 +17,12 @@ namespace {
 class SdlRenderer : public Renderer {
   public:
     ~SdlRenderer() override {
+        // Textures before their renderer, the renderer before the surface it draws into.
         painter_.reset();
-        if (frameTarget_) SDL_DestroyTexture(frameTarget_);
+        frameTarget_.reset();
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
-        if (surface_) SDL_FreeSurface(surface_);
+        surface_.reset();
         if (ttf_) TTF_Quit();
         if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -69,8 +70,8 @@ class SdlRenderer : public Renderer {
         if (!renderer_ && headless_) {
             // No usable video driver at all: the software renderer can draw into plain memory.
             if (window_) SDL_DestroyWindow(window_), window_ = nullptr;
-            surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
-            if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+            surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
+            if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_.get());
         }
         if (!renderer_) {
             log::error(std::string("Cannot create a renderer: ") + SDL_GetError());
@@ -100,9 +101,8 @@ class SdlRenderer : public Renderer {
             auto dir = painter_->contentDir();
             painter_.reset();
             SDL_DestroyRenderer(renderer_);
-            SDL_FreeSurface(surface_);
-            surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
-            renderer_ = SDL_CreateSoftwareRenderer(surface_);
+            surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
+            renderer_ = SDL_CreateSoftwareRenderer(surface_.get());
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
             painter_ = std::make_unique<SdlPainter>(renderer_, dir);
         } else if (window_ && headless_) {
@@ -112,7 +112,7 @@ class SdlRenderer : public Renderer {
     }
 
     bool saveScreenshot(const std::string& path) override {
-        SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_ARGB8888);
+        detail::SurfaceHandle shot(SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_ARGB8888));
         if (!shot) return fail(path, SDL_GetError());
         bool ok = readPixels(nullptr, shot->pixels, shot->pitch);
         if (ok) {
@@ -128,12 +128,11 @@ class SdlRenderer : public Renderer {
             if (!parent.empty()) std::filesystem::create_directories(parent, ec);
             // The file's close reports what buffered writes hid (a full disk, say).
             SDL_RWops* out = SDL_RWFromFile(path.c_str(), "wb");
-            ok = out && IMG_SavePNG_RW(shot, out, 0) == 0;
+            ok = out && IMG_SavePNG_RW(shot.get(), out, 0) == 0;
             if (out && SDL_RWclose(out) != 0) ok = false;
             if (!ok && out) SDL_SetError("the file could not be written (is the disk full?)");
         }
         std::string err = SDL_GetError();
-        SDL_FreeSurface(shot);
         return ok ? true : fail(path, err);
     }
 
@@ -155,13 +154,13 @@ class SdlRenderer : public Renderer {
         readSize();
         if (useFrameTarget_) {
             int tw = 0, th = 0;
-            if (frameTarget_) SDL_QueryTexture(frameTarget_, nullptr, nullptr, &tw, &th);
+            if (frameTarget_) SDL_QueryTexture(frameTarget_.get(), nullptr, nullptr, &tw, &th);
             if (!frameTarget_ || tw != w_ || th != h_) {
-                if (frameTarget_) SDL_DestroyTexture(frameTarget_);
-                frameTarget_ =
-                    SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w_, h_);
+                frameTarget_.reset();
+                frameTarget_.reset(
+                    SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w_, h_));
             }
-            SDL_SetRenderTarget(renderer_, frameTarget_);
+            SDL_SetRenderTarget(renderer_, frameTarget_.get());
         }
         painter_->beginFrame(w_, h_);
     }
@@ -172,7 +171,7 @@ class SdlRenderer : public Renderer {
     void present() override {
         if (useFrameTarget_ && frameTarget_) {
             SDL_SetRenderTarget(renderer_, nullptr);
-            SDL_RenderCopy(renderer_, frameTarget_, nullptr, nullptr);
+            SDL_RenderCopy(renderer_, frameTarget_.get(), nullptr, nullptr);
         }
         if (window_) SDL_RenderPresent(renderer_);
     }
@@ -240,7 +239,7 @@ class SdlRenderer : public Renderer {
     }
     bool readPixels(const SDL_Rect* r, void* out, int pitch) {
         SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-        if (useFrameTarget_ && frameTarget_) SDL_SetRenderTarget(renderer_, frameTarget_);
+        if (useFrameTarget_ && frameTarget_) SDL_SetRenderTarget(renderer_, frameTarget_.get());
         bool ok = SDL_RenderReadPixels(renderer_, r, SDL_PIXELFORMAT_ARGB8888, out, pitch) == 0;
         if (useFrameTarget_) SDL_SetRenderTarget(renderer_, previous);
         return ok;
@@ -255,8 +254,8 @@ class SdlRenderer : public Renderer {
     bool useFrameTarget_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Surface* surface_ = nullptr;
-    SDL_Texture* frameTarget_ = nullptr;
+    detail::SurfaceHandle surface_; // the memory-only backend's pixels
+    detail::TextureHandle frameTarget_;
     std::unique_ptr<SdlPainter> painter_;
     int w_ = 1, h_ = 1;
 };

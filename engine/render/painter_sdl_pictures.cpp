@@ -1,0 +1,368 @@
+// The SDL painter's pictures: where a quad lands on screen, drawing through resized, tinted
+// and halved copies (or stretching on the fly while a size is still changing), nine-slicing,
+// and masked pictures.
+#include "engine/render/painter_sdl.h"
+
+#include "engine/core/log.h"
+#include "engine/render/resample_impl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace slate::render {
+
+using namespace detail;
+
+SdlPainter::Placement SdlPainter::place(const std::array<Vec2, 4>& c) {
+    Placement pl;
+    Vec2 e1 = c[1] - c[0], e2 = c[3] - c[0];
+    float l1 = e1.length(), l2 = e2.length();
+    if (l1 < 1e-3f || l2 < 1e-3f) return pl;
+    bool parallelogram = Vec2::distance(c[0] + e1 + e2, c[2]) < 0.5f;
+    bool square = std::fabs(e1.x * e2.x + e1.y * e2.y) < 1e-3f * l1 * l2;
+    if (!parallelogram || !square) {
+        pl.kind = Placement::Skewed;
+        return pl;
+    }
+    if (std::fabs(e1.y) < 0.01f && std::fabs(e2.x) < 0.01f) {
+        pl.kind = Placement::Upright;
+        float x0 = std::min(c[0].x, c[1].x), x1 = std::max(c[0].x, c[1].x);
+        float y0 = std::min(c[0].y, c[3].y), y1 = std::max(c[0].y, c[3].y);
+        int ix0 = pixel(x0), iy0 = pixel(y0);
+        pl.dst = {ix0, iy0, std::max(1, pixel(x1) - ix0), std::max(1, pixel(y1) - iy0)};
+        pl.flipX = e1.x < 0;
+        pl.flipY = e2.y < 0;
+        return pl;
+    }
+    pl.kind = Placement::Turned;
+    pl.flipY = e1.x * e2.y - e1.y * e2.x < 0;
+    pl.angle = std::atan2(e1.y, e1.x) * 180.0 / 3.14159265358979323846;
+    Vec2 centre = (c[0] + c[2]) / 2;
+    pl.fdst = {centre.x - l1 / 2, centre.y - l2 / 2, l1, l2};
+    return pl;
+}
+
+void SdlPainter::blitUpright(Picture& p, SDL_Rect src, SDL_Rect dst, bool flipX, bool flipY, Color tint) {
+    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return;
+    const uint32_t tk = tintKey(tint);
+    const bool sameSize = dst.w == src.w && dst.h == src.h && !flipX && !flipY;
+    if (sameSize && tk == kUntinted) {
+        if (!pictures_.fullTexture(p)) return;
+        setTint(p.texture.get(), tint);
+        SDL_RenderCopy(state_.renderer, p.texture.get(), &src, &dst);
+        return;
+    }
+    // Resized and tinted copies are cached per size and tint; both are laid down one to one.
+    std::string region = p.path + '|' + std::to_string(src.x) + ',' + std::to_string(src.y) + ',' +
+                         std::to_string(src.w) + ',' + std::to_string(src.h);
+    std::string key = region + '|' + std::to_string(dst.w) + 'x' + std::to_string(dst.h) +
+                      (flipX ? "|fx" : "") + (flipY ? "|fy" : "") +
+                      (tk == kUntinted ? std::string() : '|' + std::to_string(tk));
+    if (static_cast<long long>(dst.w) * dst.h > kMaxCopyPixels) {
+        // Far larger than any screen (a picture blown up by its content): never copied whole.
+        stretchUpright(p, src, dst, flipX, flipY, tint);
+        return;
+    }
+    SDL_Texture* copy = pictures_.copy(key);
+    if (!copy) {
+        SDL_Surface* d = nullptr;
+        if (!state_.settledSize(region, dst.w, dst.h, tk) || !(d = pictures_.decoded(p))) {
+            // Animating (a new size or tint every frame): stretched and tinted on the fly, and
+            // drawn properly once it holds still.
+            state_.provisional = true;
+            stretchUpright(p, src, dst, flipX, flipY, tint);
+            return;
+        }
+        std::vector<uint32_t> px;
+        const auto* pixels = static_cast<const uint32_t*>(d->pixels);
+        const int pitch = d->pitch / 4;
+        if (sameSize) {
+            px.resize(static_cast<size_t>(src.w) * src.h);
+            for (int y = 0; y < src.h; ++y)
+                std::memcpy(&px[static_cast<size_t>(y) * src.w],
+                            pixels + static_cast<size_t>(src.y + y) * pitch + src.x,
+                            static_cast<size_t>(src.w) * 4);
+        } else {
+            px = detail::resample(pixels, pitch, src.x, src.y, src.w, src.h, dst.w, dst.h, flipX, flipY);
+        }
+        bakeTint(px.data(), px.size(), tk);
+        copy = pictures_.storeCopy(key, px, dst.w, dst.h);
+        if (!copy) return;
+    }
+    SDL_RenderCopy(state_.renderer, copy, nullptr, &dst);
+}
+
+void SdlPainter::stretchUpright(Picture& p, SDL_Rect src, SDL_Rect dst, bool flipX, bool flipY, Color tint) {
+    if (static_cast<long long>(dst.w) * dst.h <= kMaxCopyPixels) {
+        SDL_FRect s{static_cast<float>(src.x), static_cast<float>(src.y), static_cast<float>(src.w),
+                    static_cast<float>(src.h)};
+        SDL_Texture* tex = pictures_.pickLevel(p, s, std::min(dst.w / s.w, dst.h / s.h));
+        if (!tex) return;
+        setTint(tex, tint);
+        SDL_Rect si = toRect(s);
+        const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+        if (flip)
+            SDL_RenderCopyEx(state_.renderer, tex, &si, &dst, 0, nullptr,
+                             static_cast<SDL_RendererFlip>(flip));
+        else
+            SDL_RenderCopy(state_.renderer, tex, &si, &dst);
+        return;
+    }
+    // SDL's software renderer stretches a destination that crosses the screen's edge through a
+    // scratch surface of its whole size: only the part on screen is sampled (one source pixel
+    // may span thousands of screen pixels, so not through a whole-pixel source rectangle).
+    SDL_Rect screen{0, 0, std::max(1, state_.width), std::max(1, state_.height)}, shown;
+    SDL_Surface* d = pictures_.decoded(p);
+    SDL_Texture* canvas = screenTexture();
+    if (!d || !canvas || !SDL_IntersectRect(&dst, &screen, &shown)) return;
+    std::vector<int> columns(shown.w);
+    for (int i = 0; i < shown.w; ++i) {
+        double t = (shown.x + i + 0.5 - dst.x) / dst.w;
+        columns[i] = std::clamp(src.x + static_cast<int>((flipX ? 1 - t : t) * src.w), 0, d->w - 1);
+    }
+    lineBuffer_.resize(static_cast<size_t>(shown.w) * shown.h);
+    for (int j = 0; j < shown.h; ++j) {
+        double t = (shown.y + j + 0.5 - dst.y) / dst.h;
+        int row = std::clamp(src.y + static_cast<int>((flipY ? 1 - t : t) * src.h), 0, d->h - 1);
+        const auto* in =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(d->pixels) + row * d->pitch);
+        uint32_t* out = &lineBuffer_[static_cast<size_t>(j) * shown.w];
+        for (int i = 0; i < shown.w; ++i)
+            out[i] = in[columns[i]];
+    }
+    bakeTint(lineBuffer_.data(), lineBuffer_.size(), tintKey(tint));
+    SDL_UpdateTexture(canvas, &shown, lineBuffer_.data(), shown.w * 4);
+    SDL_RenderCopy(state_.renderer, canvas, &shown, &shown);
+}
+
+void SdlPainter::drawPictureQuad(Picture& p, SDL_FRect s, const std::array<Vec2, 4>& corners, Color tint) {
+    Placement pl = place(corners);
+    if (pl.kind == Placement::Empty) return;
+    if (pl.kind == Placement::Upright) {
+        blitUpright(p, toRect(s), pl.dst, pl.flipX, pl.flipY, tint);
+        return;
+    }
+    float scale =
+        std::min((corners[1] - corners[0]).length() / s.w, (corners[3] - corners[0]).length() / s.h);
+    int w = p.w, h = p.h;
+    SDL_Texture* tex = pictures_.pickLevel(p, s, scale);
+    if (!tex) return;
+    if (tex != p.texture.get())
+        SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+    else if (tintKey(tint) != kUntinted)
+        if (SDL_Texture* baked = pictures_.tintedPicture(p, tint)) {
+            tex = baked;
+            tint = Color::white();
+        }
+    drawTextureQuad(tex, s, w, h, corners, tint);
+}
+
+void SdlPainter::drawTextureQuad(SDL_Texture* tex, SDL_FRect src, int texW, int texH,
+                                 const std::array<Vec2, 4>& c, Color tint) {
+    Vec2 e1 = c[1] - c[0], e2 = c[3] - c[0];
+    float l1 = e1.length(), l2 = e2.length();
+    if (l1 < 1e-3f || l2 < 1e-3f || tint.a <= 0) return;
+    setTint(tex, tint);
+    Vec2 opposite = c[0] + e1 + e2;
+    bool parallelogram = Vec2::distance(opposite, c[2]) < 0.5f;
+    float dot = e1.x * e2.x + e1.y * e2.y;
+    // SDL turns and stretches through scratch surfaces of the destination's size; one far
+    // larger than the screen goes as triangles, which are only filled where they show.
+    const bool huge = static_cast<double>(l1) * l2 > static_cast<double>(kMaxCopyPixels);
+    if (parallelogram && !huge && std::fabs(dot) < 1e-3f * l1 * l2) {
+        SDL_Rect s = toRect(src);
+        bool flipV = e1.x * e2.y - e1.y * e2.x < 0;
+        double angle = std::atan2(e1.y, e1.x) * 180.0 / 3.14159265358979323846;
+        Vec2 centre = (c[0] + c[2]) / 2;
+        SDL_FRect dst{centre.x - l1 / 2, centre.y - l2 / 2, l1, l2};
+        int flip = flipV ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+        if (std::fabs(std::fabs(angle) - 180) < 0.01) { // half a turn is both flips
+            angle = 0;
+            flip ^= SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL;
+        }
+        if (std::fabs(angle) < 0.01 && flip == SDL_FLIP_NONE)
+            SDL_RenderCopyF(state_.renderer, tex, &s, &dst);
+        else
+            SDL_RenderCopyExF(state_.renderer, tex, &s, &dst, std::fabs(angle) < 0.01 ? 0 : angle, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    // Skewed: two textured triangles (a quad reaching far past the screen is left out).
+    if (!std::all_of(c.begin(), c.end(), withinReach)) {
+        if (state_.firstReport("quadreach"))
+            log::warn("A picture placed far outside the screen as a turned or skewed shape is left out.");
+        return;
+    }
+    float u0 = src.x / texW, v0 = src.y / texH, u1 = (src.x + src.w) / texW, v1 = (src.y + src.h) / texH;
+    SDL_Color white{255, 255, 255, 255};
+    SDL_Vertex v[4] = {{{c[0].x, c[0].y}, white, {u0, v0}},
+                       {{c[1].x, c[1].y}, white, {u1, v0}},
+                       {{c[2].x, c[2].y}, white, {u1, v1}},
+                       {{c[3].x, c[3].y}, white, {u0, v1}}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(state_.renderer, tex, v, 4, idx, 6);
+}
+
+void SdlPainter::execute(const draw::Image& cmd) {
+    const Rect src = cmd.src, dst = cmd.dst;
+    const Color tint = cmd.tint;
+    if (clippedOut_ || tint.a <= 0 || dst.w == 0 || dst.h == 0) return;
+    // Negative sizes mirror the picture.
+    std::array<Vec2, 4> q{Vec2{dst.x, dst.y}, Vec2{dst.x + dst.w, dst.y}, Vec2{dst.x + dst.w, dst.y + dst.h},
+                          Vec2{dst.x, dst.y + dst.h}};
+    drawImageQuad(cmd.picture, src, q, tint);
+}
+
+void SdlPainter::execute(const draw::ImageQuad& cmd) {
+    const std::string& path = cmd.picture;
+    const Rect src = cmd.src;
+    const std::array<Vec2, 4>& corners = cmd.corners;
+    const Color tint = cmd.tint;
+    if (clippedOut_ || tint.a <= 0) return;
+    Picture* p = pictures_.picture(path);
+    if (!p) return;
+    // Source rectangles are in the file's pixels; a reduced picture has fewer.
+    SDL_FRect s = src.w > 0
+                      ? SDL_FRect{src.x * p->scale, src.y * p->scale, src.w * p->scale, src.h * p->scale}
+                      : SDL_FRect{0, 0, static_cast<float>(p->w), static_cast<float>(p->h)};
+    // Only what the picture has can be shown.
+    const float x0 = std::clamp(s.x, 0.f, static_cast<float>(p->w)),
+                y0 = std::clamp(s.y, 0.f, static_cast<float>(p->h));
+    s = {x0, y0, std::clamp(s.x + s.w, 0.f, static_cast<float>(p->w)) - x0,
+         std::clamp(s.y + s.h, 0.f, static_cast<float>(p->h)) - y0};
+    if (!(s.w > 0 && s.h > 0)) return;
+    drawPictureQuad(*p, s, far(corners), tint);
+}
+
+void SdlPainter::execute(const draw::ImageSliced& cmd) {
+    const std::string& path = cmd.picture;
+    Rect border = cmd.border, dst = cmd.dst;
+    const Color tint = cmd.tint;
+    float scale = cmd.scale;
+    if (clippedOut_ || tint.a <= 0 || !(dst.w > 0 && dst.h > 0)) return;
+    Picture* p = pictures_.picture(path);
+    if (!p) return;
+    dst = far(dst);
+    // Borders are in the file's pixels; a reduced picture has fewer.
+    const float k = p->scale;
+    border = {border.x * k, border.y * k, border.w * k, border.h * k};
+    scale = std::isfinite(scale) ? std::clamp(scale / k, 0.f, kFar) : 1.f;
+    const float W = static_cast<float>(p->w), H = static_cast<float>(p->h);
+    float l = std::clamp(border.x, 0.f, W), t = std::clamp(border.y, 0.f, H);
+    float r = std::clamp(border.w, 0.f, W - l), b = std::clamp(border.h, 0.f, H - t);
+    float dl = l * scale, dr = r * scale, dt = t * scale, db = b * scale;
+    if (dl + dr > dst.w && dl + dr > 0) {
+        float f = dst.w / (dl + dr);
+        dl *= f, dr *= f;
+    }
+    if (dt + db > dst.h && dt + db > 0) {
+        float f = dst.h / (dt + db);
+        dt *= f, db *= f;
+    }
+    const int sx[4] = {0, static_cast<int>(l), static_cast<int>(W - r), static_cast<int>(W)};
+    const int sy[4] = {0, static_cast<int>(t), static_cast<int>(H - b), static_cast<int>(H)};
+    // Whole destination pixels, so neighbouring patches neither overlap nor leave seams.
+    auto px = [](float v) { return pixel(v); };
+    const int dx[4] = {px(dst.x), px(dst.x + dl), px(dst.x + dst.w - dr), px(dst.x + dst.w)};
+    const int dy[4] = {px(dst.y), px(dst.y + dt), px(dst.y + dst.h - db), px(dst.y + dst.h)};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            blitUpright(*p, {sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]},
+                        {dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]}, false, false, tint);
+}
+
+void SdlPainter::execute(const draw::ImageMasked& cmd) {
+    const std::string& path = cmd.picture;
+    const Rect src = cmd.src;
+    const std::array<Vec2, 4>& corners = cmd.corners;
+    const Color tint = cmd.tint;
+    const std::vector<MaskShape>& masks = cmd.masks;
+    const bool visibleInside = cmd.visibleInside;
+    if (clippedOut_ || tint.a <= 0) return;
+    if (masks.empty()) {
+        if (!visibleInside) drawImageQuad(path, src, corners, tint);
+        return;
+    }
+    Picture* p = pictures_.picture(path);
+    if (!p) return;
+    const float k = p->scale;
+    SDL_Rect s =
+        src.w > 0 ? toRect({src.x * k, src.y * k, src.w * k, src.h * k}) : SDL_Rect{0, 0, p->w, p->h};
+    SDL_Rect whole{0, 0, p->w, p->h};
+    if (!SDL_IntersectRect(&s, &whole, &s)) return;
+    Placement pl = place(far(corners));
+    if (pl.kind == Placement::Empty) return;
+    // Upright sprites keep their masked copy at screen size: stamps are cut at screen
+    // resolution and the copy is laid down one to one (unless that is far larger than any
+    // screen; then the copy stays at the picture's size).
+    const bool upright =
+        pl.kind == Placement::Upright && static_cast<long long>(pl.dst.w) * pl.dst.h <= kMaxCopyPixels;
+    const int w = upright ? pl.dst.w : s.w, h = upright ? pl.dst.h : s.h;
+
+    std::string key = path + '|' + std::to_string(s.x) + ',' + std::to_string(s.y) + ',' +
+                      std::to_string(s.w) + ',' + std::to_string(s.h) + (visibleInside ? "|in" : "|out");
+    if (upright)
+        key +=
+            '|' + std::to_string(w) + 'x' + std::to_string(h) + (pl.flipX ? "x" : "") + (pl.flipY ? "y" : "");
+    auto& slot = masked_.slot(key);
+    if (!slot) {
+        SDL_Surface* d = pictures_.decoded(*p);
+        if (!d) return;
+        auto copy = std::make_unique<detail::MaskedCopies::Copy>();
+        const auto* pixels = static_cast<const uint8_t*>(d->pixels);
+        if (upright) {
+            auto px = detail::resample(reinterpret_cast<const uint32_t*>(pixels), d->pitch / 4, s.x, s.y, s.w,
+                                       s.h, w, h, pl.flipX, pl.flipY);
+            copy->image.setPixels(reinterpret_cast<const uint8_t*>(px.data()), w * 4, w, h);
+        } else {
+            copy->image.setPixels(pixels + s.y * d->pitch + s.x * 4, d->pitch, w, h);
+        }
+        copy->texture.reset(
+            SDL_CreateTexture(state_.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
+        if (!copy->texture) return;
+        SDL_SetTextureBlendMode(copy->texture.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(copy->texture.get(), SDL_ScaleModeLinear);
+        slot = std::move(copy);
+    }
+    slot->lastUsed = state_.frame;
+    std::array<Vec2, 4> placed = far(corners);
+    if (upright) { // the mirroring is in the copy already
+        float x0 = static_cast<float>(pl.dst.x), y0 = static_cast<float>(pl.dst.y);
+        float x1 = x0 + static_cast<float>(w), y1 = y0 + static_cast<float>(h);
+        placed = {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x1, y1}, Vec2{x0, y1}};
+    }
+    detail::IRect dirty = slot->image.sync(placed, visibleInside, masks,
+                                           [this](const std::string& m) { return masked_.alpha(m); });
+    // The tint is baked into the copy; a new tint rewrites all of it.
+    const uint32_t tk = tintKey(tint);
+    if (tk != slot->tint) {
+        dirty = {0, 0, w, h};
+        slot->tint = tk;
+    }
+    if (!dirty.empty()) {
+        SDL_Rect r{dirty.x, dirty.y, dirty.w, dirty.h};
+        void* out = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(slot->texture.get(), &r, &out, &pitch) == 0) {
+            slot->image.writeOutput(dirty, static_cast<uint8_t*>(out), pitch);
+            for (int y = 0; y < dirty.h && tk != kUntinted; ++y)
+                bakeTint(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + y * pitch),
+                         static_cast<size_t>(dirty.w), tk);
+            SDL_UnlockTexture(slot->texture.get());
+        }
+    }
+    if (upright) {
+        SDL_RenderCopy(state_.renderer, slot->texture.get(), nullptr, &pl.dst);
+    } else {
+        drawTextureQuad(slot->texture.get(), {0, 0, static_cast<float>(w), static_cast<float>(h)}, w, h,
+                        corners, Color::white());
+    }
+}
+
+Vec2 SdlPainter::imageSize(const std::string& path) {
+    Picture* p = pictures_.picture(path);
+    return p ? Vec2{std::round(p->w / p->scale), std::round(p->h / p->scale)} : Vec2{0, 0};
+}
+
+} // namespace slate::render

@@ -1,0 +1,258 @@
+#include "engine/render/picture_cache.h"
+
+#include "engine/core/log.h"
+#include "engine/render/picture_header.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace slate::render::detail {
+namespace {
+
+// Halves an ARGB8888 surface with a box filter, averaging colour weighted by alpha so
+// transparent pixels do not darken the edges.
+SurfaceHandle halve(SDL_Surface* s) {
+    int w = std::max(1, s->w / 2), h = std::max(1, s->h / 2);
+    SurfaceHandle out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!out) return nullptr;
+    for (int y = 0; y < h; ++y) {
+        auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
+        for (int x = 0; x < w; ++x) {
+            uint32_t sa = 0, sr = 0, sg = 0, sb = 0;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    int sx = std::min(s->w - 1, 2 * x + dx), sy = std::min(s->h - 1, 2 * y + dy);
+                    uint32_t p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                                   sy * s->pitch)[sx];
+                    uint32_t a = p >> 24;
+                    sa += a;
+                    sr += ((p >> 16) & 0xff) * a;
+                    sg += ((p >> 8) & 0xff) * a;
+                    sb += (p & 0xff) * a;
+                }
+            uint32_t a = (sa + 2) / 4;
+            uint32_t r = sa ? sr / sa : 0, g = sa ? sg / sa : 0, b = sa ? sb / sa : 0;
+            dst[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+SurfaceHandle PictureCache::loadSurface(const std::string& path) {
+    std::filesystem::path full = s_.resolve(path);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(full, ec)) {
+        if (s_.firstReport(path)) log::error("Picture not found: " + path);
+        return nullptr;
+    }
+    // The bytes say what the file is, whatever its name; each format goes to its own decoder
+    // only, so a file is never decoded by a format whose size was not read first.
+    PictureHeader header = readPictureHeader(full);
+    auto unreadable = [&](const std::string& why) {
+        if (s_.firstReport(path)) log::error("Picture could not be read: " + path + " (" + why + ")");
+        return nullptr;
+    };
+    if (header.format == PictureFormat::Unknown) return unreadable("not a PNG, JPEG or BMP picture");
+    if (!header.sized())
+        return unreadable(std::string("its ") + pictureFormatName(header.format) + " header gives no size");
+    if (header.pixels() > kRefusedPicturePixels) {
+        if (s_.firstReport("toolarge:" + path))
+            log::error(
+                log::format("Picture {0} is {1} x {2} pixels, too large to load ({3} Mpx at most); it is "
+                            "left out.",
+                            path, header.width, header.height, kRefusedPicturePixels >> 20));
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
+    SurfaceHandle raw(rw ? IMG_LoadTyped_RW(rw, 1,
+                                            header.format == PictureFormat::Png    ? "PNG"
+                                            : header.format == PictureFormat::Jpeg ? "JPG"
+                                                                                   : "BMP")
+                         : nullptr);
+    if (!raw) return unreadable(IMG_GetError());
+    if (static_cast<long long>(raw->w) * raw->h > kRefusedPicturePixels) // the header lied
+        return unreadable("it holds more pixels than its header says");
+    return SurfaceHandle(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+}
+
+SurfaceHandle PictureCache::loadPicture(const std::string& path, float& scale) {
+    scale = 1;
+    SurfaceHandle s = loadSurface(path);
+    if (!s) return nullptr;
+    const int w0 = s->w, h0 = s->h;
+    while (s && (static_cast<long long>(s->w) * s->h > kMaxPicturePixels ||
+                 std::max(s->w, s->h) > kMaxPictureSide))
+        s = halve(s.get());
+    if (!s) return nullptr;
+    if (s->w != w0 || s->h != h0) {
+        scale = static_cast<float>(s->w) / static_cast<float>(w0);
+        if (s_.firstReport("reduced:" + path))
+            log::warn(log::format(
+                "Picture {0} is {1} x {2} pixels, more than a picture may have ({3} Mpx, {4} a side); "
+                "it is shown reduced to {5} x {6}.",
+                path, w0, h0, kMaxPicturePixels >> 20, kMaxPictureSide, s->w, s->h));
+    }
+    return s;
+}
+
+SDL_Surface* PictureCache::decoded(Picture& p) {
+    p.pixelsUsed = s_.tick;
+    if (!p.pixels && !p.missing) {
+        float scale = 1;
+        p.pixels = loadPicture(p.path, scale);
+        // The file changed under the same name: what is drawn from it keeps the first size.
+        if (p.pixels && (p.pixels->w != p.w || p.pixels->h != p.h)) p.pixels.reset();
+    }
+    return p.pixels.get();
+}
+
+PictureCache::Picture* PictureCache::picture(const std::string& path) {
+    if (path.empty()) return nullptr;
+    auto it = pictures_.find(path);
+    if (it == pictures_.end()) {
+        Picture p;
+        p.path = path;
+        if (SurfaceHandle s = loadPicture(path, p.scale)) {
+            p.w = s->w;
+            p.h = s->h;
+            p.pixels = std::move(s);
+            p.pixelsUsed = s_.tick;
+        }
+        p.missing = !p.pixels;
+        it = pictures_.emplace(path, std::move(p)).first;
+    }
+    it->second.lastUsed = s_.frame;
+    return it->second.missing ? nullptr : &it->second;
+}
+
+SDL_Texture* PictureCache::fullTexture(Picture& p) {
+    // Made on first need only: a picture drawn at another size than its own is only ever
+    // shown through its resized copy, so it is held once, at the size it is shown.
+    if (!p.texture && decoded(p)) p.texture = blendingTexture(s_.renderer, p.pixels.get());
+    return p.texture.get();
+}
+
+void PictureCache::buildSmaller(Picture& p) {
+    p.smallerBuilt = true;
+    SDL_Surface* s = decoded(p);
+    SurfaceHandle level; // the halved pixels s points at, once it is no longer the picture's own
+    while (s && std::min(s->w, s->h) >= 32 && p.smaller.size() < 6) {
+        level = halve(s);
+        s = level.get();
+        if (!s) break;
+        TextureHandle t = blendingTexture(s_.renderer, s);
+        if (!t) break;
+        p.smaller.push_back(std::move(t));
+    }
+}
+
+SDL_Texture* PictureCache::pickLevel(Picture& p, SDL_FRect& src, float scale) {
+    if (scale >= 0.5f || std::min(p.w, p.h) < 64) return fullTexture(p);
+    if (!p.smallerBuilt) buildSmaller(p);
+    int level = 0;
+    float s = scale;
+    while (s < 0.5f && level < static_cast<int>(p.smaller.size())) {
+        s *= 2;
+        ++level;
+    }
+    if (level == 0) return fullTexture(p);
+    float f = 1.f / static_cast<float>(1 << level);
+    src = {src.x * f, src.y * f, src.w * f, src.h * f};
+    return p.smaller[level - 1].get();
+}
+
+SDL_Texture* PictureCache::copy(const std::string& key) {
+    auto it = scaled_.find(key);
+    if (it == scaled_.end()) return nullptr;
+    it->second.lastUsed = s_.frame;
+    return it->second.texture.get();
+}
+
+void PictureCache::dropCopy(std::unordered_map<std::string, Copy>::iterator it) {
+    scaledBytes_ -= it->second.bytes;
+    scaled_.erase(it);
+}
+
+SDL_Texture* PictureCache::storeCopy(const std::string& key, const std::vector<uint32_t>& px, int w, int h) {
+    TextureHandle t(SDL_CreateTexture(s_.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h));
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t.get(), nullptr, px.data(), w * 4);
+    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);
+    size_t bytes = static_cast<size_t>(w) * h * 4;
+    // Over budget: drop the copies that were drawn longest ago, but none this frame shows.
+    while (scaledBytes_ + bytes > kScaledBudget && !scaled_.empty()) {
+        auto oldest = std::min_element(scaled_.begin(), scaled_.end(), [](auto& a, auto& b) {
+            return a.second.lastUsed < b.second.lastUsed;
+        });
+        if (oldest->second.lastUsed >= s_.frame) break;
+        dropCopy(oldest);
+    }
+    scaledBytes_ += bytes;
+    return scaled_.emplace(key, Copy{std::move(t), bytes, s_.frame}).first->second.texture.get();
+}
+
+SDL_Texture* PictureCache::tintedPicture(Picture& p, Color tint) {
+    const uint32_t tk = tintKey(tint);
+    std::string region = p.path + "|whole";
+    std::string key = region + '|' + std::to_string(tk);
+    if (SDL_Texture* t = copy(key)) return t;
+    SDL_Surface* d = nullptr;
+    if (!s_.settledSize(region, p.w, p.h, tk) || !(d = decoded(p))) {
+        s_.provisional = true;
+        return nullptr;
+    }
+    std::vector<uint32_t> px(static_cast<size_t>(p.w) * p.h);
+    for (int y = 0; y < p.h; ++y)
+        std::memcpy(&px[static_cast<size_t>(y) * p.w], static_cast<const uint8_t*>(d->pixels) + y * d->pitch,
+                    static_cast<size_t>(p.w) * 4);
+    bakeTint(px.data(), px.size(), tk);
+    return storeCopy(key, px, p.w, p.h);
+}
+
+void PictureCache::releasePixels(long long keptTicks) {
+    for (auto& [_, p] : pictures_)
+        if (p.pixels && s_.tick - p.pixelsUsed > keptTicks) p.pixels.reset();
+}
+
+void PictureCache::sweep(long long frames, long long idleFrames) {
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        auto next = std::next(it);
+        if (s_.frame - it->second.lastUsed > frames) dropCopy(it);
+        it = next;
+    }
+    std::erase_if(pictures_,
+                  [&](auto& e) { return !e.second.missing && s_.frame - e.second.lastUsed > idleFrames; });
+}
+
+void PictureCache::releaseUnusedSince(long long frame) {
+    std::erase_if(pictures_, [frame](auto& e) { return e.second.lastUsed < frame; });
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        auto next = std::next(it);
+        if (it->second.lastUsed < frame) dropCopy(it);
+        it = next;
+    }
+}
+
+size_t PictureCache::decodedBytes() const {
+    size_t n = 0;
+    for (auto& [_, p] : pictures_)
+        if (p.pixels) n += static_cast<size_t>(p.pixels->pitch) * p.pixels->h;
+    return n;
+}
+
+size_t PictureCache::textureBytes() const {
+    size_t n = 0;
+    for (auto& [_, p] : pictures_) {
+        n += bytesOf(p.texture.get());
+        for (auto& t : p.smaller)
+            n += bytesOf(t.get());
+    }
+    return n;
+}
+
+} // namespace slate::render::detail

@@ -1,0 +1,91 @@
+#pragma once
+// The SDL painter's pictures (private to the render layer): decoded pixels, the textures drawn
+// from them, halved copies for pictures shown far below their size, and resized or tinted
+// copies under one byte budget. Pixels are decoded when a copy is made and let go soon after,
+// so a picture is held once, at the size it is shown.
+#include "engine/render/sdl_common_impl.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace slate::render::detail {
+
+class PictureCache {
+  public:
+    // Resized and tinted copies kept, least recently drawn out first (never one the frame
+    // being drawn uses: a screen needing more keeps what it shows).
+    static constexpr size_t kScaledBudget = 48u << 20;
+    // A picture is decoded at most this large; a larger one is halved until it fits, and a
+    // file whose header claims more than kRefusedPicturePixels is not decoded at all (decoding
+    // one takes eight bytes a pixel at its peak: the file's pixels and their converted copy).
+    static constexpr long long kMaxPicturePixels = 16ll << 20;
+    static constexpr int kMaxPictureSide = 16384;
+    static constexpr long long kRefusedPicturePixels = 24ll << 20;
+    // Resized copies larger than this are not made; such a picture is stretched as it is drawn.
+    static constexpr long long kMaxCopyPixels = 16ll << 20;
+
+    struct Picture {
+        std::string path;
+        TextureHandle texture; // at its own size, made on first need
+        // ARGB8888 pixels for making copies (resized, tinted, masked, halved).
+        SurfaceHandle pixels;
+        int w = 0, h = 0; // of the decoded pixels
+        float scale = 1;  // decoded pixels per picture pixel (below 1 for reduced pictures)
+        bool missing = false;
+        long long lastUsed = 0;
+        long long pixelsUsed = 0; // tick when the decoded pixels were last needed
+        // Halved copies for turned pictures drawn far below natural size (built on first need).
+        std::vector<TextureHandle> smaller;
+        bool smallerBuilt = false;
+    };
+
+    explicit PictureCache(PainterState& state) : s_(state) {}
+
+    // The picture of a content path, loaded on first use (null if it cannot be).
+    Picture* picture(const std::string& path);
+    // The decoded pixels of a picture, decoded again if they were let go (null if the file is gone).
+    SDL_Surface* decoded(Picture& p);
+    // A picture file decoded, reduced when too large (scale: decoded per file pixel).
+    SurfaceHandle loadPicture(const std::string& path, float& scale);
+    SDL_Texture* fullTexture(Picture& p);
+    // Texture and source rectangle to use for drawing `src` of a picture at `scale`.
+    SDL_Texture* pickLevel(Picture& p, SDL_FRect& src, float scale);
+
+    // A resized or tinted copy kept under `key`, marked as drawn this frame (null if none).
+    SDL_Texture* copy(const std::string& key);
+    // Keeps a copy (w x h ARGB8888 pixels) under the copies' byte budget.
+    SDL_Texture* storeCopy(const std::string& key, const std::vector<uint32_t>& px, int w, int h);
+    // The whole picture with a tint baked in (null while the tint is still changing).
+    SDL_Texture* tintedPicture(Picture& p, Color tint);
+
+    // Decoded pixels nobody needed lately are let go.
+    void releasePixels(long long keptTicks);
+    // Copies not drawn for `frames`, and pictures not drawn for `idleFrames`, are let go.
+    void sweep(long long frames, long long idleFrames);
+    void releaseUnusedSince(long long frame);
+
+    int count() const { return static_cast<int>(pictures_.size()); }
+    int copies() const { return static_cast<int>(scaled_.size()); }
+    size_t copyBytes() const { return scaledBytes_; }
+    size_t decodedBytes() const;
+    // Textures of the pictures themselves and their halved copies.
+    size_t textureBytes() const;
+
+  private:
+    struct Copy {
+        TextureHandle texture;
+        size_t bytes = 0;
+        long long lastUsed = 0;
+    };
+    SurfaceHandle loadSurface(const std::string& path); // ARGB8888; null if missing
+    void buildSmaller(Picture& p);
+    void dropCopy(std::unordered_map<std::string, Copy>::iterator it);
+
+    PainterState& s_;
+    std::unordered_map<std::string, Picture> pictures_;
+    std::unordered_map<std::string, Copy> scaled_;
+    size_t scaledBytes_ = 0;
+};
+
+} // namespace slate::render::detail
