@@ -5,6 +5,7 @@
 #include "match3/components.h"
 #include "matching/components.h"
 #include "memory/components.h"
+#include "progress/components.h"
 #include "puzzle/components.h"
 #include "quiz/components.h"
 #include "shell/components.h"
@@ -17,6 +18,7 @@ void registerAppComponents(slate::Registry& registry) {
     registerMatchThreeComponents(registry);
     registerMatchingComponents(registry);
     registerMemoryComponents(registry);
+    registerProgressComponents(registry);
     registerPuzzleComponents(registry);
     registerQuizComponents(registry);
     registerShellComponents(registry);

@@ -11,6 +11,8 @@ class ClassSelection : public slate::Component {
   public:
     std::vector<std::string> classSceneNames; // one per class button, in button order
     std::string playerPrefsKey = "SelectedClass";
+    // Asked first when two or more children share the device and none was chosen yet ("" = never).
+    std::string whoIsPlayingScene = "WhoIsPlaying";
 
     void SelectClass(int classIndex);
     void LoadClassScene(int classIndex);

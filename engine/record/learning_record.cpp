@@ -63,6 +63,7 @@ void LearningRecord::openAnswered(const storage::Outcome<OpenReport>& o) {
     case OpenReport::Result::Ready:
         state_ = State::Ready;
         notice_ = r.keptAside.empty() ? "" : r.message;
+        refreshChildren();
         break;
     case OpenReport::Result::Refused:
         state_ = State::Refused;
@@ -76,6 +77,75 @@ void LearningRecord::openAnswered(const storage::Outcome<OpenReport>& o) {
         log::error(r.message);
         break;
     }
+}
+
+const Child* LearningRecord::findChild(std::int64_t id) const {
+    for (const Child& c : children_)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+void LearningRecord::refreshChildren(std::function<void()> done) {
+    std::weak_ptr<bool> alive = alive_;
+    run<std::vector<Child>>(
+        [](RecordStore& s) { return s.children(); },
+        [this, alive, done = std::move(done)](const storage::Outcome<std::vector<Child>>& o) {
+            if (alive.expired()) return;
+            if (o.ok()) {
+                children_ = *o.value;
+                childrenKnown_ = true;
+                if (activeChild_ != 0 && !findChild(activeChild_)) setActiveChild(0);
+            }
+            if (done) done();
+        });
+}
+
+void LearningRecord::addChild(const std::string& name, int picture, const std::string& grade,
+                              std::function<void(const Child&)> done) {
+    auto added = std::make_shared<Child>();
+    run<Child>([name, picture, grade](RecordStore& s) { return s.addChild(name, picture, grade); },
+               [added](const storage::Outcome<Child>& o) {
+                   if (o.ok()) *added = *o.value;
+                   if (!o.ok() && o.error)
+                       log::warn(std::string("A child could not be added: ") + o.error->what());
+               });
+    refreshChildren([added, done = std::move(done)] {
+        if (done) done(*added);
+    });
+}
+
+void LearningRecord::changeChild(std::int64_t id, std::function<void(Child&)> change,
+                                 std::function<void()> done) {
+    run<bool>(
+        [id, change = std::move(change)](RecordStore& s) {
+            auto child = s.child(id);
+            if (!child) return false;
+            change(*child);
+            s.updateChild(*child);
+            return true;
+        },
+        [](const storage::Outcome<bool>& o) {
+            if (!o.ok() && o.error)
+                log::warn(std::string("A child could not be changed: ") + o.error->what());
+        });
+    refreshChildren(std::move(done));
+}
+
+void LearningRecord::removeChild(std::int64_t id, std::function<void()> done) {
+    // Events of this child still waiting in the frame's list go with it.
+    std::erase_if(events_, [&](const StampedEvent& e) { return e.child == id; });
+    if (session_.child == id) session_ = Session{};
+    run<bool>(
+        [id](RecordStore& s) {
+            s.removeChild(id);
+            return true;
+        },
+        [](const storage::Outcome<bool>& o) {
+            if (!o.ok() && o.error)
+                log::warn(std::string("A child could not be removed: ") + o.error->what());
+        });
+    if (activeChild_ == id) setActiveChild(0);
+    refreshChildren(std::move(done));
 }
 
 void LearningRecord::touch(std::int64_t now) {
@@ -205,13 +275,14 @@ void LearningRecord::flush() {
         });
 }
 
-void LearningRecord::close(std::function<void()> done) {
+void LearningRecord::close(std::function<void()> done, std::function<void()> whileClosed) {
     flush();
     auto store = store_;
     std::weak_ptr<bool> alive = alive_;
     worker_.run<bool>(
-        [store] {
+        [store, whileClosed = std::move(whileClosed)] {
             store->close();
+            if (whileClosed) whileClosed();
             return true;
         },
         [this, alive, done = std::move(done)](const storage::Outcome<bool>&) {

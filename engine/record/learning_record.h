@@ -47,6 +47,33 @@ class LearningRecord : public Service {
     std::int64_t activeChild() const { return activeChild_; }
     // Ends the session of the child playing so far. Remembered across restarts ("ActiveChild").
     void setActiveChild(std::int64_t id);
+    // The same, as the answer to "Who is playing?".
+    void chooseChild(std::int64_t id) {
+        chosenThisRun_ = true;
+        setActiveChild(id);
+    }
+
+    // The device's children as last read (in the order they were added); empty until the
+    // worker has answered at start. Changes go through the calls below, which read them again.
+    const std::vector<Child>& children() const { return children_; }
+    bool childrenKnown() const { return childrenKnown_; }
+    const Child* findChild(std::int64_t id) const;
+    // The child events go to now: the active one, or the first when none was chosen.
+    const Child* currentChild() const {
+        if (const Child* c = findChild(activeChild_)) return c;
+        return children_.empty() ? nullptr : &children_.front();
+    }
+    // Whether someone chose who is playing since the app started (the question is asked once).
+    bool chosenThisRun() const { return chosenThisRun_; }
+    void addChild(const std::string& name, int picture, const std::string& grade,
+                  std::function<void(const Child&)> done = {});
+    // Changes the child as stored when the work runs (not as last read here), so two quick
+    // changes in a row never undo each other.
+    void changeChild(std::int64_t id, std::function<void(Child&)> change, std::function<void()> done = {});
+    // The child and every record of it. The active child falls back to the first one left.
+    void removeChild(std::int64_t id, std::function<void()> done = {});
+    // Reads the children again; `done` runs once children() holds them.
+    void refreshChildren(std::function<void()> done = {});
 
     State state() const { return state_; }
     // What a grown-up is told when the record is not Ready, or about a file that was kept aside
@@ -69,9 +96,10 @@ class LearningRecord : public Service {
             std::move(done), std::move(owner));
     }
 
-    // Writes what is queued, then lets go of the file (a "delete all data" may remove it now);
-    // the next event or run() opens it again. `done` runs on the main thread.
-    void close(std::function<void()> done = {});
+    // Writes what is queued, then lets go of the file and runs `whileClosed` on the worker before
+    // any later work can open it again (a "delete all data" removes the files there). The next
+    // event or run() opens (creates) the file afresh. `done` runs on the main thread.
+    void close(std::function<void()> done = {}, std::function<void()> whileClosed = {});
 
     // Milliseconds since 1970 (UTC). Tests and scripted sessions set their own.
     std::function<std::int64_t()> wallClock;
@@ -116,6 +144,9 @@ class LearningRecord : public Service {
         std::int64_t end = 0;
         bool dirty = false;
     } session_;
+    std::vector<Child> children_;
+    bool childrenKnown_ = false;
+    bool chosenThisRun_ = false;
     State state_ = State::Opening;
     std::string notice_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

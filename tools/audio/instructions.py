@@ -28,6 +28,8 @@ INSTRUCTIONS = {
                 "हर तस्वीर से उसकी परछाईं तक रेखा खींचो।"),
     "ar": ("Tap an animal, then show a card to the camera.",
            "एक जानवर को छुओ, फिर कैमरे को एक कार्ड दिखाओ।"),
+    "who_is_playing": ("Who is playing? Tap your picture.",
+                       "कौन खेल रहा है? अपनी तस्वीर को छुओ।"),
 }
 
 LANGUAGES = ("en", "hi")

@@ -20,6 +20,9 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import scenelib as sl  # noqa: E402
 from scenelib import binding, comp, obj  # noqa: E402
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "progress"))
+import scenes as progress_scenes  # noqa: E402
+
 M = sl.msg  # a text from the message catalogue
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tracing"))
@@ -41,6 +44,7 @@ SCENE_LIST = [
     "Solvetheunsolved", "MatchJumble", "NurseryDilemma", "LKGRealDilemma", "ClassDilemma",
     "NurseryAR", "LKGAR", "UKGAR",
     "PhoneLogin", "LoginNew", STUDENT_FORM, BOOKS_FEEDBACK, QUIZ_FEEDBACK,
+    progress_scenes.WHO, progress_scenes.CHILDREN,
 ]
 
 # Scenes that bring their own sound: the background music stops there (SwapScenes).
@@ -197,7 +201,10 @@ def class_selection() -> dict:
                        icon="pictures/icon_speaker.png", size=44),
         sl.text_button("LinkButton", M("classes.parents"), binding(sl.NAV, "LinkOpener", "OpenURL"), sl.stretch(),
                        color=B["teal"], icon="pictures/icon_globe.png", size=44),
+        sl.text_button("ChildrenButton", M("classes.children"), sl.go(progress_scenes.CHILDREN), sl.stretch(),
+                       color=B["green"], icon="pictures/icon_lock.png", size=44),
     ])
+    bar["children"][-1]["components"].append(comp("AdultOnly"))
     for button in bar["children"][:2]:  # the two feedback forms post to one operator address
         button["components"].append(comp("NeedsSetting", settings=["feedbackFormURL"]))
     classes = obj("Classes", [comp("ClassSelection", classSceneNames=CLASS_SCENES)])
@@ -418,6 +425,8 @@ def build() -> tuple[dict, dict]:
         "UKGRealD2": class_scene("UKGRealD2", "UKG games", ["match_u", "ar_u", "memory", "puzzle"],
                                  page_two_of="UKGRealD"),
         "AlphabetTracingMainMenu": tracing_menu(),
+        progress_scenes.WHO: progress_scenes.who_is_playing(screen),
+        progress_scenes.CHILDREN: progress_scenes.children(screen),
     }
     others = {
         # The match-three screen: tools/match3/gen_scene.py.

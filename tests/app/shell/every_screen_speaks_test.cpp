@@ -21,8 +21,8 @@ using slate::testing::SceneFixture;
 using slate::testing::sceneTestName;
 using slate::testing::shippedSceneList;
 
-const std::set<std::string> kGrownUpsScreens = {"Start",       "PhoneLogin",    "LoginNew",
-                                                "StudentForm", "BooksFeedback", "QuizFeedback"};
+const std::set<std::string> kGrownUpsScreens = {"Start",         "PhoneLogin",   "LoginNew", "StudentForm",
+                                                "BooksFeedback", "QuizFeedback", "Children"};
 
 std::vector<std::string> childScreens() {
     std::vector<std::string> out;

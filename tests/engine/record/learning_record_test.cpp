@@ -283,7 +283,7 @@ TEST(LearningRecord, RemovingAChildTakesItsRecordAndNothingOfTheOthers) {
     auto ravi = app.ask<Child>([](RecordStore& s) { return s.addChild("Ravi", 1, "UKG"); });
     for (auto id : {asha.id, ravi.id}) {
         app.record().setActiveChild(id);
-        write(app.f.engine(), memoryGame(4, 3, 14, 6, 80));
+        write(app.f.engine(), memoryGame(12, 14, 6, 80));
         app.settle();
     }
     app.ask<bool>([id = asha.id](RecordStore& s) {
@@ -327,11 +327,14 @@ TEST(LearningRecord, ClosedStorageLetsTheFileBeDeletedAndTheNextEventStartsAFres
     Device d;
     App app(d);
     write(app.f.engine(), modelViewed("Lion"));
-    bool closed = false;
-    app.record().close([&] { closed = true; });
+    bool closed = false, removed = false;
+    // Work asked for meanwhile (the children read at start) must not open the file again first.
+    app.record().refreshChildren();
+    app.record().close([&] { closed = true; }, [&] { removed = fs::remove(d.db()); });
+    app.record().refreshChildren();
     app.settle();
     ASSERT_TRUE(closed);
-    ASSERT_TRUE(fs::remove(d.db()));
+    ASSERT_TRUE(removed);
     write(app.f.engine(), modelViewed("Tiger"));
     app.settle();
     EXPECT_EQ(app.record().state(), State::Ready);

@@ -1,0 +1,11 @@
+#include "progress/components.h"
+
+#include "progress/ChildrenEditor.h"
+#include "progress/WhoIsPlaying.h"
+
+#include "engine/core/registry.h"
+
+void registerProgressComponents(slate::Registry& registry) {
+    registry.add<ChildrenEditor>("ChildrenEditor");
+    registry.add<WhoIsPlaying>("WhoIsPlaying");
+}
