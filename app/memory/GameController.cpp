@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/record/learning_record.h"
 #include "engine/ui/event_system.h"
 
 #include <algorithm>
@@ -168,6 +169,8 @@ void GameController::SetupGame() {
     ShuffleList(gamePuzzles);
     AddListeners();
     gameGuesses = static_cast<int>(gamePuzzles.size()) / 2;
+    turns_ = 0;
+    dealtAt_ = engine().clock().time();
     UpdateScore();
 }
 
@@ -244,6 +247,7 @@ void GameController::PickAPuzzle() {
         if (!readable || number == firstGuessIndex) return;
         secondGuessIndex = number;
         secondGuess = true;
+        ++turns_;
         secondGuessPuzzle = gamePuzzles[secondGuessIndex].name;
         ShowPicture(secondGuessIndex, gamePuzzles[secondGuessIndex].path);
         playAtOrigin(engine(), flipClip);
@@ -280,6 +284,8 @@ Routine GameController::CheckIfThePuzzlesMatch() {
 void GameController::CheckIfTheGameIsFinished() {
     countCorrectGuesses += 1;
     if (countCorrectGuesses == gameGuesses) {
+        record::write(engine(), record::memoryGame(static_cast<int>(btns.size()), turns_, gameGuesses,
+                                                   engine().clock().time() - dealtAt_));
         playAtOrigin(engine(), winClip);
         show(winText.get(), true);
         if (nextLevelButton) show(&nextLevelButton->gameObject(), true);

@@ -93,6 +93,8 @@ class GameController : public slate::Component {
     std::string secondGuessPuzzle;
     int countCorrectGuesses = 0;
     int gameGuesses = 0;
+    int turns_ = 0;      // pairs of cards turned over in this grid
+    double dealtAt_ = 0; // clock time the grid was dealt
     int score = 0;
 
     std::string currentFolder_;

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/record/learning_record.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/selectable.h"
 
@@ -81,6 +82,8 @@ void GameControl::start() {
 void GameControl::InitializeGame() {
     show(winText.get(), false);
     youWin = false;
+    taps_ = 0;
+    shownAt_ = engine().clock().time();
     isRandomizing = true;
     if (imageNameText) imageNameText->setText("");
     ShowFrame(false);
@@ -141,6 +144,7 @@ void GameControl::RandomizePuzzleRotation() {
 void GameControl::OnPieceClick(int index) {
     if (index < 0 || youWin || index >= static_cast<int>(pictures.size())) return;
     if (!pictures[index]) return;
+    ++taps_;
     float target = Wrap360(currentRotations[index] + 90.f);
     currentRotations[index] = target;
     if (!turnClip.empty()) playClipAtPoint(engine(), turnClip, Vec3{0, 0, 0});
@@ -173,6 +177,9 @@ void GameControl::update() {
     }
     if (youWin) return;
     youWin = true;
+    record::write(engine(),
+                  record::puzzleGame(imageSlicer ? imageSlicer->GetCurrentImageName() : std::string(), taps_,
+                                     engine().clock().time() - shownAt_));
     show(winText.get(), true);
     score += 1;
     UpdateScoreText();

@@ -77,4 +77,6 @@ class GameControl : public slate::Component {
     std::vector<float> currentRotations;
     bool isRandomizing = false;
     int score = 0;
+    int taps_ = 0;       // turns asked for on this picture
+    double shownAt_ = 0; // clock time this picture was dealt
 };

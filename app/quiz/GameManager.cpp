@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/record/learning_record.h"
 
 #include <algorithm>
 
@@ -202,11 +203,12 @@ void GameManager::ShowQuestion() {
             bool isRight = answerable && remaining[k] == right;
             AudioClip said = q.ClipFor(remaining[k]);
             auto id = button->onClick.addListener(
-                [this, button, isRight, said] {
+                [this, button, isRight, said, chosen = remaining[k], right] {
                     // The pressed word is heard, then judged (taps after the right answer stay silent).
                     if (!correctAnswered) {
                         ++answerTaps_;
                         SayAnswer(said);
+                        recordAnswer(chosen, right, isRight);
                     }
                     isRight ? OnCorrectAnswer(button) : OnWrongAnswer(button);
                 },
@@ -219,7 +221,17 @@ void GameManager::ShowQuestion() {
     }
     correctAnswered = false;
     wrongTapped_ = false;
+    shownAt_ = engine().clock().time();
     setShown(nextButton, false);
+}
+
+void GameManager::recordAnswer(const std::string& chosen, const std::string& right, bool isRight) {
+    // The right answer is the item: "which letters are still hard" groups by it.
+    auto e = record::quizAnswer(engine().activeSceneName(), right, chosen, isRight, !wrongTapped_,
+                                engine().clock().time() - shownAt_);
+    if (currentQuestion && !currentQuestion->questionImage.empty())
+        e.with("picture", currentQuestion->questionImage);
+    record::write(engine(), std::move(e));
 }
 
 std::vector<std::pair<ui::Button*, AudioClip>> GameManager::ShownAnswers() const {

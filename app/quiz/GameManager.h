@@ -92,6 +92,8 @@ class GameManager : public slate::Component {
     int score = 0;
     bool correctAnswered = false;
     bool wrongTapped_ = false;
+    double shownAt_ = 0; // clock time the current question appeared
+    void recordAnswer(const std::string& chosen, const std::string& right, bool isRight);
     int firstTries_ = 0;
     int answerTaps_ = 0;
     std::vector<std::pair<slate::Handle<slate::ui::Button>, slate::AudioClip>> shown_;

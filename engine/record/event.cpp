@@ -133,14 +133,9 @@ Event quizAnswer(std::string_view game, std::string_view question, std::string_v
     return e;
 }
 
-Event memoryGame(int columns, int rows, int turns, int pairs, double seconds) {
-    Event e{activity::Memory,
-            "game",
-            std::to_string(columns) + "x" + std::to_string(rows),
-            outcome::Finished,
-            seconds,
-            turns,
-            {}};
+Event memoryGame(int cards, int turns, int pairs, double seconds) {
+    Event e{
+        activity::Memory, "game", std::to_string(cards) + " cards", outcome::Finished, seconds, turns, {}};
     e.with("pairs", pairs);
     return e;
 }

@@ -77,7 +77,8 @@ Event tracingDone(std::string_view item, int restarts, int hints, double seconds
 // button chosen.
 Event quizAnswer(std::string_view game, std::string_view question, std::string_view answer, bool right,
                  bool firstTry, double seconds);
-Event memoryGame(int columns, int rows, int turns, int pairs, double seconds);
+// `cards`: how many cards were dealt (the grid's size); `turns`: pairs of cards turned over.
+Event memoryGame(int cards, int turns, int pairs, double seconds);
 Event puzzleGame(std::string_view picture, int taps, double seconds);
 Event matchThreeGame(int score, int moves, double seconds);
 // One pair of a matching game settled: how many wrong choices before the right one.
