@@ -505,10 +505,45 @@ def _ordered(strokes, width):
     return out
 
 
-# Hand corrections, by item: "order" lists the automatic strokes (1-based, headline and dots
-# included) in the order a hand writes them; "reverse" the ones that run the other way. Applied
-# after the automatic order, so the numbers refer to it (the contact sheet shows it).
-CORRECTIONS: dict[str, dict] = {}
+# Hand corrections, by item, numbered as the automatic strokes (1-based, dots and the headline
+# included; tools/tracing/contact_sheet.py shows them): "join" groups pieces that a hand writes
+# as one line (the first number keeps the place), "reverse" turns pieces that run the other way,
+# "order" lists the numbers in the order a hand writes them (joined-away numbers left out).
+# "strokes" replaces the whole list: each entry is an automatic stroke's number, or key points
+# (picture pixels of the RENDER_PX glyph, x right, y down) of a line drawn by hand through them,
+# for a letter whose centre line breaks where a hand does not (the bar of अ runs into its
+# standing line, the right curl of क into its stem).
+CORRECTIONS: dict[str, dict] = {
+    # the ३ in one line from the knob at the top, the bar to the standing line, the standing
+    # line, the headline
+    "अ": {"strokes": [
+        [(72, 78), (100, 56), (140, 52), (166, 76), (166, 108), (146, 134), (126, 146), (162, 152),
+         (190, 166), (200, 195), (190, 226), (160, 244), (118, 240), (82, 216), (62, 176)],
+        [(196, 167), (228, 164), (258, 160)],
+        [(262, 74), (262, 170), (262, 262)],
+        7]},
+    # the left bowl down to the stem, the right curl from the stem, the standing line, the headline
+    "क": {"strokes": [
+        [(136, 108), (104, 116), (82, 142), (80, 178), (100, 202), (140, 206), (176, 192)],
+        [(180, 148), (206, 118), (240, 106), (272, 126), (282, 164), (270, 200), (254, 220)],
+        [(178, 74), (178, 170), (178, 262)],
+        5]},
+    # from the standing line along the bar, round the little loop, down the big curve and out
+    # into the tail in one line; the standing line; the headline
+    "क्ष": {"strokes": [
+        [(205, 147), (175, 150), (135, 138), (100, 115), (85, 88), (100, 58), (130, 50), (152, 70),
+         (150, 98), (120, 112), (85, 130), (68, 170), (75, 208), (105, 232), (135, 232), (150, 258),
+         (162, 278)],
+        [(224, 76), (224, 170), (224, 268)],
+        4]},
+    # the bar and the loop below it in one line, the little tail, the standing line, the headline
+    "ज्ञ": {"strokes": [
+        [(242, 106), (170, 106), (100, 106), (82, 130), (96, 160), (134, 172), (172, 166), (186, 190),
+         (170, 222), (132, 240), (104, 238)],
+        [(110, 240), (132, 258), (156, 282)],
+        [(248, 76), (248, 170), (248, 262)],
+        2]},
+}
 
 
 def corrected(name, strokes):
@@ -516,13 +551,40 @@ def corrected(name, strokes):
     if not fix:
         return strokes
     strokes = list(strokes)
+    if "strokes" in fix:
+        from geometry import spline
+
+        return [strokes[e - 1] if isinstance(e, int) else ("path", spline(*e)) for e in fix["strokes"]]
+    # "join": groups of strokes written as one line, in the group's order, each piece turned so
+    # that it continues from the end of the one before.
+    for group in fix.get("join", []):
+        line = list(strokes[group[0] - 1][1])
+        for n in group[1:]:
+            piece = list(strokes[n - 1][1])
+            if len(group) > 1 and n == group[1]:
+                ends = [(math.dist(a, b), fa, fb) for fa, a in ((False, line[-1]), (True, line[0]))
+                        for fb, b in ((False, piece[0]), (True, piece[-1]))]
+                _, flip_line, flip_piece = min(ends)
+                if flip_line:
+                    line = line[::-1]
+            else:
+                flip_piece = math.dist(line[-1], piece[-1]) < math.dist(line[-1], piece[0])
+            line += piece[::-1] if flip_piece else piece
+        strokes[group[0] - 1] = ("path", line)
+        for n in group[1:]:
+            strokes[n - 1] = None
+    keep = {}  # old number -> stroke, for "order" and "reverse" after the joins
+    for n, st in enumerate(strokes, 1):
+        if st is not None:
+            keep[n] = st
+    strokes = [keep.get(n) for n in range(1, len(strokes) + 1)]
     for n in fix.get("reverse", []):
         kind, data = strokes[n - 1]
         if kind == "path":
             strokes[n - 1] = (kind, data[::-1])
     if "order" in fix:
         strokes = [strokes[n - 1] for n in fix["order"]]
-    return strokes
+    return [st for st in strokes if st is not None]
 
 
 def scale_for_all():
@@ -568,8 +630,8 @@ START_GAP = 0.6  # world units; the numbered start dots of the guides are 0.54 a
 
 
 def _starts_apart(world):
-    """Where two strokes still start on each other, one of them (not the headline, which always
-    runs left to right) is written from its other end, if that end is clear of every start."""
+    """Where two strokes still start on each other, the later one (or the earlier, when the later
+    is the headline) begins a little further along itself: both keep their direction."""
     def start(s):
         return s[1] if s[0] == "dot" else s[1][0]
 
@@ -578,12 +640,27 @@ def _starts_apart(world):
         for j in range(i + 1, len(world)):
             if math.dist(start(world[i]), start(world[j])) >= START_GAP:
                 continue
+            first = (i, j) if j == len(world) - 1 else (j, i)
+            for k, other in (first, first[::-1]):
+                kind, data = world[k]
+                if kind != "path" or math.dist(start(world[k]), start(world[other])) >= START_GAP:
+                    continue
+                pts = list(data)
+                o = start(world[other])
+                while len(pts) > 2 and math.dist(pts[0], o) < START_GAP and \
+                        math.dist(pts[1], o) > math.dist(pts[0], o) and \
+                        sum(math.dist(pts[n], pts[n + 1]) for n in range(len(pts) - 1)) > MIN_PIECE + 0.1:
+                    pts.pop(0)
+                if math.dist(pts[0], o) >= START_GAP:
+                    world[k] = (kind, pts)
+            if math.dist(start(world[i]), start(world[j])) >= START_GAP:
+                continue
+            # no room to move a start: one of them is written from its other end, if that is clear
             for k in (i, j):
                 kind, data = world[k]
                 if kind != "path" or k == len(world) - 1:
                     continue
-                others = [start(w) for n, w in enumerate(world) if n != k]
-                if all(math.dist(data[-1], o) >= START_GAP for o in others):
+                if all(math.dist(data[-1], start(w)) >= START_GAP for n, w in enumerate(world) if n != k):
                     world[k] = (kind, data[::-1])
                     break
     return world
