@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # libFuzzer targets for what the app reads from outside: scene files, input scripts,
-# preferences, settings, the sign-in service's replies and the user database file. Built with
+# preferences, settings, the sign-in service's replies, the user database file, 3D models,
+# pictures and camera pictures. Built with
 # Debian's clang and ASan + UBSan in build/fuzz (preset "fuzz").
 #
 #   tools/fuzz.sh build                 configure and build the targets
@@ -15,11 +16,13 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build/fuzz"
-targets=(fuzz_scene fuzz_input_script fuzz_prefs fuzz_settings fuzz_signin_reply fuzz_user_database)
+targets=(fuzz_scene fuzz_input_script fuzz_prefs fuzz_settings fuzz_signin_reply fuzz_user_database
+         fuzz_model fuzz_picture fuzz_camera_frame)
 # Runs of each target in a smoke run: a fixed seed and count, so a pass here is a pass anywhere
 # (and a few seconds each on a quiet machine).
 declare -A smoke_runs=([fuzz_scene]=400 [fuzz_input_script]=30000 [fuzz_prefs]=300 [fuzz_settings]=600
-                       [fuzz_signin_reply]=3000 [fuzz_user_database]=1000)
+                       [fuzz_signin_reply]=3000 [fuzz_user_database]=1000 [fuzz_model]=300
+                       [fuzz_picture]=2000 [fuzz_camera_frame]=400)
 
 have_fuzzer() {
   command -v clang++ >/dev/null 2>&1 || return 1
@@ -46,6 +49,14 @@ seed_corpus() {
         cp -n "$f" "$dir/$(basename "$f" | tr ' ' '_')"
       done ;;
     fuzz_settings) cp -n "$here/content/settings.json" "$dir/settings.json" ;;
+    fuzz_model) cp -n "$here"/content/models/*.glb "$dir"/ ;;
+    fuzz_picture | fuzz_camera_frame)
+      # The smallest pictures of the real content (cards for the camera: what it is shown).
+      local from="$here/content/pictures"
+      [ "$t" = fuzz_camera_frame ] && from="$here/content/cards/Animals"
+      ls -S -r "$from"/*.png | head -n 6 | while read -r f; do
+        cp -n "$f" "$dir/$(basename "$f" | tr ' ' '_')"
+      done ;;
   esac
 }
 
