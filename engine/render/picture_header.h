@@ -14,7 +14,11 @@ enum class PictureFormat { Unknown, Png, Jpeg, Bmp };
 struct PictureHeader {
     PictureFormat format = PictureFormat::Unknown;
     int64_t width = 0, height = 0; // 0 when the format is known but its size could not be read
-    int64_t pixels() const { return width * height; }
+    // Saturates: two 32-bit sides can multiply past what int64_t holds.
+    int64_t pixels() const {
+        if (width <= 0 || height <= 0) return 0;
+        return width > INT64_MAX / height ? INT64_MAX : width * height;
+    }
     bool sized() const { return width > 0 && height > 0; }
 };
 

@@ -120,6 +120,9 @@ std::vector<HostilePicture> hostilePictures() {
         {"Jpeg18000SquaredNamedPng", jpegHeader(18000, 18000), "is 18000 x 18000 pixels, too large to load"},
         {"PngExactly16384Squared", pngHeader(16384, 16384), "is 16384 x 16384 pixels, too large to load"},
         {"PngLargestSide", pngHeader(2147483647, 1), "is 2147483647 x 1 pixels, too large to load"},
+        // Sides whose product is past what a signed 64-bit count holds (found by fuzzing).
+        {"PngSidesOverflowTheirProduct", pngHeader(0xDEDEDEDE, 0xDEDEDEDE),
+         "is 3739147998 x 3739147998 pixels, too large to load"},
         {"PngWithoutPixels", pngHeader(64, 64), "Picture could not be read: " + kPicture},
         {"PngOfNoSize", pngHeader(0, 0),
          "Picture could not be read: " + kPicture + " (its PNG header gives no size)"},
