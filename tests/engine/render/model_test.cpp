@@ -14,9 +14,20 @@ using slate::testing::SceneFixture;
 
 namespace {
 
+// The model files the tests write, in one folder of this run that goes when the program ends.
+struct ModelFolder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("slate-model-" + std::to_string(::getpid()));
+    ModelFolder() { std::filesystem::create_directories(path); }
+    ~ModelFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
 std::filesystem::path writeFile(const std::string& name, const std::string& text) {
-    auto p =
-        std::filesystem::temp_directory_path() / ("slate-model-" + std::to_string(::getpid()) + "-" + name);
+    static ModelFolder folder;
+    auto p = folder.path / name;
     std::ofstream(p, std::ios::binary) << text;
     return p;
 }
