@@ -89,6 +89,9 @@ def match_button(name, rich, font, size, accent):
     ], [label])
 
 
+LAND_GAP = 140  # between the two columns on a landscape screen
+
+
 def column(name, buttons, rect_c):
     return obj(name, [rect_c, comp("AdaptiveGrid", spacing=24, cellAspect=2.0, maxCell=440)], buttons)
 
@@ -114,10 +117,14 @@ def board_panel(name, game, n, rich, font_a, font_b, size_a, size_b, accent, act
         obj("Star", [sl.rect((0, 0.5), (0, 0.5), (16, 0), (70, 70), (0, 0.5)), sl.image("pictures/icon_star_gold.png")]),
         sl.label("Text", "Score: 0", size=50, color=sl.INK, wrap=False, rect_c=sl.stretch(left=90, right=16)),
     ])
-    board = obj("Board", [sl.stretch(top=SCORE_H + 20, bottom=RESET_H + 24), landscape(sl.stretch(top=0, bottom=0))], [
-        column("ColumnA", a, sl.rect((0, 0), (0.5, 1), (-12, 0), (-24, 0))),
-        column("ColumnB", b_buttons, sl.rect((0.5, 0), (1, 1), (12, 0), (-24, 0))),
-    ])
+    # On a landscape screen each column lays out in two, so the columns stand well apart there:
+    # with a gap like the one between their own buttons, a number sat next to its own dots.
+    col_a, col_b = column("ColumnA", a, sl.rect((0, 0), (0.5, 1), (-12, 0), (-24, 0))), \
+        column("ColumnB", b_buttons, sl.rect((0.5, 0), (1, 1), (12, 0), (-24, 0)))
+    col_a["components"].insert(1, landscape(sl.rect((0, 0), (0.5, 1), (-LAND_GAP / 2, 0), (-LAND_GAP, 0))))
+    col_b["components"].insert(1, landscape(sl.rect((0.5, 0), (1, 1), (LAND_GAP / 2, 0), (-LAND_GAP, 0))))
+    board = obj("Board", [sl.stretch(top=SCORE_H + 20, bottom=RESET_H + 24), landscape(sl.stretch(top=0, bottom=0))],
+                [col_a, col_b])
     reset = sl.text_button("ResetButton", "Start again", None,
                            sl.rect((0.5, 0), (0.5, 0), (0, 4), (400, RESET_H), (0.5, 0)), color=B["purple"],
                            icon="pictures/icon_retry.png", size=52, width=400)
@@ -262,7 +269,10 @@ def class_dilemma():
     # The canvas draws over the world, so the backdrop is a world picture big enough for any shape.
     backdrop = obj("Backdrop", [comp("SpriteRenderer", sprite="pictures/bg_memory_landscape.png", size=[32, 18],
                                      sortingOrder=-10)])
-    # As wide as the room the title leaves at its right, for up to three digits.
+    # As wide as the room the title leaves at its right; three digits shrink to keep clear of the star.
+    score_text = sl.label("Text", " 0", size=52, color=sl.INK, wrap=False, outline_c=sl.WHITE, outline_width=4,
+                          rect_c=sl.stretch(left=68, right=10))
+    score_text["components"][1].update(bestFit=True, minFontSize=30)
     score = obj("ScoreBadge", [
         sl.rect((1, 1), (1, 1), (-30, -sl.TITLE_TOP), (sl.TITLE_SIDE - 36, sl.TITLE_H), (1, 1)),
         sl.rounded(P[3], radius=sl.TITLE_H / 2, outline=sl.WHITE, outline_width=6),
@@ -270,8 +280,7 @@ def class_dilemma():
         comp("ScoreManager", scoreText="Canvas/ScoreBadge/Text"),
     ], [
         obj("Star", [sl.rect((0, 0.5), (0, 0.5), (10, 0), (52, 52), (0, 0.5)), sl.image("pictures/icon_star.png")]),
-        sl.label("Text", " 0", size=52, color=sl.INK, wrap=False, outline_c=sl.WHITE, outline_width=4,
-                 rect_c=sl.stretch(left=54, right=8)),
+        score_text,
     ])
     hint_text = "Draw a line from each picture to its shadow."
     # The written line with the listen-again button at its right end, which says it.
