@@ -41,7 +41,8 @@ def tile(x: int) -> dict:
     return obj(f"Tile{x}", [
         sl.rect(size=(100, 100)),
         sl.rounded("#FFFFFF", radius=26, raycast=True),
-        comp(sl.UI["Button"], pressScale=0.92),
+        # The glow marks a pick; a grey tint left on the last tapped tile only muddies its slot.
+        comp(sl.UI["Button"], pressScale=0.92, highlightedColor=[1, 1, 1, 1], selectedColor=[1, 1, 1, 1]),
         comp("MatchThreeEngine.Tile", icon="./Icon", button=".", selectionMark="./Mark"),
     ], [
         obj("Mark", [sl.stretch(0), sl.rounded("#FFE27A", radius=26, outline="#F5A300", outline_width=8)],

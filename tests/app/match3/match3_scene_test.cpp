@@ -76,6 +76,20 @@ struct Game {
 
 class MatchScene : public ::testing::TestWithParam<Screen> {};
 
+TEST_P(MatchScene, TheLastTappedTileKeepsNoGreyTint) {
+    Game g(GetParam(), 17);
+    ASSERT_NE(g.board, nullptr);
+    ASSERT_TRUE(g.playBestMove());
+    g.settle();
+    g.f.seconds(0.5);
+    for (int y = 0; y < g.board->Height(); ++y)
+        for (int x = 0; x < g.board->Width(); ++x) {
+            auto* button = g.tileObject(x, y)->getComponent<ui::Button>();
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->currentTint(), (Color{1, 1, 1, 1})) << x << "," << y;
+        }
+}
+
 TEST_P(MatchScene, TapsScoreLinesUpToTheContinuePanelAndTheNextBoardScoresFromZero) {
     Game g(GetParam(), 17);
     ASSERT_NE(g.board, nullptr);
