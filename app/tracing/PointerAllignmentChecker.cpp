@@ -27,13 +27,14 @@ void PointerAllignmentChecker::update() {
     if (!touch || !input) return;
     if (touch->isAligned) {
         if (auto* camera = render::Camera::main(engine())) {
-            Vec2 screen = input->primaryPosition();
+            Vec2 screen = touch->tracingScreenPosition();
             Vec3 w = camera->screenToWorldPoint({screen.x, screen.y, 0});
             scene().instantiate(myMask, Vec3{w.x, w.y, 0}, masksParent());
         }
     }
-    bool lifted = input->getMouseButtonUp(0) ||
-                  (input->touchCount() > 0 && input->getTouch(0).phase == TouchPhase::Ended);
+    // Only the tracing finger's lift counts: another finger or a palm leaving changes nothing.
+    auto finger = touch->tracingTouch();
+    bool lifted = input->getMouseButtonUp(0) || (finger && finger->phase == TouchPhase::Ended);
     if (lifted) RemovePointer();
 }
 

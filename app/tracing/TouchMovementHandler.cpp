@@ -72,17 +72,59 @@ void TouchMovementHandler::update() {
     if (!input) return;
     bool touching = input->touchCount() > 0;
     if (!touching && !input->getMouseButton(0)) return;
-    TouchPhase phase = touching ? input->getTouch(0).phase : TouchPhase::Stationary;
-    bool began = input->getMouseButtonDown(0) || (touching && phase == TouchPhase::Began);
-    bool moving = input->getMouseButton(0) || (touching && phase == TouchPhase::Moved);
+    bool began = input->getMouseButtonDown(0);
+    bool moving = input->getMouseButton(0);
+    Vec2 screen = input->mousePosition();
+    if (touching) {
+        // The finger that traces keeps the stroke while it is down; a second finger or a
+        // palm landing meanwhile neither breaks it nor starts another. Without a stroke under
+        // way, a finger-sized touch that begins takes over.
+        std::optional<Touch> chosen = tracingTouch();
+        if (!chosen || !PointerGO) {
+            for (const Touch& t : input->touches())
+                if (t.phase == TouchPhase::Began && fingerSized(t)) {
+                    chosen = t;
+                    fingerId_ = t.fingerId;
+                    break;
+                }
+        }
+        if (!chosen) chosen = input->getTouch(0); // only mapped: it can neither begin nor move
+        screen = chosen->position;
+        bool tracked = fingerId_ && chosen->fingerId == *fingerId_ && fingerSized(*chosen);
+        began = began || (tracked && chosen->phase == TouchPhase::Began);
+        moving = moving || (tracked && chosen->phase == TouchPhase::Moved);
+    }
 
     auto* camera = render::Camera::main(engine());
     if (!camera) return;
-    auto hit = newPlane.intersect(camera->screenPointToRay(input->primaryPosition()));
+    auto hit = newPlane.intersect(camera->screenPointToRay(screen));
     if (!hit) return;
     PointerPosition = *hit;
     if (began) CreatePointer(PointerPosition);
     if (moving && PointerGO) MovePointer(PointerPosition);
+}
+
+bool TouchMovementHandler::fingerSized(const Touch& t) const {
+    if (!(t.size > 0)) return true; // the platform does not say: every touch may be a finger
+    auto* camera = render::Camera::main(engine());
+    if (!camera) return true;
+    Vec3 a = camera->screenToWorldPoint({0, 0, 0});
+    Vec3 b = camera->screenToWorldPoint({t.size, 0, 0});
+    return Vec2::distance(a.xy(), b.xy()) <= maxTouchSize;
+}
+
+std::optional<Touch> TouchMovementHandler::tracingTouch() const {
+    auto* input = engine().get<Input>();
+    if (!input || !fingerId_) return std::nullopt;
+    for (const Touch& t : input->touches())
+        if (t.fingerId == *fingerId_) return t;
+    return std::nullopt;
+}
+
+Vec2 TouchMovementHandler::tracingScreenPosition() const {
+    if (auto t = tracingTouch()) return t->position;
+    auto* input = engine().get<Input>();
+    return input ? input->primaryPosition() : Vec2{};
 }
 
 int TouchMovementHandler::pathCount() const {

@@ -5,6 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/registry.h"
+#include "engine/input/input.h"
 
 #include <optional>
 #include <vector>
@@ -36,6 +37,9 @@ class TouchMovementHandler : public slate::Component {
     slate::Template PointerPrefab;
     float maxPointsDistance = 1.0f;
     float abandonDistance = ABANDON_DISTANCE; // a per-child tolerance may widen or narrow it
+    // A touch wider than this (world units, where the platform reports sizes) is a palm or the
+    // side of a hand, never the finger that traces.
+    float maxTouchSize = 2.0f;
 
     // State
     slate::Handle<slate::GameObject> PointerGO;
@@ -56,6 +60,11 @@ class TouchMovementHandler : public slate::Component {
     // The current stroke is done for the child (after repeated misses): the game goes on as if
     // it had been traced.
     void CompleteStrokeForChild();
+    // The touch that traces: the one that began the current pointer, while it is down. Other
+    // fingers and a resting palm are left alone. None when no touch is down.
+    std::optional<slate::Touch> tracingTouch() const;
+    // Where the tracing finger (or the mouse) is on the screen.
+    slate::Vec2 tracingScreenPosition() const;
     // The finger's way along the current stroke since it began (for its measures).
     const std::vector<slate::Vec2>& way() const { return way_; }
 
@@ -90,6 +99,8 @@ class TouchMovementHandler : public slate::Component {
 
     std::optional<slate::Vec2> lastPosition_; // where the last move (or the touch) was
     std::vector<slate::Vec2> way_;
+    std::optional<int> fingerId_; // of the touch that traces
+    bool fingerSized(const slate::Touch& t) const;
 
     bool duplicate_ = false;
 };

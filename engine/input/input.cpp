@@ -21,8 +21,8 @@ void Input::mouseButtonUp(Vec2 p) {
     mouseHeld_ = false;
 }
 
-void Input::touchDown(int finger, Vec2 p) {
-    touches_.push_back({finger, p, {0, 0}, TouchPhase::Began});
+void Input::touchDown(int finger, Vec2 p, float size) {
+    touches_.push_back({finger, p, {0, 0}, TouchPhase::Began, size});
     begunThisFrame_.push_back(finger);
 }
 

@@ -18,6 +18,9 @@ struct Touch {
     Vec2 position;
     Vec2 deltaPosition;
     TouchPhase phase = TouchPhase::Began;
+    // Across the contact, screen pixels, where the platform reports it (0: not known). A palm
+    // or a knuckle resting on the screen is much larger than a fingertip.
+    float size = 0;
 };
 
 enum class Key { Escape, Space, Backspace, Delete, Return, Left, Right, Home, End, Tab, Count };
@@ -58,7 +61,7 @@ class Input : public Service {
     void consumeKey(Key k) { keysDown_[static_cast<int>(k)] = false; }
     void text(const std::string& utf8) { text_ += utf8; }
     // Touches: down, move, up by finger id.
-    void touchDown(int finger, Vec2 p);
+    void touchDown(int finger, Vec2 p, float size = 0);
     void touchMove(int finger, Vec2 p);
     void touchUp(int finger, Vec2 p, bool canceled = false);
 

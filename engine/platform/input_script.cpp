@@ -130,6 +130,22 @@ ParsedScript parseInputScript(const std::string& text) {
             if (i >= w.size() || !parseInt(w[i], s.count) || s.count < 1)
                 return fail("STEPS must be a whole number >= 1");
             ++i;
+        } else if (cmd == "finger") {
+            // finger ID down|move|up X Y [size S]: touches apart from the mouse, for two hands.
+            s.kind = ScriptStep::Kind::Finger;
+            if (w.size() < 3 || !parseInt(w[1], s.count) || s.count < 0)
+                return fail("expected finger ID down|move|up X Y");
+            s.text = w[2];
+            if (s.text != "down" && s.text != "move" && s.text != "up")
+                return fail("a finger goes down, moves or goes up, not '" + s.text + "'");
+            i = 3;
+            if (!readPoint(w, i, s.world, s.a)) return fail("expected X Y (or w X Y) after finger " + s.text);
+            if (i < w.size() && w[i] == "size") {
+                if (s.text != "down") return fail("size is given when the finger goes down");
+                if (i + 1 >= w.size() || !parseFloat(w[i + 1], s.size) || s.size < 0)
+                    return fail("size needs a number of pixels");
+                i += 2;
+            }
         } else if (cmd == "key") {
             s.kind = ScriptStep::Kind::Key;
             if (w.size() < 2) return fail("expected escape or space after key");
@@ -218,6 +234,15 @@ bool ScriptPlayer::beforeFrame(Input& input) {
             return true;
         case K::Up:
             input.mouseButtonUp(toInput(s.a, s.world));
+            ++index_;
+            return true;
+        case K::Finger:
+            if (s.text == "down")
+                input.touchDown(s.count, toInput(s.a, s.world), s.size);
+            else if (s.text == "move")
+                input.touchMove(s.count, toInput(s.a, s.world));
+            else
+                input.touchUp(s.count, toInput(s.a, s.world));
             ++index_;
             return true;
         case K::Key:

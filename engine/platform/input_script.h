@@ -13,13 +13,14 @@
 namespace slate::platform {
 
 struct ScriptStep {
-    enum class Kind { Down, Move, Up, Tap, Drag, Key, Text, Wait, Screenshot, Scene, Quit };
+    enum class Kind { Down, Move, Up, Tap, Drag, Key, Text, Wait, Screenshot, Scene, Quit, Finger };
     Kind kind = Kind::Wait;
     bool world = false;
     Vec2 a, b;
-    int count = 0; // wait frames, drag steps
+    int count = 0;  // wait frames, drag steps, finger id
+    float size = 0; // a finger's contact size in pixels (0: not reported)
     Key key = Key::Escape;
-    std::string text; // typed text, screenshot file or scene name
+    std::string text; // typed text, screenshot file, scene name or a finger's down/move/up
     int line = 0;
 };
 
