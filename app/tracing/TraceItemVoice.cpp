@@ -8,20 +8,20 @@ using namespace slate;
 void TraceItemVoice::start() {
     if (!nameClip) return;
     if (!audioSource) audioSource = gameObject().addComponent<AudioSource>();
-    startRoutine(SayName(delay));
+    startRoutine(SayName(delay, true));
 }
 
 void TraceItemVoice::update() {
     if (!sayAtCompletion || saidAtEnd_ || !nameClip) return;
     if (auto* game = Game_Manager::Instance.get(); game && game->isGameEnded) {
         saidAtEnd_ = true;
-        startRoutine(SayName(completionDelay));
+        startRoutine(SayName(completionDelay, false));
     }
 }
 
-Routine TraceItemVoice::SayName(float after) {
+Routine TraceItemVoice::SayName(float after, bool opening) {
     co_await WaitSeconds{after};
     // After the screen's instruction, not over it.
     co_await WaitUntil{[this] { return !SpokenInstruction::busyIn(engine()); }};
-    if (audioSource) audioSource->playOneShot(nameClip);
+    if (audioSource && !(opening && quiet)) audioSource->playOneShot(nameClip);
 }

@@ -14,6 +14,7 @@ class TraceItemVoice : public slate::Component {
     float delay = 0.4f;                            // seconds after the item opens
     bool sayAtCompletion = false;                  // and again once the item is finished
     float completionDelay = 0.5f;                  // seconds after the win sound starts
+    bool quiet = false; // the opening name is said by someone else (after the prompt to write it)
 
     static void reflect(slate::TypeBuilder<TraceItemVoice>& t) {
         t.field("nameClip", &TraceItemVoice::nameClip);
@@ -27,6 +28,6 @@ class TraceItemVoice : public slate::Component {
     void update() override;
 
   private:
-    slate::Routine SayName(float after);
+    slate::Routine SayName(float after, bool opening);
     bool saidAtEnd_ = false;
 };

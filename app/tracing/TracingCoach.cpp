@@ -5,11 +5,15 @@
 #include "engine/core/scene.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/sprite_mask.h"
+#include "engine/ui/rect_transform.h"
+#include "shell/SpokenInstruction.h"
+#include "tracing/Game_Manager.h"
 #include "tracing/GuideSpriteHandler.h"
 #include "tracing/HandGuideHandler.h"
 #include "tracing/PathDrawer.h"
 #include "tracing/PathGenerateHandler.h"
 #include "tracing/TouchMovementHandler.h"
+#include "tracing/TraceItemVoice.h"
 #include "tracing/TracingHint.h"
 
 #include <algorithm>
@@ -122,7 +126,8 @@ void TracingCoach::ItemOpened() {
     auto* handler = PathGenerateHandler::Instance.get();
     GameObject& item = handler->gameObject();
     GameObject* group = item.transform().parent();
-    itemKey_ = (group ? group->name() + "/" : std::string()) + item.name();
+    group_ = group ? group->name() : std::string();
+    itemKey_ = (group ? group_ + "/" : std::string()) + item.name();
     measures_.clear();
     helpedItem_ = restartedItem_ = finished_ = false;
     stroke_ = 0;
@@ -138,9 +143,35 @@ void TracingCoach::ItemOpened() {
             touch->abandonDistance = d.abandon;
         }
         if (auto* hand = HandGuideHandler::Instance.get()) hand->mirrored = store.leftHanded();
+        if (store.leftHanded() && !controlsMirrored_) mirrorControls();
+        judgeTolerance_ = distancesFor(store.tolerance()).shape;
     }
     log::info(log::format("Tracing {0} at support level {1}", itemKey_, static_cast<int>(level_)));
     applyLevel();
+}
+
+void TracingCoach::mirrorControls() {
+    // A left hand reaching for a control at the right edge covers the letter: every control
+    // changes sides (the home and previous buttons come to the right, restart and next to the
+    // left), centred things stay where they are.
+    controlsMirrored_ = true;
+    GameObject* canvas = scene().find("Canvas");
+    if (!canvas) return;
+    std::vector<GameObject*> open{canvas};
+    while (!open.empty()) {
+        GameObject* o = open.back();
+        open.pop_back();
+        for (auto* child : o->transform().children()) {
+            if (auto* rt = child->getComponent<ui::RectTransform>()) {
+                float lo = rt->anchorMin.x, hi = rt->anchorMax.x;
+                rt->anchorMin.x = 1 - hi;
+                rt->anchorMax.x = 1 - lo;
+                rt->pivot.x = 1 - rt->pivot.x;
+                rt->anchoredPosition.x = -rt->anchoredPosition.x;
+            }
+            if (child->transform().parent() == canvas) open.push_back(child); // buttons, not their insides
+        }
+    }
 }
 
 void TracingCoach::applyLevel() {
@@ -154,6 +185,10 @@ void TracingCoach::applyLevel() {
         if (n == "Tracing Fill (15)" || n == "Fill Shadow") child->setActive(false);
     }
     holdHand(true);
+    if (level_ == SupportLevel::FromMemory) {
+        startFromMemory();
+        return;
+    }
     if (level_ >= SupportLevel::StartDots) {
         if (auto* guides = GuideSpriteHandler::Instance.get()) guides->startDotsOnly = true;
         for (int i = 0; i < handler->pathCount(); ++i) {
@@ -164,6 +199,86 @@ void TracingCoach::applyLevel() {
             window->addComponent<render::SpriteMask>()->size = {START_DOT_WINDOW, START_DOT_WINDOW};
         }
     }
+}
+
+void TracingCoach::startFromMemory() {
+    auto* handler = PathGenerateHandler::Instance.get();
+    GameObject& item = handler->gameObject();
+    if (auto* guides = GuideSpriteHandler::Instance.get()) guides->gameObject().setActive(false);
+    if (auto* touch = TouchMovementHandler::Instance.get()) touch->setEnabled(false);
+    GameObject* o = scene().createObject("Free Writing", &item);
+    auto* writing = o->addComponent<FreeWriting>();
+    for (int i = 0; i < handler->pathCount(); ++i)
+        writing->item.push_back(strokePoints(i));
+    writing->judge.tolerance = judgeTolerance_;
+    Handle<TracingCoach> self(this);
+    writing->onJudged = [self](const ShapeVerdict& v) {
+        if (self) self->FromMemoryJudged(v);
+    };
+    freeWriting_ = writing;
+
+    // The prompt, then the item's own name in place of the item saying it alone.
+    AudioClip name;
+    if (auto* voice = item.getComponent<TraceItemVoice>()) {
+        voice->quiet = true;
+        name = voice->nameClip;
+    }
+    const AudioClip& prompt = group_ == "Item_Sprite"          ? promptCapital
+                              : group_ == "Item_Sprite_Small"  ? promptSmall
+                              : group_ == "Item_Sprite_Number" ? promptNumber
+                                                               : promptOther;
+    startRoutine(SayPrompt(prompt, name));
+}
+
+Routine TracingCoach::SayPrompt(AudioClip prompt, AudioClip name) {
+    co_await WaitSeconds{0.4f};
+    co_await WaitUntil{[this] { return !SpokenInstruction::busyIn(engine()); }};
+    say(prompt);
+    co_await WaitSeconds{prompt ? 1.6f : 0.0f};
+    say(name);
+}
+
+void TracingCoach::FromMemoryJudged(const ShapeVerdict& v) {
+    for (const StrokeMeasure& m : v.strokes)
+        measures_.push_back(m);
+    if (v.accepted()) {
+        log::info("Written from memory: well done");
+        // Ends like a traced item: the win sound, the praise and the stars.
+        ItemFinished();
+        if (Game_Manager::Instance) Game_Manager::Instance->OnGameComplete();
+        return;
+    }
+    log::info(std::string("Written from memory, not yet (") + reasonText(v.reason) +
+              "): let's look at it together");
+    helpedItem_ = true;
+    say(lookTogether);
+    startRoutine(LookTogether());
+}
+
+Routine TracingCoach::LookTogether() {
+    co_await WaitSeconds{1.5f}; // the child sees the own letter while the voice speaks
+    showModel();
+}
+
+void TracingCoach::showModel() {
+    // The first level's whole guide, for this showing only: what is stored stays as it was.
+    auto* handler = PathGenerateHandler::Instance.get();
+    if (!handler) return;
+    if (freeWriting_) scene().destroy(&freeWriting_->gameObject());
+    freeWriting_ = nullptr;
+    level_ = SupportLevel::Model;
+    GameObject& item = handler->gameObject();
+    for (auto* child : item.transform().children()) {
+        const std::string& n = child->name();
+        if (n == "Tracing Fill (15)" || n == "Fill Shadow" || n == "Guides") child->setActive(true);
+    }
+    if (auto* guides = GuideSpriteHandler::Instance.get()) guides->startDotsOnly = false;
+    holdHand(false);
+    if (auto* touch = TouchMovementHandler::Instance.get()) {
+        touch->setEnabled(true);
+        touch->InitializeFirstPath();
+    }
+    if (auto* hand = HandGuideHandler::Instance.get()) hand->ShowGuide();
 }
 
 void TracingCoach::Missed() {
@@ -279,6 +394,7 @@ void TracingCoach::StrokeChanged(int stroke, bool reset) {
     } else if (reset && (!measures_.empty() || misses_ > 0 || strokeStart_ >= 0)) {
         restartedItem_ = true; // the restart button in the middle of the item
     }
+    if (reset && freeWriting_) freeWriting_->Clear();
     stroke_ = stroke;
     misses_ = 0;
     strokeStart_ = -1;

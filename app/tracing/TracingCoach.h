@@ -11,6 +11,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
+#include "tracing/FreeWriting.h"
 #include "tracing/StrokeShape.h"
 #include "tracing/SupportLevels.h"
 
@@ -28,6 +29,11 @@ class TracingCoach : public slate::Component {
     slate::AudioClip cueAcross;                    // "... then go across."
     slate::AudioClip cueRound;                     // "... then go round."
     slate::AudioClip cueUp;                        // "... then go up."
+    slate::AudioClip lookTogether;                 // "Let's look at it together."
+    slate::AudioClip promptCapital;                // "Write the capital letter" (then the item's name)
+    slate::AudioClip promptSmall;                  // "Write the small letter"
+    slate::AudioClip promptNumber;                 // "Write the number"
+    slate::AudioClip promptOther;                  // "Write this one"
     slate::Handle<slate::AudioSource> audioSource; // none: a source on this object
     int replayAfter = 2;                           // misses of one stroke before the slow replay
     int helpAfter = 3;                             // misses before the stroke is drawn for the child
@@ -56,6 +62,8 @@ class TracingCoach : public slate::Component {
     const std::vector<StrokeMeasure>& measures() const { return measures_; }
     SupportLevel level() const { return level_; }
     const std::string& itemKey() const { return itemKey_; }
+    // The letter written from memory, while the item is at that level and not yet shown again.
+    FreeWriting* freeWriting() const { return freeWriting_.get(); }
     // The way the stroke sets off, as the voice names it: a stroke that keeps turning is round
     // (single sharp corners do not count), otherwise the main direction of its first part.
     static Direction directionOf(const StrokePoints& stroke);
@@ -67,6 +75,11 @@ class TracingCoach : public slate::Component {
         t.field("cueRound", &TracingCoach::cueRound);
         t.field("cueUp", &TracingCoach::cueUp);
         t.field("audioSource", &TracingCoach::audioSource);
+        t.field("lookTogether", &TracingCoach::lookTogether);
+        t.field("promptCapital", &TracingCoach::promptCapital);
+        t.field("promptSmall", &TracingCoach::promptSmall);
+        t.field("promptNumber", &TracingCoach::promptNumber);
+        t.field("promptOther", &TracingCoach::promptOther);
         t.field("replayAfter", &TracingCoach::replayAfter);
         t.field("helpAfter", &TracingCoach::helpAfter);
         t.field("replaySpeed", &TracingCoach::replaySpeed);
@@ -89,6 +102,12 @@ class TracingCoach : public slate::Component {
     // The item that the loader opened: its level applied, its counters cleared.
     void ItemOpened();
     void applyLevel();
+    void startFromMemory();
+    void FromMemoryJudged(const ShapeVerdict& v);
+    slate::Routine LookTogether();
+    slate::Routine SayPrompt(slate::AudioClip prompt, slate::AudioClip name);
+    void showModel();
+    void mirrorControls();
     void holdHand(bool held);
     void say(const slate::AudioClip& clip);
     const slate::AudioClip& cueFor(Direction d) const;
@@ -106,4 +125,8 @@ class TracingCoach : public slate::Component {
     double strokeStart_ = -1;
     std::vector<StrokeMeasure> measures_;
     std::vector<slate::Handle<slate::GameObject>> helpedLines_;
+    slate::Handle<FreeWriting> freeWriting_;
+    std::string group_;
+    bool controlsMirrored_ = false;
+    float judgeTolerance_ = ShapeJudgeSettings{}.tolerance;
 };

@@ -49,6 +49,11 @@ HINTS = {
     "start_then_up": "Start at the green dot, then go up.",
     # A letter written from memory that does not match yet: the model is shown again.
     "look_together": "Let's look at it together.",
+    # Writing from memory: the prompt, then the item's own name clip ("Write the capital letter" ... "B").
+    "write_capital_letter": "Write the capital letter",
+    "write_small_letter": "Write the small letter",
+    "write_number": "Write the number",
+    "write_this": "Write this one",
 }
 
 

@@ -52,6 +52,14 @@ DOT_THRESHOLD = 0.3   # a two-point stroke shorter than this is a dot (pulsing h
 HINT_CLIP = "audio/voice/hints/start_at_green_dot.ogg"  # after a lift, a slide off, a wrong start
 # After the second miss of a stroke: where it starts and which way it goes.
 CUE_CLIPS = {f"cue{d.capitalize()}": f"audio/voice/hints/start_then_{d}.ogg" for d in ("down", "across", "round", "up")}
+# Writing from memory: the prompt before the item's name, and the word when it is not right yet.
+CUE_CLIPS.update({
+    "promptCapital": "audio/voice/hints/write_capital_letter.ogg",
+    "promptSmall": "audio/voice/hints/write_small_letter.ogg",
+    "promptNumber": "audio/voice/hints/write_number.ogg",
+    "promptOther": "audio/voice/hints/write_this.ogg",
+    "lookTogether": "audio/voice/hints/look_together.ogg",
+})
 
 # Look and feel. World units; the camera shows at least the card in both orientations.
 ORTHO_SIZE = 3.6            # landscape: 7.2 units tall

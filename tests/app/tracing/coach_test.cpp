@@ -6,6 +6,8 @@
 #include "tracing/SupportLevels.h"
 #include "tracing/TracingCoach.h"
 
+#include <algorithm>
+
 using namespace tracingtest;
 
 namespace {
@@ -140,6 +142,61 @@ TEST(TracingLevels, LessSupportHoldsTheHandUntilAMissAndShowsOnlyStartDots) {
     r.traceCurrent();
     r.f.seconds(0.5);
     EXPECT_FALSE(r.hand->IsGuideShowing()); // the next stroke starts without it again
+}
+
+// Writes strokes with the mouse, one frame per point, as a child's finger would.
+void write(CoachRig& r, const std::vector<Stroke>& strokes) {
+    for (const Stroke& s : strokes) {
+        r.f.input().mouseButtonDown(r.screenOf(s[0]));
+        r.f.step();
+        for (size_t i = 1; i < s.size(); ++i) {
+            r.f.input().mouseMove(r.screenOf(s[i]));
+            r.f.step();
+        }
+        r.f.input().mouseButtonUp(r.screenOf(s.back()));
+        r.f.step();
+    }
+}
+
+Stroke backwards(Stroke s) {
+    std::reverse(s.begin(), s.end());
+    return s;
+}
+
+TEST(TracingFromMemory, BWrittenInAnotherOrderIsWellDone) {
+    std::vector<Stroke> b = shippedStrokes("capital", "B");
+    CoachRig r(b, 4);
+    ASSERT_EQ(r.coach->level(), SupportLevel::FromMemory);
+    ASSERT_TRUE(r.coach->freeWriting());
+    EXPECT_FALSE(r.touch->enabled()); // no tracing rules: the child writes freely
+    EXPECT_FALSE(r.guides->gameObject().activeSelf());
+    write(r, {backwards(b[1]), backwards(b[0])}); // the bumps from the bottom, then the stem upwards
+    EXPECT_FALSE(r.manager->isGameEnded);         // judged once the finger has rested
+    r.f.seconds(2.0);
+    EXPECT_TRUE(r.logs().contains("Written from memory in 2 strokes: matches"));
+    EXPECT_TRUE(r.manager->isGameEnded);
+    ASSERT_EQ(r.coach->measures().size(), 2u);
+    EXPECT_EQ(r.coach->measures()[1].stroke, 0);
+    EXPECT_TRUE(r.coach->measures()[1].reversed);
+    EXPECT_TRUE(r.logs().containsSubstring("finished clean"));
+}
+
+TEST(TracingFromMemory, An8ForBIsLookedAtTogetherAndTracedWithTheWholeGuide) {
+    CoachRig r(shippedStrokes("capital", "B"), 4);
+    write(r, shippedStrokes("numbers", "8"));
+    r.f.seconds(2.0);
+    EXPECT_TRUE(r.logs().containsSubstring("Written from memory, not yet (ends and corners elsewhere)"));
+    EXPECT_FALSE(r.manager->isGameEnded);
+    r.f.seconds(1.5);
+    EXPECT_EQ(r.coach->level(), SupportLevel::Model); // shown again as on the first level
+    EXPECT_FALSE(r.coach->freeWriting());
+    EXPECT_TRUE(r.touch->enabled());
+    EXPECT_TRUE(r.guides->gameObject().activeSelf());
+    EXPECT_TRUE(r.hand->IsGuideShowing());
+    r.traceCurrent();
+    r.traceCurrent();
+    EXPECT_TRUE(r.manager->isGameEnded);
+    EXPECT_TRUE(r.logs().containsSubstring("finished helped"));
 }
 
 TEST(TracingMeasures, AFinishedStrokeKeepsItsDistancesAndTime) {

@@ -20,6 +20,9 @@
 #include "tracing/TracingHint.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -41,6 +44,25 @@ inline Stroke line(Vec2 a, Vec2 b, float step = 0.2f) {
     for (int i = 0; i <= n; ++i)
         s.push_back(a + (b - a) * (static_cast<float>(i) / n));
     return s;
+}
+
+// The strokes of a shipped item ("capital", "B").
+inline std::vector<Stroke> shippedStrokes(const std::string& group, const std::string& name) {
+    std::ifstream in(std::string(SLATE_CONTENT_DIR) + "/tracing/strokes.json");
+    auto j = nlohmann::json::parse(in);
+    for (auto& it : j["items"][group])
+        if (it["name"] == name) {
+            std::vector<Stroke> out;
+            for (auto& s : it["strokes"]) {
+                Stroke st;
+                for (auto& p : s)
+                    st.push_back({p[0].get<float>(), p[1].get<float>()});
+                out.push_back(st);
+            }
+            return out;
+        }
+    ADD_FAILURE() << group << " " << name << " is not shipped";
+    return {};
 }
 
 inline const char* kWin = "audio/sfx/win.ogg";
