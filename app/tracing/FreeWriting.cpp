@@ -11,8 +11,6 @@
 
 using namespace slate;
 
-SLATE_COMPONENT(FreeWriting)
-
 namespace {
 constexpr int ORDER_INK = 25;       // above the ruled lines and guides, under the hand
 constexpr float MIN_STEP = 0.05f;   // closer points add nothing to the ink or the judgement

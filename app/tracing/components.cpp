@@ -2,6 +2,7 @@
 
 #include "tracing/AlphabetLoader.h"
 #include "tracing/AlphabetNavigationButtons.h"
+#include "tracing/FreeWriting.h"
 #include "tracing/GameEndSwitcher.h"
 #include "tracing/Game_Manager.h"
 #include "tracing/GuideSpriteHandler.h"
@@ -26,6 +27,7 @@ void registerTracingComponents(slate::Registry& registry) {
     registry.add<AlphabetLoader>("AlphabetLoader");
     registry.add<AlphabetNavigationButtons>("AlphabetNavigationButtons");
     registry.add<InitializationDebugger>("InitializationDebugger");
+    registry.add<FreeWriting>("FreeWriting");
     registry.add<GameEndSwitcher>("GameEndSwitcher");
     registry.add<Game_Manager>("Game_Manager");
     registry.add<GuideSpriteHandler>("GuideSpriteHandler");
