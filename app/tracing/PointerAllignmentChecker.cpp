@@ -72,7 +72,7 @@ void PointerAllignmentChecker::RemovePointer() {
     // A stroke interrupted by a lift or a slide off keeps its progress, but the child has to
     // begin again at the green dot: the hand shows the stroke at once and a voice says so.
     if (HandGuideHandler::Instance) HandGuideHandler::Instance->ShowGuide();
-    TracingCoach::Missed();
+    TracingCoach::Missed(TracingCoach::Miss::Lifted);
 }
 
 void PointerAllignmentChecker::onDestroy() {

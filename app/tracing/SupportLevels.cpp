@@ -53,8 +53,8 @@ const char* toleranceName(Tolerance t) {
 }
 
 SupportStore::SupportStore(slate::Prefs& prefs) : prefs_(prefs) {
-    child_ = prefs_.getString("ActiveChild", "");
-    if (child_.empty()) child_ = "shared";
+    // The learning record's choice of child (0 until one is chosen: the device's first child).
+    child_ = std::to_string(prefs_.getInt("ActiveChild", 0));
 }
 
 std::string SupportStore::key(const std::string& what) const {

@@ -52,9 +52,8 @@ struct ToleranceDistances {
 ToleranceDistances distancesFor(Tolerance t);
 const char* toleranceName(Tolerance t);
 
-// The stored choices for one child. The child is whoever the app has open (the "ActiveChild"
-// preference; one shared child when none is chosen), so the same keys serve one child per
-// device today and several once children can be picked.
+// The stored choices for one child: the child the learning record has active (its
+// "ActiveChild" preference; 0, the device's first child, until one is chosen).
 class SupportStore {
   public:
     explicit SupportStore(slate::Prefs& prefs);

@@ -179,7 +179,7 @@ void TouchMovementHandler::CreatePointer(Vec3 position) {
     if (d > maxPointsDistance) {
         log::info("Pointer too far from starting point. Destroying pointer.");
         DestroyPointer();
-        TracingCoach::Missed(); // the wrong end, or another stroke
+        TracingCoach::Missed(TracingCoach::Miss::WrongStart); // the wrong end, or another stroke
         return;
     }
     if (hasHitPathPoints[0]) {
@@ -242,7 +242,7 @@ bool TouchMovementHandler::ApplyPosition(Vec2 position) {
         if (!moved && d > abandonDistance) {
             log::info("Pointer too far from the path. Destroying pointer.");
             DestroyPointer();
-            TracingCoach::Missed();
+            TracingCoach::Missed(TracingCoach::Miss::SlidOff);
             return false;
         }
         break;

@@ -3,6 +3,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/record/event.h"
+#include "engine/record/learning_record.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/sprite_mask.h"
 #include "engine/ui/rect_transform.h"
@@ -128,7 +130,16 @@ void TracingCoach::ItemOpened() {
     GameObject* group = item.transform().parent();
     group_ = group ? group->name() : std::string();
     itemKey_ = (group ? group_ + "/" : std::string()) + item.name();
+    const char* letterCase = group_ == "Item_Sprite"          ? "capital"
+                             : group_ == "Item_Sprite_Small"  ? "small"
+                             : group_ == "Item_Sprite_Number" ? "numbers"
+                             : group_ == "Item_Sprite_Hindi"  ? "hindi"
+                                                              : nullptr;
+    recordItem_ = record::tracingItem(letterCase ? letterCase : group_, item.name());
+    itemRestarts_ = hints_ = 0;
+    itemStart_ = engine().clock().time();
     measures_.clear();
+    shape_.clear();
     helpedItem_ = restartedItem_ = finished_ = false;
     stroke_ = 0;
     misses_ = 0;
@@ -239,8 +250,10 @@ Routine TracingCoach::SayPrompt(AudioClip prompt, AudioClip name) {
 }
 
 void TracingCoach::FromMemoryJudged(const ShapeVerdict& v) {
-    for (const StrokeMeasure& m : v.strokes)
+    for (const StrokeMeasure& m : v.strokes) {
         measures_.push_back(m);
+        recordStroke(m, v.accepted() ? "written" : "written, not yet");
+    }
     if (v.accepted()) {
         log::info("Written from memory: well done");
         // Ends like a traced item: the win sound, the praise and the stars.
@@ -281,17 +294,23 @@ void TracingCoach::showModel() {
     if (auto* hand = HandGuideHandler::Instance.get()) hand->ShowGuide();
 }
 
-void TracingCoach::Missed() {
+void TracingCoach::Missed(Miss how) {
     if (auto* coach = Instance.get())
-        coach->StrokeMissed();
+        coach->StrokeMissed(how);
     else if (TracingHint::Instance)
         TracingHint::Instance->Nudge();
 }
 
-void TracingCoach::StrokeMissed() {
+void TracingCoach::StrokeMissed(Miss how) {
     if (helpingNow_ || finished_) return;
     ++misses_;
+    ++itemRestarts_;
     restartedItem_ = true;
+    StrokeMeasure m;
+    m.stroke = stroke_;
+    recordStroke(m, how == Miss::WrongStart ? record::outcome::WrongStart
+                    : how == Miss::SlidOff  ? record::outcome::SlidOff
+                                            : record::outcome::Lifted);
     log::info(log::format("Stroke {0} started again ({1} times)", stroke_ + 1, misses_));
     if (misses_ >= helpAfter) {
         Help();
@@ -310,6 +329,7 @@ void TracingCoach::Replay() {
     log::info(log::format("Showing stroke {0} again slowly: start at the green dot, then go {1}", stroke_ + 1,
                           std::string(directionName(d))));
     holdHand(false);
+    ++hints_;
     if (auto* hand = HandGuideHandler::Instance.get()) {
         hand->speedFactor = replaySpeed;
         hand->ShowGuide();
@@ -327,6 +347,7 @@ void TracingCoach::Help() {
     m.stroke = stroke_;
     m.helped = true;
     measures_.push_back(m);
+    recordStroke(m, "helped");
 
     GameObject* parent =
         PathGenerateHandler::Instance ? &PathGenerateHandler::Instance->gameObject() : nullptr;
@@ -367,6 +388,17 @@ Routine TracingCoach::DrawHelped(Handle<GameObject> line, StrokePoints points) {
     }
 }
 
+void TracingCoach::recordStroke(const StrokeMeasure& m, const char* how) {
+    if (recordItem_.empty()) return;
+    record::Event e =
+        record::strokeOutcome(recordItem_, m.stroke + 1, how, misses_, hints_, m.seconds, m.meanDistance);
+    e.with("worst", static_cast<double>(m.worstDistance))
+        .with("reversed", m.reversed)
+        .with("helped", m.helped)
+        .with("level", static_cast<int>(level_));
+    record::write(engine(), std::move(e));
+}
+
 void TracingCoach::StrokeBegan() {
     if (strokeStart_ < 0) strokeStart_ = engine().clock().time();
 }
@@ -378,6 +410,9 @@ void TracingCoach::StrokeFinished(int stroke, const StrokePoints& way) {
     measureWay(way, strokePoints(stroke), m);
     m.seconds = strokeStart_ >= 0 ? static_cast<float>(engine().clock().time() - strokeStart_) : 0.0f;
     measures_.push_back(m);
+    recordStroke(m, record::outcome::Completed);
+    for (size_t i = 0; i < way.size(); ++i)
+        shape_.push_back({way[i].x, way[i].y, i > 0});
     log::info(log::format("Stroke {0} measured: mean distance {1}, worst {2}, {3} s, {4}", stroke + 1,
                           m.meanDistance, m.worstDistance, m.seconds,
                           std::string(m.reversed ? "reversed" : "forwards")));
@@ -388,6 +423,9 @@ void TracingCoach::StrokeChanged(int stroke, bool reset) {
         // Once more after the end: a new try of the same item, judged on its own.
         finished_ = helpedItem_ = restartedItem_ = false;
         measures_.clear();
+        shape_.clear();
+        itemRestarts_ = hints_ = 0;
+        itemStart_ = engine().clock().time();
         for (auto& line : helpedLines_)
             if (line) scene().destroy(line.get());
         helpedLines_.clear();
@@ -415,6 +453,19 @@ void TracingCoach::ItemFinished() {
     }
     SupportStore store(engine().prefs());
     ItemSupport next = store.record(itemKey_, c);
+    double mean = 0;
+    int traced = 0;
+    for (const StrokeMeasure& m : measures_)
+        if (!m.helped) {
+            mean += m.meanDistance;
+            ++traced;
+        }
+    record::Event e = record::tracingDone(recordItem_, itemRestarts_, hints_,
+                                          itemStart_ >= 0 ? engine().clock().time() - itemStart_ : 0.0,
+                                          traced ? mean / traced : 0.0, shape_);
+    e.with("level", static_cast<int>(level_)).with("helped", helpedItem_).with("nextLevel", next.level);
+    if (c == Completion::Helped) e.outcome = "helped";
+    record::write(engine(), std::move(e));
     log::info(log::format("Item {0} finished {1}; next time at support level {2}", itemKey_, std::string(how),
                           next.level));
 }

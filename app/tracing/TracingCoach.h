@@ -11,6 +11,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
+#include "engine/record/event.h"
 #include "tracing/FreeWriting.h"
 #include "tracing/StrokeShape.h"
 #include "tracing/SupportLevels.h"
@@ -23,6 +24,7 @@ class TracingCoach : public slate::Component {
     static slate::Handle<TracingCoach> Instance;
 
     enum class Direction { Down, Across, Round, Up };
+    enum class Miss { WrongStart, SlidOff, Lifted };
 
     // Settings
     slate::AudioClip cueDown;                      // "Start at the green dot, then go down."
@@ -45,7 +47,7 @@ class TracingCoach : public slate::Component {
 
     // Reports of the tracing engine.
     // The current stroke had to be started again; says or shows what fits the count.
-    static void Missed();
+    static void Missed(Miss how);
     // The finger went down on the current stroke's start.
     void StrokeBegan();
     // The current stroke was finished by the child along `way` (finger positions).
@@ -95,7 +97,8 @@ class TracingCoach : public slate::Component {
     void onDestroy() override;
 
   private:
-    void StrokeMissed();
+    void StrokeMissed(Miss how);
+    void recordStroke(const StrokeMeasure& m, const char* how);
     void Replay();
     void Help();
     slate::Routine DrawHelped(slate::Handle<slate::GameObject> line, StrokePoints points);
@@ -127,6 +130,11 @@ class TracingCoach : public slate::Component {
     std::vector<slate::Handle<slate::GameObject>> helpedLines_;
     slate::Handle<FreeWriting> freeWriting_;
     std::string group_;
+    std::string recordItem_; // the item's name in the learning record ("capital:A")
+    int itemRestarts_ = 0;
+    int hints_ = 0; // slow replays shown for the item
+    double itemStart_ = -1;
+    std::vector<slate::record::ShapePoint> shape_; // the child's own strokes, for the progress view
     bool controlsMirrored_ = false;
     float judgeTolerance_ = ShapeJudgeSettings{}.tolerance;
 };

@@ -22,8 +22,8 @@ struct CoachRig : Rig {
     TracingCoach* coach = nullptr;
     explicit CoachRig(std::vector<Stroke> strokes = letterA(), int level = 1, bool always = false)
         : Rig(strokes, false) {
-        if (level > 1) f.engine().prefs().setInt("Tracing.shared.Level.Item", level);
-        if (always) f.engine().prefs().setString("Tracing.shared.Mode", "always");
+        if (level > 1) f.engine().prefs().setInt("Tracing.0.Level.Item", level);
+        if (always) f.engine().prefs().setString("Tracing.0.Mode", "always");
         coach = game->addComponent<TracingCoach>();
         f.steps(3);
     }

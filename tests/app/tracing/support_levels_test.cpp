@@ -64,7 +64,7 @@ struct StoreTest : ::testing::Test {
 
 TEST_F(StoreTest, LevelsAreKeptPerChildAndItemAcrossARestart) {
     SupportStore store(prefs);
-    EXPECT_EQ(store.child(), "shared");
+    EXPECT_EQ(store.child(), "0");
     EXPECT_EQ(store.mode(), SupportMode::Grow); // a new child grows
     store.record("Item_Sprite/A", C::Clean);
     store.record("Item_Sprite/A", C::Clean);
@@ -73,7 +73,7 @@ TEST_F(StoreTest, LevelsAreKeptPerChildAndItemAcrossARestart) {
 
     slate::Prefs later = reopened();
     EXPECT_EQ(SupportStore(later).levelFor("Item_Sprite/A"), SupportLevel::Dotted);
-    later.setString("ActiveChild", "2");
+    later.setInt("ActiveChild", 2);
     EXPECT_EQ(SupportStore(later).levelFor("Item_Sprite/A"), SupportLevel::Model); // another child
 }
 
@@ -93,12 +93,12 @@ TEST_F(StoreTest, AlwaysShowTheGuideHoldsTheFirstLevelAndKeepsWhatWasLearnt) {
 }
 
 TEST_F(StoreTest, HandEditedValuesStayInRange) {
-    prefs.setInt("Tracing.shared.Level.Item_Sprite/C", 99);
-    prefs.setString("Tracing.shared.Tolerance", "whatever");
+    prefs.setInt("Tracing.0.Level.Item_Sprite/C", 99);
+    prefs.setString("Tracing.0.Tolerance", "whatever");
     SupportStore store(prefs);
     EXPECT_EQ(store.levelFor("Item_Sprite/C"), SupportLevel::FromMemory);
     EXPECT_EQ(store.tolerance(), Tolerance::Standard);
-    prefs.setInt("Tracing.shared.Level.Item_Sprite/C", -3);
+    prefs.setInt("Tracing.0.Level.Item_Sprite/C", -3);
     EXPECT_EQ(store.levelFor("Item_Sprite/C"), SupportLevel::Model);
 }
 
