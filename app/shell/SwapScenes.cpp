@@ -7,7 +7,7 @@
 
 void SwapScenes::update() {
     auto* input = engine().get<slate::Input>();
-    if (input && input->getKeyDown(slate::Key::Space) && !slate::ui::UiSystem::wantsTextInput())
+    if (input && input->getKeyDown(slate::Key::Space) && !slate::ui::EventSystem::wantsTextInput(engine()))
         engine().loadScene(engine().activeSceneIndex() + 1);
     const std::string name = engine().activeSceneName();
     if ((name == "NurseryAR" || name == "UKGAR" || name == "MatchJumble") && BGmusic::instance) {

@@ -9,35 +9,11 @@
 #include <cerrno>
 #include <charconv>
 #include <fstream>
-#include <mutex>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace slate {
 
 namespace fs = std::filesystem;
-
-namespace {
-// Browsers started by openURL: collected once they end (checked every frame), so no tap on a
-// link leaves a zombie process behind.
-std::mutex openersMutex;
-std::vector<pid_t> openers;
-void rememberOpener(pid_t pid) {
-    std::lock_guard lock(openersMutex);
-    openers.push_back(pid);
-}
-void reapOpeners() {
-    std::lock_guard lock(openersMutex);
-    std::erase_if(openers, [](pid_t pid) {
-        int status = 0;
-        pid_t r = ::waitpid(pid, &status, WNOHANG);
-        return r == pid || (r < 0 && errno != EINTR);
-    });
-}
-} // namespace
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)), registry_(std::make_unique<Registry>()), routines_(clock_) {
@@ -301,7 +277,6 @@ void Engine::tickAll(bool late) {
 }
 
 void Engine::step(double realDelta) {
-    reapOpeners();
     clock_.advance(realDelta);
     if (clock_.time() + 1e-5 >= frameRequestedAt_) frameRequestedAt_ = kNotDue;
     tasks_.drain();
@@ -347,21 +322,10 @@ void Engine::requestFrameAt(double time) {
 }
 
 void Engine::openURL(const std::string& url) {
-    if (urlOpener) {
+    if (urlOpener)
         urlOpener(url);
-        return;
-    }
-    if (config_.headless) {
-        log::info("Opening web address: " + url);
-        return;
-    }
-    // No shell: the address is passed as one argument.
-    pid_t pid = 0;
-    char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0)
-        log::error("Could not open the web address: xdg-open is not available.");
     else
-        rememberOpener(pid);
+        log::info("Opening web address: " + url);
 }
 
 } // namespace slate

@@ -80,6 +80,16 @@ class Engine {
         return config_.contentDir / relative;
     }
 
+    // State that layers above core keep per engine (live component lists, caches): one T per
+    // engine, made on first use, ended with the engine after its scenes.
+    template <class T> T& local() {
+        std::shared_ptr<void>& slot = locals_[typeid(T)];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+    // The awake components of one kind in this engine (see engine/core/live_list.h).
+    template <class T> std::vector<T*>& live() { return local<std::vector<T*>>(); }
+
     // Services
     template <class T> T* get() const {
         auto it = serviceByType_.find(typeid(T));
@@ -135,9 +145,10 @@ class Engine {
     // Hooks for the platform loop.
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
-    // Opens a web address in the system browser (only logged when headless).
+    // Opens a web address through urlOpener: the platform's (the desktop's opener, the page's
+    // browser) or a test's. Without one the address is only logged (headless runs).
     void openURL(const std::string& url);
-    std::function<void(const std::string&)> urlOpener; // replaced by tests
+    std::function<void(const std::string&)> urlOpener;
     // Whether a requested scene may load now. A platform that brings content in while the app
     // runs (the page) says "not yet" until the scene's files are there: the current scene goes
     // on meanwhile and the request stays pending (without keeping frames coming: the platform
@@ -160,6 +171,8 @@ class Engine {
     Prefs prefs_;
     TaskQueue tasks_;
     RoutineScheduler routines_;
+    // Before the scenes: what components keep here is still there while they end.
+    std::map<std::type_index, std::shared_ptr<void>> locals_;
     std::vector<std::unique_ptr<Service>> services_;
     std::map<std::type_index, Service*> serviceByType_;
     std::vector<std::string> sceneList_;

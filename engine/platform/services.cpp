@@ -6,6 +6,9 @@
 #include "engine/net/http_service.h"
 #include "engine/physics/physics2d.h"
 #include "engine/physics/physics3d.h"
+#ifndef __EMSCRIPTEN__
+#include "engine/platform/link_opener.h"
+#endif
 #include "engine/record/learning_record.h"
 #include "engine/render/model_renderer.h"
 #include "engine/render/renderer.h"
@@ -37,6 +40,9 @@ bool installServices(Engine& engine, const ServiceOptions& options) {
     engine.add(std::make_unique<Tweens>());
     engine.add(std::make_unique<Audio>(engine, options.audioDevice ? Audio::Mode::Auto : Audio::Mode::Null));
     engine.add(std::make_unique<net::HttpService>(engine));
+#ifndef __EMSCRIPTEN__
+    if (!engine.config().headless) engine.add(std::make_unique<DesktopLinkOpener>(engine));
+#endif
     auto* storage = engine.add(std::make_unique<storage::StorageService>(engine));
     // Beside the user table, in the data folder (so deleting the data folder's files removes it).
     if (!engine.dataDir().empty())

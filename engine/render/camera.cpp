@@ -1,7 +1,6 @@
 #include "engine/render/camera.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/live_list.h"
 #include "engine/core/scene.h"
 #include "engine/render/renderer.h"
 
@@ -10,10 +9,6 @@
 
 namespace slate::render {
 namespace {
-
-std::vector<Camera*>& cameras() {
-    return liveList<Camera>();
-}
 
 // Sibling indices from the root down: compares objects by hierarchy order.
 std::vector<int> hierarchyKey(GameObject& o) {
@@ -41,23 +36,17 @@ float Camera::focalPixels() const {
 }
 
 void Camera::awake() {
-    if (!registered_) cameras().push_back(this);
-    registered_ = true;
+    live_.join(engine().live<Camera>(), this);
 }
 
 void Camera::onDestroy() {
-    if (registered_) std::erase(cameras(), this);
-    registered_ = false;
-}
-
-Camera::~Camera() {
-    if (registered_) std::erase(cameras(), this);
+    live_.leave();
 }
 
 Camera* Camera::main(Engine& engine) {
     Camera* best[2] = {nullptr, nullptr}; // active scene, surviving objects
-    for (Camera* c : cameras()) {
-        if (!c->isActiveAndEnabled() || &c->engine() != &engine) continue;
+    for (Camera* c : engine.live<Camera>()) {
+        if (!c->isActiveAndEnabled()) continue;
         int slot =
             (&c->scene() == engine.activeScene()) ? 0 : (&c->scene() == &engine.persistentScene() ? 1 : -1);
         if (slot < 0) continue;

@@ -7,6 +7,7 @@
 // With `perspective` the camera is a pinhole looking along +z (3D models, a camera image
 // behind them): `fieldOfView` is the vertical angle, rays start at the camera and spread.
 #include "engine/core/component.h"
+#include "engine/core/live_list.h"
 #include "engine/core/math.h"
 #include "engine/core/registry.h"
 
@@ -52,11 +53,10 @@ class Camera : public Component {
 
     void awake() override;
     void onDestroy() override;
-    ~Camera() override;
 
   private:
     int overrideW_ = 0, overrideH_ = 0;
-    bool registered_ = false;
+    LiveEntry<Camera> live_;
 };
 
 } // namespace slate::render

@@ -1,7 +1,6 @@
 #include "engine/render/model_renderer.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/live_list.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 
@@ -11,12 +10,8 @@
 namespace slate::render {
 namespace {
 
-std::vector<ModelRenderer*>& renderers() {
-    return liveList<ModelRenderer>();
-}
-
 bool shown(ModelRenderer* r, Engine& engine) {
-    if (!r->isActiveAndEnabled() || r->gameObject().isDestroying() || &r->engine() != &engine) return false;
+    if (!r->isActiveAndEnabled() || r->gameObject().isDestroying()) return false;
     return &r->scene() == engine.activeScene() || &r->scene() == &engine.persistentScene();
 }
 
@@ -50,17 +45,11 @@ void ModelRenderer::reflect(TypeBuilder<ModelRenderer>& t) {
 }
 
 void ModelRenderer::awake() {
-    if (!registered_) renderers().push_back(this);
-    registered_ = true;
+    live_.join(engine().live<ModelRenderer>(), this);
 }
 
 void ModelRenderer::onDestroy() {
-    if (registered_) std::erase(renderers(), this);
-    registered_ = false;
-}
-
-ModelRenderer::~ModelRenderer() {
-    if (registered_) std::erase(renderers(), this);
+    live_.leave();
 }
 
 std::shared_ptr<const Model> ModelRenderer::loadedModel() {
@@ -75,7 +64,7 @@ void ModelRenderer::draw(DrawContext& ctx) {
     // Models of one sorting order are drawn together, in one depth-sorted batch, where that
     // order falls among the other drawables: the first shown renderer of the order draws it,
     // the others have nothing left to do this frame.
-    for (ModelRenderer* r : renderers()) {
+    for (ModelRenderer* r : ctx.engine.live<ModelRenderer>()) {
         if (!shown(r, ctx.engine) || r->order != order) continue;
         if (r == this) drawBatch(ctx);
         return;
@@ -93,7 +82,7 @@ void ModelRenderer::drawBatch(DrawContext& ctx) {
     const float near = persp ? std::max(cam->nearClipPlane, 1e-4f) : 0;
     const float cx = ctx.screenWidth * 0.5f, cy = ctx.screenHeight * 0.5f;
 
-    for (ModelRenderer* r : renderers()) {
+    for (ModelRenderer* r : ctx.engine.live<ModelRenderer>()) {
         if (!shown(r, ctx.engine) || r->order != order) continue;
         auto m = r->loadedModel();
         if (!m) continue;

@@ -6,6 +6,7 @@
 // world drawable. Works with a perspective camera
 // (3D scenes) and an orthographic one.
 #include "engine/core/component.h"
+#include "engine/core/live_list.h"
 #include "engine/core/registry.h"
 #include "engine/render/drawable.h"
 #include "engine/render/model.h"
@@ -35,13 +36,12 @@ class ModelRenderer : public Component, public Drawable {
 
     void awake() override;
     void onDestroy() override;
-    ~ModelRenderer() override;
 
   private:
     void drawBatch(DrawContext& ctx);
     std::shared_ptr<const Model> model_;
     std::string loadedPath_;
-    bool registered_ = false;
+    LiveEntry<ModelRenderer> live_;
     int lastTriangles_ = 0;
 };
 

@@ -1,46 +1,27 @@
 #include "engine/render/sprite_mask.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/live_list.h"
 #include "engine/core/scene.h"
 
 #include <algorithm>
 
 namespace slate::render {
-namespace {
-std::vector<SpriteMask*>& masks() {
-    return liveList<SpriteMask>();
-} // in the order they became active
-} // namespace
-
 void SpriteMask::reflect(TypeBuilder<SpriteMask>& t) {
     t.field("sprite", &SpriteMask::sprite);
     t.field("size", &SpriteMask::size);
     t.field("pixelsPerUnit", &SpriteMask::pixelsPerUnit);
 }
 
+// The engine's list keeps the order masks became active: later stamps draw over earlier ones.
 void SpriteMask::onEnable() {
-    if (!registered_) masks().push_back(this);
-    registered_ = true;
-}
-
-void SpriteMask::unregister() {
-    if (!registered_) return;
-    auto& list = masks();
-    // Stamps usually go all at once, newest last: search from the back.
-    auto it = std::find(list.rbegin(), list.rend(), this);
-    if (it != list.rend()) list.erase(std::next(it).base());
-    registered_ = false;
+    live_.join(engine().live<SpriteMask>(), this);
 }
 
 void SpriteMask::onDisable() {
-    unregister();
+    live_.leave();
 }
 void SpriteMask::onDestroy() {
-    unregister();
-}
-SpriteMask::~SpriteMask() {
-    unregister();
+    live_.leave();
 }
 
 MaskShape SpriteMask::shape(const DrawContext& ctx) const {
@@ -59,8 +40,8 @@ MaskShape SpriteMask::shape(const DrawContext& ctx) const {
 }
 
 void SpriteMask::collectShapes(Engine& engine, const DrawContext& ctx, std::vector<MaskShape>& out) {
-    for (SpriteMask* m : masks()) {
-        if (!m->isActiveAndEnabled() || &m->engine() != &engine) continue;
+    for (SpriteMask* m : engine.live<SpriteMask>()) {
+        if (!m->isActiveAndEnabled()) continue;
         Scene* s = &m->scene();
         if (s != engine.activeScene() && s != &engine.persistentScene()) continue;
         out.push_back(m->shape(ctx));
@@ -69,8 +50,8 @@ void SpriteMask::collectShapes(Engine& engine, const DrawContext& ctx, std::vect
 
 int SpriteMask::activeCount(Engine& engine) {
     int n = 0;
-    for (SpriteMask* m : masks())
-        if (m->isActiveAndEnabled() && &m->engine() == &engine) ++n;
+    for (SpriteMask* m : engine.live<SpriteMask>())
+        if (m->isActiveAndEnabled()) ++n;
     return n;
 }
 

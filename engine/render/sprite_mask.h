@@ -3,6 +3,7 @@
 // picture. Every active, enabled mask of the active scene and of the surviving objects hides
 // (or, for VisibleInsideMask, reveals) the sprites whose maskInteraction is not None.
 #include "engine/core/component.h"
+#include "engine/core/live_list.h"
 #include "engine/core/registry.h"
 #include "engine/render/drawable.h"
 
@@ -32,11 +33,9 @@ class SpriteMask : public Component {
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
-    ~SpriteMask() override;
 
   private:
-    void unregister();
-    bool registered_ = false;
+    LiveEntry<SpriteMask> live_;
 };
 
 } // namespace slate::render

@@ -1,7 +1,6 @@
 #include "engine/ui/canvas.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/live_list.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -44,20 +43,17 @@ Rect Canvas::localRect() const {
 }
 
 namespace {
-std::vector<Canvas*>& liveCanvases() {
-    return liveList<Canvas>();
-}
 bool usable(const Component* c) {
     return c && !c->isDestroyed();
 }
 } // namespace
 
-Canvas::Canvas() {
-    liveCanvases().push_back(this);
+void Canvas::awake() {
+    live_.join(engine().live<Canvas>(), this);
 }
 
-Canvas::~Canvas() {
-    std::erase(liveCanvases(), this);
+void Canvas::onDestroy() {
+    live_.leave();
 }
 
 std::vector<Canvas*> Canvas::all(Engine& engine) {
@@ -66,10 +62,8 @@ std::vector<Canvas*> Canvas::all(Engine& engine) {
         std::vector<int> key; // scene (0 active, 1 surviving), then sibling indices from the root
     };
     std::vector<Entry> list;
-    for (Canvas* c : liveCanvases()) {
-        if (!c->isActiveAndEnabled() || &c->engine() != &engine || c->gameObject().isDestroying() ||
-            !c->isRootCanvas())
-            continue;
+    for (Canvas* c : engine.live<Canvas>()) {
+        if (!c->isActiveAndEnabled() || c->gameObject().isDestroying() || !c->isRootCanvas()) continue;
         Entry e{c, {}};
         for (const GameObject* o = &c->gameObject(); o; o = o->transform().parent())
             e.key.insert(e.key.begin(), o->transform().siblingIndex());

@@ -8,6 +8,7 @@
 // at the screen centre with that scale, so every UI object's world position is its pivot in
 // screen pixels (origin bottom-left, y up).
 #include "engine/core/component.h"
+#include "engine/core/live_list.h"
 #include "engine/core/math.h"
 #include "engine/core/registry.h"
 #include "engine/render/drawable.h"
@@ -22,8 +23,6 @@ class Canvas : public Component, public render::Drawable {
     float matchWidthOrHeight = 0.5f;
     int order = 0; // "sortingOrder": higher canvases draw later and take touches first
 
-    Canvas();
-    ~Canvas() override;
     static void reflect(TypeBuilder<Canvas>& t);
     // Active root canvases of an engine in drawing order (bottom-most first): by
     // sortingOrder, then the active scene before the surviving objects, then hierarchy order.
@@ -57,10 +56,13 @@ class Canvas : public Component, public render::Drawable {
     // The root canvas above (or on) an object.
     static Canvas* canvasOf(const GameObject* obj);
 
+    void awake() override;
     void start() override;
     void lateUpdate() override;
+    void onDestroy() override;
 
   private:
+    LiveEntry<Canvas> live_;
     int overrideW_ = 0, overrideH_ = 0;
     int lastDrawW_ = 0, lastDrawH_ = 0;
 };

@@ -12,11 +12,10 @@
 
 namespace slate::ui {
 
-InputField* UiSystem::focused_ = nullptr;
-
-Rect UiSystem::textInputRect() {
-    if (!focused_) return {};
-    auto* rt = rectOf(&focused_->gameObject());
+Rect EventSystem::textInputRect(Engine& engine) {
+    InputField* focused = focusedInputField(engine);
+    if (!focused) return {};
+    auto* rt = rectOf(&focused->gameObject());
     return rt ? rt->worldRect() : Rect{};
 }
 
@@ -79,11 +78,6 @@ std::vector<GameObject*> chainOf(GameObject* o) {
 } // namespace
 
 EventSystem::EventSystem() {}
-
-bool EventSystem::wantsTextInput(Engine& engine) {
-    InputField* f = UiSystem::focusedInputField();
-    return f && &f->engine() == &engine;
-}
 
 std::vector<Canvas*> EventSystem::canvases(Engine& engine) {
     return Canvas::all(engine);

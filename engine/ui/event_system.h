@@ -26,6 +26,11 @@ namespace slate::ui {
 class Canvas;
 class InputField;
 
+// The text field that has the keyboard in one engine (kept as Engine::local<TextFocus>()).
+struct TextFocus {
+    InputField* field = nullptr;
+};
+
 class EventSystem : public Service {
   public:
     EventSystem();
@@ -51,8 +56,11 @@ class EventSystem : public Service {
     const PointerEventData& pointer() const { return data_; }
     float effectiveDragThreshold() const { return threshold_; }
     // A text input of this engine has the focus (the platform loop switches SDL text input
-    // on and off with it).
-    static bool wantsTextInput(Engine& engine);
+    // and the on-screen keyboard on and off with it).
+    static bool wantsTextInput(Engine& engine) { return focusedInputField(engine) != nullptr; }
+    static InputField* focusedInputField(Engine& engine) { return engine.local<TextFocus>().field; }
+    // Where the focused input is on screen (pixels, y up), for placing a candidate window.
+    static Rect textInputRect(Engine& engine);
 
   private:
     void press(Engine& engine, GameObject* hit);
@@ -70,21 +78,6 @@ class EventSystem : public Service {
     float threshold_ = 10;
     Handle<GameObject> press_, click_, drag_, hovered_, selected_;
     std::vector<Handle<GameObject>> hoverChain_;
-};
-
-// Process-wide UI facts the platform loop reads.
-class UiSystem {
-  public:
-    // A text input has the focus: the platform should have text input (and the on-screen
-    // keyboard) switched on.
-    static bool wantsTextInput() { return focused_ != nullptr; }
-    static InputField* focusedInputField() { return focused_; }
-    // Where the focused input is on screen (pixels, y up), for placing a candidate window.
-    static Rect textInputRect();
-
-  private:
-    friend class InputField;
-    static InputField* focused_;
 };
 
 } // namespace slate::ui

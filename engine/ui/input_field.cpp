@@ -212,9 +212,11 @@ void InputField::insertTyped(const std::string& typed) {
 void InputField::activate() {
     if (focused_) return;
     if (!isActiveAndEnabled() || !isInteractable()) return;
-    if (InputField* other = UiSystem::focused_; other && other != this) other->deactivate();
+    TextFocus& focus = engine().local<TextFocus>();
+    if (InputField* other = focus.field; other && other != this) other->deactivate();
     focused_ = true;
-    UiSystem::focused_ = this;
+    focus.field = this;
+    focusSlot_ = &focus;
     caret_ = text_.size();
     blinkStart_ = engine().clock().time();
     if (auto* es = engine().get<EventSystem>()) es->setSelected(&gameObject());
@@ -230,7 +232,7 @@ void InputField::deactivate() {
 void InputField::endEdit(bool notify) {
     focused_ = false;
     scrollX_ = 0;
-    if (UiSystem::focused_ == this) UiSystem::focused_ = nullptr;
+    releaseFocus();
     if (notify) onEndEdit.invoke(text_);
 }
 
@@ -255,12 +257,17 @@ void InputField::onDisable() {
 
 // Scenes torn down with their engine may skip onDestroy; the focus must not outlive us.
 InputField::~InputField() {
-    if (UiSystem::focused_ == this) UiSystem::focused_ = nullptr;
+    releaseFocus();
 }
 
 void InputField::onDestroy() {
-    if (UiSystem::focused_ == this) UiSystem::focused_ = nullptr;
+    releaseFocus();
     focused_ = false;
+}
+
+void InputField::releaseFocus() {
+    if (focusSlot_ && focusSlot_->field == this) focusSlot_->field = nullptr;
+    focusSlot_ = nullptr;
 }
 
 void InputField::update() {

@@ -1,5 +1,5 @@
 #pragma once
-// Single-line text input. A click focuses it (UiSystem::wantsTextInput() turns true, so the
+// Single-line text input. A click focuses it (EventSystem::wantsTextInput(engine) turns true, so the
 // platform switches text input on); while focused it takes the text typed each frame
 // (Input::textTyped()) and the keys Backspace, Delete, Left, Right, Home and End, and draws a
 // blinking caret. Return, a press elsewhere, or hiding it ends the edit.
@@ -28,6 +28,7 @@
 namespace slate::ui {
 
 class Label;
+struct TextFocus;
 
 class InputField : public Selectable, public PointerClickHandler, public UiElement {
   public:
@@ -106,6 +107,8 @@ class InputField : public Selectable, public PointerClickHandler, public UiEleme
     std::string text_;
     size_t caret_ = 0;
     bool focused_ = false;
+    TextFocus* focusSlot_ = nullptr; // the engine's focus record while this field holds it
+    void releaseFocus();
     double blinkStart_ = 0;
     float scrollX_ = 0; // painter pixels the text is shifted left to keep the caret in view
 

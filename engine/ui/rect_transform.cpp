@@ -1,5 +1,7 @@
 #include "engine/ui/rect_transform.h"
 
+#include "engine/core/engine.h"
+
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout_group.h"
@@ -54,10 +56,18 @@ const UiParts& RectTransform::parts() const {
     return parts_;
 }
 
+namespace {
+// Objects without a rectangle are rare under a canvas; their engine keeps their parts on the
+// side. An entry of an object that is gone is only ever matched again by a new object at the
+// same address, and then rebuilt (its component list differs).
+struct LooseParts {
+    std::unordered_map<const GameObject*, UiParts> byObject;
+};
+} // namespace
+
 const UiParts& partsOf(const GameObject* obj) {
     if (RectTransform* rt = rectOf(obj)) return rt->parts();
-    // Objects without a rectangle are rare under a canvas; keep their parts on the side.
-    static std::unordered_map<const GameObject*, UiParts> others;
+    auto& others = obj->engine().local<LooseParts>().byObject;
     if (others.size() > 4096) others.clear();
     UiParts& p = others[obj];
     if (!p.matches(*obj)) p.rebuild(*obj);

@@ -22,7 +22,6 @@
 #include <cmath>
 #include <deque>
 #include <optional>
-#include <spawn.h>
 #include <string>
 
 extern "C" {
@@ -143,13 +142,6 @@ int runInBrowser(std::unique_ptr<AppLoop> loop) {
 } // namespace slate::platform
 
 extern "C" {
-
-// The engine's desktop way to open a link starts a program, which a page cannot; urlOpener
-// above is used instead, and this stands in for the C library's missing function.
-int posix_spawnp(pid_t*, const char*, const posix_spawn_file_actions_t*, const posix_spawnattr_t*,
-                 char* const[], char* const[]) {
-    return ENOSYS;
-}
 
 EMSCRIPTEN_KEEPALIVE void slate_wake() {
     slate::platform::wake();

@@ -6,10 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
-#include <thread>
 
 using namespace slate;
 namespace fs = std::filesystem;
@@ -310,37 +309,6 @@ TEST_F(SceneFiles, SettingsSayWhatTheyIgnoreAndNullMeansNoValue) {
     EXPECT_EQ(e.settingInt("word", 7, 0, 10), 7);
     EXPECT_EQ(e.settingInt("ok", 7, 0, 1000), 250);
     EXPECT_EQ(e.settingInt("absent", 7, 0, 10), 7);
-}
-
-// Whether this process has a child, running or finished, without collecting it.
-bool anyChild() {
-    siginfo_t info{};
-    return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0;
-}
-
-TEST_F(SceneFiles, EveryOpenedLinkIsReaped) {
-    // A stand-in browser on the PATH that ends at once.
-    fs::create_directories(dir / "bin");
-    std::ofstream(dir / "bin" / "xdg-open") << "#!/bin/sh\nexit 0\n";
-    fs::permissions(dir / "bin" / "xdg-open", fs::perms::owner_all);
-    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", ((dir / "bin").string() + ":" + oldPath).c_str(), 1);
-    EngineConfig c;
-    c.contentDir = dir;
-    c.headless = false;
-    {
-        Engine e(c);
-        for (int i = 0; i < 3; ++i)
-            e.openURL("https://example.org/" + std::to_string(i));
-        for (int i = 0; i < 200; ++i) {
-            e.step(1.0 / 60);
-            if (!anyChild()) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    ::setenv("PATH", oldPath.c_str(), 1);
-    // No child is left, finished or not: every opener was collected by the engine.
-    EXPECT_FALSE(anyChild());
 }
 
 TEST_F(SceneFiles, ComponentTypesAreKnownOnlyToTheEngineThatRegisteredThem) {

@@ -39,12 +39,11 @@ struct Form {
 
 TEST(InputField, ClickFocusesAndTypingEditsAtTheCaret) {
     Form f;
-    EXPECT_FALSE(UiSystem::wantsTextInput());
+    EXPECT_FALSE(EventSystem::wantsTextInput(f.rig.engine));
     f.type("ignored"); // not focused yet
     EXPECT_EQ(f.field->text(), "");
     f.focus();
     EXPECT_TRUE(f.field->isFocused());
-    EXPECT_TRUE(UiSystem::wantsTextInput());
     EXPECT_TRUE(EventSystem::wantsTextInput(f.rig.engine));
     EXPECT_EQ(f.rig.events->currentSelected(), &f.field->gameObject());
 
@@ -153,7 +152,7 @@ TEST(InputField, EditEndsOnReturnOnAPressElsewhereAndWhenHidden) {
     f.type("Ravi");
     f.key(Key::Return);
     EXPECT_FALSE(f.field->isFocused());
-    EXPECT_FALSE(UiSystem::wantsTextInput());
+    EXPECT_FALSE(EventSystem::wantsTextInput(f.rig.engine));
     EXPECT_EQ(f.ends, (std::vector<std::string>{"Ravi"}));
     EXPECT_EQ(f.rig.events->currentSelected(), nullptr);
 
@@ -165,7 +164,7 @@ TEST(InputField, EditEndsOnReturnOnAPressElsewhereAndWhenHidden) {
 
     f.focus();
     f.field->gameObject().setActive(false);
-    EXPECT_FALSE(UiSystem::wantsTextInput());
+    EXPECT_FALSE(EventSystem::wantsTextInput(f.rig.engine));
     EXPECT_EQ(f.ends.size(), 3u);
 
     f.field->gameObject().setActive(true);
@@ -177,11 +176,11 @@ TEST(InputField, EditEndsOnReturnOnAPressElsewhereAndWhenHidden) {
 TEST(InputField, DestroyedFieldReleasesTextInput) {
     Form f;
     f.focus();
-    ASSERT_TRUE(UiSystem::wantsTextInput());
+    ASSERT_TRUE(EventSystem::wantsTextInput(f.rig.engine));
     f.rig.scene->destroy(&f.field->gameObject());
     f.rig.step();
-    EXPECT_FALSE(UiSystem::wantsTextInput());
-    EXPECT_EQ(UiSystem::focusedInputField(), nullptr);
+    EXPECT_FALSE(EventSystem::wantsTextInput(f.rig.engine));
+    EXPECT_EQ(EventSystem::focusedInputField(f.rig.engine), nullptr);
 }
 
 TEST(InputField, DrawsTextPlaceholderAndABlinkingCaret) {
