@@ -3,10 +3,11 @@
 contact sheet per orientation, for looking at the screens after a change.
 
     /usr/bin/python3 tools/scenes/screenshots.py [--slate build-shell/app/slate] [--out /tmp/slate-shots]
-        [--scene NAME ...] [--frames 40]
+        [--scene NAME ...] [--frames 40] [--language hi]
 
 Each scene is started on its own with a fresh data folder (so onboarding screens show their
-first-launch state) and a fixed time step; the shot is taken after --frames frames, once the
+first-launch state, in the language given: the grown-ups' screens in Hindi with --language hi)
+and a fixed time step; the shot is taken after --frames frames, once the
 opening transition square has slid away.
 """
 
@@ -31,6 +32,7 @@ def main() -> int:
     ap.add_argument("--scene", action="append")
     ap.add_argument("--frames", type=int, default=40)
     ap.add_argument("--sheet-columns", type=int, default=6)
+    ap.add_argument("--language", help="the grown-ups' language on the fresh data folder (en, hi)")
     args = ap.parse_args()
     names = args.scene or json.loads((ROOT / "content/scenes/scenes.json").read_text())["scenes"]
     out = pathlib.Path(args.out)
@@ -39,6 +41,8 @@ def main() -> int:
     for name in names:
         for orient, (w, h) in SIZES.items():
             data = tempfile.mkdtemp(prefix="slate-shot-")
+            if args.language:
+                (pathlib.Path(data) / "prefs.json").write_text(json.dumps({"Language": args.language}))
             shot = out / f"{name.replace(' ', '_')}_{orient}.png"
             cmd = [args.slate, "--headless", "--scene", name, "--size", f"{w}x{h}", "--frames", str(args.frames),
                    "--fixed-dt", "0.0166667", "--seed", "1", "--data-dir", data, "--screenshot", str(shot)]
