@@ -8,6 +8,7 @@
 #include "matching/ObjectMatchForm.h"
 #include "matching/ObjectMatchingGame.h"
 #include "matching/RandomizeCards.h"
+#include "matching/SpokenLabels.h"
 
 #include "engine/core/registry.h"
 
@@ -20,4 +21,5 @@ void registerMatchingComponents(slate::Registry& registry) {
     registry.add<ObjectMatchForm>("ObjectMatchForm");
     registry.add<ObjectMatchingGame>("ObjectMatchingGame");
     registry.add<RandomizeCards>("RandomizeCards");
+    registry.add<SpokenLabels>("SpokenLabels");
 }

@@ -11,7 +11,9 @@ Instructions (tools/audio/instructions.py) are said a little slower, in English 
 Hindi trace items (audio/voice/hindi/NN.ogg, NN the item's place in the Hindi group): the same
 recipe with the Hindi voice of the quizzes; a letter says itself, a numeral its number word.
 
-Usage: tools/audio/gen_voice.py [--only letters|numbers|praise|hints|instructions|hindi]
+The words of the text-only matching boards (instructions.WORDS) are said in the same voices.
+
+Usage: tools/audio/gen_voice.py [--only letters|numbers|praise|hints|instructions|hindi|words]
 """
 import argparse
 import os
@@ -112,13 +114,19 @@ def hindi():
         speak(text, os.path.join(A.AUDIO_OUT, "voice", "hindi", hindi_items.file_stem(i) + ".ogg"), HINDI_VOICE)
 
 
+def words():
+    for lang, table in I.WORDS.items():
+        for key, text in table.items():
+            speak(text, os.path.join(A.CONTENT_OUT, I.word_clip(lang, key)), INSTRUCTION_VOICES[lang])
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--only", choices=["letters", "numbers", "praise", "hints", "instructions", "hindi"])
+    ap.add_argument("--only", choices=["letters", "numbers", "praise", "hints", "instructions", "hindi", "words"])
     args = ap.parse_args()
     A.need("espeak-ng", "sox", "soxi")
     jobs = {"letters": letters, "numbers": numbers, "praise": praise, "hints": hints,
-            "instructions": instructions, "hindi": hindi}
+            "instructions": instructions, "hindi": hindi, "words": words}
     for name, fn in jobs.items():
         if args.only in (None, name):
             fn()

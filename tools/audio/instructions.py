@@ -42,3 +42,20 @@ def clip(key, language):
     if language not in LANGUAGES:
         raise KeyError("no language %r" % language)
     return "audio/voice/instructions/%s/%s.ogg" % (language, key)
+
+
+# Words of the text-only matching boards, said when a button showing them is tapped
+# (content/audio/voice/words/<language>/<key>.ogg): key -> text.
+WORDS = {
+    "en": {"cat": "cat", "meow": "meow", "dog": "dog", "woof": "woof", "cow": "cow", "moo": "moo",
+           "duck": "duck", "quack": "quack", "sheep": "sheep", "baa": "baa", "lion": "lion", "roar": "roar"},
+    "hi": {"a": "अ", "anaar": "अनार", "aa": "आ", "aam": "आम", "i": "इ", "imli": "इमली", "u": "उ",
+           "ullu": "उल्लू", "ka": "क", "kamal": "कमल", "gha": "घ", "ghar": "घर"},
+}
+
+
+def word_clip(language, key):
+    """The clip's path under content/ for a word of WORDS."""
+    if key not in WORDS.get(language, {}):
+        raise KeyError("no word %r in %r (tools/audio/instructions.py)" % (key, language))
+    return "audio/voice/words/%s/%s.ogg" % (language, key)

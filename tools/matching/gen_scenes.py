@@ -27,6 +27,9 @@ sys.path.insert(0, os.path.join(HERE, "..", "scenes"))
 import scenelib as sl  # noqa: E402
 from scenelib import binding, comp, obj  # noqa: E402
 
+sys.path.insert(0, os.path.join(HERE, "..", "audio"))
+import instructions as ins  # noqa: E402
+
 P = sl.PALETTE
 B = sl.BUTTON_COLORS
 FONT_HINDI = "fonts/NotoSansDevanagari-Regular.ttf"  # RichLabel: <b> takes the family's Bold file
@@ -146,7 +149,13 @@ def finished_panel(name, message, font=None):
     return obj(name, [sl.stretch(), comp(sl.UI["Image"], color="#3A2E5C88", raycastTarget=True)], [card], active=False)
 
 
-def game_object(name, kind, items, panel, a_count, extra=None, feedback_panel=None):
+def spoken(pairs):
+    """`SpokenLabels` for a game whose buttons show words: (text shown, clip) pairs."""
+    pairs = [(t, c) for t, c in pairs if c]
+    return comp("SpokenLabels", texts=[t for t, _ in pairs], clips=[c for _, c in pairs])
+
+
+def game_object(name, kind, items, panel, a_count, extra=None, feedback_panel=None, speech=None):
     base = "Canvas/%s" % panel
     settings = dict(matchItems=items,
                     buttonsA=["%s/Board/ColumnA/A%d" % (base, i) for i in range(a_count)],
@@ -158,6 +167,7 @@ def game_object(name, kind, items, panel, a_count, extra=None, feedback_panel=No
         comp("MatchFeedback", game=name, chooseClip=CLICK, rightClip=RIGHT, wrongClip=WRONG, finishedClip=FINISHED,
              praiseClip=PRAISE, finishedPanel="Canvas/%s" % feedback_panel,
              playAgainButton="Canvas/%s/Card/PlayAgainButton" % feedback_panel),
+        dict(speech, game=name) if speech else None,
     ])
 
 
@@ -188,7 +198,12 @@ def nursery():
     panel1, panel2 = "LettersPanel", "HindiPanel"
     panels = {"panel1": "Canvas/%s" % panel1, "panel2": "Canvas/%s" % panel2}
     letters = game_object("LettersGame", "NewMatchManager", letter_pairs("ABCDEF"), panel1, 6, panels, "LettersDone")
-    hindi = game_object("HindiGame", "NewMatchManager", hindi_pairs(), panel2, 6, panels, "HindiDone")
+    # Pre-readers hear each letter and word they tap.
+    letters["components"].append(dict(spoken(
+        [(c, "audio/voice/capital/%s.ogg" % c) for c in "ABCDEF"] +
+        [(c.lower(), "audio/voice/small/%s.ogg" % c.lower()) for c in "ABCDEF"]), game="LettersGame"))
+    hindi = game_object("HindiGame", "NewMatchManager", hindi_pairs(), panel2, 6, panels, "HindiDone",
+                        speech=spoken([(t, ins.word_clip("hi", k)) for k, t in ins.WORDS["hi"].items()]))
     content = [
         tabs([tab("LettersTab", "A B C", binding("LettersGame", "NewMatchManager", "SwitchToPanel1"), B["blue"]),
               tab("HindiTab", "अ आ इ", binding("HindiGame", "NewMatchManager", "SwitchToPanel2"), B["pink"],
@@ -205,9 +220,13 @@ def lkg():
     panel1, panel2 = "NumbersPanel", "AnimalsPanel"
     numbers = game_object("NumbersGame", "MatchManager",
                           [{"itemA": str(n), "itemB": dots} for n, dots in NUMBERS], panel1, 6, None, "NumbersDone")
+    # The numerals are said; the dots are not (counting them is the game).
+    numbers["components"].append(dict(spoken([(str(n), "audio/voice/numbers/%d.ogg" % n) for n, _ in NUMBERS]),
+                                      game="NumbersGame"))
     animals = game_object("AnimalsGame", "NewMatchManager1",
                           [{"itemA": a, "itemB": s} for a, s in ANIMAL_SOUNDS], panel2, 6,
-                          {"panel1": "Canvas/%s" % panel1, "panel2": "Canvas/%s" % panel2}, "AnimalsDone")
+                          {"panel1": "Canvas/%s" % panel1, "panel2": "Canvas/%s" % panel2}, "AnimalsDone",
+                          speech=spoken([(t, ins.word_clip("en", k)) for k, t in ins.WORDS["en"].items()]))
     content = [
         tabs([tab("NumbersTab", "1 2 3", [binding("AnimalsGame", "NewMatchManager1", "SwitchToPanel1"),
                                           binding("NumbersGame", "MatchManager", "ResetGame")], B["green"]),
