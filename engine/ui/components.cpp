@@ -1,6 +1,7 @@
 #include "engine/ui/components.h"
 
 #include "engine/ui/adult_gate.h"
+#include "engine/ui/chart.h"
 #include "engine/ui/ui.h"
 
 #include "engine/core/registry.h"
@@ -16,6 +17,7 @@ void registerUiComponents(Registry& registry) {
     registry.add<Label>("Label");
     registry.add<RichLabel>("RichLabel");
     registry.add<RoundedRect>("RoundedRect");
+    registry.add<Chart>("Chart");
     registry.add<Shadow>("Shadow");
     registry.add<Outline>("Outline");
     registry.add<Button>("Button");

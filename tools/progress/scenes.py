@@ -80,3 +80,56 @@ def children(screen) -> dict:
     kids.insert(len(kids) - 2, confirm_panel())
     doc["templates"] = {"ChildRow": child_row()}
     return {"templates": doc.pop("templates"), "objects": doc["objects"]}
+
+
+def progress(screen) -> dict:
+    """One child's progress in a tall scrolling page: the grid of tracing items, its legend and a
+    tapped cell's history, practise next, minutes per day, items learnt per week, quiz misses,
+    every activity's totals."""
+    view = "Canvas/Page/Viewport/Content"
+    y = [0]
+
+    def block(name, height, components=(), children=()):
+        o = obj(name, [sl.rect((0, 1), (1, 1), (0, -y[0]), (-40, height), (0.5, 1)), *components], children)
+        y[0] += height + 30
+        return o
+
+    def heading(name, text):
+        return block(name, 80, [comp(sl.UI["Label"], **sl.text_fields(text), fontSize=52, color=sl.INK,
+                                     alignment="MiddleLeft", wrap=False)])
+
+    def text_block(name, height, size=40):
+        return block(name, height, [comp(sl.UI["Label"], text="", fontSize=size, color=sl.INK, alignment="UpperLeft",
+                                         wrap=True)])
+
+    def chart(name, height):
+        return block(name, height, [comp("Chart", columns=10, fontSize=30)])
+
+    pills = [sl.text_button(f"Item{i}", "", None, sl.rect((i / 5, 0), ((i + 1) / 5, 1), (0, 0), (-20, 0)),
+                            color=sl.BUTTON_COLORS["blue"], size=56, width=180) for i in range(5)]
+    parts = [
+        block("ChildName", 90, [comp(sl.UI["Label"], text="", fontSize=60, color=sl.INK, wrap=False)]),
+        heading("GridHeading", M("progress.items")),
+        block("Legend", 170, [comp(sl.UI["Label"], **sl.text_fields(M("progress.legend")), fontSize=36,
+                                   color=sl.INK, alignment="UpperLeft", wrap=True)]),
+        chart("Grid", 1600),
+        text_block("History", 160),
+        heading("PractiseHeading", M("progress.practise_next")),
+        block("Practise", 150, children=pills),
+        heading("MinutesHeading", M("progress.minutes")),
+        chart("Minutes", 420),
+        heading("LearntHeading", M("progress.learnt")),
+        chart("Learnt", 380),
+        heading("QuizHeading", M("progress.quiz_misses")),
+        text_block("QuizMisses", 130),
+        heading("TotalsHeading", M("progress.totals")),
+        text_block("Totals", 420),
+    ]
+    page = sl.scroll_view("Page", parts, sl.stretch(left=40, right=40, top=sl.CONTENT_TOP, bottom=40),
+                          color="#FFFFFFD8")
+    page["children"][0]["children"][0]["components"][0] = sl.rect((0, 1), (1, 1), (0, 0), (0, y[0] + 40), (0.5, 1))
+    viewer = obj("Viewer", [comp("ProgressView", childName=f"{view}/ChildName", itemGrid=f"{view}/Grid",
+                                 itemHistory=f"{view}/History", minutesChart=f"{view}/Minutes",
+                                 learntChart=f"{view}/Learnt", quizMisses=f"{view}/QuizMisses",
+                                 totals=f"{view}/Totals", practiseButtons=f"{view}/Practise")])
+    return screen(PROGRESS, M("progress.title"), [page], bg="sky", fallback=CHILDREN, extra_roots=[viewer])

@@ -44,7 +44,7 @@ SCENE_LIST = [
     "Solvetheunsolved", "MatchJumble", "NurseryDilemma", "LKGRealDilemma", "ClassDilemma",
     "NurseryAR", "LKGAR", "UKGAR",
     "PhoneLogin", "LoginNew", STUDENT_FORM, BOOKS_FEEDBACK, QUIZ_FEEDBACK,
-    progress_scenes.WHO, progress_scenes.CHILDREN,
+    progress_scenes.WHO, progress_scenes.CHILDREN, progress_scenes.PROGRESS,
 ]
 
 # Scenes that bring their own sound: the background music stops there (SwapScenes).
@@ -427,6 +427,7 @@ def build() -> tuple[dict, dict]:
         "AlphabetTracingMainMenu": tracing_menu(),
         progress_scenes.WHO: progress_scenes.who_is_playing(screen),
         progress_scenes.CHILDREN: progress_scenes.children(screen),
+        progress_scenes.PROGRESS: progress_scenes.progress(screen),
     }
     others = {
         # The match-three screen: tools/match3/gen_scene.py.

@@ -22,7 +22,7 @@ using slate::testing::sceneTestName;
 using slate::testing::shippedSceneList;
 
 const std::set<std::string> kGrownUpsScreens = {"Start",         "PhoneLogin",   "LoginNew", "StudentForm",
-                                                "BooksFeedback", "QuizFeedback", "Children"};
+                                                "BooksFeedback", "QuizFeedback", "Children", "Progress"};
 
 std::vector<std::string> childScreens() {
     std::vector<std::string> out;

@@ -1,0 +1,183 @@
+#include "progress/ProgressView.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/messages.h"
+#include "engine/input/input.h"
+#include "engine/ui/selectable.h"
+#include "progress/ChildrenEditor.h"
+#include "progress/Profiles.h"
+
+#include <cstdio>
+
+using namespace slate;
+
+void ProgressView::start() {
+    auto* r = progress::recordOf(engine());
+    if (!r) return;
+    std::weak_ptr<void> alive = lifetime();
+    // The children first (at the app's start they may not be read yet), then that child's record.
+    r->refreshChildren([this, alive] {
+        if (!alive.expired()) load();
+    });
+}
+
+void ProgressView::load() {
+    auto* r = progress::recordOf(engine());
+    if (!r) return;
+    child_ = ChildrenEditor::shownChild;
+    if (!r->findChild(child_)) child_ = r->currentChild() ? r->currentChild()->id : 0;
+    if (auto* l = childName.get()) {
+        int position = 0;
+        for (const auto& c : r->children()) {
+            if (c.id == child_) l->setText(progress::shownName(engine(), c, position));
+            ++position;
+        }
+    }
+    const std::int64_t child = child_;
+    const std::int64_t now = r->wallClock();
+    std::weak_ptr<void> alive = lifetime();
+    r->run<progress::ProgressData>(
+        [child, now](record::RecordStore& s) { return progress::queryProgress(s, child, now); },
+        [this, alive](const storage::Outcome<progress::ProgressData>& o) {
+            if (alive.expired()) return;
+            if (!o.ok()) {
+                if (auto* l = itemHistory.get()) l->setText(o.error ? o.error->what() : "");
+                return;
+            }
+            data_ = *o.value;
+            show();
+        });
+}
+
+namespace {
+std::string minutesText(double seconds) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", seconds / 60.0);
+    return buf;
+}
+std::string dayText(int d) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d/%02d", d % 100, d / 100 % 100);
+    return buf;
+}
+} // namespace
+
+void ProgressView::show() {
+    const auto& d = *data_;
+    if (auto* g = itemGrid.get()) {
+        g->kind = ui::Chart::Kind::HeatGrid;
+        g->values.clear();
+        g->labels.clear();
+        for (const auto& it : d.items) {
+            g->values.push_back(static_cast<float>(it.state));
+            g->labels.push_back(progress::itemText(it.item));
+        }
+    }
+    if (auto* c = minutesChart.get()) {
+        c->kind = ui::Chart::Kind::Bars;
+        c->values = d.minutesPerDay;
+        c->labels.clear();
+        for (std::size_t i = 0; i < d.dayLabels.size(); ++i)
+            c->labels.push_back(i % 2 == 1 ? dayText(d.dayLabels[i]) : std::string());
+    }
+    if (auto* c = learntChart.get()) {
+        c->kind = ui::Chart::Kind::Line;
+        c->values = d.learntPerWeek;
+        c->labels.clear();
+        for (std::size_t i = 0; i < d.learntPerWeek.size(); ++i)
+            c->labels.push_back(i + 1 == d.learntPerWeek.size() ? tr(engine(), "progress.this_week") : "");
+    }
+    if (auto* l = quizMisses.get()) {
+        std::string t;
+        for (const auto& m : d.quizMisses)
+            t += (t.empty() ? "" : ", ") + tr(engine(), "progress.missed", m.item, m.wrong);
+        l->setText(t.empty() ? tr(engine(), "progress.no_misses") : t);
+    }
+    if (auto* l = totals.get()) {
+        std::string t;
+        for (const auto& a : d.totals)
+            t += (t.empty() ? "" : "\n") + tr(engine(), "progress.total",
+                                              tr(engine(), "activity." + a.activity), a.played, a.best,
+                                              minutesText(a.seconds));
+        l->setText(t.empty() ? tr(engine(), "progress.nothing_yet") : t);
+    }
+    if (auto* parent = practiseButtons.get()) {
+        auto& kids = parent->transform().children();
+        for (std::size_t i = 0; i < kids.size(); ++i) {
+            GameObject* b = kids[i];
+            const bool shown = i < d.practiseNext.size();
+            b->setActive(shown);
+            if (!shown) continue;
+            const std::string item = d.practiseNext[i];
+            if (auto* cap = b->transform().find("Caption"))
+                if (auto* l = cap->getComponent<ui::Label>()) l->setText(progress::itemText(item));
+            if (auto* button = b->getComponent<ui::Button>()) {
+                button->onClick.removeAllListeners();
+                button->onClick.addListener([this, item] { OpenItem(item); }, lifetime());
+            }
+        }
+    }
+    if (auto* l = itemHistory.get()) l->setText(tr(engine(), "progress.tap_cell"));
+}
+
+void ProgressView::update() {
+    // A tap on the grid shows that item's history.
+    auto* g = itemGrid.get();
+    auto* input = engine().get<Input>();
+    if (!g || !input || !data_) return;
+    const bool down = input->getMouseButton(0);
+    if (pointerWasDown_ && !down) {
+        Vec2 p = input->mousePosition();
+        int cell = g->cellAt(p);
+        if (cell >= 0) ShowItem(cell);
+    }
+    pointerWasDown_ = down;
+}
+
+void ProgressView::ShowItem(int index) {
+    if (!data_ || index < 0 || index >= static_cast<int>(data_->items.size())) return;
+    const auto& it = data_->items[static_cast<std::size_t>(index)];
+    auto* l = itemHistory.get();
+    if (!l) return;
+    if (it.days.empty()) {
+        l->setText(tr(engine(), "progress.item_untried", progress::itemText(it.item)));
+        return;
+    }
+    std::string days;
+    for (int d : it.days)
+        days += (days.empty() ? "" : ", ") + dayText(d);
+    l->setText(tr(engine(), "progress.item_history", progress::itemText(it.item), it.tries, it.restarts,
+                  minutesText(it.seconds), days));
+}
+
+void ProgressView::OpenItem(const std::string& item) {
+    auto colon = item.find(':');
+    if (colon == std::string::npos) return;
+    const std::string kind = item.substr(0, colon), what = item.substr(colon + 1);
+    auto& prefs = engine().prefs();
+    if (kind == "number") {
+        prefs.setString("LetterCase", "numbers");
+        prefs.setString("SelectedNumber", what);
+        prefs.setInt("SelectedNumberIndex", std::atoi(what.c_str()));
+    } else {
+        prefs.setString("LetterCase", kind);
+        prefs.setString("SelectedLetter", what);
+        prefs.setInt("SelectedLetterIndex",
+                     what.empty() ? 0 : (kind == "capital" ? what[0] - 'A' : what[0] - 'a'));
+    }
+    prefs.save();
+    engine().loadScene(tracingScene);
+}
+
+void ProgressView::reflect(TypeBuilder<ProgressView>& t) {
+    t.field("childName", &ProgressView::childName);
+    t.field("itemGrid", &ProgressView::itemGrid);
+    t.field("itemHistory", &ProgressView::itemHistory);
+    t.field("minutesChart", &ProgressView::minutesChart);
+    t.field("learntChart", &ProgressView::learntChart);
+    t.field("quizMisses", &ProgressView::quizMisses);
+    t.field("totals", &ProgressView::totals);
+    t.field("practiseButtons", &ProgressView::practiseButtons);
+    t.field("tracingScene", &ProgressView::tracingScene);
+}
