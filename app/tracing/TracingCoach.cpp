@@ -96,6 +96,18 @@ const char* TracingCoach::directionName(Direction d) {
 }
 
 const AudioClip& TracingCoach::cueFor(Direction d) const {
+    if (group_ == hindiGroup) {
+        switch (d) {
+        case Direction::Across:
+            return cueAcrossHindi;
+        case Direction::Round:
+            return cueRoundHindi;
+        case Direction::Up:
+            return cueUpHindi;
+        case Direction::Down:
+            return cueDownHindi;
+        }
+    }
     switch (d) {
     case Direction::Across:
         return cueAcross;
@@ -237,6 +249,7 @@ void TracingCoach::startFromMemory() {
     const AudioClip& prompt = group_ == "Item_Sprite"          ? promptCapital
                               : group_ == "Item_Sprite_Small"  ? promptSmall
                               : group_ == "Item_Sprite_Number" ? promptNumber
+                              : group_ == hindiGroup           ? promptHindi
                                                                : promptOther;
     startRoutine(SayPrompt(prompt, name));
 }
@@ -264,7 +277,7 @@ void TracingCoach::FromMemoryJudged(const ShapeVerdict& v) {
     log::info(std::string("Written from memory, not yet (") + reasonText(v.reason) +
               "): let's look at it together");
     helpedItem_ = true;
-    say(lookTogether);
+    say(group_ == hindiGroup ? lookTogetherHindi : lookTogether);
     startRoutine(LookTogether());
 }
 

@@ -27,11 +27,14 @@ class TracingCoach : public slate::Component {
     enum class Miss { WrongStart, SlidOff, Lifted };
 
     // Settings
-    slate::AudioClip cueDown;                      // "Start at the green dot, then go down."
-    slate::AudioClip cueAcross;                    // "... then go across."
-    slate::AudioClip cueRound;                     // "... then go round."
-    slate::AudioClip cueUp;                        // "... then go up."
-    slate::AudioClip lookTogether;                 // "Let's look at it together."
+    slate::AudioClip cueDown;      // "Start at the green dot, then go down."
+    slate::AudioClip cueAcross;    // "... then go across."
+    slate::AudioClip cueRound;     // "... then go round."
+    slate::AudioClip cueUp;        // "... then go up."
+    slate::AudioClip lookTogether; // "Let's look at it together."
+    // The same words for the items of `hindiGroup`, said in Hindi.
+    std::string hindiGroup = "Item_Sprite_Hindi";
+    slate::AudioClip cueDownHindi, cueAcrossHindi, cueRoundHindi, cueUpHindi, lookTogetherHindi, promptHindi;
     slate::AudioClip promptCapital;                // "Write the capital letter" (then the item's name)
     slate::AudioClip promptSmall;                  // "Write the small letter"
     slate::AudioClip promptNumber;                 // "Write the number"
@@ -78,6 +81,13 @@ class TracingCoach : public slate::Component {
         t.field("cueUp", &TracingCoach::cueUp);
         t.field("audioSource", &TracingCoach::audioSource);
         t.field("lookTogether", &TracingCoach::lookTogether);
+        t.field("hindiGroup", &TracingCoach::hindiGroup);
+        t.field("cueDownHindi", &TracingCoach::cueDownHindi);
+        t.field("cueAcrossHindi", &TracingCoach::cueAcrossHindi);
+        t.field("cueRoundHindi", &TracingCoach::cueRoundHindi);
+        t.field("cueUpHindi", &TracingCoach::cueUpHindi);
+        t.field("lookTogetherHindi", &TracingCoach::lookTogetherHindi);
+        t.field("promptHindi", &TracingCoach::promptHindi);
         t.field("promptCapital", &TracingCoach::promptCapital);
         t.field("promptSmall", &TracingCoach::promptSmall);
         t.field("promptNumber", &TracingCoach::promptNumber);

@@ -58,6 +58,16 @@ HINTS = {
     "write_this": "Write this one",
 }
 
+# The same help for the Hindi letters, in Hindi (voice/hints/hi/).
+HINDI_HINTS = {
+    "start_then_down": "हरे बिंदु से शुरू करो, फिर नीचे जाओ।",
+    "start_then_across": "हरे बिंदु से शुरू करो, फिर दाएँ जाओ।",
+    "start_then_round": "हरे बिंदु से शुरू करो, फिर गोल घुमाओ।",
+    "start_then_up": "हरे बिंदु से शुरू करो, फिर ऊपर जाओ।",
+    "look_together": "आओ, साथ में देखें।",
+    "write_this": "यह लिखो",
+}
+
 
 # Slower than the names and calm, like the hints: a child hears what to do once and then does it.
 INSTRUCTION_VOICES = {
@@ -93,6 +103,8 @@ def praise():
 def hints():
     for name, text in HINTS.items():
         speak(text, os.path.join(A.AUDIO_OUT, "voice", "hints", name + ".ogg"), HINT_VOICE)
+    for name, text in HINDI_HINTS.items():
+        speak(text, os.path.join(A.AUDIO_OUT, "voice", "hints", "hi", name + ".ogg"), INSTRUCTION_VOICES["hi"])
 
 
 def instructions():

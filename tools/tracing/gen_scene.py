@@ -60,6 +60,11 @@ CUE_CLIPS.update({
     "promptOther": "audio/voice/hints/write_this.ogg",
     "lookTogether": "audio/voice/hints/look_together.ogg",
 })
+# The Hindi letters get the same help in Hindi.
+CUE_CLIPS.update({f"cue{d.capitalize()}Hindi": f"audio/voice/hints/hi/start_then_{d}.ogg"
+                  for d in ("down", "across", "round", "up")})
+CUE_CLIPS.update({"lookTogetherHindi": "audio/voice/hints/hi/look_together.ogg",
+                  "promptHindi": "audio/voice/hints/hi/write_this.ogg"})
 
 # Look and feel. World units; the camera shows at least the card in both orientations.
 ORTHO_SIZE = 3.6            # landscape: 7.2 units tall

@@ -71,6 +71,31 @@ TEST(TracingHelp, ThreeWrongStartsReplayTheStrokeThenDrawItForTheChild) {
     EXPECT_TRUE(r.logs().containsSubstring("Item Item finished helped"));
 }
 
+TEST(TracingHelp, TheReplaysCueIsSaidInTheItemsLanguage) {
+    struct Case {
+        const char* group;
+        const char* clip;
+    } cases[] = {{"Item_Sprite", "audio/voice/hints/start_then_down.ogg"},
+                 {"Item_Sprite_Hindi", "audio/voice/hints/hi/start_then_down.ogg"}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.group);
+        Rig r({line({0, 2}, {0, -2})}, false);
+        r.item->transform().setParent(r.scene->createObject(c.group));
+        auto* coach = r.game->addComponent<TracingCoach>();
+        coach->cueDown = "audio/voice/hints/start_then_down.ogg";
+        coach->cueDownHindi = "audio/voice/hints/hi/start_then_down.ogg";
+        r.f.steps(3);
+        ASSERT_EQ(coach->itemKey(), std::string(c.group) + "/Item");
+        r.touch->CreatePointer({2, 2, 0});
+        r.audio().clearRequests();
+        r.touch->CreatePointer({2, 2, 0});
+        EXPECT_TRUE(r.audio().wasRequested(c.clip));
+        EXPECT_EQ(r.audio().requestCount("audio/voice/hints/start_then_down.ogg") +
+                      r.audio().requestCount("audio/voice/hints/hi/start_then_down.ogg"),
+                  1);
+    }
+}
+
 TEST(TracingHelp, MissesOfEveryKindCountAndANewStrokeStartsAtZero) {
     CoachRig r({line({-1, 0}, {1, 0}), line({-1, -1}, {1, -1})});
     r.touch->CreatePointer({-1, 0, 0});
