@@ -1,15 +1,15 @@
 #include "accounts/FormOutbox.h"
 
 #include "accounts/FormPost.h"
-#include "accounts/PrivateFile.h"
 #include "engine/core/log.h"
+#include "engine/core/private_file.h"
 
 #include <nlohmann/json.hpp>
 
 namespace accounts {
 
 FormOutbox::FormOutbox(slate::Engine& engine) : engine_(engine), path_(engine.dataDir() / FileName) {
-    auto text = ReadFile(path_);
+    auto text = slate::files::read(path_);
     if (!text) return;
     auto j = nlohmann::json::parse(*text, nullptr, false);
     bool readable = j.is_object() && j.contains("posts") && j["posts"].is_array();
@@ -28,7 +28,7 @@ FormOutbox::FormOutbox(slate::Engine& engine) : engine_(engine), path_(engine.da
     } else {
         // Keep the unreadable file for a person to look at rather than overwrite it, under a
         // name of its own: an earlier kept copy stays as it is.
-        std::string aside = KeepAside(path_, ".unreadable");
+        std::string aside = slate::files::keepAside(path_, ".unreadable");
         if (aside.empty()) {
             slate::log::error(
                 "The saved forms file could not be read and could not be moved aside; new forms are "
@@ -70,7 +70,7 @@ bool FormOutbox::save() {
     }
     nlohmann::json doc = {{"version", 1}, {"posts", posts}};
     std::string err =
-        WritePrivateFile(path_, doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
+        slate::files::writePrivate(path_, doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
     if (!err.empty()) {
         slate::log::error("The form could not be saved to send later: " + err);
         return false;

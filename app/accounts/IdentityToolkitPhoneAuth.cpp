@@ -1,7 +1,7 @@
 #include "accounts/IdentityToolkitPhoneAuth.h"
 
-#include "accounts/PrivateFile.h"
 #include "engine/core/log.h"
+#include "engine/core/private_file.h"
 
 #include <nlohmann/json.hpp>
 
@@ -389,8 +389,8 @@ void IdentityToolkitPhoneAuth::SignOut() {
 }
 
 void IdentityToolkitPhoneAuth::loadSession() {
-    accounts::MakePrivate(config_.sessionFile);
-    auto text = accounts::ReadFile(config_.sessionFile);
+    slate::files::makePrivate(config_.sessionFile);
+    auto text = slate::files::read(config_.sessionFile);
     if (!text) return;
     auto j = parseObject(*text);
     std::string refresh = j ? stringField(*j, "refreshToken") : std::string();
@@ -417,7 +417,7 @@ void IdentityToolkitPhoneAuth::saveSession() {
                         {"phoneNumber", user_->phoneNumber},
                         {"providerId", user_->providerId},
                         {"refreshToken", refreshToken_}};
-    std::string err = accounts::WritePrivateFile(
+    std::string err = slate::files::writePrivate(
         config_.sessionFile, j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
     if (!err.empty()) slate::log::warn("The sign-in could not be kept for the next launch: " + err);
 }

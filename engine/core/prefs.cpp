@@ -1,6 +1,7 @@
 #include "engine/core/prefs.h"
 
 #include "engine/core/log.h"
+#include "engine/core/private_file.h"
 
 #include <nlohmann/json.hpp>
 
@@ -39,26 +40,18 @@ bool isHeld(const std::string& path) {
     return heldFiles.count(path) > 0;
 }
 
-// Moves a bad file aside under a fresh name, never over another file (link() refuses to
-// replace one), with a line each time. Returns false when it could not.
+// Moves a bad file aside under a fresh name, never over another file, with a line each time.
+// Returns false when it could not.
 bool keepAside(const std::string& path) {
-    for (long n = 1; n < 1000000; ++n) {
-        std::string aside = path + ".corrupt-" + std::to_string(n);
-        if (::link(path.c_str(), aside.c_str()) == 0) {
-            ::unlink(path.c_str());
-            log::warn("The unreadable preferences file was kept as " + aside + ".");
-            return true;
-        }
-        if (errno != EEXIST) {
-            log::error(
-                "Could not move the unreadable preferences file aside: " + std::string(std::strerror(errno)) +
-                "; it is left in place and preferences will not be saved over it.");
-            return false;
-        }
+    const std::string aside = files::keepAside(path, ".corrupt-");
+    if (!aside.empty()) {
+        log::warn("The unreadable preferences file was kept as " +
+                  (fs::path(path).parent_path() / aside).string() + ".");
+        return true;
     }
-    log::error(
-        "Could not move the unreadable preferences file aside: too many kept copies; it is left in place "
-        "and preferences will not be saved over it.");
+    log::error("Could not move the unreadable preferences file aside: " +
+               std::string(errno == EEXIST ? "too many kept copies" : std::strerror(errno)) +
+               "; it is left in place and preferences will not be saved over it.");
     return false;
 }
 } // namespace
@@ -79,8 +72,7 @@ void Prefs::load(const std::string& path) {
     ss << in.rdbuf();
     in.close();
     // It may hold the sign-in session's id: nobody else reads it.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && (st.st_mode & 077) != 0) ::chmod(path.c_str(), 0600);
+    files::makePrivate(path);
     const std::string text = ss.str();
     nlohmann::json doc;
     // A NUL byte would end the text early for the parser and the rest would be lost at the
@@ -158,43 +150,9 @@ bool Prefs::save() {
         return false;
     }
     std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    // A new name, created exclusively and 0600: no planted file or link is opened or followed.
-    std::string tmp = path_ + ".tmp-XXXXXX";
-    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        log::error("Could not save preferences: " + std::string(std::strerror(errno)));
+    if (std::string err = files::writePrivate(path_, text); !err.empty()) {
+        log::error("Could not save preferences: " + err);
         return false;
-    }
-    ::fchmod(fd, 0600);
-    size_t off = 0;
-    while (off < text.size()) {
-        ssize_t n = ::write(fd, text.data() + off, text.size() - off);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            log::error("Could not save preferences: " + std::string(std::strerror(errno)));
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
-        }
-        off += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        log::error("Could not save preferences: " + std::string(std::strerror(errno)));
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
-        log::error("Could not save preferences: " + std::string(std::strerror(errno)));
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    std::string dir = fs::path(path_).parent_path().string();
-    if (dir.empty()) dir = ".";
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
     }
     dirty_ = false;
     return true;

@@ -1,5 +1,7 @@
 #include "engine/platform/window_size.h"
 
+#include "engine/core/private_file.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -60,16 +62,9 @@ std::optional<WindowSize> loadWindowSize(const fs::path& dataDir) {
 }
 
 bool saveWindowSize(const fs::path& dataDir, WindowSize size) {
-    fs::path file = dataDir / "window.json", tmp = dataDir / "window.json.tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        if (!out) return false;
-        out << nlohmann::json{{"width", size.width}, {"height", size.height}}.dump() << "\n";
-        if (!out.flush()) return false;
-    }
-    std::error_code ec;
-    fs::rename(tmp, file, ec);
-    return !ec;
+    return files::writePrivate(dataDir / "window.json",
+                               nlohmann::json{{"width", size.width}, {"height", size.height}}.dump() + "\n")
+        .empty();
 }
 
 } // namespace slate::platform
