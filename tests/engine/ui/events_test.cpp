@@ -113,6 +113,32 @@ TEST(Clicks, TouchTapWithinOneFrameAndHeldTouch) {
     EXPECT_FALSE(a->isPressed());
 }
 
+// The system takes a touch away (a call comes in, a gesture of the system's): the button lets go
+// without acting, whether the touch was held over frames or cancelled within its first frame.
+TEST(Clicks, ACancelledTouchReleasesWithoutAClick) {
+    for (bool sameFrame : {false, true}) {
+        Rig rig;
+        Button* a = rig.button("A");
+        Clicks c;
+        c.watch(a);
+        rig.step();
+        rig.input->touchDown(0, {540, 960});
+        if (!sameFrame) {
+            rig.step();
+            EXPECT_TRUE(a->isPressed());
+        }
+        rig.input->touchUp(0, {540, 960}, /*canceled=*/true);
+        rig.step(2);
+        EXPECT_EQ(c.n, 0) << (sameFrame ? "cancelled in its first frame" : "cancelled while held");
+        EXPECT_FALSE(a->isPressed());
+        // The next ordinary tap still clicks.
+        rig.input->touchDown(0, {540, 960});
+        rig.input->touchUp(0, {540, 960});
+        rig.step();
+        EXPECT_EQ(c.n, 1);
+    }
+}
+
 TEST(Clicks, NotInteractableOrInANonInteractableGroupGivesNoClick) {
     Rig rig;
     RectTransform* panel = rig.rect("Panel", nullptr, {0, 0}, {1, 1});
