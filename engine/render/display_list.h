@@ -3,7 +3,7 @@
 // A frame is a list of these (the renderer keeps the one on screen and compares the next with
 // it), and every painter executes each kind; a kind added here is a compile error in every
 // painter that does not draw it, and a field added to a command or a style takes part in the
-// comparison of frames (defaulted ==) without anything else to update.
+// comparison of frames (frame_record.cpp walks every field) without anything else to update.
 #include "engine/core/math.h"
 
 #include <array>

@@ -1,9 +1,13 @@
 #include "engine/render/frame_record.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 namespace slate::render {
 namespace {
@@ -34,6 +38,101 @@ Rect unite(Rect a, Rect b) {
     return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
 }
 
+// Frames are compared by the bits of their floats, as a copy of the screen would be: the same
+// frame with a not-a-number in it (a layout that divided by zero) is still the same frame, so
+// it leaves the screen idle. Every field of a command is walked, so a new one takes part.
+struct AnyField {
+    template <class T> operator T() const; // only ever named, never called
+};
+template <class T, size_t... I> constexpr bool bracedWith(std::index_sequence<I...>) {
+    return requires {
+        T{(void(I), AnyField{})...};
+    };
+}
+// The most values T can be braced from: its fields (or its widest constructor, for the core
+// math types, which take all their fields). A type of more fields fails to bind below.
+template <class T, int N = 14> constexpr int fieldCount() {
+    if constexpr (N == 0)
+        return 0;
+    else if constexpr (bracedWith<T>(std::make_index_sequence<N>{}))
+        return N;
+    else
+        return fieldCount<T, N - 1>();
+}
+template <class T> auto fields(const T& x) {
+    constexpr int n = fieldCount<T>();
+    if constexpr (n == 1) {
+        const auto& [f1] = x;
+        return std::tie(f1);
+    } else if constexpr (n == 2) {
+        const auto& [f1, f2] = x;
+        return std::tie(f1, f2);
+    } else if constexpr (n == 3) {
+        const auto& [f1, f2, f3] = x;
+        return std::tie(f1, f2, f3);
+    } else if constexpr (n == 4) {
+        const auto& [f1, f2, f3, f4] = x;
+        return std::tie(f1, f2, f3, f4);
+    } else if constexpr (n == 5) {
+        const auto& [f1, f2, f3, f4, f5] = x;
+        return std::tie(f1, f2, f3, f4, f5);
+    } else if constexpr (n == 6) {
+        const auto& [f1, f2, f3, f4, f5, f6] = x;
+        return std::tie(f1, f2, f3, f4, f5, f6);
+    } else if constexpr (n == 7) {
+        const auto& [f1, f2, f3, f4, f5, f6, f7] = x;
+        return std::tie(f1, f2, f3, f4, f5, f6, f7);
+    } else if constexpr (n == 8) {
+        const auto& [f1, f2, f3, f4, f5, f6, f7, f8] = x;
+        return std::tie(f1, f2, f3, f4, f5, f6, f7, f8);
+    } else if constexpr (n == 9) {
+        const auto& [f1, f2, f3, f4, f5, f6, f7, f8, f9] = x;
+        return std::tie(f1, f2, f3, f4, f5, f6, f7, f8, f9);
+    } else if constexpr (n == 10) {
+        const auto& [f1, f2, f3, f4, f5, f6, f7, f8, f9, f10] = x;
+        return std::tie(f1, f2, f3, f4, f5, f6, f7, f8, f9, f10);
+    } else if constexpr (n == 11) {
+        const auto& [f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11] = x;
+        return std::tie(f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11);
+    } else if constexpr (n == 12) {
+        const auto& [f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12] = x;
+        return std::tie(f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12);
+    } else if constexpr (n == 13) {
+        const auto& [f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13] = x;
+        return std::tie(f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13);
+    } else if constexpr (n == 14) {
+        const auto& [f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14] = x;
+        return std::tie(f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14);
+    }
+}
+template <class T> struct IsSequence : std::false_type {};
+template <class T> struct IsSequence<std::vector<T>> : std::true_type {};
+template <class T, size_t N> struct IsSequence<std::array<T, N>> : std::true_type {};
+
+template <class T> bool sameBits(const T& a, const T& b) {
+    if constexpr (std::is_same_v<T, float>) {
+        return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+    } else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_pointer_v<T> ||
+                         std::is_same_v<T, std::string>) {
+        return a == b;
+    } else if constexpr (IsSequence<T>::value) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const auto& x, const auto& y) { return sameBits(x, y); });
+    } else if constexpr (fieldCount<T>() == 0) {
+        return true;
+    } else {
+        auto fa = fields(a), fb = fields(b);
+        return [&]<size_t... I>(std::index_sequence<I...>) {
+            return (sameBits(std::get<I>(fa), std::get<I>(fb)) && ...);
+        }
+        (std::make_index_sequence<std::tuple_size_v<decltype(fa)>>{});
+    }
+}
+bool same(const DrawCommand& a, const DrawCommand& b) {
+    return a.index() == b.index() &&
+           std::visit([&b](const auto& x) { return sameBits(x, std::get<std::decay_t<decltype(x)>>(b)); }, a);
+}
+
 // The order masks are told apart in: by picture, then by the corners' bits (a total order,
 // whatever the floats hold).
 bool maskBefore(const MaskShape& x, const MaskShape& y) {
@@ -49,9 +148,8 @@ bool maskedChange(const DrawCommand& now, const DrawCommand& was, Rect bounds, R
     if (!a || !b) return false;
     // Every field but the masks must be the same (a field added to the command fails to bind here).
     const auto& [picture, src, corners, tint, masks, inside] = *a;
-    if (picture != b->picture || std::memcmp(&src, &b->src, sizeof src) != 0 ||
-        std::memcmp(corners.data(), b->corners.data(), sizeof corners) != 0 ||
-        std::memcmp(&tint, &b->tint, sizeof tint) != 0 || inside != b->visibleInside)
+    if (!sameBits(picture, b->picture) || !sameBits(src, b->src) || !sameBits(corners, b->corners) ||
+        !sameBits(tint, b->tint) || inside != b->visibleInside)
         return false;
     std::vector<MaskShape> ma = masks, mb = b->masks, changed;
     std::sort(ma.begin(), ma.end(), maskBefore);
@@ -70,6 +168,11 @@ bool maskedChange(const DrawCommand& now, const DrawCommand& was, Rect bounds, R
 
 } // namespace
 
+bool FrameRecord::sameAs(const FrameRecord& other) const {
+    return std::equal(commands_.begin(), commands_.end(), other.commands_.begin(), other.commands_.end(),
+                      same);
+}
+
 template <class Command> void FrameRecord::keep(const Command& c, Rect bounds, bool whole) {
     // Not-a-number or endless bounds cannot be compared: such a call may touch anything.
     whole = whole || !std::isfinite(bounds.x) || !std::isfinite(bounds.y) || !std::isfinite(bounds.w) ||
@@ -83,10 +186,10 @@ bool FrameRecord::changedRegion(const FrameRecord& shown, Rect& region) const {
     const DisplayList &now = commands_, &was = shown.commands_;
     const size_t n = now.size(), m = was.size();
     size_t head = 0;
-    while (head < n && head < m && now[head] == was[head])
+    while (head < n && head < m && same(now[head], was[head]))
         ++head;
     size_t tail = 0;
-    while (tail < n - head && tail < m - head && now[n - 1 - tail] == was[m - 1 - tail])
+    while (tail < n - head && tail < m - head && same(now[n - 1 - tail], was[m - 1 - tail]))
         ++tail;
     bool any = false;
     Rect r{};
@@ -100,7 +203,7 @@ bool FrameRecord::changedRegion(const FrameRecord& shown, Rect& region) const {
     // both frames (in the same order) is left out, so changes far apart in the frame do not
     // draw everything between them again.
     for (size_t i = head, j = head; i < n - tail || j < m - tail; ++i, ++j) {
-        if (i < n - tail && j < m - tail && now[i] == was[j]) continue;
+        if (i < n - tail && j < m - tail && same(now[i], was[j])) continue;
         Rect masks;
         if (i < n - tail && j < m - tail && maskedChange(now[i], was[j], extents_[i].bounds, masks)) {
             if (masks.w > 0) add(Extent{masks, false});

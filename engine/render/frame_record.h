@@ -30,7 +30,8 @@ class FrameRecord : public Painter {
         for (const DrawCommand& c : commands_)
             into.run(c);
     }
-    bool sameAs(const FrameRecord& other) const { return commands_ == other.commands_; }
+    // Compared command by command, by the bits of every field.
+    bool sameAs(const FrameRecord& other) const;
     // Where this frame can differ from `shown` (a frame of the same size on screen): the calls
     // before the first and after the last that differ are the same in both, so only the
     // bounds of the differing calls, old and new, can change. False when that is the whole

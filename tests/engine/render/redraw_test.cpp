@@ -7,6 +7,7 @@
 #include "engine/render/sprite_mask.h"
 #include "engine/tween/tween.h"
 
+#include <limits>
 #include <vector>
 
 namespace rendertest {
@@ -254,6 +255,24 @@ TEST_F(Redraw, EveryVisibleChangeDrawsTheNextFrame) {
         }
     }
     EXPECT_GT(renderer().framesKept(), 0);
+}
+
+TEST_F(Redraw, AStillFrameIsKeptEvenWithNotANumberInIt) {
+    // A layout that divided by zero (a missing picture's size, say) must not keep the screen
+    // busy: the same frame asked for again is still the same frame.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    sketch([nan](DrawContext& ctx) {
+        ctx.painter.fillRect({10, 10, 50, 50}, kRed);
+        ctx.painter.fillRect({nan, 0, 10, 10}, kGreen);
+        ctx.painter.drawImage("pictures/blue.png", {}, {0, nan, 20, 20}, kWhite);
+        ctx.painter.fillCircle({100, 100}, nan, Color{1, 1, 1, nan});
+        TextStyle t;
+        t.size = nan;
+        ctx.painter.drawText("x", t, {0, 0, 100, 40});
+    });
+    f.steps(3);
+    EXPECT_FALSE(renderer().lastFrame().drew);
+    EXPECT_TRUE(pixelIs(renderer(), 30, 30, kRed));
 }
 
 TEST_F(Redraw, ResizingAndInvalidatingDrawAgain) {
