@@ -37,7 +37,22 @@ std::vector<std::string> Registry::names() const {
 GameObject* LoadContext::resolveObject(const std::string& path) const {
     if (path.empty()) return nullptr;
     if (path.rfind("./", 0) == 0 || path == ".") return owner ? owner->transform().find(path) : nullptr;
-    if (path.rfind("../", 0) == 0) return owner ? owner->transform().find(path) : nullptr;
+    if (path == ".." || path.rfind("../", 0) == 0) {
+        if (!owner) return nullptr;
+        // Each "../" climbs one parent; climbing past a root object reaches the scene root, so a
+        // root object's "../X" is the root object X, and nothing lies above the scene root.
+        GameObject* base = owner;
+        std::string_view rest = path;
+        bool atSceneRoot = false;
+        while (rest == ".." || rest.rfind("../", 0) == 0) {
+            rest.remove_prefix(std::min<size_t>(3, rest.size()));
+            if (atSceneRoot) return nullptr;
+            base = base->transform().parent();
+            atSceneRoot = base == nullptr;
+        }
+        if (atSceneRoot) return rest.empty() || !scene ? nullptr : scene->find(rest);
+        return base->transform().find(rest);
+    }
     if (path.rfind("~/", 0) == 0 || path == "~") {
         GameObject* base = root ? root : owner;
         return base ? base->transform().find(path.substr(std::min<size_t>(2, path.size()))) : nullptr;

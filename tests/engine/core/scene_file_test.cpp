@@ -311,6 +311,38 @@ TEST_F(SceneFiles, SettingsSayWhatTheyIgnoreAndNullMeansNoValue) {
     EXPECT_EQ(e.settingInt("absent", 7, 0, 10), 7);
 }
 
+TEST_F(SceneFiles, UpwardPathsClimbOneParentEachAndPastARootReachTheSceneRoot) {
+    write("Second Scene.json", R"({"objects": [
+      {"name": "Target"},
+      {"name": "Top", "components": [{"type": "Settings", "target": "../Target"}]},
+      {"name": "Holder", "children": [
+        {"name": "Sibling"},
+        {"name": "Inner", "components": [{"type": "Settings", "target": "../Sibling"}],
+         "children": [{"name": "Deep", "components": [{"type": "Settings", "target": "../../../Target"}]},
+                      {"name": "Up", "components": [{"type": "Settings", "target": ".."}]}]}]}]})");
+    Engine& e = make();
+    ASSERT_TRUE(e.loadSceneNow("Second Scene")) << (logs.lines().empty() ? "" : logs.lines().back().text);
+    const struct {
+        const char* owner;
+        const char* target;
+    } cases[] = {
+        {"Top", "Target"},                  // a root's "../" is the scene root
+        {"Holder/Inner", "Holder/Sibling"}, // a sibling
+        {"Holder/Inner/Deep", "Target"},    // three parents up, then down from the scene root
+        {"Holder/Inner/Up", "Holder/Inner"},
+    };
+    for (const auto& c : cases) {
+        Settings* s = e.find(c.owner)->getComponent<Settings>();
+        ASSERT_NE(s->target, nullptr) << c.owner;
+        EXPECT_EQ(s->target, e.find(c.target)) << c.owner;
+    }
+
+    write("Second Scene.json", R"({"objects": [{"name": "Target"},
+      {"name": "Holder", "components": [{"type": "Settings", "target": "../../Target"}]}]})");
+    EXPECT_FALSE(e.loadSceneNow("Second Scene")) << "nothing lies above the scene root";
+    EXPECT_TRUE(logs.containsSubstring("no object at path '../../Target'"));
+}
+
 TEST_F(SceneFiles, ComponentTypesAreKnownOnlyToTheEngineThatRegisteredThem) {
     write("Second Scene.json",
           R"({"objects": [{"name": "A", "components": [{"type": "Settings", "count": 2}]}]})");
