@@ -24,10 +24,10 @@ from __future__ import annotations
 import math
 import os
 
+import sys
+
 import numpy as np
 from PIL import Image, ImageDraw, ImageFont
-
-import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -330,14 +330,7 @@ def headline(a, width):
     # has a gap in the row above its body).
     mid = (best[0] + best[1]) // 2
     row = a[mid]
-    c = (best[2] + best[3]) // 2
-    while c < best[3] and not row[c]:
-        c += 1
-    lo = hi = c
-    while lo > best[2] and row[lo - 1]:
-        lo -= 1
-    while hi < best[3] and row[hi]:
-        hi += 1
+    lo, hi = best[2], best[3]
     runs = []
     x = best[2]
     while x < best[3]:
