@@ -169,21 +169,27 @@ bool maskedChange(const DrawCommand& now, const DrawCommand& was, Rect bounds, R
 } // namespace
 
 bool FrameRecord::sameAs(const FrameRecord& other) const {
-    return std::equal(commands_.begin(), commands_.end(), other.commands_.begin(), other.commands_.end(),
-                      same);
+    auto now = commands(), was = other.commands();
+    return std::equal(now.begin(), now.end(), was.begin(), was.end(), same);
 }
 
 template <class Command> void FrameRecord::keep(const Command& c, Rect bounds, bool whole) {
     // Not-a-number or endless bounds cannot be compared: such a call may touch anything.
     whole = whole || !std::isfinite(bounds.x) || !std::isfinite(bounds.y) || !std::isfinite(bounds.w) ||
             !std::isfinite(bounds.h);
-    commands_.emplace_back(c);
+    if (used_ == commands_.size())
+        commands_.emplace_back(c);
+    else if (auto* slot = std::get_if<Command>(&commands_[used_]))
+        *slot = c;
+    else
+        commands_[used_] = c;
+    ++used_;
     extents_.push_back({bounds, whole});
 }
 
 bool FrameRecord::changedRegion(const FrameRecord& shown, Rect& region) const {
     if (unbalanced_ || shown.unbalanced_ || shown.width_ != width_ || shown.height_ != height_) return false;
-    const DisplayList &now = commands_, &was = shown.commands_;
+    const auto now = commands(), was = shown.commands();
     const size_t n = now.size(), m = was.size();
     size_t head = 0;
     while (head < n && head < m && same(now[head], was[head]))

@@ -7,6 +7,7 @@
 #include "engine/render/display_list.h"
 #include "engine/render/painter.h"
 
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -18,7 +19,9 @@ class FrameRecord : public Painter {
 
     // Starts a new, empty record of a frame of this size.
     void begin(int width, int height) {
-        commands_.clear();
+        // The commands of two frames ago stay as slots: a command written over one of its kind
+        // keeps that one's strings and lists, so a frame like the last allocates nothing.
+        used_ = 0;
         extents_.clear();
         clipDepth_ = 0;
         unbalanced_ = false;
@@ -27,7 +30,7 @@ class FrameRecord : public Painter {
     }
     // Draws the record into the target painter.
     void replay(Painter& into) const {
-        for (const DrawCommand& c : commands_)
+        for (const DrawCommand& c : commands())
             into.run(c);
     }
     // Compared command by command, by the bits of every field.
@@ -39,13 +42,14 @@ class FrameRecord : public Painter {
     bool changedRegion(const FrameRecord& shown, Rect& region) const;
     void swap(FrameRecord& other) {
         commands_.swap(other.commands_);
+        std::swap(used_, other.used_);
         extents_.swap(other.extents_);
         std::swap(unbalanced_, other.unbalanced_);
         std::swap(width_, other.width_);
         std::swap(height_, other.height_);
     }
-    const DisplayList& commands() const { return commands_; }
-    size_t size() const { return commands_.size(); }
+    std::span<const DrawCommand> commands() const { return {commands_.data(), used_}; }
+    size_t size() const { return used_; }
 
     int width() const override { return width_; }
     int height() const override { return height_; }
@@ -81,7 +85,8 @@ class FrameRecord : public Painter {
     Rect textBounds(const draw::Text& c);
 
     Painter& target_;
-    DisplayList commands_;
+    DisplayList commands_; // the first used_ are this frame's
+    size_t used_ = 0;
     std::vector<Extent> extents_; // one per command
     int clipDepth_ = 0;
     bool unbalanced_ = false; // a clip popped that was never pushed
