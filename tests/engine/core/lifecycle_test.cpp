@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+#include <random>
+
 using namespace slate;
 using coretest::journal;
 using coretest::Recorder;
@@ -167,6 +171,30 @@ TEST(RandomTest, SeededRunsReplayAndRangesHoldTheirBounds) {
         EXPECT_LE(f, 1.f);
     }
     EXPECT_EQ(a.range(5, 5), 5); // empty range
+}
+
+// The draws are written out so the page (libc++) gets the numbers the desktop (libstdc++) gets;
+// on libstdc++ they must be its distributions' numbers exactly, or every seeded desktop run and
+// screenshot would change.
+TEST(RandomTest, DrawsAreTheDesktopLibrarysOwnSoEveryPlatformReplaysTheSameRun) {
+    struct Span {
+        int a, b;
+    } spans[] = {{0, 2}, {0, 7}, {3, 5}, {-10, 10}, {0, 1000003}, {INT32_MIN, INT32_MAX}, {0, INT32_MAX}};
+    for (uint64_t seed : {1ull, 5ull, 42ull, 0xdeadbeefcafeull}) {
+        Random ours;
+        ours.seed(seed);
+#if defined(__GLIBCXX__)
+        std::mt19937_64 theirs(seed);
+        for (int i = 0; i < 2000; ++i) {
+            const Span& sp = spans[i % std::size(spans)];
+            std::uniform_int_distribution<int> d(sp.a, sp.b - 1);
+            ASSERT_EQ(ours.range(sp.a, sp.b), d(theirs)) << "seed " << seed << " draw " << i;
+            std::uniform_real_distribution<float> u(0.f, std::nextafter(1.f, 2.f));
+            float want = u(theirs);
+            ASSERT_EQ(ours.value(), want > 1.f ? 1.f : want) << "seed " << seed << " draw " << i;
+        }
+#endif
+    }
 }
 
 } // namespace
