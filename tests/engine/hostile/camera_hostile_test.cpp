@@ -21,7 +21,13 @@ using slate::testing::linesWith;
 using slate::testing::runApp;
 namespace fs = std::filesystem;
 
+// The sanitizer build's app carries shadow memory and quarantine (about three times the
+// memory): its bound is loose, the release bound is the one that counts.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kPeakLimitKiB = 1200 * 1024;
+#else
 constexpr long kPeakLimitKiB = 400 * 1024;
+#endif
 
 void put32le(std::string& s, uint32_t v) {
     for (int i = 0; i < 4; ++i)
