@@ -3,12 +3,7 @@
 // load comes from the Start screen (loaded outside the timing), as a child moves between
 // screens; the counter "firstMs" is the very first load of the scene in the process (pictures
 // decoded from their files, fonts opened), the figure after a cold start.
-#include "app_components.h"
-#include "engine/core/engine.h"
-#include "engine/core/log.h"
-#include "engine/core/scene.h"
-#include "engine/platform/components.h"
-#include "engine/platform/services.h"
+#include "support/scene_fixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,8 +20,6 @@ using namespace slate;
 
 namespace {
 
-constexpr double kDt = 1.0 / 60;
-
 std::vector<std::string> shippedScenes() {
     std::ifstream in(fs::path(SLATE_CONTENT_DIR) / "scenes" / "scenes.json");
     auto j = nlohmann::json::parse(in, nullptr, false);
@@ -38,47 +31,25 @@ std::vector<std::string> shippedScenes() {
 }
 
 void BM_OpenScene(benchmark::State& state, const std::string& name) {
-    log::setStderr(false);
-    fs::path dir = fs::temp_directory_path() / ("slate-scenes-bench-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    {
-        EngineConfig cfg;
-        cfg.contentDir = SLATE_CONTENT_DIR;
-        cfg.dataDir = dir;
-        cfg.seed = 1;
-        cfg.fixedDt = kDt;
-        cfg.headless = true;
-        Engine engine(cfg);
-        platform::registerEngineComponents(engine.registry());
-        registerAppComponents(engine.registry());
-        platform::ServiceOptions so;
-        so.render = platform::RenderBackend::Headless;
-        so.width = 1080;
-        so.height = 2400;
-        if (!platform::installServices(engine, so)) {
-            state.SkipWithError("no headless renderer");
-            return;
-        }
-        engine.loadSceneList();
-        auto t0 = std::chrono::steady_clock::now();
-        bool ok = engine.loadSceneNow(name);
-        if (ok) engine.step(kDt);
-        state.counters["firstMs"] =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        for (auto _ : state) {
-            state.PauseTiming();
-            ok = ok && engine.loadSceneNow("Start");
-            if (ok) engine.step(kDt);
-            state.ResumeTiming();
-            ok = ok && engine.loadSceneNow(name);
-            if (!ok) break;
-            engine.step(kDt);
-        }
-        if (!ok) state.SkipWithError(("the scene " + name + " did not load").c_str());
+    testing::FixtureOptions o;
+    o.width = 1080;
+    o.height = 2400;
+    testing::SceneFixture f(o);
+    auto t0 = std::chrono::steady_clock::now();
+    bool ok = f.load(name);
+    if (ok) f.step();
+    state.counters["firstMs"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ok = ok && f.load("Start");
+        if (ok) f.step();
+        state.ResumeTiming();
+        ok = ok && f.load(name);
+        if (!ok) break;
+        f.step();
     }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    log::setStderr(true);
+    if (!ok) state.SkipWithError(("the scene " + name + " did not load").c_str());
 }
 
 // One benchmark per scene of the scene list, so a new scene is measured without a change here.
