@@ -95,7 +95,10 @@ std::string tracingItem(std::string_view letterCase, std::string_view letterOrNu
 Event strokeOutcome(std::string_view item, int stroke, std::string_view how, int restarts, int hints,
                     double seconds, double meanDistance) {
     Event e{activity::Tracing, "stroke", std::string(item), std::string(how), seconds, restarts, {}};
-    e.with("stroke", stroke).with("hints", hints).with("distance", meanDistance);
+    // Most strokes need no hint: a zero is left out (the file holds a year of these).
+    e.with("stroke", stroke);
+    if (hints) e.with("hints", hints);
+    e.with("distance", meanDistance);
     return e;
 }
 
@@ -129,7 +132,7 @@ Event quizAnswer(std::string_view game, std::string_view question, std::string_v
     Event e{
         activity::Quiz,   "answer", std::string(question), right ? outcome::Right : outcome::Wrong, seconds,
         firstTry ? 0 : 1, {}};
-    e.with("game", game).with("answer", answer).with("firstTry", firstTry);
+    e.with("game", game).with("answer", answer);
     return e;
 }
 

@@ -316,6 +316,8 @@ int RecordStore::rollUp(std::int64_t nowMs, int days) {
         {before});
     const int gone = d.execute("DELETE FROM LearningEvent WHERE Day < ?", {before});
     t.commit();
+    // A large roll-up leaves free pages behind; giving them back keeps the file at its year's size.
+    if (gone > 5000) d.execScript("VACUUM");
     return gone;
 }
 

@@ -51,8 +51,6 @@ TEST(Instrumented, AQuizAnswerIsRecordedWithTheChoiceAndWhetherItWasTheFirstTry)
     auto first = nlohmann::json::parse(std::get<std::string>(rows[0][5]));
     EXPECT_EQ(first["answer"], wrong);
     EXPECT_EQ(first["game"], "EnglishQuiz");
-    EXPECT_EQ(first["firstTry"], true);
+    EXPECT_EQ(std::get<std::int64_t>(rows[0][4]), 0); // the first try
     EXPECT_FALSE(first["picture"].get<std::string>().empty());
-    auto second = nlohmann::json::parse(std::get<std::string>(rows[1][5]));
-    EXPECT_EQ(second["firstTry"], false);
 }

@@ -137,7 +137,7 @@ TEST(LearningRecord, EventsReachTheFileForTheActiveChildWithEveryField) {
     EXPECT_DOUBLE_EQ(stroke["distance"].get<double>(), 0.31);
     auto answer = nlohmann::json::parse(std::get<std::string>(r[1][9]));
     EXPECT_EQ(answer["answer"], "Apple \"red\"");
-    EXPECT_EQ(answer["firstTry"], true);
+    EXPECT_EQ(integer(r[1][8]), 0); // on the first try
     EXPECT_EQ(std::get<std::string>(r[1][6]), "right");
 }
 
