@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "shell/BackButtonHandler.h"
+#include "shell/GrownUps.h"
 
 void BackButton::GoBack() {
     BackButtonHandler* handler = BackButtonHandler::findLive(engine());
@@ -13,7 +14,7 @@ void BackButton::GoBack() {
         if (handler)
             handler->OnBackButtonPressed();
         else
-            engine().requestQuit();
+            shell::quitAfterAdultGate(*this);
         return;
     }
     engine().loadScene(fallbackScene);

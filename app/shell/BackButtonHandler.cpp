@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "shell/GrownUps.h"
 #include "shell/SceneNames.h"
 
 BackButtonHandler* BackButtonHandler::findLive(slate::Engine& engine) {
@@ -23,7 +24,8 @@ void BackButtonHandler::update() {
 
 void BackButtonHandler::OnBackButtonPressed() {
     if (sceneHistory.empty()) {
-        engine().requestQuit();
+        // The first screen: a child's press of back must not close the app on them.
+        shell::quitAfterAdultGate(*this);
         return;
     }
     std::string previous = std::move(sceneHistory.back());

@@ -1,7 +1,8 @@
 #include "shell/ConfirmQuit.h"
 
 #include "engine/core/engine.h"
+#include "shell/GrownUps.h"
 
 void ConfirmQuit::OnConfirmQuit() {
-    engine().requestQuit();
+    shell::quitAfterAdultGate(*this);
 }

@@ -1,7 +1,8 @@
 #include "shell/LinkOpener.h"
 
+#include "shell/GrownUps.h"
 #include "shell/WebLink.h"
 
 void LinkOpener::OpenURL() {
-    shell::openLink(engine(), targetURL);
+    shell::afterAdultGate(*this, [this] { shell::openLink(engine(), targetURL); });
 }

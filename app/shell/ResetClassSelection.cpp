@@ -2,8 +2,13 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "shell/GrownUps.h"
 
 void ResetClassSelection::ResetSelection() {
+    shell::afterAdultGate(*this, [this] { resetNow(); });
+}
+
+void ResetClassSelection::resetNow() {
     auto& prefs = engine().prefs();
     prefs.deleteKey(playerPrefsKey);
     prefs.save();

@@ -10,7 +10,11 @@ class ResetClassSelection : public slate::Component {
     std::string playerPrefsKey = "SelectedClass";
     std::string classSelectionSceneName;
 
+    // A grown-up's setting: through the adult gate.
     void ResetSelection();
 
     static void reflect(slate::TypeBuilder<ResetClassSelection>& t);
+
+  private:
+    void resetNow();
 };

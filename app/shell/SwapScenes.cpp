@@ -7,7 +7,10 @@
 
 void SwapScenes::update() {
     auto* input = engine().get<slate::Input>();
-    if (input && input->getKeyDown(slate::Key::Space) && !slate::ui::EventSystem::wantsTextInput(engine()))
+    // A developer's shortcut; without --dev-keys Space is the screen's own (the match board's
+    // best move) or nothing.
+    if (engine().config().devKeys && input && input->getKeyDown(slate::Key::Space) &&
+        !slate::ui::EventSystem::wantsTextInput(engine()))
         engine().loadScene(engine().activeSceneIndex() + 1);
     const std::string name = engine().activeSceneName();
     if ((name == "NurseryAR" || name == "UKGAR" || name == "MatchJumble") && BGmusic::instance) {

@@ -1,7 +1,8 @@
 #include "shell/URLOpener.h"
 
+#include "shell/GrownUps.h"
 #include "shell/WebLink.h"
 
 void URLOpener::OpenURL() {
-    shell::openLink(engine(), targetURL);
+    shell::afterAdultGate(*this, [this] { shell::openLink(engine(), targetURL); });
 }

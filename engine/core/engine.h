@@ -47,6 +47,9 @@ struct EngineConfig {
     std::optional<uint64_t> seed;
     double fixedDt = 0; // > 0: fixed step
     bool headless = false;
+    // Developers' keyboard shortcuts (Space opens the next scene of the list): off unless the
+    // command line asks, so a child at a keyboard is not thrown from screen to screen.
+    bool devKeys = false;
 };
 
 class Engine {

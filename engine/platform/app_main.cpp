@@ -54,13 +54,14 @@ struct Options {
     std::string logFile;
     std::string contentDir;
     std::optional<std::string> camera;
+    bool devKeys = false;
 };
 
 const char* kUsage =
     "usage: slate [--data-dir DIR] [--scene NAME] [--headless] [--size WxH] [--frames N] [--fixed-dt S]\n"
     "             [--seed N] [--input-script FILE] [--screenshot FILE] [--log-file FILE] [--content-dir "
     "DIR]\n"
-    "             [--camera auto|none|N|/dev/videoN|VIDEO|PICTURE|FOLDER]\n";
+    "             [--camera auto|none|N|/dev/videoN|VIDEO|PICTURE|FOLDER] [--dev-keys]\n";
 
 const char* kShortUsage = "usage: slate [OPTION]... (slate --help lists the options)\n";
 
@@ -82,6 +83,7 @@ const char* kOptions =
     "  --content-dir DIR    read scenes, pictures and sounds from DIR instead of the built-in content\n"
     "  --camera SOURCE      pictures for the 3D scenes: auto (first camera), none, a device number or\n"
     "                       /dev/videoN, a video file, a picture or a folder of pictures\n"
+    "  --dev-keys           developers' shortcuts: Space opens the next scene of the scene list\n"
     "  --help, -h           print this help\n"
     "\n"
     "Exit status: 0 normal end, 2 bad command line or bad input script (nothing runs),\n"
@@ -117,6 +119,8 @@ std::string parseArgs(int argc, char** argv, Options& o) {
         std::string v;
         if (a == "--headless")
             o.headless = true;
+        else if (a == "--dev-keys")
+            o.devKeys = true;
         else if (a == "--help" || a == "-h")
             return "help";
         else if (a == "--data-dir") {
@@ -335,6 +339,7 @@ std::unique_ptr<AppLoop> AppLoop::create(int argc, char** argv, int& exitCode, R
     cfg.seed = o.seed;
     cfg.fixedDt = o.fixedDt;
     cfg.headless = o.headless;
+    cfg.devKeys = o.devKeys;
     loop->s_->engine = std::make_unique<Engine>(cfg);
     Engine& engine = *loop->s_->engine;
     registerEngineComponents(engine.registry());

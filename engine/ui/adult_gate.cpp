@@ -1,6 +1,7 @@
 #include "engine/ui/adult_gate.h"
 
 #include "engine/core/log.h"
+#include "engine/core/messages.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/ui/graphic.h"
@@ -26,8 +27,6 @@ constexpr Color kDotDoneColor{0.184f, 0.651f, 0.369f, 1};
 // Cells well over a fingertip (12 mm on a 6-inch phone) with room between them.
 constexpr float kCell = 230, kGap = 40;
 
-const char* const kWords[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
-
 json rect(Vec2 anchor, Vec2 pos, Vec2 size) {
     return {
         {"type", "RectTransform"}, {"anchorMin", {anchor.x, anchor.y}},  {"anchorMax", {anchor.x, anchor.y}},
@@ -39,12 +38,15 @@ json stretch() {
             {"pivot", {0.5, 0.5}},     {"anchoredPosition", {0, 0}}, {"sizeDelta", {0, 0}}};
 }
 
-json label(const std::string& name, const std::string& text, int size, const char* color, json r) {
+// `text` is a catalogue key, or with `literal` the text itself (the digits).
+json label(const std::string& name, const std::string& text, int size, const char* color, json r,
+           bool literal = false) {
     return {{"name", name},
             {"components",
              {std::move(r),
               {{"type", "Label"},
-               {"text", text},
+               {literal ? "text" : "message", text},
+               {"bestFit", true},
                {"font", kFont},
                {"fontSize", size},
                {"color", color},
@@ -67,12 +69,13 @@ json design(const std::array<int, 9>& places) {
         const int d = places[static_cast<size_t>(i)];
         const float x = static_cast<float>(i % 3 - 1) * (kCell + kGap);
         const float y = 200 - static_cast<float>(i / 3) * (kCell + kGap);
-        digits.push_back({{"name", "Digit" + std::to_string(d)},
-                          {"components",
-                           {rect({0.5f, 0.5f}, {x, y}, {kCell, kCell}),
-                            {{"type", "RoundedRect"}, {"color", kDigitColor}, {"radius", 48}},
-                            {{"type", "Button"}, {"pressScale", 0.95}}}},
-                          {"children", {label("Caption", std::to_string(d), 120, "#FFFFFF", stretch())}}});
+        digits.push_back(
+            {{"name", "Digit" + std::to_string(d)},
+             {"components",
+              {rect({0.5f, 0.5f}, {x, y}, {kCell, kCell}),
+               {{"type", "RoundedRect"}, {"color", kDigitColor}, {"radius", 48}},
+               {{"type", "Button"}, {"pressScale", 0.95}}}},
+             {"children", {label("Caption", std::to_string(d), 120, "#FFFFFF", stretch(), true)}}});
     }
     json dots = json::array();
     for (int i = 0; i < AdultGate::kDigits; ++i)
@@ -87,8 +90,8 @@ json design(const std::array<int, 9>& places) {
           {{"type", "RoundedRect"}, {"color", "#FFFFFF"}, {"radius", 56}},
           quietButton()}},
         {"children",
-         {label("Heading", "For grown-ups", 60, kInk, rect({0.5f, 1}, {0, -80}, {860, 90})),
-          label("Question", "", 54, kInk, rect({0.5f, 1}, {0, -220}, {860, 180})),
+         {label("Heading", "gate.heading", 60, kInk, rect({0.5f, 1}, {0, -80}, {860, 90})),
+          label("Question", "gate.heading", 54, kInk, rect({0.5f, 1}, {0, -220}, {860, 180})),
           {{"name", "Progress"},
            {"components", {rect({0.5f, 1}, {0, -340}, {300, 60})}},
            {"children", std::move(dots)}},
@@ -100,7 +103,7 @@ json design(const std::array<int, 9>& places) {
             {rect({0.5f, 0}, {0, 120}, {520, 150}),
              {{"type", "RoundedRect"}, {"color", "#8A84A3"}, {"radius", 75}},
              {{"type", "Button"}, {"pressScale", 0.95}}}},
-           {"children", {label("Caption", "Not now", 56, "#FFFFFF", stretch())}}}}}};
+           {"children", {label("Caption", "gate.not_now", 56, "#FFFFFF", stretch())}}}}}};
     return {
         {"name", "AdultGate"},
         {"components", {{{"type", "Canvas"}, {"sortingOrder", AdultGate::kCanvasOrder}}}},
@@ -175,7 +178,7 @@ void AdultGate::build(Engine& engine) {
         close();
     });
     for (int d = 1; d <= 9; ++d)
-        listen("Card/Digits/Digit" + std::to_string(d), [this, &engine, d] { onDigit(engine, d); });
+        listen("Card/Digits/Digit" + std::to_string(d), [this, &engine, d] { press(engine, d); });
     if (!locked(engine)) {
         wrongTries_ = 0;
         newQuestion(engine);
@@ -194,17 +197,19 @@ void AdultGate::newQuestion(Engine& engine) {
     answered_ = 0;
 }
 
-std::string AdultGate::questionText() const {
-    std::string s = "Tap ";
-    for (int i = 0; i < kDigits; ++i) {
-        if (i > 0) s += ", then ";
-        s += kWords[question_[static_cast<size_t>(i)]];
-    }
-    return s + ".";
+std::vector<std::string> AdultGate::questionWords(Engine& engine) const {
+    std::vector<std::string> words;
+    for (int d : question_)
+        words.push_back(tr(engine, "gate.digit." + std::to_string(d)));
+    return words;
 }
 
-void AdultGate::onDigit(Engine& engine, int digit) {
-    if (locked(engine)) return;
+std::string AdultGate::questionText(Engine& engine) const {
+    return messages(engine).fill("gate.question", questionWords(engine));
+}
+
+void AdultGate::press(Engine& engine, int digit) {
+    if (!isOpen() || locked(engine)) return;
     if (digit != question_[static_cast<size_t>(answered_)]) {
         onWrongTap(engine);
         return;
@@ -243,10 +248,9 @@ void AdultGate::refresh(Engine& engine) {
         if (auto* l = q->getComponent<Label>()) {
             if (isLocked) {
                 const int left = static_cast<int>(std::ceil(lockedUntil_ - engine.clock().time()));
-                l->setText("Too many wrong taps. Try again in " + std::to_string(left) +
-                           (left == 1 ? " second." : " seconds."));
+                l->setMessage("gate.locked", {std::to_string(left)});
             } else {
-                l->setText(questionText());
+                l->setMessage("gate.question", questionWords(engine));
             }
         }
     for (int i = 0; i < kDigits; ++i)

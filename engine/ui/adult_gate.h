@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace slate::ui {
 
@@ -45,7 +46,9 @@ class AdultGate : public Service {
     const std::array<int, kDigits>& question() const { return question_; }
     GameObject* digitButton(int digit) const;
     GameObject* root() const;
-    std::string questionText() const;
+    std::string questionText(Engine& engine) const;
+    // What a tap on a digit's button does (worlds without pointer events answer through it).
+    void press(Engine& engine, int digit);
 
     void beginFrame(Engine& engine) override;
     void afterUpdate(Engine& engine) override;
@@ -55,9 +58,9 @@ class AdultGate : public Service {
   private:
     void build(Engine& engine);
     void newQuestion(Engine& engine);
-    void onDigit(Engine& engine, int digit);
     void onWrongTap(Engine& engine);
     void refresh(Engine& engine);
+    std::vector<std::string> questionWords(Engine& engine) const;
 
     Handle<GameObject> root_;
     std::function<void()> onPass_;

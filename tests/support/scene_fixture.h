@@ -45,6 +45,7 @@ struct FixtureOptions {
     bool loadSceneList = true;
     // A test's own component types, registered after the engine's (and the app's).
     std::function<void(Registry&)> components;
+    bool devKeys = false; // --dev-keys
 };
 
 // Scenes whose drawing calls are counted but never painted: the cheapest world for rules and flows.
@@ -165,6 +166,7 @@ class SceneFixture {
         cfg.seed = options_.seed;
         cfg.fixedDt = options_.fixedDt;
         cfg.headless = true;
+        cfg.devKeys = options_.devKeys;
         engine_ = std::make_unique<Engine>(cfg);
         // The same register functions the app's start calls; programs linking the app get its
         // components too.

@@ -154,10 +154,10 @@ def start_screen() -> dict:
         sl.label("Heading", M("consent.heading"), size=64, rect_c=sl.rect((0, 0.82), (1, 1), (0, -10), (0, 0))),
         sl.label("Text", M("consent.text"),
                  size=42, rect_c=sl.rect((0.06, 0.3), (0.94, 0.82), (0, 0), (0, 0))),
-        sl.text_button("AgreeButton", M("consent.agree"),
-                       binding("Gate", "RegistrationManager", "OnConsentAcknowledged"),
-                       sl.rect((0.5, 0.05), (0.5, 0.05), (0, 0), (520, 130), (0.5, 0)), color=B["green"],
-                       icon="pictures/icon_check.png", width=520),
+        sl.grown_ups(sl.text_button("AgreeButton", M("consent.agree"),
+                                    binding("Gate", "RegistrationManager", "OnConsentAcknowledged"),
+                                    sl.rect((0.5, 0.05), (0.5, 0.05), (0, 0), (520, 130), (0.5, 0)),
+                                    color=B["green"], icon="pictures/icon_check.png", width=520)),
     ])
     reg_buttons = [
         sl.text_button("PhoneButton", M("registration.phone"), sl.go("PhoneLogin"), sl.stretch(), color=B["blue"],
@@ -170,6 +170,9 @@ def start_screen() -> dict:
                        binding("Gate", "RegistrationManager", "OnRegistrationCompleted"), sl.stretch(),
                        color=B["green"], icon="pictures/icon_next.png", width=560),
     ]
+    # Sign-in and the form are a grown-up's; "Start learning!" is the child's way in.
+    for button in reg_buttons[:3]:
+        sl.grown_ups(button)
     # Options this installation is not set up for stay off the screen (NeedsSetting).
     reg_buttons[0]["components"].append(comp("NeedsSetting", settings=["phoneAuthApiKey"]))
     reg_buttons[2]["components"].append(comp("NeedsSetting", settings=["studentFormURL"]))
@@ -207,6 +210,7 @@ def class_selection() -> dict:
     bar["children"][-1]["components"].append(comp("AdultOnly"))
     for button in bar["children"][:2]:  # the two feedback forms post to one operator address
         button["components"].append(comp("NeedsSetting", settings=["feedbackFormURL"]))
+        sl.grown_ups(button)  # the link button's LinkOpener asks the gate itself
     classes = obj("Classes", [comp("ClassSelection", classSceneNames=CLASS_SCENES)])
     doc = screen("ClassSelection", M("classes.title"),
                  [sl.adaptive_grid("ClassCards", cards,

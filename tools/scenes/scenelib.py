@@ -573,6 +573,13 @@ def _as_list(on_click):
     return on_click if isinstance(on_click, list) else [on_click]
 
 
+def grown_ups(button: dict) -> dict:
+    """A button only a grown-up should press (forms, sign-in, settings): its actions wait for the
+    adult gate (`AdultOnly`)."""
+    button["components"].append(comp("AdultOnly"))
+    return button
+
+
 def button_comp(on_click, interactable=True):
     return comp(UI["Button"], onClick=_as_list(on_click), interactable=None if interactable else False)
 
@@ -651,14 +658,14 @@ def language_switch(rect_c=None, name="Language") -> dict:
     pills = []
     for i, (code, method) in enumerate((("en", "ChooseEnglish"), ("hi", "ChooseHindi"))):
         caption = msg(f"language.{code}")
-        pills.append(obj(code.upper(), [
+        pills.append(grown_ups(obj(code.upper(), [
             rect((i / 2, 0), ((i + 1) / 2, 1), (0, 0), (-12, 0)),
             rounded(WHITE, radius=LANGUAGE_H / 2, outline=BUTTON_COLORS["blue"], outline_width=6, raycast=True),
             button_comp(binding(f"Canvas/{path}", "LanguageChoice", method))], [
             obj("Mark", [rect((0, 0.5), (0, 0.5), (18, 0), (56, 56), (0, 0.5)), image("pictures/icon_check_green.png")]),
             label("Caption", caption, size=fit_size(caption, LANGUAGE_W - 100, 46), color=INK,
                   rect_c=stretch(left=78, right=14), wrap=False),
-        ]))
+        ])))
     return obj(name, [rect_c or anchored(0.5, 1, (0, -TITLE_TOP), (2 * LANGUAGE_W, LANGUAGE_H)),
                       comp("LanguageChoice", englishMark=f"Canvas/{path}/EN/Mark",
                            hindiMark=f"Canvas/{path}/HI/Mark")], pills)

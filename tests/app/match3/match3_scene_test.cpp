@@ -207,4 +207,24 @@ INSTANTIATE_TEST_SUITE_P(Screens, MatchScene,
                          ::testing::Values(Screen{1080, 1920, "portrait"}, Screen{1920, 1080, "landscape"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The child's keyboard: Space plays the board's best move and stays; only the developers'
+// keys also take it on to the next scene of the list.
+TEST(MatchJumbleScene, SpacePlaysTheBestMoveAndLeavesOnlyWithTheDevelopersKeys) {
+    for (bool devKeys : {false, true}) {
+        SCOPED_TRACE(devKeys ? "--dev-keys" : "no --dev-keys");
+        slate::testing::FixtureOptions o = slate::testing::nullRender();
+        o.devKeys = devKeys;
+        slate::testing::SceneFixture f(o);
+        ASSERT_TRUE(f.load("MatchJumble"));
+        f.steps(30);
+        f.play("key space\nwait 120");
+        if (devKeys) {
+            EXPECT_NE(f.engine().activeSceneName(), "MatchJumble");
+        } else {
+            EXPECT_EQ(f.engine().activeSceneName(), "MatchJumble");
+            EXPECT_TRUE(f.logs.containsSubstring("Matched ")) << "the best move was played";
+        }
+    }
+}
+
 } // namespace

@@ -117,6 +117,8 @@ TEST(FirstLaunch, OnboardingClassChoiceRelaunchAndBackToQuit) {
     EXPECT_FALSE(shown("Canvas/Layout/Cards/Registration"));
 
     tapObject(f, "Canvas/Layout/Cards/Consent/AgreeButton");
+    EXPECT_TRUE(shown("Canvas/Layout/Cards/Consent")) << "consent is a grown-up's";
+    ASSERT_TRUE(f.answerAdultGate());
     EXPECT_FALSE(shown("Canvas/Layout/Cards/Consent"));
     EXPECT_TRUE(shown("Canvas/Layout/Cards/Registration"));
     EXPECT_TRUE(shown("Canvas/Layout/Welcome"));
@@ -159,7 +161,9 @@ TEST(FirstLaunch, OnboardingClassChoiceRelaunchAndBackToQuit) {
     EXPECT_FALSE(f.engine().quitRequested());
     f.steps(10);
     f.play("key escape\nwait 2");
-    EXPECT_TRUE(f.engine().quitRequested()) << "nothing left to go back to";
+    EXPECT_FALSE(f.engine().quitRequested()) << "nothing left to go back to: a grown-up is asked";
+    ASSERT_TRUE(f.answerAdultGate());
+    EXPECT_TRUE(f.engine().quitRequested());
     EXPECT_EQ(scenesLoaded(f.logs),
               (std::vector<std::string>{"Start", "ClassSelection", "LKGRealD1Demo", "AlphabetTracingMainMenu",
                                         "LKGRealD1Demo", "Solvetheunsolved", "LKGRealD1Demo"}));
@@ -177,6 +181,9 @@ TEST(FirstLaunch, ChangeClassForgetsTheChoiceAndShowsTheClassScreen) {
     ASSERT_EQ(f.engine().activeSceneName(), "UKGRealD");
     f.steps(40);
     tapObject(f, "Canvas/ChangeClassButton");
+    f.steps(5);
+    EXPECT_EQ(f.engine().activeSceneName(), "UKGRealD") << "changing the class is a grown-up's";
+    ASSERT_TRUE(f.answerAdultGate());
     f.steps(5);
     EXPECT_TRUE(f.logs.contains("Class selection has been reset."));
     EXPECT_EQ(f.engine().activeSceneName(), "ClassSelection");
@@ -392,6 +399,7 @@ TEST(ParentsScreens, OptionsThatAreNotSetUpHereAreNotOffered) {
         f.steps(2);
         if (std::string(c.scene) == "Start") {
             tapObject(f, "Canvas/Layout/Cards/Consent/AgreeButton");
+            ASSERT_TRUE(f.answerAdultGate());
         }
         slate::GameObject* o = f.engine().find(c.object);
         ASSERT_NE(o, nullptr);

@@ -116,6 +116,10 @@ TEST(ClassChoice, ResetForgetsTheClassAndTheClassScreenStays) {
     w.frames(2);
     ASSERT_EQ(w.active(), "UKGRealD");
     w.engine().findObjectOfType<ResetClassSelection>()->ResetSelection();
+    w.frames(2);
+    EXPECT_EQ(w.active(), "UKGRealD") << "changing the class is a grown-up's";
+    EXPECT_TRUE(w.storedPrefs().contains("SelectedClass"));
+    ASSERT_TRUE(w.answerAdultGate());
     EXPECT_TRUE(w.logs.contains(slate::log::Level::Info, "Class selection has been reset."));
     w.frames(3);
     EXPECT_EQ(w.active(), "ClassSelection");
@@ -136,6 +140,7 @@ TEST(ClassChoice, CustomPreferenceKeyIsUsedByBothComponents) {
     w.frames(2);
     ASSERT_EQ(w.active(), "A");
     w.engine().findObjectOfType<ResetClassSelection>()->ResetSelection();
+    ASSERT_TRUE(w.answerAdultGate());
     w.frames(2);
     EXPECT_FALSE(w.storedPrefs().contains("Grade"));
     EXPECT_TRUE(w.storedPrefs().contains("SelectedClass"));

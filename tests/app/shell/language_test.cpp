@@ -57,6 +57,8 @@ TEST(LanguageSwitch, ATapOnHindiChangesTheScreenAtOnceAndARelaunchKeepsIt) {
 
         ASSERT_TRUE(tapObject(f, f.scene().find("Canvas/Language/HI")));
         f.steps(2);
+        EXPECT_EQ(slate::messages(f.engine()).language(), "en") << "the language is a grown-up's setting";
+        ASSERT_TRUE(f.answerAdultGate());
         EXPECT_EQ(slate::messages(f.engine()).language(), "hi");
         EXPECT_NE(shown(f, heading), english);
         EXPECT_EQ(shown(f, heading),
@@ -72,6 +74,7 @@ TEST(LanguageSwitch, ATapOnHindiChangesTheScreenAtOnceAndARelaunchKeepsIt) {
 
         ASSERT_TRUE(tapObject(f, f.scene().find("Canvas/Language/EN")));
         f.steps(2);
+        ASSERT_TRUE(f.answerAdultGate());
         EXPECT_EQ(shown(f, heading), english);
     }
 }

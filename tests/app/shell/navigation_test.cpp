@@ -69,6 +69,8 @@ TEST_P(History, WalksBackThroughTheScreensLeftAndQuitsAtTheEnd) {
             w.pressEscape();
         }
         if (s.activeAfter.empty()) {
+            EXPECT_FALSE(w.engine().quitRequested()) << "a grown-up is asked first";
+            ASSERT_TRUE(w.answerAdultGate());
             EXPECT_TRUE(w.engine().quitRequested());
             EXPECT_EQ(w.active(), previous) << "quitting does not change the scene";
         } else {
@@ -131,7 +133,8 @@ TEST(Navigation, ChangeToAnUnknownSceneIsRefusedWithoutTouchingTheHistory) {
     EXPECT_TRUE(w.logs.containsSubstring("Nowhere"));
     EXPECT_GE(w.logs.countLevel(slate::log::Level::Error), 1);
     w.pressEscape();
-    EXPECT_TRUE(w.engine().quitRequested()) << "the refused move left nothing to go back to";
+    ASSERT_TRUE(w.answerAdultGate()) << "the refused move left nothing to go back to";
+    EXPECT_TRUE(w.engine().quitRequested());
 }
 
 TEST(Navigation, AHistoryEntryThatNoLongerLoadsIsSkippedWithAnErrorAndTheAppStays) {
@@ -149,6 +152,7 @@ TEST(Navigation, AHistoryEntryThatNoLongerLoadsIsSkippedWithAnErrorAndTheAppStay
     EXPECT_FALSE(w.engine().quitRequested());
     EXPECT_TRUE(w.logs.containsSubstring("Ghost"));
     w.pressEscape();
+    ASSERT_TRUE(w.answerAdultGate());
     EXPECT_TRUE(w.engine().quitRequested());
 }
 
@@ -189,8 +193,11 @@ TEST_P(BackKey, ComponentDecidesWhereTheBackKeyGoes) {
     w.frames(1);
     w.pressEscape();
     if (GetParam().expectActive.empty()) {
+        EXPECT_FALSE(w.engine().quitRequested()) << "a grown-up is asked first";
+        ASSERT_TRUE(w.answerAdultGate());
         EXPECT_TRUE(w.engine().quitRequested());
     } else {
+        EXPECT_FALSE(w.adultGateOpen());
         EXPECT_FALSE(w.engine().quitRequested());
         EXPECT_EQ(w.active(), GetParam().expectActive);
         EXPECT_EQ(w.logs.count("Scene loaded: " + GetParam().expectActive), GetParam().loadsOfActive);
@@ -212,11 +219,27 @@ TEST(Navigation, ConfirmQuitQuitsOnlyWhenItsButtonIsPressed) {
     w.frames(3);
     EXPECT_FALSE(w.engine().quitRequested());
     w.engine().activeScene()->find("Quit")->getComponent<ConfirmQuit>()->OnConfirmQuit();
+    EXPECT_FALSE(w.engine().quitRequested()) << "a grown-up is asked first";
+    ASSERT_TRUE(w.answerAdultGate());
     EXPECT_TRUE(w.engine().quitRequested());
 }
 
-TEST(Navigation, SpaceLoadsTheNextSceneOfTheList) {
+TEST(Navigation, SpaceDoesNothingWithoutTheDevelopersKeys) {
     World w;
+    w.scene("A", {object("Swap", {component("SwapScenes")})});
+    w.scene("B", {object("Swap", {component("SwapScenes")})});
+    w.boot();
+    w.frames(1);
+    for (int i = 0; i < 3; ++i) {
+        w.input().keyDown(slate::Key::Space);
+        w.frames(2);
+    }
+    EXPECT_EQ(w.active(), "A");
+}
+
+TEST(Navigation, SpaceLoadsTheNextSceneOfTheListWithTheDevelopersKeys) {
+    World w;
+    w.devKeys = true;
     w.scene("A", {object("Swap", {component("SwapScenes")})});
     w.scene("B", {object("Swap", {component("SwapScenes")})});
     w.boot();
@@ -233,6 +256,7 @@ TEST(Navigation, SpaceLoadsTheNextSceneOfTheList) {
 
 TEST(Navigation, ASpaceTypedIntoATextInputStaysInTheText) {
     World w;
+    w.devKeys = true;
     w.scene("Form", {object("Swap", {component("SwapScenes")}),
                      object("Canvas", {component("Canvas")},
                             {object("Name", {component("RectTransform"), component("InputField")})})});

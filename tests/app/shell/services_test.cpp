@@ -122,7 +122,8 @@ class Links : public ::testing::TestWithParam<LinkCase> {};
 
 template <class Opener> void checkLink(const LinkCase& c) {
     World w;
-    w.settings({{"makersWebsite", "example.org/makers"}});
+    // The address rules, not the gate (the gate's own test is below).
+    w.settings({{"makersWebsite", "example.org/makers"}, {"adultGate", "off"}});
     w.scene("Home",
             {object("Link", {component(std::is_same_v<Opener, LinkOpener> ? "LinkOpener" : "URLOpener",
                                        {{"targetURL", c.targetURL}})})});
@@ -161,12 +162,33 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Links, NoAddressAnywhereLogsAndOpensNothing) {
     World w;
-    w.settings({{"makersWebsite", ""}});
+    w.settings({{"makersWebsite", ""}, {"adultGate", "off"}});
     w.scene("Home", {object("Link", {component("LinkOpener")})});
     w.boot();
     w.engine().findObjectOfType<LinkOpener>()->OpenURL();
     EXPECT_TRUE(w.opened.empty());
     EXPECT_GE(w.logs.countLevel(slate::log::Level::Error), 1);
+}
+
+TEST(Links, BothOpenersOpenOnlyThroughTheAdultGate) {
+    for (const char* opener : {"LinkOpener", "URLOpener"}) {
+        SCOPED_TRACE(opener);
+        World w;
+        w.scene("Home", {object("Link", {component(opener, {{"targetURL", "example.org"}})})});
+        w.boot();
+        auto* link = w.engine().activeScene()->find("Link")->componentByTypeName(opener);
+        ASSERT_NE(link, nullptr);
+        auto open = [&] {
+            if (auto* l = dynamic_cast<LinkOpener*>(link)) l->OpenURL();
+            if (auto* u = dynamic_cast<URLOpener*>(link)) u->OpenURL();
+        };
+        open();
+        w.frames(2);
+        EXPECT_TRUE(w.opened.empty());
+        EXPECT_TRUE(w.adultGateOpen());
+        ASSERT_TRUE(w.answerAdultGate());
+        EXPECT_EQ(w.opened, std::vector<std::string>{"https://example.org"});
+    }
 }
 
 TEST(FrameRate, LaunchHooksSetSixtyOneFramesPerSecond) {

@@ -9,6 +9,7 @@
 #include "engine/platform/components.h"
 #include "engine/render/renderer.h"
 #include "shell/components.h"
+#include "engine/ui/adult_gate.h"
 
 #include <nlohmann/json.hpp>
 
@@ -92,11 +93,15 @@ class World {
     // Starts the app on `first` (default: position 0 of the list).
     slate::Engine& boot(const std::string& first = "") {
         std::ofstream(content_ / "scenes" / "scenes.json") << json{{"scenes", list_}}.dump();
+        // Every installation has its texts (the adult gate shows some on any screen).
+        for (const char* table : {"messages/en.json", "messages/hi.json"})
+            if (!fs::exists(content_ / table)) useContent(table);
         slate::EngineConfig cfg;
         cfg.contentDir = content_;
         cfg.dataDir = data_;
         cfg.fixedDt = 1.0 / 60;
         cfg.headless = true;
+        cfg.devKeys = devKeys;
         engine_ = std::make_unique<slate::Engine>(cfg);
         slate::platform::registerEngineComponents(engine_->registry());
         registerShellComponents(engine_->registry());
@@ -124,6 +129,18 @@ class World {
         frames(1);
         frames(1); // the requested load happens at the end of the frame
     }
+    // Answers the open adult gate as a grown-up would (this world has no pointer events, so
+    // through the digits' own action); false when none is open or it stays open.
+    bool answerAdultGate() {
+        auto& gate = slate::ui::AdultGate::of(*engine_);
+        if (!gate.isOpen()) return false;
+        const auto question = gate.question();
+        for (int d : question)
+            gate.press(*engine_, d);
+        frames(2);
+        return !gate.isOpen();
+    }
+    bool adultGateOpen() { return slate::ui::AdultGate::of(*engine_).isOpen(); }
     std::string active() const { return engine_->activeSceneName(); }
     json storedPrefs() const {
         std::ifstream in(data_ / "prefs.json");
@@ -135,6 +152,7 @@ class World {
 
     slate::log::Capture logs;
     std::vector<std::string> opened;
+    bool devKeys = false; // --dev-keys, read by boot()
 
   private:
     fs::path root_, content_, data_;

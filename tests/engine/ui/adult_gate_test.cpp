@@ -1,5 +1,6 @@
 // The adult gate: guarded buttons act only through it, wrong tries lock it, and nothing a child
 // does around it (the back key, the screen around the card, leaving the screen) lets the action through.
+#include "engine/core/messages.h"
 #include "engine/core/scene.h"
 #include "engine/ui/ui.h"
 #include "support/scene_fixture.h"
@@ -8,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 namespace {
@@ -52,7 +54,7 @@ TEST(AdultGate, AGuardedButtonActsOnlyOnceTheGateIsAnswered) {
     EXPECT_TRUE(w.gate().isOpen());
     EXPECT_EQ(w.actions, 0);
     // The question is in words: nothing on the card shows which digit is meant.
-    const std::string text = w.gate().questionText();
+    const std::string text = w.gate().questionText(w.f.engine());
     EXPECT_EQ(std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }), 0)
         << text;
     const auto q = w.gate().question();
@@ -77,9 +79,8 @@ TEST(AdultGate, ThreeWrongTriesLockItForTenSecondsEvenWhenReopened) {
     w.f.steps(2);
     ASSERT_TRUE(w.f.tapObject(w.gate().digitButton(w.wrongDigit())));
     EXPECT_TRUE(w.gate().locked(w.f.engine()));
-    EXPECT_NE(
-        w.gate().root()->transform().find("Card/Question")->getComponent<ui::Label>()->text.find("Try again"),
-        std::string::npos);
+    EXPECT_EQ(w.gate().root()->transform().find("Card/Question")->getComponent<ui::Label>()->message,
+              "gate.locked");
 
     // The right answer does nothing while locked, and closing and reopening keeps the lock.
     EXPECT_FALSE(w.f.answerAdultGate());
@@ -138,6 +139,19 @@ TEST(AdultGate, LeavingTheScreenDropsTheAction) {
     EXPECT_FALSE(w.gate().isOpen());
     w.f.steps(2);
     EXPECT_EQ(w.actions, 0);
+}
+
+TEST(AdultGate, AsksInTheLanguageShown) {
+    GateWorld w;
+    ASSERT_TRUE(messages(w.f.engine()).setLanguage("hi"));
+    w.tapButton();
+    const std::string text = w.gate().questionText(w.f.engine());
+    EXPECT_EQ(std::count_if(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c); }), 0)
+        << text;
+    EXPECT_EQ(w.gate().root()->transform().find("Card/Close/Caption")->getComponent<ui::Label>()->shownText(),
+              tr(w.f.engine(), "gate.not_now"));
+    ASSERT_TRUE(w.f.answerAdultGate());
+    EXPECT_EQ(w.actions, 1);
 }
 
 TEST(AdultGate, TheSettingSkipsItForScriptedRuns) {
