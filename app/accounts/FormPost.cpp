@@ -1,5 +1,6 @@
 #include "accounts/FormPost.h"
 
+#include "engine/core/log.h"
 #include "engine/net/http_service.h"
 
 namespace accounts {
@@ -14,6 +15,12 @@ bool neverOwned(const std::weak_ptr<void>& w) {
 
 void SendForm(slate::Engine& engine, const std::string& url, const slate::net::Fields& fields,
               std::function<void(const slate::net::HttpResponse&)> done, std::weak_ptr<void> owner) {
+    // Whatever a form carries is about the family; an error line that repeats a field (or the
+    // body) shows it masked.
+    for (const auto& field : fields) {
+        slate::log::addPersonal(field.second);
+        slate::log::addPersonal(slate::net::urlEncodeForm({{"", field.second}}).substr(1)); // as in the body
+    }
     auto* http = engine.get<slate::net::HttpService>();
     if (url.empty() || !http) {
         slate::net::HttpResponse r;

@@ -197,6 +197,7 @@ void IdentityToolkitPhoneAuth::VerifyPhoneNumber(const PhoneAuthOptions& options
         }
         auto j = parseObject(r.body);
         std::string session = j ? stringField(*j, "sessionInfo") : std::string();
+        slate::log::addPersonal(session);
         if (session.empty()) {
             slate::log::warn("Sending the sign-in code failed: the service's answer could not be read.");
             fail(failure(PhoneAuthError::BadAnswer));
@@ -242,6 +243,8 @@ void IdentityToolkitPhoneAuth::SignInAndRetrieveDataWithCredentialAsync(const Ph
         signedIn.uid = stringField(*j, "localId");
         signedIn.phoneNumber = stringField(*j, "phoneNumber");
         signedIn.providerId = "phone";
+        slate::log::addPersonal(idToken);
+        slate::log::addPersonal(refresh);
         idToken_ = idToken;
         refreshToken_ = refresh;
         // The account record names the provider; the sign-in itself stands even if the

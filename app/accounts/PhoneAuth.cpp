@@ -60,6 +60,8 @@ void PhoneAuth::sendSMS() {
     // Sent as typed: the service, not this screen, decides what a valid number is.
     PhoneAuthOptions options;
     options.phoneNumber = "+91" + (phoneInp ? phoneInp->text() : std::string());
+    slate::log::addPersonal(options.phoneNumber);
+    slate::log::addPersonal(options.phoneNumber.substr(3));
     options.timeoutInMilliseconds = phoneAuthTimeoutMs;
     options.forceResendingToken.reset();
 
@@ -85,6 +87,7 @@ void PhoneAuth::VerifyOtp() {
     slate::log::info("verify otp pressed");
     std::string verificationId = engine().prefs().getString("verificationId", "");
     std::string code = EnterCode_Inp ? EnterCode_Inp->text() : std::string();
+    slate::log::addPersonal(code);
     SignInWithCredential(PhoneAuthProvider::GetCredential(verificationId, code));
 }
 
@@ -105,7 +108,8 @@ void PhoneAuth::SignInWithCredential(const PhoneAuthCredential& credential) {
             slate::log::info("User signed in successfully");
             RegistrationManager::MarkRegistered(engine());
             setLog("phone.signed_in");
-            slate::log::info("Phone number: " + result.user.phoneNumber);
+            slate::log::addPersonal(result.user.phoneNumber);
+            slate::log::info("Phone number: " + slate::log::mask(result.user.phoneNumber));
             slate::log::info("Phone provider ID: " + result.user.providerId);
             LoadNextScene();
         },

@@ -154,8 +154,11 @@ void UserManager::AutoLogin() {
                 return;
             }
             if (const auto& u = *a.value) {
-                slate::log::info("AutoLogin: User found - Name: " + u->Name + ", Class: " + u->UserClass +
-                                 ", Mobile: " + u->MobileNumber);
+                for (const std::string* v : {&u->Name, &u->UserClass, &u->MobileNumber})
+                    slate::log::addPersonal(*v);
+                slate::log::info("AutoLogin: User found - Name: " + slate::log::mask(u->Name) +
+                                 ", Class: " + slate::log::mask(u->UserClass) +
+                                 ", Mobile: " + slate::log::mask(u->MobileNumber));
                 ShowPanel2();
             } else {
                 slate::log::warn("No users found for auto-login.");
@@ -181,8 +184,10 @@ void UserManager::SaveUserData() {
     const std::string name = textOf(nameInputField);
     const std::string userClass = textOf(classInputField);
     const std::string mobile = textOf(mobileNumberInputField);
-    slate::log::info("SaveUserData called with Name: " + name + ", Class: " + userClass +
-                     ", Mobile: " + mobile);
+    for (const std::string* v : {&name, &userClass, &mobile})
+        slate::log::addPersonal(*v);
+    slate::log::info("SaveUserData called with Name: " + slate::log::mask(name) +
+                     ", Class: " + slate::log::mask(userClass) + ", Mobile: " + slate::log::mask(mobile));
     if (name.empty() || userClass.empty() || mobile.empty()) {
         slate::log::warn("One or more input fields are empty.");
         // A log line alone leaves the parent pressing a button that seems to do nothing.
@@ -232,7 +237,7 @@ void UserManager::ClearUserData() {
             if (a.error) return;
             eng->prefs().deleteKey(autoLoginKey);
             eng->prefs().save();
-            slate::log::info("User data cleared for Name: " + name);
+            slate::log::info("User data cleared for Name: " + slate::log::mask(name));
         },
         [this](const Answer<bool>& a) {
             if (reportFailure(a, "The user could not be removed: ", ClearFailedText)) return;

@@ -20,6 +20,8 @@ struct State {
     std::shared_ptr<spdlog::logger> file;
     bool stderrEnabled = true;
     std::vector<Capture*> captures;
+    std::vector<std::string> personal;         // in the order they became known
+    std::vector<std::string> personalByLength; // longest first
     bool printDebug = [] {
         const char* v = std::getenv("SLATE_LOG");
         return v && std::string_view(v) == "debug";
@@ -102,12 +104,100 @@ std::string escape(std::string_view text) {
     return out;
 }
 
+namespace {
+
+size_t utf8Length(unsigned char c) {
+    return c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+}
+
+bool wordByte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x80 || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+}
+
+// Longest first, so a name is masked whole before a part of it that is also known. Only where
+// the value stands on its own: a class typed as "LKG" leaves the scene "LKGRealD1Demo" alone.
+void maskKnown(std::string& line, const std::vector<std::string>& personal) {
+    for (const auto& value : personal) {
+        size_t at = line.find(value);
+        if (at == std::string::npos) continue;
+        const std::string masked = mask(value);
+        while (at != std::string::npos) {
+            const size_t end = at + value.size();
+            const bool alone = (at == 0 || !wordByte(line[at - 1]) || !wordByte(value.front())) &&
+                               (end == line.size() || !wordByte(line[end]) || !wordByte(value.back()));
+            if (!alone) {
+                at = line.find(value, at + 1);
+                continue;
+            }
+            line.replace(at, value.size(), masked);
+            at = line.find(value, at + masked.size());
+        }
+    }
+}
+
+} // namespace
+
+std::string mask(std::string_view value) {
+    size_t digits = 0;
+    bool number = !value.empty();
+    for (unsigned char c : value) {
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c != '+' && c != ' ' && c != '-')
+            number = false;
+    }
+    std::string out;
+    if (number && digits >= 6) {
+        size_t seen = 0;
+        for (unsigned char c : value) {
+            if (c < '0' || c > '9') {
+                out += static_cast<char>(c);
+                continue;
+            }
+            ++seen;
+            out += (seen <= 2 || seen > digits - 2) ? static_cast<char>(c) : '*';
+        }
+        return out;
+    }
+    bool wordStart = true;
+    for (size_t i = 0; i < value.size();) {
+        const size_t len = std::min(utf8Length(static_cast<unsigned char>(value[i])), value.size() - i);
+        const bool space = value[i] == ' ';
+        if (space)
+            out += ' ';
+        else if (wordStart)
+            out.append(value.substr(i, len));
+        else
+            out += '*';
+        wordStart = space;
+        i += len;
+    }
+    return out;
+}
+
+void addPersonal(std::string_view value) {
+    // Stored as it is written out, so that the line (already escaped) matches.
+    std::string v = escape(value);
+    if (v.size() < 3) return;
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    auto& known = s.personal;
+    if (std::find(known.begin(), known.end(), v) != known.end()) return;
+    known.push_back(std::move(v));
+    if (known.size() > kPersonalKept) known.erase(known.begin());
+    s.personalByLength = known;
+    std::stable_sort(s.personalByLength.begin(), s.personalByLength.end(),
+                     [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+}
+
 void write(Level level, std::string_view raw) {
-    const std::string message = escape(raw);
+    std::string message = escape(raw);
     auto& s = state();
     std::vector<Capture*> captures;
     {
         std::lock_guard lock(s.mutex);
+        maskKnown(message, s.personalByLength);
         const bool print = level != Level::Debug || s.printDebug;
         if (print && s.stderrEnabled) {
             if (!s.console) {

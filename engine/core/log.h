@@ -35,6 +35,17 @@ inline void error(std::string_view m) {
     write(Level::Error, m);
 }
 
+// Personal values (names, mobile numbers, codes, tokens, form answers, school names) never
+// reach a log in clear. mask() keeps the first letter of each word and, for a number, its first
+// and last two digits: "Asha Verma" -> "A*** V****", "9876543210" -> "98******10".
+std::string mask(std::string_view value);
+// Marks a value the app holds as personal: from now on every line that contains it shows it
+// masked, whatever wrote the line (a server's error that repeats a field, an address with a
+// query). Values under three bytes are left alone (they would shred every line). The most
+// recent kPersonalKept values are kept.
+void addPersonal(std::string_view value);
+inline constexpr size_t kPersonalKept = 256;
+
 // Also send every line to this file (appending). Empty path closes it.
 void setFile(const std::string& path);
 // Silence stderr output (tests that capture lines don't want the noise).

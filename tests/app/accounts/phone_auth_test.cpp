@@ -99,7 +99,7 @@ TEST_F(PhoneLoginScreen, RightCodeSignsInAndOpensClassSelectionWithTheLogLines) 
     EXPECT_EQ(fake.signIns[0].verificationId, "verification-1");
     EXPECT_EQ(fake.signIns[0].smsCode, "123456");
     const char* expected[] = {"send sms pressed", "verify otp pressed", "User signed in successfully",
-                              "Phone number: +919876543210", "Phone provider ID: phone"};
+                              "Phone number: +91********10", "Phone provider ID: phone"};
     int at = 0;
     for (const char* line : expected) {
         int i = f.logs.indexOf(line, at);

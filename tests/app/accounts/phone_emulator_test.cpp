@@ -112,7 +112,7 @@ TEST_F(PhoneSignInAgainstEmulator, SendReadCodeVerifyThenARelaunchGreetsTheParen
 
     int at = 0;
     for (const char* line : {"send sms pressed", "verify otp pressed", "User signed in successfully",
-                             "Phone number: +919876543210", "Phone provider ID: phone"}) {
+                             "Phone number: +91********10", "Phone provider ID: phone"}) {
         int i = f->logs.indexOf(line, at);
         EXPECT_GE(i, at) << line << "\n" << allLogText(f->logs);
         if (i >= 0) at = i;

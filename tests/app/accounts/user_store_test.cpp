@@ -197,7 +197,7 @@ TEST_F(LoginNewScreen, OnlyTheExactValueOneAutoLogsIn) {
     f.prefs().setInt("AutoLogin", 1);
     open();
     EXPECT_TRUE(onSignedIn());
-    EXPECT_TRUE(f.logs.contains("AutoLogin: User found - Name: Asha, Class: LKG, Mobile: 9876543210"));
+    EXPECT_TRUE(f.logs.contains("AutoLogin: User found - Name: A***, Class: L**, Mobile: 98******10"));
 }
 
 TEST_F(LoginNewScreen, SavingTwiceStoresTwoRowsAndTheNextLaunchReportsTheFirst) {
@@ -205,7 +205,7 @@ TEST_F(LoginNewScreen, SavingTwiceStoresTwoRowsAndTheNextLaunchReportsTheFirst) 
     fill("Asha", "LKG", "9876543210");
     click(f, kSave);
     ASSERT_TRUE(settle(f));
-    EXPECT_TRUE(f.logs.contains("SaveUserData called with Name: Asha, Class: LKG, Mobile: 9876543210"));
+    EXPECT_TRUE(f.logs.contains("SaveUserData called with Name: A***, Class: L**, Mobile: 98******10"));
     EXPECT_TRUE(f.logs.contains("User data saved successfully."));
     EXPECT_TRUE(onSignedIn());
     EXPECT_EQ(f.prefs().getInt("AutoLogin"), 1);
@@ -222,7 +222,7 @@ TEST_F(LoginNewScreen, SavingTwiceStoresTwoRowsAndTheNextLaunchReportsTheFirst) 
     f.relaunch();
     open();
     EXPECT_TRUE(onSignedIn());
-    EXPECT_EQ(f.logs.count("AutoLogin: User found - Name: Asha, Class: LKG, Mobile: 9876543210"), 1);
+    EXPECT_EQ(f.logs.count("AutoLogin: User found - Name: A***, Class: L**, Mobile: 98******10"), 1);
 }
 
 TEST(TypedClass, NamesAClassWhateverTheWriting) {
@@ -293,7 +293,7 @@ TEST_F(LoginNewScreen, ClearingRemovesEveryRowOfThatNameAndTheKey) {
     type(f, kName, "Asha");
     click(f, kClear);
     ASSERT_TRUE(settle(f));
-    EXPECT_TRUE(f.logs.contains("User data cleared for Name: Asha"));
+    EXPECT_TRUE(f.logs.contains("User data cleared for Name: A***"));
     EXPECT_TRUE(onEntryForm());
     EXPECT_FALSE(f.prefs().hasKey("AutoLogin"));
     auto left = rows();
@@ -382,7 +382,7 @@ TEST_F(LoginNewScreen, AnExistingDatabaseInAReadOnlyFolderStillAutoLogsInButCann
     g.prefs().setInt("AutoLogin", 1);
     ASSERT_TRUE(g.load("LoginNew"));
     ASSERT_TRUE(settle(g));
-    EXPECT_TRUE(g.logs.contains("AutoLogin: User found - Name: Asha, Class: LKG, Mobile: 9876543210"));
+    EXPECT_TRUE(g.logs.contains("AutoLogin: User found - Name: A***, Class: L**, Mobile: 98******10"));
 
     component<UserManager>(g, kCard)->ShowPanel1();
     type(g, kName, "Ravi");
@@ -494,7 +494,7 @@ TEST_F(LoginNewLocked, AutoLoginWaitsShowingNeitherPanelThenSignsIn) {
     ASSERT_TRUE(settle(f));
     EXPECT_TRUE(onSignedIn());
     EXPECT_EQ(textOf(f, kStatus), "");
-    EXPECT_TRUE(f.logs.contains("AutoLogin: User found - Name: Asha, Class: LKG, Mobile: 9876543210"));
+    EXPECT_TRUE(f.logs.contains("AutoLogin: User found - Name: A***, Class: L**, Mobile: 98******10"));
 }
 
 TEST_F(LoginNewLocked, AutoLoginPastTheTimeoutFallsBackToTheFormWithTheMessage) {

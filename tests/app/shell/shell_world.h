@@ -8,8 +8,8 @@
 #include "engine/input/input.h"
 #include "engine/platform/components.h"
 #include "engine/render/renderer.h"
-#include "shell/components.h"
 #include "engine/ui/adult_gate.h"
+#include "shell/components.h"
 
 #include <nlohmann/json.hpp>
 
