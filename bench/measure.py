@@ -12,7 +12,7 @@ SDL's dummy device (a real sound device where there is one: set SDL_AUDIODRIVER 
   * first frame: from exec to the first frame shown (the program writes the monotonic clock at
     its first present to SLATE_FIRST_FRAME_STAMP), median of --runs;
   * RSS / PSS after 10 s on the Start screen, and after a tour of every scene of the scene list
-    twice (the space key moves to the next scene), from /proc/PID/smaps_rollup;
+    twice (the space key moves to the next scene, with --dev-keys), from /proc/PID/smaps_rollup;
   * tracing frame CPU time at 540x960, 1080x1920 and 1080x2400 from bench_tracing_bench
     (software renderer, headless), the engine-only cost with the null renderer, and the time
     to open the tracing scene again (BM_LoadTracingScene: the wait after next / previous).
@@ -121,8 +121,9 @@ def scene_tour(slate: pathlib.Path, data: str, scenes: list[str]) -> tuple[tuple
         lines.append("wait 1000000")
         script.write_text("\n".join(lines) + "\n")
         log = pathlib.Path(d) / "log.txt"
+        # --dev-keys: the space key moves to the next scene only with the developers' shortcuts on.
         prog = Program("slate", [str(slate), "--data-dir", data, "--scene", scenes[0], "--input-script", str(script),
-                                 "--log-file", str(log)])
+                                 "--log-file", str(log), "--dev-keys"])
         p = prog.start()
 
         def loads() -> list[str]:
