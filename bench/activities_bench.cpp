@@ -25,12 +25,17 @@ namespace {
 
 constexpr int kWidth = 1080, kHeight = 2400;
 
-std::unique_ptr<testing::SceneFixture> open(const char* scene, uint64_t seed = 5) {
+// A tall phone's screen, before any scene is loaded (preferences can still be set).
+std::unique_ptr<testing::SceneFixture> screen(uint64_t seed) {
     testing::FixtureOptions o;
     o.width = kWidth;
     o.height = kHeight;
     o.seed = seed;
-    auto f = std::make_unique<testing::SceneFixture>(o);
+    return std::make_unique<testing::SceneFixture>(o);
+}
+
+std::unique_ptr<testing::SceneFixture> open(const char* scene, uint64_t seed = 5) {
+    auto f = screen(seed);
     if (!f->load(scene)) return nullptr;
     return f;
 }
@@ -52,10 +57,7 @@ struct Redrawn {
 
 void BM_HandGuideFrame(benchmark::State& state) {
     MenuNavigationState::PreviousMenu("capital");
-    testing::FixtureOptions o;
-    o.width = kWidth;
-    o.height = kHeight;
-    auto f = std::make_unique<testing::SceneFixture>(o);
+    auto f = screen(1);
     f->engine().prefs().setInt("SelectedLetterIndex", 1); // "B"
     if (!f->load("Alphabet Tracing MainGame")) {
         state.SkipWithError("the tracing scene did not load");
