@@ -4,7 +4,6 @@ keep-alive (one connection for the page's dozen files), the precompressed copies
 writes (NAME.br, NAME.gz) to browsers that accept them, the types browsers insist on (wasm,
 manifest), and "no-cache" with Last-Modified, so a reload revalidates (304, no body) and a
 rebuilt page is what the next reload gets. Used by ./serve-web and the browser test."""
-import email.utils
 import functools
 import http.server
 import os
@@ -42,6 +41,15 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 
+    # A precompressed copy is served by the standard handler itself (its Last-Modified, 304 and
+    # Content-Length), pointed at the copy's file and told the original's type: (coding, original,
+    # copy) while such a request is answered, None otherwise.
+    encoded = None
+
+    def handle_one_request(self):
+        self.encoded = None  # a kept-alive connection answers many requests with one handler
+        super().handle_one_request()
+
     def send_head(self):
         path = self.translate_path(self.path)
         if os.path.isdir(path) and self.path.split("?", 1)[0].endswith("/"):
@@ -50,38 +58,22 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             accepts = accepted_encodings(self.headers.get("Accept-Encoding"))
             for coding, ext in ENCODINGS:
                 if coding in accepts and os.path.isfile(path + ext):
-                    return self.send_encoded(path, path + ext, coding)
+                    self.encoded = (coding, path, path + ext)
+                    break
         return super().send_head()
 
-    def send_encoded(self, original, encoded, coding):
-        try:
-            f = open(encoded, "rb")
-        except OSError:
-            return super().send_head()
-        try:
-            st = os.fstat(f.fileno())
-            since = self.headers.get("If-Modified-Since")
-            if since and "If-None-Match" not in self.headers:
-                try:
-                    if int(st.st_mtime) <= email.utils.parsedate_to_datetime(since).timestamp():
-                        self.send_response(http.server.HTTPStatus.NOT_MODIFIED)
-                        self.send_header("Vary", "Accept-Encoding")
-                        self.end_headers()
-                        f.close()
-                        return None
-                except (TypeError, ValueError, OverflowError, IndexError):
-                    pass
-            self.send_response(http.server.HTTPStatus.OK)
-            self.send_header("Content-Type", self.guess_type(original))
-            self.send_header("Content-Encoding", coding)
+    def translate_path(self, path):
+        return self.encoded[2] if self.encoded else super().translate_path(path)
+
+    def guess_type(self, path):
+        return super().guess_type(self.encoded[1] if self.encoded else path)
+
+    def send_response(self, code, message=None):
+        super().send_response(code, message)
+        if self.encoded:
             self.send_header("Vary", "Accept-Encoding")
-            self.send_header("Content-Length", str(st.st_size))
-            self.send_header("Last-Modified", self.date_time_string(int(st.st_mtime)))
-            self.end_headers()
-            return f
-        except Exception:
-            f.close()
-            raise
+            if code == http.server.HTTPStatus.OK:
+                self.send_header("Content-Encoding", self.encoded[0])
 
     def log_message(self, fmt, *args):
         if not getattr(self.server, "quiet", False):
