@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The match-three scene, content/scenes/MatchJumble.json.
 
-    /usr/bin/python3 tools/match3/gen_scene.py
+    /usr/bin/python3 tools/match3/gen_scene.py [--check]   # --check: exit 1 if the file would change
 
 A square board of SIZE x SIZE tiles fills the play field (it follows the shorter side, so it suits
 a phone held upright and a tablet held sideways alike), with the score badge at the top right. Above
@@ -149,10 +149,10 @@ def scene() -> dict:
                         bg="memory", extra_roots=[game()], instruction="match_three")
 
 
-def main():
-    wrote = sl.write_scene(SCENE, scene())
-    print("scene %s: %s" % (SCENE, "written" if wrote else "up to date"))
+def main() -> int:
+    # --check: report a committed scene that no longer matches this generator, write nothing.
+    return sl.write_scenes([(SCENE, scene())], check="--check" in sys.argv[1:])
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

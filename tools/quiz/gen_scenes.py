@@ -10,7 +10,7 @@ Layout: the question card and the answer buttons are two cells of an `AdaptiveGr
 stack on a portrait phone and sit side by side on a landscape screen. The memory cards fill the
 play field through `GridCellFitter`.
 
-Usage: tools/quiz/gen_scenes.py
+Usage: tools/quiz/gen_scenes.py [--check]   (--check: exit 1 if a file would change)
 """
 import os
 import sys
@@ -218,15 +218,11 @@ def memory_scene():
     return doc
 
 
-def main():
-    written = []
-    for name in QUIZZES:
-        if sl.write_scene(name, quiz_scene(name)):
-            written.append(name)
-    if sl.write_scene("CrackThePuzzle", memory_scene()):
-        written.append("CrackThePuzzle")
-    print("scenes written: %s" % (", ".join(written) if written else "none (all up to date)"))
+def main() -> int:
+    # --check: report committed scenes that no longer match this generator, write nothing.
+    docs = [(name, quiz_scene(name)) for name in QUIZZES] + [("CrackThePuzzle", memory_scene())]
+    return sl.write_scenes(docs, check="--check" in sys.argv[1:])
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
