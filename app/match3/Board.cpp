@@ -288,12 +288,23 @@ Routine Board::SwapAsync(Tile* tile1, Tile* tile2) {
         GameObject& icon2 = img2->gameObject();
         IconPlacement::LiftInto(icon1, *swappingOverlay);
         IconPlacement::LiftInto(icon2, *swappingOverlay);
-        Vec3 p1 = icon1.transform().position();
-        Vec3 p2 = icon2.transform().position();
-        Sequence slide = tween::sequence(engine());
-        slide.join(tween::move(icon1, p2, tweenDuration, Ease::OutBack))
-            .join(tween::move(icon2, p1, tweenDuration, Ease::OutBack));
-        WaitTween done{slide.play()};
+        // Each frame the pictures are placed between where the two cells are now, not where they
+        // were when the slide began: a screen turned meanwhile moves and resizes every cell, and
+        // fixed targets sent the pair off the board until the slide ended.
+        Handle<GameObject> g1(&icon1), g2(&icon2);
+        auto follow = [t1, t2, g1, g2](float e) {
+            if (!t1 || !t2 || !g1 || !g2) return;
+            Tile::Place a = t1->SeatNow(), b = t2->SeatNow();
+            auto mix = [e](const Tile::Place& from, const Tile::Place& to) {
+                return Tile::Place{{lerp(from.pivot.x, to.pivot.x, e), lerp(from.pivot.y, to.pivot.y, e),
+                                    lerp(from.pivot.z, to.pivot.z, e)},
+                                   {lerp(from.size.x, to.size.x, e), lerp(from.size.y, to.size.y, e)}};
+            };
+            Tile::Place p1 = mix(a, b), p2 = mix(b, a);
+            IconPlacement::PlaceAt(*g1, p1.pivot, p1.size);
+            IconPlacement::PlaceAt(*g2, p2.pivot, p2.size);
+        };
+        WaitTween done{tween::value(engine(), 0, 1, tweenDuration, follow, Ease::OutBack, lifetime())};
         co_await done;
     }
     if (t1 && t2) {

@@ -31,4 +31,17 @@ void LiftInto(slate::GameObject& object, slate::GameObject& parent) {
     Place(*rt, {0.5f, 0.5f}, {0.5f, 0.5f}, pivot, {local.x - centre.x, local.y - centre.y}, size);
 }
 
+void PlaceAt(slate::GameObject& object, slate::Vec3 worldPivot, slate::Vec2 worldSize) {
+    auto* rt = object.getComponent<slate::ui::RectTransform>();
+    slate::GameObject* parent = object.transform().parent();
+    if (!rt || !parent) return;
+    slate::Vec3 local = parent->transform().inverseTransformPoint(worldPivot);
+    slate::Vec3 scale = parent->transform().lossyScale();
+    Vec2 size{scale.x != 0 ? worldSize.x / scale.x : worldSize.x,
+              scale.y != 0 ? worldSize.y / scale.y : worldSize.y};
+    slate::Rect p = rt->parentRect();
+    Vec2 centre{p.x + p.w * 0.5f, p.y + p.h * 0.5f};
+    Place(*rt, {0.5f, 0.5f}, {0.5f, 0.5f}, rt->pivot, {local.x - centre.x, local.y - centre.y}, size);
+}
+
 } // namespace MatchThreeEngine::IconPlacement

@@ -17,4 +17,7 @@ void Place(slate::ui::RectTransform& rt, slate::Vec2 anchorMin, slate::Vec2 anch
 // and puts it last among the new parent's children so it draws on top.
 void LiftInto(slate::GameObject& object, slate::GameObject& parent);
 
+// Puts a lifted object's pivot at a world point with a size in world units (centre anchors).
+void PlaceAt(slate::GameObject& object, slate::Vec3 worldPivot, slate::Vec2 worldSize);
+
 } // namespace MatchThreeEngine::IconPlacement

@@ -27,6 +27,18 @@ void Tile::SeatIcon(slate::ui::Image& image) const {
                          seat_.sizeDelta);
 }
 
+Tile::Place Tile::SeatNow() const {
+    auto* rt = getComponent<slate::ui::RectTransform>();
+    slate::Rect p = rt ? rt->rect() : slate::Rect{};
+    float minX = p.x + p.w * seat_.anchorMin.x, maxX = p.x + p.w * seat_.anchorMax.x;
+    float minY = p.y + p.h * seat_.anchorMin.y, maxY = p.y + p.h * seat_.anchorMax.y;
+    slate::Vec2 size{maxX - minX + seat_.sizeDelta.x, maxY - minY + seat_.sizeDelta.y};
+    slate::Vec3 ref{slate::lerp(minX, maxX, seat_.pivot.x) + seat_.anchoredPosition.x,
+                    slate::lerp(minY, maxY, seat_.pivot.y) + seat_.anchoredPosition.y, 0};
+    slate::Vec3 scale = transform().lossyScale();
+    return {transform().transformPoint(ref), {size.x * scale.x, size.y * scale.y}};
+}
+
 void Tile::SetSelected(bool selected) {
     if (auto* mark = selectionMark.get()) mark->setActive(selected);
 }

@@ -35,6 +35,14 @@ class Tile : public slate::Component {
     // Puts an icon (already under this tile) where this tile's own icon sat when the scene
     // began, so icons that travelled between tiles line up exactly.
     void SeatIcon(slate::ui::Image& image) const;
+    // Where an icon seated here lies on the current layout: its pivot in the world and its size
+    // in world units. A screen turned mid-slide moves and resizes the cells, so the travelling
+    // icons ask again every frame.
+    struct Place {
+        slate::Vec3 pivot;
+        slate::Vec2 size;
+    };
+    Place SeatNow() const;
     void SetSelected(bool selected);
 
     static void reflect(slate::TypeBuilder<Tile>& t) {

@@ -207,6 +207,81 @@ INSTANTIATE_TEST_SUITE_P(Screens, MatchScene,
                          ::testing::Values(Screen{1080, 1920, "portrait"}, Screen{1920, 1080, "landscape"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Turning the screen while two pictures slide or a line shrinks and grows again: when the
+// board settles every cell shows its own picture, whole, at its cell's place on the new
+// screen; while the pictures slide they stay on the board.
+TEST(MatchJumbleScene, TurningTheScreenMidAnimationLeavesEveryPictureInItsCell) {
+    enum class Phase { Slide, Shrink, Grow };
+    struct Case {
+        Phase phase;
+        Screen from, to;
+    };
+    const Screen portrait{1080, 1920, "portrait"}, landscape{1920, 1080, "landscape"};
+    for (const Case& c : {Case{Phase::Slide, portrait, landscape}, Case{Phase::Slide, landscape, portrait},
+                          Case{Phase::Shrink, portrait, landscape}, Case{Phase::Grow, landscape, portrait}}) {
+        SCOPED_TRACE(std::string(c.phase == Phase::Slide    ? "slide"
+                                 : c.phase == Phase::Shrink ? "shrink"
+                                                            : "grow") +
+                     " " + c.from.name + " -> " + c.to.name);
+        Game g(c.from, 9);
+        ASSERT_NE(g.board, nullptr);
+        auto move = TileDataMatrixUtility::FindBestMove(g.board->Matrix());
+        ASSERT_TRUE(move.has_value());
+        Tile* first = g.board->GetTile(move->X1, move->Y1);
+        Tile* second = g.board->GetTile(move->X2, move->Y2);
+        ASSERT_TRUE(g.playBestMove());
+        const float d = g.board->tweenDuration;
+        if (c.phase == Phase::Slide) {
+            g.f.seconds(d * 0.4);
+            ASSERT_TRUE(g.board->IsSwapping());
+        } else {
+            for (int i = 0; i < 200 && !g.board->IsMatching(); ++i)
+                g.f.step();
+            ASSERT_TRUE(g.board->IsMatching());
+            g.f.seconds(c.phase == Phase::Shrink ? d * 0.5 : d * 1.5);
+        }
+        g.f.renderer()->handleResize(c.to.width, c.to.height);
+        if (c.phase == Phase::Slide) {
+            g.f.steps(2);
+            Rect frame =
+                g.scene->find("Canvas/Field/BoardFrame")->getComponent<ui::RectTransform>()->worldRect();
+            for (Tile* t : {first, second}) {
+                Rect r = t->icon->getComponent<ui::RectTransform>()->worldRect();
+                Rect cell = t->getComponent<ui::RectTransform>()->worldRect();
+                EXPECT_GE(r.x, frame.x - 0.3f * cell.w);
+                EXPECT_LE(r.x + r.w, frame.x + frame.w + 0.3f * cell.w);
+                EXPECT_GE(r.y, frame.y - 0.3f * cell.h);
+                EXPECT_LE(r.y + r.h, frame.y + frame.h + 0.3f * cell.h);
+                EXPECT_NEAR(r.w, 0.86f * cell.w, 0.2f * cell.w) << "a sliding picture keeps the cells' size";
+            }
+        }
+        g.settle();
+        g.f.steps(3);
+        ASSERT_FALSE(g.board->IsBusy());
+        for (int y = 0; y < g.board->Height(); ++y)
+            for (int x = 0; x < g.board->Width(); ++x) {
+                SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+                Tile* tile = g.board->GetTile(x, y);
+                ASSERT_TRUE(tile->icon);
+                GameObject& icon = tile->icon->gameObject();
+                EXPECT_TRUE(icon.activeInHierarchy());
+                EXPECT_EQ(icon.transform().parent(), &tile->gameObject());
+                EXPECT_EQ(icon.transform().localScale(), (Vec3{1, 1, 1}));
+                ASSERT_NE(tile->Type(), nullptr);
+                EXPECT_EQ(tile->icon->sprite, tile->Type()->sprite);
+                Rect cell = tile->getComponent<ui::RectTransform>()->worldRect();
+                Rect r = icon.getComponent<ui::RectTransform>()->worldRect();
+                EXPECT_NEAR(r.x + r.w / 2, cell.x + cell.w / 2, 1.0f);
+                EXPECT_NEAR(r.y + r.h / 2, cell.y + cell.h / 2, 1.0f);
+                EXPECT_NEAR(r.w, 0.86f * cell.w, 1.0f);
+                EXPECT_NEAR(r.h, 0.86f * cell.h, 1.0f);
+                EXPECT_GE(cell.x, 0);
+                EXPECT_LE(cell.x + cell.w, float(c.to.width));
+                EXPECT_LE(cell.y + cell.h, float(c.to.height));
+            }
+    }
+}
+
 // The child's keyboard: Space plays the board's best move and stays; only the developers'
 // keys also take it on to the next scene of the list.
 TEST(MatchJumbleScene, SpacePlaysTheBestMoveAndLeavesOnlyWithTheDevelopersKeys) {
