@@ -20,7 +20,21 @@ void FeedbackSender::Send() {
         status("feedback.empty");
         return;
     }
-    startRoutine(PostFeedback(text));
+    auto* panel = consent.get();
+    const std::string url = URL.empty() ? engine().setting("feedbackFormURL") : URL;
+    if (url.empty()) {
+        // Nowhere to send to: the post fails at once, before anything could leave.
+        startRoutine(PostFeedback(text));
+        return;
+    }
+    if (!panel) {
+        slate::log::error("This feedback screen has no consent panel; nothing is sent.");
+        status("send_consent.missing");
+        return;
+    }
+    panel->ask(
+        url, {{"feedback.field", text}}, [this, text] { startRoutine(PostFeedback(text)); },
+        [this] { status("send_consent.not_sent"); }, lifetime());
 }
 
 slate::Routine FeedbackSender::PostFeedback(std::string feedbackText) {

@@ -7,17 +7,30 @@
 #include "engine/core/log.h"
 #include "shell/SceneLoader.h"
 
+#include <algorithm>
+
 namespace {
 constexpr std::size_t kPhoneDigits = 10;
 
-slate::net::Fields formFields(const std::string& name, const std::string& cls, const std::string& phone,
-                              const std::string& school) {
-    return {{"entry.1203861977", name},
-            {"entry.2139470696", cls},
-            {"entry.1108680846", phone},
-            {"entry.1654281869", school}};
-}
 } // namespace
+
+bool StudentData::optional(const char* input) const {
+    return std::find(optionalFields.begin(), optionalFields.end(), input) != optionalFields.end();
+}
+
+std::vector<StudentData::Answer> StudentData::answers(const std::string& name, const std::string& cls,
+                                                      const std::string& phone,
+                                                      const std::string& school) const {
+    const Answer all[] = {{"entry.1203861977", "form.name", name},
+                          {"entry.2139470696", "common.class", cls},
+                          {"entry.1108680846", "form.phone", phone},
+                          {"entry.1654281869", "form.school", school}};
+    const char* inputs[] = {"StudentName", "Class", "PhoneNumber", "School"};
+    std::vector<Answer> out;
+    for (std::size_t i = 0; i < std::size(all); ++i)
+        if (!optional(inputs[i]) || !accounts::IsNullOrWhiteSpace(all[i].value)) out.push_back(all[i]);
+    return out;
+}
 
 void StudentData::start() {
     auto check = [this](const std::string&) { CheckFields(); };
@@ -41,10 +54,7 @@ void StudentData::showMessage(const std::string& key, std::vector<std::string> a
 }
 
 void StudentData::CheckFields() {
-    const bool valid =
-        !accounts::IsNullOrWhiteSpace(text(StudentName)) && !accounts::IsNullOrWhiteSpace(text(Class)) &&
-        !accounts::IsNullOrWhiteSpace(text(PhoneNumber)) && !accounts::IsNullOrWhiteSpace(text(School)) &&
-        accounts::CharacterCount(text(PhoneNumber)) == kPhoneDigits;
+    const bool valid = missing().empty() && phoneFits();
     if (auto* b = sendButton.get()) b->setInteractable(valid);
     showMessage(valid ? "" : "form.check_fields");
 }
@@ -64,22 +74,57 @@ void StudentData::ClearFields() {
 void StudentData::Send() {
     const std::string name = text(StudentName), cls = text(Class), phone = text(PhoneNumber),
                       school = text(School);
-    if (accounts::IsNullOrWhiteSpace(name) || accounts::IsNullOrWhiteSpace(cls) ||
-        accounts::IsNullOrWhiteSpace(phone) || accounts::IsNullOrWhiteSpace(school)) {
+    if (!missing().empty()) {
         showMessage("form.fill_all");
         return;
     }
-    if (accounts::CharacterCount(phone) != kPhoneDigits) {
+    if (!phoneFits()) {
         showMessage("form.ten_digits");
         return;
     }
-    startRoutine(Post(name, cls, phone, school));
+    auto* panel = consent.get();
+    const std::string url = URL.empty() ? engine().setting("studentFormURL") : URL;
+    if (url.empty()) {
+        // Nowhere to send to: the post fails at once, before anything could leave.
+        startRoutine(Post(name, cls, phone, school));
+        return;
+    }
+    if (!panel) {
+        slate::log::error("The student form has no consent panel; nothing is sent.");
+        showMessage("send_consent.missing");
+        return;
+    }
+    std::vector<SendConsent::Item> items;
+    for (const Answer& a : answers(name, cls, phone, school))
+        items.push_back({a.captionKey, a.value});
+    showMessage("");
+    panel->ask(
+        url, std::move(items),
+        [this, name, cls, phone, school] { startRoutine(Post(name, cls, phone, school)); },
+        [this] { showMessage("send_consent.not_sent"); }, lifetime());
+}
+
+std::vector<std::string> StudentData::missing() const {
+    std::vector<std::string> out;
+    const std::pair<const char*, const slate::Handle<slate::ui::InputField>*> inputs[] = {
+        {"StudentName", &StudentName}, {"Class", &Class}, {"PhoneNumber", &PhoneNumber}, {"School", &School}};
+    for (const auto& [name, field] : inputs)
+        if (!optional(name) && accounts::IsNullOrWhiteSpace(text(*field))) out.push_back(name);
+    return out;
+}
+
+bool StudentData::phoneFits() const {
+    const std::string phone = text(PhoneNumber);
+    if (optional("PhoneNumber") && accounts::IsNullOrWhiteSpace(phone)) return true;
+    return accounts::CharacterCount(phone) == kPhoneDigits;
 }
 
 slate::Routine StudentData::Post(std::string studentName, std::string className, std::string phoneNumber,
                                  std::string school) {
     const std::string url = URL.empty() ? engine().setting("studentFormURL") : URL;
-    const auto fields = formFields(studentName, className, phoneNumber, school);
+    slate::net::Fields fields;
+    for (const Answer& a : answers(studentName, className, phoneNumber, school))
+        fields.emplace_back(a.key, a.value);
     auto request = accounts::PostForm(engine(), url, fields, lifetime());
     // A named awaiter: GCC 12 destroys a temporary one in a co_await expression twice.
     slate::WaitUntil finished{[request] { return request->done; }};
@@ -115,6 +160,8 @@ void StudentData::reflect(slate::TypeBuilder<StudentData>& t) {
     t.field("sendButton", &StudentData::sendButton);
     t.field("errorText", &StudentData::errorText);
     t.field("URL", &StudentData::URL);
+    t.field("consent", &StudentData::consent);
+    t.field("optionalFields", &StudentData::optionalFields);
     t.method("Send", &StudentData::Send);
     t.method("CheckFields", &StudentData::CheckFields);
     t.method("ClearFields", &StudentData::ClearFields);

@@ -2,10 +2,21 @@
 
 #include "accounts/FormPost.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 
 void UserInput::Send() {
     auto text = [](const slate::Handle<slate::ui::InputField>& f) { return f ? f->text() : std::string(); };
-    startRoutine(Post(text(StudentName), text(Class), text(PhoneNumber), text(School)));
+    const std::string name = text(StudentName), cls = text(Class), phone = text(PhoneNumber),
+                      school = text(School);
+    auto* panel = consent.get();
+    if (!panel) {
+        slate::log::error("The student form has no consent panel; nothing is sent.");
+        return;
+    }
+    panel->ask(
+        URL.empty() ? engine().setting("studentFormURL") : URL,
+        {{"form.name", name}, {"common.class", cls}, {"form.phone", phone}, {"form.school", school}},
+        [this, name, cls, phone, school] { startRoutine(Post(name, cls, phone, school)); }, {}, lifetime());
 }
 
 slate::Routine UserInput::Post(std::string studentName, std::string className, std::string phoneNumber,
@@ -28,5 +39,6 @@ void UserInput::reflect(slate::TypeBuilder<UserInput>& t) {
     t.field("PhoneNumber", &UserInput::PhoneNumber);
     t.field("School", &UserInput::School);
     t.field("URL", &UserInput::URL);
+    t.field("consent", &UserInput::consent);
     t.method("Send", &UserInput::Send);
 }

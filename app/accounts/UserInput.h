@@ -1,6 +1,7 @@
 #pragma once
 // A plainer registration form: posts the same four fields at once, with no checks and no
-// result handling.
+// result handling. It still asks first: the post goes out only from the consent panel's Send.
+#include "accounts/SendConsent.h"
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
 #include "engine/core/routine.h"
@@ -16,6 +17,8 @@ class UserInput : public slate::Component {
     slate::Handle<slate::ui::InputField> School;
     // The form's response endpoint; empty: the "studentFormURL" setting.
     std::string URL;
+    // The panel that asks before anything is sent; without one nothing is sent.
+    slate::Handle<SendConsent> consent;
 
     void Send();
     slate::Routine Post(std::string studentName, std::string className, std::string phoneNumber,

@@ -89,11 +89,34 @@ def wide_button(name: str, caption: str, on_click, top: float, color: str, width
                           color=color, size=54, icon=icon, width=width)
 
 
+CONSENT = "Canvas/Consent"
+
+
+def consent_panel() -> dict:
+    """`SendConsent`: over the whole form (the back arrow too) until the parent answers. The list
+    of what goes where is written into "Text" by the form when it asks."""
+    return obj("Consent", [sl.stretch(), comp(sl.UI["Image"], color="#000000A0", raycastTarget=True),
+                           comp("SendConsent", message="./Card/Text")], [
+        obj("Card", [sl.anchored(0.5, 0.5, (0, 0), (CARD_W, 800)),
+                     sl.rounded(sl.WHITE, 48, outline=P[1], outline_width=8, raycast=True)], [
+            sl.label("Title", M("send_consent.title"), size=56, rect_c=band(30, 90, 50)),
+            sl.label("Text", "", size=44, align="UpperLeft", rect_c=band(140, 460, 50)),
+            sl.text_button("SendButton", M("common.send"), on(CONSENT, "SendConsent", "Send"),
+                           sl.rect((0.5, 0), (0.5, 0), (-20, 50), (400, 130), (1, 0)), color=P[2], size=54,
+                           icon="pictures/icon_next.png", width=400),
+            sl.text_button("DontSendButton", M("send_consent.dont_send"), on(CONSENT, "SendConsent", "DontSend"),
+                           sl.rect((0.5, 0), (0.5, 0), (20, 50), (400, 130), (0, 0)), color=P[0], size=50,
+                           width=400),
+        ]),
+    ], active=False)
+
+
 def screen(name: str, title: str, content: list, bg: str = "sky", fallback: str = "ClassSelection",
-           extra_roots=()) -> dict:
+           extra_roots=(), overlay=()) -> dict:
     """Camera, music, navigation, and a canvas with the background, the title, the content, the
-    back arrow and the transition squares on top (the same frame as the shell's screens)."""
-    kids = [sl.background(bg), sl.title(title), *content, sl.back_button(), *sl.transition_squares()]
+    back arrow, any overlay and the transition squares on top (the same frame as the shell's
+    screens)."""
+    kids = [sl.background(bg), sl.title(title), *content, sl.back_button(), *overlay, *sl.transition_squares()]
     roots = [sl.camera(), sl.bg_music(), sl.navigation(fallback), *extra_roots, sl.canvas(kids)]
     return sl.scene(roots)
 
@@ -185,7 +208,7 @@ def login_new() -> dict:
 
 def student_form() -> dict:
     """`StudentData` (with `Detailsform` marking the form): four fields checked as they are typed,
-    posted to the "studentFormURL" setting."""
+    posted to the "studentFormURL" setting once the parent pressed Send on the consent panel."""
     form = "Canvas/Card"
     rows = [
         field_row("NameRow", M("form.name"), "StudentName", M("common.type_name"), 40),
@@ -203,9 +226,9 @@ def student_form() -> dict:
         comp("Detailsform"),
         comp("StudentData", StudentName="./NameRow/StudentName", Class="./ClassRow/Class",
              PhoneNumber="./PhoneRow/PhoneNumber", School="./SchoolRow/School", sendButton="./SendButton",
-             errorText="./ErrorText", URL="${studentFormURL}"),
+             errorText="./ErrorText", URL="${studentFormURL}", consent=CONSENT),
     ]
-    return screen("StudentForm", M("form.title"), [the_card])
+    return screen("StudentForm", M("form.title"), [the_card], overlay=[consent_panel()])
 
 
 def feedback(scene: str, title: str, component: str, question: str, accent: str) -> dict:
@@ -222,8 +245,8 @@ def feedback(scene: str, title: str, component: str, question: str, accent: str)
     ]
     the_card = card(kids, 760, accent)
     the_card["components"].append(comp(component, feedback="./FeedbackInput", statusText="./Status",
-                                       URL="${feedbackFormURL}"))
-    return screen(scene, title, [the_card])
+                                       URL="${feedbackFormURL}", consent=CONSENT))
+    return screen(scene, title, [the_card], overlay=[consent_panel()])
 
 
 SCENES = {

@@ -60,6 +60,16 @@ inline bool visible(SceneFixture& f, const std::string& path) {
     return o && o->activeInHierarchy();
 }
 
+// The form screens' panel that asks before anything is sent.
+inline const std::string kConsent = "Canvas/Consent";
+inline const std::string kConsentSend = kConsent + "/Card/SendButton";
+inline const std::string kConsentDont = kConsent + "/Card/DontSendButton";
+// A form's send button pressed, then Send on the consent panel, as a parent who read the list.
+inline void sendAgreed(SceneFixture& f, const std::string& sendButton) {
+    click(f, sendButton);
+    if (visible(f, kConsent)) click(f, kConsentSend);
+}
+
 // Steps frames (with a little real time between them, so worker threads finish) until
 // `done` holds or `seconds` of wall-clock time passed. Returns whether it held.
 inline bool waitFor(SceneFixture& f, const std::function<bool()>& done, double seconds = 10) {

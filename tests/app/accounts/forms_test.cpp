@@ -1,8 +1,10 @@
 // The student form (StudentData, UserInput) and the two feedback screens, posting to the local
 // form collector: exact fields in order, percent-encoding, 404, a hanging server, a server that
-// is down, and the optional outbox.
+// is down, and the optional outbox; the consent panel that lists what goes where before anything
+// leaves, and optional answers left out when empty.
 #include "accounts/FormOutbox.h"
 #include "accounts/IdentityToolkitPhoneAuth.h"
+#include "accounts/SendConsent.h"
 #include "accounts/StudentData.h"
 #include "accounts/TextRules.h"
 #include "accounts/UserInput.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <mutex>
@@ -219,7 +222,7 @@ TEST_F(StudentForm, PostsTheFourFieldsInOrderExactlyAsTypedThenOpensClassSelecti
     const std::string name = "Asha & Ravi = \"best\" + 100% नंदिनी";
     fill(name, " LKG ", "९८७६५४३२१०", "St. Mary's School; DROP TABLE--");
     ASSERT_TRUE(sendEnabled());
-    click(f, kSend);
+    sendAgreed(f, kSend);
     ASSERT_TRUE(waitForScene(f, "ClassSelection"));
     auto posts = collector.posts();
     ASSERT_EQ(posts.size(), 1u);
@@ -246,7 +249,7 @@ TEST_F(StudentForm, SuccessClearsTheFormBeforeLeaving) {
     collector.start();
     open(collectorUrl());
     fill("Asha", "LKG", "9876543210", "Sunrise");
-    click(f, kSend);
+    sendAgreed(f, kSend);
     ASSERT_TRUE(waitFor(f, [&] { return f.logs.contains("Form submitted successfully!"); }));
     if (f.engine().activeSceneName() == "StudentForm") {
         for (const auto& p : {kName, kClass, kPhone, kSchool})
@@ -261,7 +264,7 @@ TEST_F(StudentForm, AServerErrorIsAFailureAndTheFormKeepsItsText) {
     notFound.start();
     open("http://127.0.0.1:" + std::to_string(notFound.port()) + "/forms/d/e/test/formResponse");
     fill("Asha", "LKG", "9876543210", "Sunrise");
-    click(f, kSend);
+    sendAgreed(f, kSend);
     ASSERT_TRUE(waitFor(f, [&] { return textOf(f, kError).rfind("Form submission failed: ", 0) == 0; }));
     EXPECT_EQ(textOf(f, kError), "Form submission failed: HTTP 404");
     EXPECT_TRUE(f.logs.contains(slate::log::Level::Error, "Form submission failed: HTTP 404"));
@@ -271,7 +274,7 @@ TEST_F(StudentForm, AServerErrorIsAFailureAndTheFormKeepsItsText) {
     EXPECT_EQ(textOf(f, kPhone), "9876543210");
     EXPECT_FALSE(f.prefs().hasKey(StudentData::RegistrationKey));
     // A second press sends again.
-    click(f, kSend);
+    sendAgreed(f, kSend);
     EXPECT_TRUE(notFound.waitForPosts(2, std::chrono::seconds(5)));
 }
 
@@ -280,7 +283,7 @@ TEST_F(StudentForm, AHangingServerTimesOutAsAFailureWhileFramesKeepRunning) {
     hang.start();
     open("http://127.0.0.1:" + std::to_string(hang.port()) + "/f", "700");
     fill("Asha", "LKG", "9876543210", "Sunrise");
-    click(f, kSend);
+    sendAgreed(f, kSend);
     int frames = 0;
     auto t0 = std::chrono::steady_clock::now();
     ASSERT_TRUE(waitFor(f, [&] {
@@ -300,7 +303,7 @@ TEST_F(StudentForm, AHangingServerTimesOutAsAFailureWhileFramesKeepRunning) {
 TEST_F(StudentForm, NoAddressIsAFailureNotACrash) {
     open("");
     fill("Asha", "LKG", "9876543210", "Sunrise");
-    click(f, kSend);
+    sendAgreed(f, kSend);
     ASSERT_TRUE(waitFor(
         f, [&] { return !textOf(f, kError).empty(); }, 3));
     EXPECT_EQ(textOf(f, kError), "Form submission failed: the form address is not set");
@@ -311,11 +314,11 @@ TEST_F(StudentForm, WithTheOutboxANetworkFailureIsKeptAndSentOnTheNextVisit) {
     f.engine().setSetting("formOutbox", "on");
     open("http://127.0.0.1:" + std::to_string(port) + "/forms/d/e/test/formResponse");
     fill("Asha", "LKG", "9876543210", "Sunrise");
-    click(f, kSend);
+    sendAgreed(f, kSend);
     ASSERT_TRUE(waitFor(f, [&] { return !textOf(f, kError).empty(); }));
     EXPECT_NE(textOf(f, kError).find("saved on this phone"), std::string::npos) << textOf(f, kError);
     EXPECT_EQ(textOf(f, kName), "Asha");
-    click(f, kSend); // the same answers again are not kept twice
+    sendAgreed(f, kSend); // the same answers again are not kept twice
     f.steps(2);
     ASSERT_TRUE(waitFor(f, [&] { return f.logs.countLevel(slate::log::Level::Error) >= 2; }));
     fs::path outbox = f.dataDir() / accounts::FormOutbox::FileName;
@@ -342,7 +345,7 @@ TEST_F(StudentForm, WithTheOutboxAConnectionThatBrokeAfterSendingIsNotKept) {
     f.engine().setSetting("formOutbox", "on");
     open("http://127.0.0.1:" + std::to_string(server.port()) + "/forms/d/e/test/formResponse");
     fill("Asha", "LKG", "9876543210", "Sunrise");
-    click(f, kSend);
+    sendAgreed(f, kSend);
     ASSERT_TRUE(waitFor(f, [&] { return !textOf(f, kError).empty(); }));
     EXPECT_EQ(textOf(f, kError).rfind("Form submission failed: ", 0), 0u) << textOf(f, kError);
     EXPECT_EQ(textOf(f, kError).find("saved"), std::string::npos) << textOf(f, kError);
@@ -383,7 +386,7 @@ TEST_F(StudentForm, UnusableAnswersSayWhatHappenedAndAreNotKeptAsOffline) {
         server.setAnswer(c.answer);
         component<slate::ui::Label>(f, kError)->setText("");
         fill("Asha", "LKG", "9876543210", "Sunrise");
-        click(f, kSend);
+        sendAgreed(f, kSend);
         ASSERT_TRUE(waitFor(f, [&] { return !textOf(f, kError).empty(); }));
         EXPECT_EQ(textOf(f, kError), std::string("Form submission failed: ") + c.shown);
         EXPECT_EQ(f.engine().activeSceneName(), "StudentForm");
@@ -397,13 +400,13 @@ TEST_F(StudentForm, UnusableAnswersSayWhatHappenedAndAreNotKeptAsOffline) {
 TEST_F(StudentForm, WithoutTheOutboxNothingIsKept) {
     open("http://127.0.0.1:" + std::to_string(closedPort()) + "/x");
     fill("Asha", "LKG", "9876543210", "Sunrise");
-    click(f, kSend);
+    sendAgreed(f, kSend);
     ASSERT_TRUE(waitFor(f, [&] { return !textOf(f, kError).empty(); }));
     EXPECT_EQ(textOf(f, kError).find("saved"), std::string::npos);
     EXPECT_FALSE(fs::exists(f.dataDir() / accounts::FormOutbox::FileName));
 }
 
-TEST(UserInputForm, PostsTheFourFieldsWithoutChecks) {
+TEST(UserInputForm, PostsTheFourFieldsWithoutChecksOnlyFromTheConsentPanel) {
     FormCollector collector(CollectorMode::Ok);
     collector.start();
     SceneFixture f(nullRender());
@@ -421,7 +424,21 @@ TEST(UserInputForm, PostsTheFourFieldsWithoutChecks) {
     form->URL = "http://127.0.0.1:" + std::to_string(collector.port()) + "/forms/u/0/d/e/test/formResponse";
     form->PhoneNumber->setText("12ab"); // no checks at all
     f.step();
+    form->Send(); // no panel to ask with: nothing goes
+    f.steps(10);
+    EXPECT_TRUE(collector.posts().empty());
+    EXPECT_TRUE(
+        f.logs.contains(slate::log::Level::Error, "The student form has no consent panel; nothing is sent."));
+
+    auto* panelObject = scene.createObject("Consent");
+    auto* panel = panelObject->addComponent<SendConsent>();
+    panelObject->setActive(false);
+    form->consent = panel;
     form->Send();
+    EXPECT_TRUE(panelObject->activeSelf());
+    f.steps(10);
+    EXPECT_TRUE(collector.posts().empty());
+    panel->Send();
     ASSERT_TRUE(collector.waitForPosts(1, std::chrono::seconds(5)));
     FormFields expected{{"entry.1203861977", ""},
                         {"entry.2139470696", ""},
@@ -429,6 +446,159 @@ TEST(UserInputForm, PostsTheFourFieldsWithoutChecks) {
                         {"entry.1654281869", ""}};
     EXPECT_EQ(collector.posts()[0].fields, expected);
     EXPECT_EQ(collector.posts()[0].path, "/forms/u/0/d/e/test/formResponse");
+}
+
+// ------------------------------------------------------------------------------- consent
+
+TEST_F(StudentForm, ConsentListsExactlyWhatGoesToWhichHostAndNothingLeavesBeforeSend) {
+    collector.start();
+    open(collectorUrl());
+    fill("Asha Kumari", "LKG", "9876543210", "Sunrise School");
+    click(f, kSend);
+    ASSERT_TRUE(visible(f, kConsent));
+    EXPECT_EQ(textOf(f, kConsent + "/Card/Text"), "Only this goes to 127.0.0.1:\n"
+                                                  "\u2022 Student's name: Asha Kumari\n"
+                                                  "\u2022 Class: LKG\n"
+                                                  "\u2022 Phone: 9876543210\n"
+                                                  "\u2022 School: Sunrise School\n"
+                                                  "Nothing else leaves this phone.");
+    // However long the parent reads, and whatever else is tapped meanwhile, nothing goes.
+    f.steps(60);
+    click(f, kSend);
+    f.steps(10);
+    EXPECT_TRUE(collector.posts().empty());
+    EXPECT_EQ(f.engine().activeSceneName(), "StudentForm");
+
+    click(f, kConsentSend);
+    EXPECT_FALSE(visible(f, kConsent));
+    ASSERT_TRUE(collector.waitForPosts(1, std::chrono::seconds(5)));
+    FormFields expected{{"entry.1203861977", "Asha Kumari"},
+                        {"entry.2139470696", "LKG"},
+                        {"entry.1108680846", "9876543210"},
+                        {"entry.1654281869", "Sunrise School"}};
+    EXPECT_EQ(collector.posts()[0].fields, expected);
+    EXPECT_TRUE(waitForScene(f, "ClassSelection"));
+    EXPECT_EQ(collector.posts().size(), 1u);
+}
+
+TEST_F(StudentForm, AnOptionalAnswerIsSentOnlyWhenFilled) {
+    collector.start();
+    open(collectorUrl());
+    struct Case {
+        std::vector<std::string> optional;
+        std::string phone, school;
+        bool valid;
+        std::vector<std::string> sent; // field keys, in order
+    } cases[] = {
+        {{"School"}, "9876543210", "", true, {"entry.1203861977", "entry.2139470696", "entry.1108680846"}},
+        {{"School"}, "9876543210", "   ", true, {"entry.1203861977", "entry.2139470696", "entry.1108680846"}},
+        {{"School"},
+         "9876543210",
+         "Sunrise",
+         true,
+         {"entry.1203861977", "entry.2139470696", "entry.1108680846", "entry.1654281869"}},
+        {{"PhoneNumber"}, "", "Sunrise", true, {"entry.1203861977", "entry.2139470696", "entry.1654281869"}},
+        {{"PhoneNumber"}, "98765", "Sunrise", false, {}}, // given, it must still be ten digits
+        {{}, "9876543210", "", false, {}},                // a required answer stays required
+    };
+    std::size_t posted = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.phone + "|" + c.school + "|" + std::to_string(c.optional.size()));
+        form().optionalFields = c.optional;
+        fill("Asha", "LKG", c.phone, c.school);
+        form().CheckFields();
+        ASSERT_EQ(sendEnabled(), c.valid);
+        if (!c.valid) continue;
+        click(f, kSend);
+        ASSERT_TRUE(visible(f, kConsent));
+        const std::string listed = textOf(f, kConsent + "/Card/Text");
+        EXPECT_EQ(listed.find("School:") != std::string::npos,
+                  std::find(c.sent.begin(), c.sent.end(), "entry.1654281869") != c.sent.end())
+            << listed;
+        EXPECT_EQ(listed.find("Phone:") != std::string::npos,
+                  std::find(c.sent.begin(), c.sent.end(), "entry.1108680846") != c.sent.end())
+            << listed;
+        click(f, kConsentSend);
+        ASSERT_TRUE(collector.waitForPosts(++posted, std::chrono::seconds(5)));
+        std::vector<std::string> keys;
+        const auto posts = collector.posts();
+        for (const auto& [key, value] : posts.back().fields)
+            keys.push_back(key);
+        EXPECT_EQ(keys, c.sent);
+        // Each success leaves for the class screen; come back for the next case.
+        ASSERT_TRUE(waitForScene(f, "ClassSelection"));
+        ASSERT_TRUE(f.load("StudentForm"));
+        f.steps(2);
+    }
+}
+
+// "Do not send" on every form screen: nothing arrives, the parent is told, the typed answers
+// stay, and pressing send again asks again.
+TEST(SendConsentScreens, DoNotSendSendsNothingAndKeepsTheScreen) {
+    struct Case {
+        const char* scene;
+        const char* setting;
+        std::vector<std::pair<std::string, std::string>> typed;
+        std::string send, status;
+    } cases[] = {
+        {"StudentForm",
+         "studentFormURL",
+         {{kName, "Asha"}, {kClass, "LKG"}, {kPhone, "9876543210"}, {kSchool, "Sunrise"}},
+         kSend,
+         kError},
+        {"BooksFeedback",
+         "feedbackFormURL",
+         {{kCard + "/FeedbackInput", "nice books"}},
+         kSend,
+         kCard + "/Status"},
+        {"QuizFeedback",
+         "feedbackFormURL",
+         {{kCard + "/FeedbackInput", "more animals"}},
+         kSend,
+         kCard + "/Status"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        FormCollector collector(CollectorMode::Ok);
+        collector.start();
+        SceneFixture f(nullRender());
+        f.engine().setSetting(c.setting, "http://127.0.0.1:" + std::to_string(collector.port()) + "/f");
+        ASSERT_TRUE(f.load(c.scene));
+        f.steps(2);
+        for (const auto& [path, text] : c.typed)
+            type(f, path, text);
+        click(f, c.send);
+        ASSERT_TRUE(visible(f, kConsent));
+        EXPECT_NE(textOf(f, kConsent + "/Card/Text").find(c.typed.back().second), std::string::npos);
+        click(f, kConsentDont);
+        EXPECT_FALSE(visible(f, kConsent));
+        EXPECT_EQ(textOf(f, kConsent + "/Card/Text"), ""); // the answers do not linger on the panel
+        EXPECT_EQ(textOf(f, c.status), "Nothing was sent.");
+        f.steps(30);
+        EXPECT_TRUE(collector.posts().empty());
+        EXPECT_EQ(f.engine().activeSceneName(), c.scene);
+        for (const auto& [path, text] : c.typed)
+            EXPECT_EQ(textOf(f, path), text);
+        click(f, c.send);
+        EXPECT_TRUE(visible(f, kConsent));
+        EXPECT_TRUE(collector.posts().empty());
+    }
+}
+
+TEST(SendConsentHost, IsTheHostTheAddressReaches) {
+    struct Case {
+        const char* url;
+        const char* host;
+    } cases[] = {
+        {"https://docs.example.com/forms/d/e/ID/formResponse", "docs.example.com"},
+        {"http://127.0.0.1:8787/student/formResponse", "127.0.0.1"},
+        {"HTTPS://user:secret@Forms.Example.ORG:443/x?y=1#z", "forms.example.org"}, // no credentials shown
+        {"http://[::1]:9/x", "[::1]"},
+        {"example.org/slate", "example.org"},
+        {"https://example.org?a=b", "example.org"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SendConsent::HostOf(c.url), c.host) << c.url;
 }
 
 // ------------------------------------------------------------------------------- feedback
@@ -456,7 +626,7 @@ class Feedback : public ::testing::TestWithParam<FeedbackScreen> {
     }
     void send(const std::string& text) {
         type(f, "Canvas/Card/FeedbackInput", text);
-        click(f, "Canvas/Card/SendButton");
+        sendAgreed(f, "Canvas/Card/SendButton");
     }
     FormCollector collector{CollectorMode::Ok};
     SceneFixture f;
@@ -480,7 +650,7 @@ TEST_P(Feedback, TwoPressesSendTheSameTextTwiceAndTheInputStays) {
     open(url(collector.port()));
     const std::string text = "किताबें अच्छी हैं & pictures = 100% fun";
     send(text);
-    click(f, "Canvas/Card/SendButton");
+    sendAgreed(f, "Canvas/Card/SendButton");
     ASSERT_TRUE(collector.waitForPosts(2, std::chrono::seconds(5)));
     for (const auto& p : collector.posts())
         EXPECT_EQ(p.fields, (FormFields{{GetParam().key, text}}));

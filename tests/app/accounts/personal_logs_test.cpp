@@ -118,7 +118,7 @@ TEST_F(PersonalValues, NeverReachALogInClear) {
             type(f, "Canvas/Card/ClassRow/Class", kClass);
             type(f, "Canvas/Card/PhoneRow/PhoneNumber", kParentMobile);
             type(f, "Canvas/Card/SchoolRow/School", kSchool);
-            click(f, "Canvas/Card/SendButton");
+            sendAgreed(f, "Canvas/Card/SendButton");
             ASSERT_TRUE(waitFor(f, [&] {
                 return logs.containsSubstring("Form submission failed") ||
                        logs.containsSubstring("Form submitted successfully");
@@ -131,7 +131,7 @@ TEST_F(PersonalValues, NeverReachALogInClear) {
             ASSERT_TRUE(f.load(scene));
             f.steps(2);
             type(f, "Canvas/Card/FeedbackInput", kFeedback);
-            click(f, "Canvas/Card/SendButton");
+            sendAgreed(f, "Canvas/Card/SendButton");
             ASSERT_TRUE(waitFor(f, [&] { return logs.containsSubstring("Failed to submit feedback"); }));
         }
     }

@@ -52,7 +52,7 @@ void byStudentForm(SceneFixture& f) {
     type(f, "Canvas/Card/ClassRow/Class", "LKG");
     type(f, "Canvas/Card/PhoneRow/PhoneNumber", "9876543210");
     type(f, "Canvas/Card/SchoolRow/School", "Sunrise School");
-    click(f, "Canvas/Card/SendButton");
+    sendAgreed(f, "Canvas/Card/SendButton");
     ASSERT_TRUE(waitForScene(f, "ClassSelection"));
     // The form's own key is still the one it writes.
     EXPECT_EQ(f.prefs().getInt(StudentData::RegistrationKey), 1);
