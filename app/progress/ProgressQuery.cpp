@@ -59,50 +59,47 @@ ProgressData queryProgress(slate::record::RecordStore& store, std::int64_t child
     const int today = slate::record::RecordStore::dayOf(nowMs);
     const int todayN = dayNumber(today);
 
-    // Tracing: per item and day, tries, clean completions, restarts and time; raw and summarised.
-    std::map<std::string, ItemProgress> byItem;
-    std::map<std::string, std::vector<int>> cleanDays, failDays;
-    auto rows = db.select(
-        "SELECT Item, Day, sum(Kind = 'item'), sum(Kind = 'item' AND Count = 0), sum(CASE WHEN Kind = "
-        "'stroke' AND "
-        "Outcome <> 'completed' THEN 1 ELSE 0 END), sum(CASE WHEN Kind = 'item' THEN Seconds ELSE 0 END) "
-        "FROM LearningEvent WHERE Child = ? AND Activity = 'tracing' GROUP BY Item, Day "
-        "UNION ALL SELECT Item, Day, sum(CASE WHEN Kind = 'item' THEN Events ELSE 0 END), "
-        "sum(CASE WHEN Kind = 'item' THEN Clean ELSE 0 END), sum(CASE WHEN Kind = 'stroke' AND Outcome <> "
-        "'completed' THEN Events ELSE 0 END), sum(CASE WHEN Kind = 'item' THEN Seconds ELSE 0 END) "
-        "FROM DailySummary WHERE Child = ? AND Activity = 'tracing' GROUP BY Item, Day ORDER BY 2",
-        {child, child});
-    for (auto& r : rows) {
-        const std::string item = text(r[0]);
-        const int day = static_cast<int>(integer(r[1]));
-        ItemProgress& p = byItem[item];
-        p.item = item;
-        p.tries += static_cast<int>(integer(r[2]));
-        p.restarts += static_cast<int>(integer(r[4]));
-        p.seconds += real(r[5]);
-        p.lastDay = std::max(p.lastDay, day);
-        if (p.days.empty() || p.days.back() != day) p.days.push_back(day);
-        if (integer(r[3]) > 0) cleanDays[item].push_back(day);
-        if (integer(r[4]) > 0) failDays[item].push_back(day);
+    // Each item's sums are kept up to date as events are written (ItemTotal), so the page reads a
+    // few hundred rows however long the record is.
+    struct Sums {
+        ItemProgress progress;
+        int cleanDay2 = 0, lastFailDay = 0;
+    };
+    std::map<std::string, Sums> byItem;
+    for (auto& r :
+         db.select("SELECT i.Text, t.Played, t.Failed, t.Seconds, t.LastDay, t.CleanDay2, t.LastFailDay "
+                   "FROM ItemTotal t JOIN Word a ON a.Id = t.Activity JOIN Word i ON i.Id = t.Item "
+                   "WHERE t.Child = ? AND a.Text = 'tracing'",
+                   {child})) {
+        Sums& s = byItem[text(r[0])];
+        s.progress.item = text(r[0]);
+        s.progress.tries = static_cast<int>(integer(r[1]));
+        s.progress.restarts = static_cast<int>(integer(r[2]));
+        s.progress.seconds = real(r[3]);
+        s.progress.lastDay = static_cast<int>(integer(r[4]));
+        s.cleanDay2 = static_cast<int>(integer(r[5]));
+        s.lastFailDay = static_cast<int>(integer(r[6]));
     }
     std::vector<float> learnt(8, 0);
+    std::vector<int> lastFail;
     for (const auto& name : tracingItems()) {
         auto it = byItem.find(name);
         ItemProgress p;
-        if (it != byItem.end())
-            p = it->second;
-        else
-            p.item = name;
-        auto& clean = cleanDays[name];
-        std::sort(clean.begin(), clean.end());
-        clean.erase(std::unique(clean.begin(), clean.end()), clean.end());
-        if (clean.size() >= 2) {
-            p.state = ItemState::CanDo;
-            const int weeksAgo = (todayN - dayNumber(clean[1])) / 7;
-            if (weeksAgo >= 0 && weeksAgo < 8) learnt[7 - weeksAgo] += 1;
-        } else if (!p.days.empty()) {
-            p.state = ItemState::Practising;
+        p.item = name;
+        int fail = 0;
+        if (it != byItem.end()) {
+            p = it->second.progress;
+            fail = it->second.lastFailDay;
+            // The second different day with a clean try is the day it was learnt.
+            if (const int learntOn = it->second.cleanDay2) {
+                p.state = ItemState::CanDo;
+                const int weeksAgo = (todayN - dayNumber(learntOn)) / 7;
+                if (weeksAgo >= 0 && weeksAgo < 8) learnt[7 - weeksAgo] += 1;
+            } else if (p.lastDay) {
+                p.state = ItemState::Practising;
+            }
         }
+        lastFail.push_back(fail);
         out.items.push_back(std::move(p));
     }
     out.learntPerWeek = learnt;
@@ -110,12 +107,11 @@ ProgressData queryProgress(slate::record::RecordStore& store, std::int64_t child
     // Practise next.
     std::vector<std::pair<int, std::string>> failed, stale;
     std::vector<std::string> untried;
-    for (const auto& p : out.items) {
+    for (std::size_t n = 0; n < out.items.size(); ++n) {
+        const auto& p = out.items[n];
         if (p.state == ItemState::CanDo) continue;
-        auto& f = failDays[p.item];
-        const int lastFail = f.empty() ? 0 : *std::max_element(f.begin(), f.end());
-        if (lastFail && todayN - dayNumber(lastFail) <= 7)
-            failed.push_back({-lastFail, p.item});
+        if (lastFail[n] && todayN - dayNumber(lastFail[n]) <= 7)
+            failed.push_back({-lastFail[n], p.item});
         else if (p.state == ItemState::Practising)
             stale.push_back({p.lastDay, p.item});
         else
@@ -131,11 +127,11 @@ ProgressData queryProgress(slate::record::RecordStore& store, std::int64_t child
         if (out.practiseNext.size() < 5) out.practiseNext.push_back(i);
 
     // Quizzes: the answers most often missed, with the question's picture.
-    for (auto& r :
-         db.select("SELECT Item, sum(Outcome = 'wrong') AS w, max(json_extract(Data, '$.picture')) FROM "
-                   "LearningEvent WHERE Child = ? AND Activity = 'quiz' GROUP BY Item HAVING w > 0 "
-                   "ORDER BY w DESC, Item LIMIT 5",
-                   {child}))
+    for (auto& r : db.select("SELECT i.Text, t.Failed, coalesce(t.Picture, '') FROM ItemTotal t "
+                             "JOIN Word a ON a.Id = t.Activity JOIN Word i ON i.Id = t.Item "
+                             "WHERE t.Child = ? AND a.Text = 'quiz' AND t.Failed > 0 "
+                             "ORDER BY t.Failed DESC, i.Text LIMIT 5",
+                             {child}))
         out.quizMisses.push_back({text(r[0]), static_cast<int>(integer(r[1])), text(r[2])});
 
     // Minutes played per day, the last 14 days.
@@ -151,10 +147,9 @@ ProgressData queryProgress(slate::record::RecordStore& store, std::int64_t child
     }
 
     // Every activity's totals.
-    for (auto& r : db.select("SELECT Activity, sum(Kind IN ('game', 'item', 'answer', 'pair', 'model')), "
-                             "max(CASE WHEN Activity = 'match3' THEN json_extract(Data, '$.score') "
-                             "WHEN Activity = 'quiz' THEN NULL END), sum(Outcome = 'right'), sum(Seconds) "
-                             "FROM LearningEvent WHERE Child = ? GROUP BY Activity ORDER BY Activity",
+    for (auto& r : db.select("SELECT a.Text, sum(t.Played), max(t.Best), sum(t.Right), sum(t.Seconds) "
+                             "FROM ItemTotal t JOIN Word a ON a.Id = t.Activity WHERE t.Child = ? "
+                             "GROUP BY a.Text ORDER BY a.Text",
                              {child})) {
         ActivityTotal t;
         t.activity = text(r[0]);
@@ -164,6 +159,18 @@ ProgressData queryProgress(slate::record::RecordStore& store, std::int64_t child
         out.totals.push_back(t);
     }
     return out;
+}
+
+std::vector<int> itemDays(slate::record::RecordStore& store, std::int64_t child, const std::string& item) {
+    std::vector<int> days;
+    for (auto& r : store.db().select(
+             "SELECT Day FROM EventRow WHERE Child = ?1 AND Item = (SELECT Id FROM Word WHERE Text = ?2) "
+             "UNION SELECT Day FROM SummaryRow WHERE Child = ?1 AND Item = (SELECT Id FROM Word WHERE Text = "
+             "?2) "
+             "ORDER BY 1",
+             {child, item}))
+        days.push_back(static_cast<int>(integer(r[0])));
+    return days;
 }
 
 } // namespace progress

@@ -22,8 +22,7 @@ struct ItemProgress {
     int tries = 0;
     int restarts = 0;
     double seconds = 0;
-    int lastDay = 0;       // yyyymmdd, 0 when never
-    std::vector<int> days; // days it was traced
+    int lastDay = 0; // yyyymmdd, 0 when never
 };
 
 struct QuizMiss {
@@ -55,5 +54,7 @@ const std::vector<std::string>& tracingItems();
 std::string itemText(const std::string& item);
 
 ProgressData queryProgress(slate::record::RecordStore& store, std::int64_t child, std::int64_t nowMs);
+// The days an item was practised, oldest first (read when a grown-up asks for its history).
+std::vector<int> itemDays(slate::record::RecordStore& store, std::int64_t child, const std::string& item);
 
 } // namespace progress

@@ -137,18 +137,32 @@ void ProgressView::update() {
 
 void ProgressView::ShowItem(int index) {
     if (!data_ || index < 0 || index >= static_cast<int>(data_->items.size())) return;
-    const auto& it = data_->items[static_cast<std::size_t>(index)];
+    const auto it = data_->items[static_cast<std::size_t>(index)];
     auto* l = itemHistory.get();
-    if (!l) return;
-    if (it.days.empty()) {
+    auto* r = progress::recordOf(engine());
+    if (!l || !r) return;
+    if (it.lastDay == 0) {
         l->setText(tr(engine(), "progress.item_untried", progress::itemText(it.item)));
         return;
     }
-    std::string days;
-    for (int d : it.days)
-        days += (days.empty() ? "" : ", ") + dayText(d);
-    l->setText(tr(engine(), "progress.item_history", progress::itemText(it.item), it.tries, it.restarts,
-                  minutesText(it.seconds), days));
+    // The days are read only for the item asked about: a long record has thousands of them.
+    const std::int64_t child = child_;
+    std::weak_ptr<void> alive = lifetime();
+    r->run<std::vector<int>>(
+        [child, item = it.item](record::RecordStore& s) { return progress::itemDays(s, child, item); },
+        [this, alive, it](const storage::Outcome<std::vector<int>>& o) {
+            if (alive.expired() || !o.ok()) return;
+            // The latest days fit under the grid; an item practised all year has hundreds.
+            const std::vector<int>& all = *o.value;
+            const std::size_t kShown = 10, from = all.size() > kShown ? all.size() - kShown : 0;
+            std::string days = from ? "..." : "";
+            for (std::size_t i = from; i < all.size(); ++i)
+                days += (days.empty() ? "" : ", ") + dayText(all[i]);
+            if (auto* label = itemHistory.get())
+                label->setText(tr(engine(), "progress.item_history", progress::itemText(it.item), it.tries,
+                                  it.restarts, minutesText(it.seconds), days));
+        },
+        alive);
 }
 
 void ProgressView::OpenItem(const std::string& item) {

@@ -38,6 +38,54 @@ CREATE TABLE IF NOT EXISTS DailySummary (
   Seconds REAL NOT NULL, Count INTEGER NOT NULL,
   PRIMARY KEY (Child, Day, Activity, Kind, Item, Outcome)) WITHOUT ROWID;
 )sql",
+    // 1 -> 2: a year of events fits in a few megabytes. The same few words (activities, kinds,
+    // items, outcomes) repeat in every row, so rows hold their numbers in Word and the old
+    // names become views that read as before; the index by activity goes (nothing reads the
+    // raw rows that way any more). ItemTotal keeps each item's sums up to date as events are
+    // written, so the progress page reads a few hundred rows instead of every event.
+    R"sql(
+CREATE TABLE Word (Id INTEGER PRIMARY KEY, Text TEXT NOT NULL UNIQUE);
+INSERT OR IGNORE INTO Word (Text)
+  SELECT Activity FROM LearningEvent UNION SELECT Kind FROM LearningEvent
+  UNION SELECT Item FROM LearningEvent UNION SELECT Outcome FROM LearningEvent
+  UNION SELECT Activity FROM DailySummary UNION SELECT Kind FROM DailySummary
+  UNION SELECT Item FROM DailySummary UNION SELECT Outcome FROM DailySummary;
+CREATE TABLE EventRow (
+  Id INTEGER PRIMARY KEY, Child INTEGER NOT NULL, At INTEGER NOT NULL, Day INTEGER NOT NULL,
+  Activity INTEGER NOT NULL, Kind INTEGER NOT NULL, Item INTEGER NOT NULL, Outcome INTEGER NOT NULL,
+  Seconds REAL NOT NULL, Count INTEGER NOT NULL, Data TEXT NOT NULL);
+INSERT INTO EventRow
+  SELECT e.Id, e.Child, e.At, e.Day, a.Id, k.Id, i.Id, o.Id, e.Seconds, e.Count, e.Data
+  FROM LearningEvent e JOIN Word a ON a.Text = e.Activity JOIN Word k ON k.Text = e.Kind
+  JOIN Word i ON i.Text = e.Item JOIN Word o ON o.Text = e.Outcome;
+CREATE TABLE SummaryRow (
+  Child INTEGER NOT NULL, Day INTEGER NOT NULL, Activity INTEGER NOT NULL, Kind INTEGER NOT NULL,
+  Item INTEGER NOT NULL, Outcome INTEGER NOT NULL, Events INTEGER NOT NULL, Clean INTEGER NOT NULL,
+  Seconds REAL NOT NULL, Count INTEGER NOT NULL,
+  PRIMARY KEY (Child, Day, Activity, Kind, Item, Outcome)) WITHOUT ROWID;
+INSERT INTO SummaryRow
+  SELECT s.Child, s.Day, a.Id, k.Id, i.Id, o.Id, s.Events, s.Clean, s.Seconds, s.Count
+  FROM DailySummary s JOIN Word a ON a.Text = s.Activity JOIN Word k ON k.Text = s.Kind
+  JOIN Word i ON i.Text = s.Item JOIN Word o ON o.Text = s.Outcome;
+DROP TABLE LearningEvent;
+DROP TABLE DailySummary;
+CREATE VIEW LearningEvent AS
+  SELECT e.Id, e.Child, e.At, e.Day, a.Text AS Activity, k.Text AS Kind, i.Text AS Item,
+         o.Text AS Outcome, e.Seconds, e.Count, e.Data
+  FROM EventRow e JOIN Word a ON a.Id = e.Activity JOIN Word k ON k.Id = e.Kind
+  JOIN Word i ON i.Id = e.Item JOIN Word o ON o.Id = e.Outcome;
+CREATE VIEW DailySummary AS
+  SELECT s.Child, s.Day, a.Text AS Activity, k.Text AS Kind, i.Text AS Item, o.Text AS Outcome,
+         s.Events, s.Clean, s.Seconds, s.Count
+  FROM SummaryRow s JOIN Word a ON a.Id = s.Activity JOIN Word k ON k.Id = s.Kind
+  JOIN Word i ON i.Id = s.Item JOIN Word o ON o.Id = s.Outcome;
+CREATE TABLE ItemTotal (
+  Child INTEGER NOT NULL, Activity INTEGER NOT NULL, Item INTEGER NOT NULL,
+  Played INTEGER NOT NULL, Clean INTEGER NOT NULL, Failed INTEGER NOT NULL, Right INTEGER NOT NULL,
+  Seconds REAL NOT NULL, Best INTEGER, Picture TEXT, LastDay INTEGER NOT NULL,
+  CleanDay1 INTEGER NOT NULL, CleanDay2 INTEGER NOT NULL, LastFailDay INTEGER NOT NULL,
+  PRIMARY KEY (Child, Activity, Item)) WITHOUT ROWID;
+)sql",
 };
 static_assert(std::size(kMigrations) == kSchemaVersion, "one migration step per version");
 
@@ -51,6 +99,14 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& expectedCol
         {"PlaySession", {"Child", "Start", "End", "Day"}},
         {"DailySummary",
          {"Child", "Day", "Activity", "Kind", "Item", "Outcome", "Events", "Clean", "Seconds", "Count"}},
+        {"Word", {"Id", "Text"}},
+        {"EventRow",
+         {"Id", "Child", "At", "Day", "Activity", "Kind", "Item", "Outcome", "Seconds", "Count", "Data"}},
+        {"SummaryRow",
+         {"Child", "Day", "Activity", "Kind", "Item", "Outcome", "Events", "Clean", "Seconds", "Count"}},
+        {"ItemTotal",
+         {"Child", "Activity", "Item", "Played", "Clean", "Failed", "Right", "Seconds", "Best", "Picture",
+          "LastDay", "CleanDay1", "CleanDay2", "LastFailDay"}},
     };
     return t;
 }
@@ -128,6 +184,7 @@ void RecordStore::ensureOpen() {
 
 void RecordStore::close() {
     db_.reset();
+    words_.clear();
     refused_.reset();
 }
 
@@ -190,6 +247,8 @@ OpenReport RecordStore::open() {
             Database::Transaction t(*db_);
             for (auto v = version; v < kSchemaVersion; ++v)
                 db_->execScript(kMigrations[v]);
+            // The item sums start from what the file already holds.
+            if (version < 2) rebuildTotals();
             // Numbers of our own, not values from outside: PRAGMA takes no bound parameters.
             db_->execScript("PRAGMA user_version = " + std::to_string(kSchemaVersion));
             db_->execScript("PRAGMA application_id = " + std::to_string(kApplicationId));
@@ -230,12 +289,26 @@ void RecordStore::append(const std::vector<StampedEvent>& events, const std::vec
         if (fallback < 0) fallback = defaultChild();
         return fallback;
     };
+    // A word added in a transaction that is rolled back goes with it: forget what was learnt.
+    struct ForgetWordsUnlessDone {
+        std::unordered_map<std::string, std::int64_t>& words;
+        bool done = false;
+        ~ForgetWordsUnlessDone() {
+            if (!done) words.clear();
+        }
+    } guard{words_};
     for (const auto& s : events) {
         const Event& e = s.event;
-        d.execute("INSERT INTO LearningEvent (Child, At, Day, Activity, Kind, Item, Outcome, Seconds, Count, "
-                  "Data) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                  {childOf(s.child), s.at, static_cast<std::int64_t>(dayOf(s.at)), e.activity, e.kind, e.item,
-                   e.outcome, e.seconds, static_cast<std::int64_t>(e.count), e.data});
+        const std::int64_t child = childOf(s.child);
+        const std::int64_t day = dayOf(s.at);
+        const std::int64_t activity = wordId(e.activity), item = wordId(e.item);
+        d.execute(
+            "INSERT INTO EventRow (Child, At, Day, Activity, Kind, Item, Outcome, Seconds, Count, Data) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {child, s.at, day, activity, wordId(e.kind), item, wordId(e.outcome), e.seconds,
+             static_cast<std::int64_t>(e.count), e.data});
+        addToTotals(child, activity, item, day, e.kind, e.outcome, 1, e.count == 0 ? 1 : 0, e.seconds, e.data,
+                    nullptr, nullptr);
     }
     for (const SessionSpan& session : sessions) {
         if (session.child < 0) continue;
@@ -245,6 +318,85 @@ void RecordStore::append(const std::vector<StampedEvent>& events, const std::vec
                    static_cast<std::int64_t>(dayOf(session.start))});
     }
     t.commit();
+    guard.done = true;
+}
+
+std::int64_t RecordStore::wordId(const std::string& text) {
+    if (auto it = words_.find(text); it != words_.end()) return it->second;
+    Database& d = db();
+    d.execute("INSERT OR IGNORE INTO Word (Text) VALUES (?)", {text});
+    auto rows = d.select("SELECT Id FROM Word WHERE Text = ?", {text});
+    const std::int64_t id = rows.empty() ? 0 : integer(rows[0][0]);
+    if (words_.size() > 4096) words_.clear(); // items are a bounded set; this only bounds memory
+    words_.emplace(text, id);
+    return id;
+}
+
+bool RecordStore::playedKind(std::string_view kind) {
+    return kind == "item" || kind == "answer" || kind == "game" || kind == "pair" || kind == "model";
+}
+
+bool RecordStore::failedOutcome(std::string_view kind, std::string_view outcome) {
+    return (kind == "stroke" && outcome != outcome::Completed) || outcome == outcome::Wrong;
+}
+
+void RecordStore::addToTotals(std::int64_t child, std::int64_t activity, std::int64_t item, std::int64_t day,
+                              std::string_view kind, std::string_view outcome, std::int64_t events,
+                              std::int64_t clean, double seconds, const std::string& data, const Value* best,
+                              const Value* picture) {
+    const bool played = playedKind(kind);
+    const std::int64_t failed = failedOutcome(kind, outcome) ? events : 0;
+    const std::int64_t cleanPlayed = played ? clean : 0;
+    // ?9 is the event's own data (its score, the question's picture); summed rows give them
+    // in ?10 and ?11 instead. CleanDay1 and CleanDay2 are the first two different days with a
+    // clean try, whatever order the rows come in (an import is not in time order).
+    db_->execute(
+        "INSERT INTO ItemTotal (Child, Activity, Item, Played, Clean, Failed, Right, Seconds, Best, Picture, "
+        "LastDay, CleanDay1, CleanDay2, LastFailDay) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
+        "coalesce(CASE WHEN json_valid(?9) THEN json_extract(?9, '$.score') END, ?10), "
+        "coalesce(CASE WHEN json_valid(?9) THEN json_extract(?9, '$.picture') END, ?11), ?12, ?13, 0, ?14) "
+        "ON CONFLICT (Child, Activity, Item) DO UPDATE SET Played = Played + excluded.Played, "
+        "Clean = Clean + excluded.Clean, Failed = Failed + excluded.Failed, Right = Right + excluded.Right, "
+        "Seconds = Seconds + excluded.Seconds, "
+        "Best = max(coalesce(Best, excluded.Best), coalesce(excluded.Best, Best)), "
+        "Picture = coalesce(excluded.Picture, Picture), LastDay = max(LastDay, excluded.LastDay), "
+        "LastFailDay = max(LastFailDay, excluded.LastFailDay), "
+        "CleanDay1 = CASE WHEN excluded.CleanDay1 = 0 THEN CleanDay1 WHEN CleanDay1 = 0 THEN "
+        "excluded.CleanDay1 "
+        "ELSE min(CleanDay1, excluded.CleanDay1) END, "
+        "CleanDay2 = CASE WHEN excluded.CleanDay1 = 0 OR excluded.CleanDay1 = CleanDay1 "
+        "OR excluded.CleanDay1 = CleanDay2 THEN CleanDay2 WHEN CleanDay1 = 0 THEN 0 "
+        "WHEN excluded.CleanDay1 < CleanDay1 THEN CleanDay1 "
+        "WHEN CleanDay2 = 0 OR excluded.CleanDay1 < CleanDay2 THEN excluded.CleanDay1 ELSE CleanDay2 END",
+        {child, activity, item, played ? events : 0, cleanPlayed, failed,
+         outcome == outcome::Right ? events : std::int64_t{0}, played ? seconds : 0.0,
+         data.empty() ? Value{nullptr} : Value{data}, best ? *best : Value{nullptr},
+         picture ? *picture : Value{nullptr}, day, cleanPlayed > 0 ? day : std::int64_t{0},
+         failed > 0 ? day : std::int64_t{0}});
+}
+
+void RecordStore::rebuildTotals() {
+    Database& d = *db_;
+    d.execute("DELETE FROM ItemTotal");
+    // Summed per day first: a year of raw events is a few thousand groups.
+    auto fold = [&](const char* sql) {
+        for (auto& r : d.select(sql)) {
+            const std::string kind = text(r[4]), outcome = text(r[5]);
+            addToTotals(integer(r[0]), integer(r[1]), integer(r[2]), integer(r[3]), kind, outcome,
+                        integer(r[6]), integer(r[7]),
+                        std::get_if<double>(&r[8]) ? std::get<double>(r[8])
+                                                   : static_cast<double>(integer(r[8])),
+                        "", &r[9], &r[10]);
+        }
+    };
+    fold("SELECT e.Child, e.Activity, e.Item, e.Day, k.Text, o.Text, count(*), sum(e.Count = 0), "
+         "sum(e.Seconds), max(CASE WHEN json_valid(e.Data) THEN json_extract(e.Data, '$.score') END), "
+         "max(CASE WHEN json_valid(e.Data) THEN json_extract(e.Data, '$.picture') END) "
+         "FROM EventRow e JOIN Word k ON k.Id = e.Kind JOIN Word o ON o.Id = e.Outcome "
+         "GROUP BY e.Child, e.Activity, e.Item, e.Day, e.Kind, e.Outcome");
+    fold("SELECT s.Child, s.Activity, s.Item, s.Day, k.Text, o.Text, sum(s.Events), sum(s.Clean), "
+         "sum(s.Seconds), NULL, NULL FROM SummaryRow s JOIN Word k ON k.Id = s.Kind "
+         "JOIN Word o ON o.Id = s.Outcome GROUP BY s.Child, s.Activity, s.Item, s.Day, s.Kind, s.Outcome");
 }
 
 namespace {
@@ -295,7 +447,7 @@ void RecordStore::updateChild(const Child& c) {
 void RecordStore::removeChild(std::int64_t id) {
     Database& d = db();
     Database::Transaction t(d);
-    for (const char* table : {"LearningEvent", "PlaySession", "DailySummary"})
+    for (const char* table : {"EventRow", "PlaySession", "SummaryRow", "ItemTotal"})
         d.execute(std::string("DELETE FROM ") + table + " WHERE Child = ?", {id});
     d.execute("DELETE FROM Child WHERE Id = ?", {id});
     t.commit();
@@ -306,15 +458,16 @@ int RecordStore::rollUp(std::int64_t nowMs, int days) {
     const std::int64_t before = dayOf(nowMs - static_cast<std::int64_t>(days) * 86400000);
     Database::Transaction t(d);
     // "WHERE true" tells SQLite's parser that ON CONFLICT belongs to the upsert, not a join.
+    // The item sums already hold these events: only where they are kept changes.
     d.execute(
-        "INSERT INTO DailySummary (Child, Day, Activity, Kind, Item, Outcome, Events, Clean, Seconds, Count) "
+        "INSERT INTO SummaryRow (Child, Day, Activity, Kind, Item, Outcome, Events, Clean, Seconds, Count) "
         "SELECT Child, Day, Activity, Kind, Item, Outcome, count(*), sum(Count = 0), sum(Seconds), "
-        "sum(Count) FROM LearningEvent WHERE Day < ? AND true "
+        "sum(Count) FROM EventRow WHERE Day < ? AND true "
         "GROUP BY Child, Day, Activity, Kind, Item, Outcome "
         "ON CONFLICT DO UPDATE SET Events = Events + excluded.Events, Clean = Clean + excluded.Clean, "
         "Seconds = Seconds + excluded.Seconds, Count = Count + excluded.Count",
         {before});
-    const int gone = d.execute("DELETE FROM LearningEvent WHERE Day < ?", {before});
+    const int gone = d.execute("DELETE FROM EventRow WHERE Day < ?", {before});
     t.commit();
     // A large roll-up leaves free pages behind; giving them back keeps the file at its year's size.
     if (gone > 5000) d.execScript("VACUUM");

@@ -14,11 +14,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace slate::record {
 
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 // "Slte": set in every file the record writes, so another program's database is told apart.
 inline constexpr std::int64_t kApplicationId = 0x536c7465;
 
@@ -76,10 +78,26 @@ class RecordStore {
     // The local calendar day of a time, as yyyymmdd.
     static int dayOf(std::int64_t ms);
 
+    // Each item's sums (ItemTotal) from every event and summary on file, as after an import.
+    void rebuildTotals();
+    // The number a word (activity, kind, item, outcome) is stored as; added when new.
+    std::int64_t wordId(const std::string& text);
+    // A kind of event that is one go at something (an item traced, an answer, a game, a pair,
+    // a model): what "played" counts. Strokes are parts of an item.
+    static bool playedKind(std::string_view kind);
+    // A stroke started again, or a wrong answer or choice.
+    static bool failedOutcome(std::string_view kind, std::string_view outcome);
+
   private:
+    void addToTotals(std::int64_t child, std::int64_t activity, std::int64_t item, std::int64_t day,
+                     std::string_view kind, std::string_view outcome, std::int64_t events, std::int64_t clean,
+                     double seconds, const std::string& data, const storage::Value* best,
+                     const storage::Value* picture);
+
     std::filesystem::path file_;
     std::optional<storage::Database> db_;
     std::optional<OpenReport> refused_; // set while the file is refused or unusable
+    std::unordered_map<std::string, std::int64_t> words_;
 };
 
 } // namespace slate::record

@@ -353,3 +353,136 @@ TEST(LearningRecord, TracedShapeIsKeptCompactWithItsPenLifts) {
     EXPECT_LT(big.data.size(), 3000u);
     EXPECT_EQ(tracingItem("numbers", "42"), "number:42");
 }
+
+// A file of the app's first record (words spelled out in every row) is brought up to date:
+// every event and summary reads as before, and the item sums start from all of them.
+TEST(LearningRecord, AFileOfTheFirstRecordKeepsEveryEventAndGainsItsItemSums) {
+    Device d;
+    writeUserOnlyFile(d.db());
+    {
+        auto db = Database::open(d.db().string());
+        db.execScript(R"sql(
+CREATE TABLE Child (Id INTEGER PRIMARY KEY, Name TEXT NOT NULL DEFAULT '', Picture INTEGER NOT NULL DEFAULT 0,
+  Grade TEXT NOT NULL DEFAULT '', Created INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE LearningEvent (Id INTEGER PRIMARY KEY, Child INTEGER NOT NULL, At INTEGER NOT NULL,
+  Day INTEGER NOT NULL, Activity TEXT NOT NULL, Kind TEXT NOT NULL, Item TEXT NOT NULL, Outcome TEXT NOT NULL,
+  Seconds REAL NOT NULL, Count INTEGER NOT NULL, Data TEXT NOT NULL);
+CREATE INDEX LearningEventByChild ON LearningEvent (Child, Activity, Day);
+CREATE TABLE PlaySession (Child INTEGER NOT NULL, Start INTEGER NOT NULL, End INTEGER NOT NULL,
+  Day INTEGER NOT NULL, PRIMARY KEY (Child, Start)) WITHOUT ROWID;
+CREATE TABLE DailySummary (Child INTEGER NOT NULL, Day INTEGER NOT NULL, Activity TEXT NOT NULL,
+  Kind TEXT NOT NULL, Item TEXT NOT NULL, Outcome TEXT NOT NULL, Events INTEGER NOT NULL,
+  Clean INTEGER NOT NULL, Seconds REAL NOT NULL, Count INTEGER NOT NULL,
+  PRIMARY KEY (Child, Day, Activity, Kind, Item, Outcome)) WITHOUT ROWID;
+INSERT INTO Child VALUES (1, 'Asha', 3, 'LKG', 0);
+INSERT INTO LearningEvent VALUES
+  (7, 1, 1772000000000, 20260225, 'tracing', 'item', 'capital:A', 'completed', 9.5, 0, '{"hints":0}'),
+  (8, 1, 1772000100000, 20260225, 'tracing', 'stroke', 'capital:B', 'slid off', 2, 1, '{"stroke":1}'),
+  (9, 1, 1772000200000, 20260225, 'match3', 'game', '', 'finished', 95, 30, '{"score":1200}'),
+  (10, 1, 1772000300000, 20260225, 'quiz', 'answer', 'D', 'wrong', 2, 0, '{"picture":"dog.png"}');
+INSERT INTO DailySummary VALUES (1, 20250105, 'tracing', 'item', 'capital:A', 'completed', 2, 1, 40, 2);
+PRAGMA user_version = 1;
+PRAGMA application_id = 1399616613;
+)sql");
+    }
+    App app(d);
+    app.settle();
+    ASSERT_EQ(app.record().state(), State::Ready);
+    EXPECT_EQ(integer(app.rows("PRAGMA user_version")[0][0]), kSchemaVersion);
+    auto events =
+        app.rows("SELECT Id, Activity, Kind, Item, Outcome, Seconds, Count, Data FROM LearningEvent "
+                 "ORDER BY Id");
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(integer(events[1][0]), 8);
+    EXPECT_EQ(std::get<std::string>(events[1][3]), "capital:B");
+    EXPECT_EQ(std::get<std::string>(events[1][4]), "slid off");
+    EXPECT_EQ(std::get<std::string>(events[2][7]), "{\"score\":1200}");
+    auto sum = app.rows("SELECT Day, Item, Events, Clean, Seconds, Count FROM DailySummary");
+    ASSERT_EQ(sum.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(sum[0][1]), "capital:A");
+    EXPECT_EQ(integer(sum[0][2]), 2);
+
+    // Item, tries, clean tries, failures, the first two clean days, best score, picture.
+    auto totals = app.rows("SELECT i.Text, t.Played, t.Clean, t.Failed, t.CleanDay1, t.CleanDay2, t.Best, "
+                           "t.Picture FROM ItemTotal t JOIN Word i ON i.Id = t.Item ORDER BY i.Text");
+    ASSERT_EQ(totals.size(), 4u);
+    EXPECT_EQ(std::get<std::string>(totals[0][0]), "");
+    EXPECT_EQ(integer(totals[0][6]), 1200);
+    EXPECT_EQ(std::get<std::string>(totals[1][0]), "D");
+    EXPECT_EQ(integer(totals[1][3]), 1);
+    EXPECT_EQ(std::get<std::string>(totals[1][7]), "dog.png");
+    EXPECT_EQ(std::get<std::string>(totals[2][0]), "capital:A");
+    EXPECT_EQ(integer(totals[2][1]), 3);
+    EXPECT_EQ(integer(totals[2][2]), 2);
+    EXPECT_EQ(integer(totals[2][4]), 20250105);
+    EXPECT_EQ(integer(totals[2][5]), 20260225);
+    EXPECT_EQ(std::get<std::string>(totals[3][0]), "capital:B");
+    EXPECT_EQ(integer(totals[3][1]), 0); // a stroke is part of a try, not one
+    EXPECT_EQ(integer(totals[3][3]), 1);
+
+    // New events join the old ones' sums.
+    write(app.f.engine(), tracingDone("capital:B", 0, 0, 8, 0.2));
+    app.settle();
+    auto b = app.rows("SELECT t.Played, t.CleanDay1 FROM ItemTotal t JOIN Word i ON i.Id = t.Item "
+                      "WHERE i.Text = 'capital:B'");
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(integer(b[0][0]), 1);
+    EXPECT_EQ(integer(b[0][1]), 20260310);
+}
+
+// The sums kept while writing are the sums of what is on file, whatever order the days come
+// in and after old events were rolled up into daily summaries.
+TEST(LearningRecord, ItemSumsKeptWhileWritingAreThoseOfEveryEventOnFile) {
+    Device d;
+    App app(d);
+    app.settle();
+    const char* items[] = {"capital:A", "capital:B", "small:c", "number:7"};
+    const char* strokeEnds[] = {outcome::Completed, outcome::SlidOff, outcome::Lifted, outcome::WrongStart};
+    app.ask<bool>([&](RecordStore& s) {
+        const std::int64_t kids[] = {s.addChild("Asha", 0, "").id, s.addChild("Ravi", 1, "").id};
+        std::uint32_t seed = 12345;
+        auto next = [&](std::uint32_t n) {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) % n;
+        };
+        std::vector<StampedEvent> e;
+        for (int i = 0; i < 600; ++i) {
+            const std::int64_t at = localMs(2025, 1, 1) + static_cast<std::int64_t>(next(500)) * 86400000;
+            const std::int64_t kid = kids[next(2)];
+            const char* item = items[next(4)];
+            switch (next(4)) {
+            case 0:
+                e.push_back({tracingDone(item, static_cast<int>(next(2)), 0, 9, 0.2), kid, at});
+                break;
+            case 1:
+                e.push_back({strokeOutcome(item, 0, strokeEnds[next(4)], 0, 0, 2, 0.3), kid, at});
+                break;
+            case 2:
+                e.push_back({quizAnswer("EnglishQuiz", item, "X", next(2) == 0, true, 2), kid, at});
+                break;
+            default:
+                e.push_back({matchThreeGame(static_cast<int>(next(3000)), 20, 60), kid, at});
+            }
+        }
+        s.append(e, RecordStore::SessionSpan{});
+        return true;
+    });
+    const std::string sums =
+        "SELECT Child, Activity, Item, Played, Clean, Failed, Right, Seconds, LastDay, "
+        "CleanDay1, CleanDay2, LastFailDay FROM ItemTotal ORDER BY Child, Activity, Item";
+    auto kept = app.rows(sums + "");
+    ASSERT_GT(kept.size(), 10u);
+    auto best = app.rows("SELECT Child, Best FROM ItemTotal WHERE Best IS NOT NULL ORDER BY Child");
+    app.ask<bool>([](RecordStore& s) {
+        s.rebuildTotals();
+        return true;
+    });
+    EXPECT_EQ(app.rows(sums), kept);
+    EXPECT_EQ(app.rows("SELECT Child, Best FROM ItemTotal WHERE Best IS NOT NULL ORDER BY Child"), best);
+    app.ask<bool>([](RecordStore& s) {
+        EXPECT_GT(s.rollUp(localMs(2026, 3, 10)), 0);
+        s.rebuildTotals();
+        return true;
+    });
+    EXPECT_EQ(app.rows(sums), kept);
+}
