@@ -93,13 +93,13 @@ Routine MatchRounds::NextRound() {
 void MatchRounds::Wobble(GameObject& obj) {
     // A short shake that dies away, back exactly where the picture was.
     Handle<GameObject> target(&obj);
-    Vec3 home = obj.transform().position();
+    auto home = std::make_shared<Vec3>(obj.transform().position());
     std::erase_if(wobbles_, [](const Wobbling& w) { return !w.object || w.tween.isDone(); });
     for (auto it = wobbles_.begin(); it != wobbles_.end(); ++it)
         if (it->object.get() == &obj) {
             // Still shaking from the last wrong drop: start again from its true place.
             it->tween.kill();
-            home = it->home;
+            *home = *it->home;
             wobbles_.erase(it);
             break;
         }
@@ -108,10 +108,15 @@ void MatchRounds::Wobble(GameObject& obj) {
         [target, home](float t) {
             if (!target) return;
             float dx = std::sin(t * 3.14159265f * 6) * 0.14f * (1 - t);
-            target->transform().setPosition({home.x + dx, home.y, home.z});
+            target->transform().setPosition({home->x + dx, home->y, home->z});
         },
         Ease::Linear, lifetime());
     wobbles_.push_back({target, t, home});
+}
+
+void MatchRounds::Rehome(GameObject& card, Vec3 place) {
+    for (auto& w : wobbles_)
+        if (w.object.get() == &card && !w.tween.isDone()) *w.home = place;
 }
 
 void MatchRounds::Reveal(ObjectMatchingGame* picture) {

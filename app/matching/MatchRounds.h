@@ -13,6 +13,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/selectable.h"
 
+#include <memory>
 #include <vector>
 
 class MatchRounds : public slate::Component {
@@ -32,6 +33,8 @@ class MatchRounds : public slate::Component {
     // The pictures of a round that are still waiting for their line.
     int OpenInRound(int round) const;
     void PlayAgain();
+    // A card laid out afresh (a turned screen) shakes on round its new place, not back to its old.
+    void Rehome(slate::GameObject& card, slate::Vec3 place);
 
     static void reflect(slate::TypeBuilder<MatchRounds>& t);
 
@@ -53,7 +56,7 @@ class MatchRounds : public slate::Component {
     struct Wobbling {
         slate::Handle<slate::GameObject> object;
         slate::Tween tween;
-        slate::Vec3 home;
+        std::shared_ptr<slate::Vec3> home;
     };
     std::vector<Wobbling> wobbles_;
     slate::Handle<slate::ui::Button> boundPlayAgain_;

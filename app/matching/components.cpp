@@ -1,5 +1,6 @@
 #include "matching/components.h"
 
+#include "matching/FitCardRows.h"
 #include "matching/MatchFeedback.h"
 #include "matching/MatchManager.h"
 #include "matching/MatchRounds.h"
@@ -13,6 +14,7 @@
 #include "engine/core/registry.h"
 
 void registerMatchingComponents(slate::Registry& registry) {
+    registry.add<FitCardRows>("FitCardRows");
     registry.add<MatchFeedback>("MatchFeedback");
     registry.add<MatchManager>("MatchManager");
     registry.add<MatchRounds>("MatchRounds");

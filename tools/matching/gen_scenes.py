@@ -254,6 +254,9 @@ CARD = 1.8         # world units; the camera shows at least 8.8 across, so a pho
 GAP = 0.35         # RandomizeCards.offsetV
 ROW_OFFSET = 2.05  # RandomizeCards.offsetH
 ANCHOR_Y = -0.35   # a little below the middle: the title band covers the top
+FIT_MARGIN = 0.3   # FitCardRows: world units kept free round the cards
+FIT_BETWEEN = 1.4  # FitCardRows: least room between pictures and shadows, for the lines
+FIT_MAX = 3.2      # FitCardRows: the largest card side
 LINE_COLOURS = ["#FF7A59", "#4FB3FF", "#7BD389", "#B98CFF"]
 
 
@@ -275,7 +278,11 @@ def drag_round(index, folder, names):
     layout = comp("RandomizeCards", offsetV=GAP, offsetH=ROW_OFFSET,
                   cardsTop=["./%s" % n.capitalize() for n in names],
                   cardsBottom=["./%sShadow" % n.capitalize() for n in names])
-    return obj("Round%d" % (index + 1), [layout], kids, active=index == 0, position=(0, ANCHOR_Y, 0))
+    # Then the cards grow to the room between the title and the hint line, standing as two columns
+    # on a phone held upright (four across it stayed small between wide empty bands).
+    fit = comp("FitCardRows", layout=".", above="Canvas/Title", below="Canvas/ListenAgain", margin=FIT_MARGIN,
+               gap=GAP, between=FIT_BETWEEN, maxCard=FIT_MAX)
+    return obj("Round%d" % (index + 1), [layout, fit], kids, active=index == 0, position=(0, ANCHOR_Y, 0))
 
 
 def class_dilemma():

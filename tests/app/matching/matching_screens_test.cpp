@@ -1,6 +1,7 @@
 // The shipped two-column screens played to the end by taps where a child's finger would go:
 // every board of each screen, one wrong pair first, then every pair; the well-done panel and
 // play again. Screenshots of a board in play and finished go to <build>/screenshots/.
+#include "matching/FitCardRows.h"
 #include "matching/MatchFeedback.h"
 #include "matching/MatchManager.h"
 #include "matching/MatchRounds.h"
@@ -276,6 +277,87 @@ TEST_P(DragScreen, EveryRoundOfPicturesIsLinkedToItsShadowsToTheEnd) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->CurrentRound(), 0);
     EXPECT_EQ(f.engine().find("Canvas/ScoreBadge/Text")->getComponent<ui::Label>()->text, " 0");
+}
+
+// The cards of a round use the room between the title and the hint line on either screen shape,
+// never overlap, never leave the room; turned mid-round, a line already drawn stays between its
+// picture and its shadow and the rest of the round plays on.
+TEST_P(DragScreen, CardsFillTheRoomWithoutOverlapAndFollowATurnedScreen) {
+    slate::testing::SceneFixture& f = fixture();
+    auto* flow = f.engine().findObjectOfType<MatchRounds>();
+    ASSERT_NE(flow, nullptr);
+    GameObject* round = flow->rounds[0].get();
+    auto* fit = round->getComponent<FitCardRows>();
+    ASSERT_NE(fit, nullptr);
+    auto pictures = round->getComponentsInChildren<ObjectMatchingGame>();
+    auto forms = round->getComponentsInChildren<ObjectMatchForm>();
+    auto formOf = [&](int id) {
+        for (auto* form : forms)
+            if (form->Get_ID() == id) return form;
+        return static_cast<ObjectMatchForm*>(nullptr);
+    };
+    auto checkLayout = [&](int width, int height) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        Rect room = fit->Room();
+        Rect view = render::Camera::main(f.engine())->viewportRect();
+        std::vector<Rect> cards;
+        for (auto* g : pictures)
+            cards.push_back(g->getComponent<render::SpriteRenderer>()->bounds());
+        for (auto* form : forms)
+            cards.push_back(form->getComponent<render::SpriteRenderer>()->bounds());
+        float largest = 0;
+        for (size_t i = 0; i < cards.size(); ++i) {
+            const Rect& a = cards[i];
+            EXPECT_GE(a.x, room.x - 1e-3f);
+            EXPECT_LE(a.x + a.w, room.x + room.w + 1e-3f);
+            EXPECT_GE(a.y, room.y - 1e-3f);
+            EXPECT_LE(a.y + a.h, room.y + room.h + 1e-3f);
+            for (size_t j = i + 1; j < cards.size(); ++j) {
+                const Rect& b = cards[j];
+                bool apart = a.x + a.w <= b.x + 1e-3f || b.x + b.w <= a.x + 1e-3f ||
+                             a.y + a.h <= b.y + 1e-3f || b.y + b.h <= a.y + 1e-3f;
+                EXPECT_TRUE(apart) << "cards " << i << " and " << j << " overlap";
+            }
+            largest = std::max(largest, a.w);
+        }
+        // The cards use the room: they could not grow without spilling along the lines of cards
+        // (four cards and their gaps) or across them (two cards and the room for the lines), or
+        // they have reached their largest size.
+        bool tall = room.h > room.w;
+        float along = tall ? room.h : room.w, across = tall ? room.w : room.h;
+        EXPECT_TRUE(4 * largest + 3 * fit->gap > 0.9f * along || 2 * largest + fit->between > 0.9f * across ||
+                    largest > fit->maxCard - 1e-3f)
+            << "cards of " << largest << " in a room of " << room.w << "x" << room.h;
+        EXPECT_GT(largest, 0.2f * std::min(view.w, view.h));
+        EXPECT_EQ(fit->Columns(), height > width);
+    };
+    const int w = GetParam().width, h = GetParam().height;
+    checkLayout(w, h);
+    ASSERT_TRUE(f.screenshot(shotPath("ClassDilemma", "Rounds", "start")));
+
+    // One right line, then the screen turns.
+    ObjectMatchingGame* linked = pictures[0];
+    ObjectMatchForm* its = formOf(linked->matchId);
+    ASSERT_NE(its, nullptr);
+    dragWorld(f, linked->transform().position(), its->transform().position());
+    ASSERT_FALSE(linked->enabled());
+    f.renderer()->handleResize(h, w);
+    f.steps(3);
+    checkLayout(h, w);
+    ASSERT_TRUE(f.screenshot(shotPath("ClassDilemma", "Rounds", "turned")));
+    auto* line = linked->Line();
+    ASSERT_EQ(line->positionCount(), 2);
+    EXPECT_TRUE(linked->getComponent<render::SpriteRenderer>()->bounds().contains(line->getPosition(0).xy()))
+        << "the line starts on its picture";
+    EXPECT_TRUE(its->getComponent<render::SpriteRenderer>()->bounds().contains(line->getPosition(1).xy()))
+        << "and ends on its shadow";
+    // The moved and grown colliders take the rest of the round.
+    for (size_t k = 1; k < pictures.size(); ++k) {
+        ObjectMatchingGame* g = pictures[k];
+        dragWorld(f, g->transform().position(), formOf(g->matchId)->transform().position());
+        EXPECT_FALSE(g->enabled()) << k;
+    }
+    EXPECT_EQ(f.logs.count("Correct Form!"), static_cast<int>(pictures.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DragScreen,
