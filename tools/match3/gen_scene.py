@@ -76,13 +76,17 @@ def board_frame() -> dict:
 
 
 def score_badge() -> dict:
+    # Past two digits the number shrinks to stay inside the circle.
+    score_text = sl.label("Text", "0", size=70, color=sl.INK, wrap=False, outline_c=sl.WHITE, outline_width=4,
+                          rect_c=sl.stretch(left=20, right=20))
+    score_text["components"][1].update(bestFit=True, minFontSize=30)
     return obj("ScoreBadge", [
         sl.rect((1, 1), (1, 1), (-30, -sl.TITLE_TOP), (sl.TITLE_H, sl.TITLE_H), (1, 1)),
         sl.rounded(P[3], radius=9999, outline=sl.WHITE, outline_width=6),
         sl.shadow((0, -8), "#00000030"),
     ], [
         obj("Star", [sl.stretch(12), sl.image("pictures/icon_star.png", color="#FFFFFF55")]),
-        sl.label("Text", "0", size=70, color=sl.INK, wrap=False, outline_c=sl.WHITE, outline_width=4),
+        score_text,
     ])
 
 

@@ -113,12 +113,15 @@ def board_panel(name, game, n, rich, font_a, font_b, size_a, size_b, accent, act
     if b_rows:
         b_buttons = [b_buttons[b_rows.index(row)] for row in range(n)]
     beside_tabs = TABS_H + 24 - (TABS_H - SCORE_H) / 2
+    # Three digits shrink the words to keep them clear of the star.
+    score_text = sl.label("Text", "Score: 0", size=50, color=sl.INK, wrap=False, rect_c=sl.stretch(left=90, right=16))
+    score_text["components"][1].update(bestFit=True, minFontSize=30)
     score = obj("ScorePill", [sl.rect((1, 1), (1, 1), (-10, 0), (330, SCORE_H), (1, 1)),
                               landscape(sl.rect((1, 1), (1, 1), (-10, beside_tabs), (330, SCORE_H), (1, 1))),
                               sl.rounded("#FFFFFFE8", SCORE_H / 2, outline=P[3], outline_width=6),
                               sl.shadow((0, -6), "#00000025")], [
         obj("Star", [sl.rect((0, 0.5), (0, 0.5), (16, 0), (70, 70), (0, 0.5)), sl.image("pictures/icon_star_gold.png")]),
-        sl.label("Text", "Score: 0", size=50, color=sl.INK, wrap=False, rect_c=sl.stretch(left=90, right=16)),
+        score_text,
     ])
     # On a landscape screen each column lays out in two, so the columns stand well apart there:
     # with a gap like the one between their own buttons, a number sat next to its own dots.

@@ -55,8 +55,17 @@ def score_badge(text, color=P[3]):
         sl.shadow((0, -8), "#00000030"),
     ], [
         obj("Star", [sl.stretch(12), sl.image("pictures/icon_star.png", color="#FFFFFF55")]),
-        sl.label("Text", text, size=76, color=sl.INK, wrap=False, outline_c=sl.WHITE, outline_width=4),
+        score_label(text, 76),
     ])
+
+
+def score_label(text, size):
+    """The number of a round badge: it shrinks as it grows past two digits, so three stay inside the
+    circle (the box is the widest the circle allows at the digits' height)."""
+    label = sl.label("Text", text, size=size, color=sl.INK, wrap=False, outline_c=sl.WHITE, outline_width=4,
+                     rect_c=sl.stretch(left=20, right=20))
+    label["components"][1].update(bestFit=True, minFontSize=30)
+    return label
 
 
 def pill(name, caption, on_click, rect_c, color, icon=None, size=56, active=True, width=420):
