@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics3d.h"
+#include "engine/record/learning_record.h"
 #include "engine/render/camera.h"
 
 #include <algorithm>
@@ -20,6 +21,9 @@ void ARModelController::SelectModel(int modelIndex) {
     if (modelIndex < 0 || modelIndex >= static_cast<int>(models.size())) return;
     selectedModel = models[modelIndex].get();
     log::info("Selected model: " + (selectedModel ? selectedModel->name() : std::string("null")));
+    // A card held in view is found again and again: each model counts once a visit.
+    if (selectedModel && viewed_.insert(selectedModel->name()).second)
+        record::write(engine(), record::modelViewed(selectedModel->name()));
 }
 
 void ARModelController::ZoomModel(float zoomFactor) {

@@ -8,6 +8,8 @@
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
 
+#include <set>
+#include <string>
 #include <vector>
 
 class ARModelController : public slate::Component {
@@ -26,4 +28,7 @@ class ARModelController : public slate::Component {
     void HandleModelSelection();
 
     static void reflect(slate::TypeBuilder<ARModelController>& t);
+
+  private:
+    std::set<std::string> viewed_; // models already written to the learning record this visit
 };

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
+#include "engine/record/learning_record.h"
 #include "engine/tween/tween.h"
 
 #include <algorithm>
@@ -152,6 +153,8 @@ void Board::InitializeGame() {
     }
 
     score = 0;
+    moves_ = 0;
+    dealtAt_ = engine().clock().time();
     UpdateScoreUI();
 }
 
@@ -267,6 +270,7 @@ void Board::ShowSelection() {
 }
 
 Routine Board::PlaySelection(Handle<Tile> first, Handle<Tile> second) {
+    ++moves_;
     co_await SwapAsync(first.get(), second.get());
     bool didMatch = false;
     co_await TryMatchAsync(didMatch);
@@ -372,6 +376,7 @@ Routine Board::TryMatchAsync(bool& didMatch) {
 }
 
 void Board::ShowContinuePanel() {
+    record::write(engine(), record::matchThreeGame(score, moves_, engine().clock().time() - dealtAt_));
     _isSwapping = true;
     _isMatching = true;
     if (auto* panel = continuePanel.get()) panel->setActive(true);

@@ -104,6 +104,9 @@ class Board : public slate::Component {
     bool _isMatching = false;
     bool _isShuffling = false;
     int score = 0;
+    // For the learning record: swaps tried and when the board was dealt.
+    int moves_ = 0;
+    double dealtAt_ = 0;
 
     bool logListenerAdded_ = false;
     slate::ListenerId continueListener_ = 0;

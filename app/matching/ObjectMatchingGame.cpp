@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics2d.h"
+#include "engine/record/learning_record.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 
@@ -16,6 +17,7 @@ void ObjectMatchingGame::reflect(TypeBuilder<ObjectMatchingGame>& t) {
 }
 
 void ObjectMatchingGame::start() {
+    startedAt_ = engine().clock().time();
     lineRenderer = getComponent<render::LineRenderer>();
     auto* line = lineRenderer.get();
     if (!line) {
@@ -66,7 +68,11 @@ void ObjectMatchingGame::update() {
         Collider2D* hit = physics.overlapPoint(endPoint.xy());
         objectMatchForm = hit ? hit->gameObject().getComponent<ObjectMatchForm>() : nullptr;
         bool correct = objectMatchForm && objectMatchForm->Get_ID() == matchId;
+        // Only a drop on a form is a choice; a line let go in the air is not a wrong answer.
+        if (objectMatchForm && !correct) ++wrongDrops_;
         if (correct) {
+            record::write(engine(), record::pairMatched(engine().activeSceneName(), gameObject().name(),
+                                                        wrongDrops_, engine().clock().time() - startedAt_));
             log::info("Correct Form!");
             if (auto* score = ScoreManager::instance.get())
                 score->AddScore(10);

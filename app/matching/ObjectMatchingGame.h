@@ -44,4 +44,7 @@ class ObjectMatchingGame : public slate::Component {
     bool isDragging = false;
     slate::Vec3 endPoint{0, 0, 0};
     slate::Handle<ObjectMatchForm> objectMatchForm;
+    // For the learning record: drops on a wrong form, and when the picture was first shown.
+    int wrongDrops_ = 0;
+    double startedAt_ = 0;
 };

@@ -1,6 +1,8 @@
 #include "matching/TwoColumnMatch.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/record/learning_record.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rich_label.h"
 #include "engine/ui/selectable.h"
@@ -9,7 +11,25 @@
 
 using namespace slate;
 
+namespace {
+// A button's text as the record names it: markup such as <b> left out.
+std::string plainText(const std::string& text) {
+    std::string out;
+    bool inTag = false;
+    for (char c : text) {
+        if (c == '<')
+            inTag = true;
+        else if (c == '>' && inTag)
+            inTag = false;
+        else if (!inTag)
+            out += c;
+    }
+    return out;
+}
+} // namespace
+
 void TwoColumnMatch::start() {
+    pairStartedAt_ = engine().clock().time();
     InitializeButtons();
     UpdateScoreText();
     if (auto* reset = resetButton.get()) {
@@ -116,7 +136,17 @@ void TwoColumnMatch::CheckMatch() {
     if (selectedA == -1 || selectedB == -1) return;
     int a = selectedA, b = selectedB;
     bool correct = IsCorrect();
+    // Wrong choices count against the pair the child was trying from column A; the pair is
+    // written once it is found, with them and the time since the last one was found.
+    const std::string textA = plainText(LabelText(buttonsA[a].get()));
+    if (!correct) ++wrongChoices_[textA];
     if (correct) {
+        const double now = engine().clock().time();
+        record::write(engine(), record::pairMatched(engine().activeSceneName(),
+                                                    textA + " / " + plainText(LabelText(buttonsB[b].get())),
+                                                    wrongChoices_[textA], now - pairStartedAt_));
+        wrongChoices_.erase(textA);
+        pairStartedAt_ = now;
         log::info("Match Correct!");
         score += 1;
         UpdateScoreText();
@@ -142,6 +172,8 @@ void TwoColumnMatch::RemoveButtonHandlers() {
 
 void TwoColumnMatch::ResetGame() {
     score = 0;
+    wrongChoices_.clear();
+    pairStartedAt_ = engine().clock().time();
     UpdateScoreText();
     RemoveButtonHandlers();
     InitializeButtons();

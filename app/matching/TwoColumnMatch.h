@@ -18,6 +18,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,6 +95,9 @@ class TwoColumnMatch : public slate::Component {
     std::vector<std::pair<slate::Handle<slate::ui::Button>, slate::ListenerId>> handlers_;
     slate::Handle<slate::ui::Button> boundReset_;
     slate::ListenerId resetHandler_ = 0;
+    // For the learning record: wrong choices per A text, and when the last pair was found.
+    std::map<std::string, int> wrongChoices_;
+    double pairStartedAt_ = 0;
 };
 
 // The two shuffling games, which also switch between two panels.
