@@ -85,6 +85,13 @@ void FormOutbox::SendPending() {
     sendNext();
 }
 
+void FormOutbox::Forget() {
+    entries_.clear();
+    sending_ = false;
+    locked_ = false;
+    alive_ = std::make_shared<int>(0);
+}
+
 void FormOutbox::sendNext() {
     if (entries_.empty()) {
         sending_ = false;

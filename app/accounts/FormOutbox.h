@@ -32,6 +32,10 @@ class FormOutbox : public slate::Service {
     // Sends what is waiting, one at a time; stops at the first failure.
     void SendPending();
 
+    // Drops what waits, in memory, without writing (the file was deleted with the app's data);
+    // a send under way is let go, and its answer changes nothing.
+    void Forget();
+
     const std::vector<Entry>& entries() const { return entries_; }
     bool sending() const { return sending_; }
 

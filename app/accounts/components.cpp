@@ -1,6 +1,7 @@
 #include "accounts/components.h"
 
 #include "accounts/BooksPage.h"
+#include "accounts/DeleteAllData.h"
 #include "accounts/Detailsform.h"
 #include "accounts/PhoneAuth.h"
 #include "accounts/Quiz2Feedback.h"
@@ -13,6 +14,7 @@
 
 void registerAccountsComponents(slate::Registry& registry) {
     registry.add<BooksPage>("BooksPage");
+    registry.add<DeleteAllData>("DeleteAllData");
     registry.add<Detailsform>("Detailsform");
     registry.add<PhoneAuth>("PhoneAuth");
     registry.add<Quiz2Feedback>("Quiz2Feedback");

@@ -45,6 +45,13 @@ bool Messages::setLanguage(const std::string& code) {
     return true;
 }
 
+void Messages::forgetChoice() {
+    if (language_ != languages().front()) {
+        language_ = languages().front();
+        ++generation_;
+    }
+}
+
 std::map<std::string, std::string, std::less<>>
 Messages::parse(const std::string& text, const std::string& fileLabel, std::vector<std::string>& errors) {
     std::map<std::string, std::string, std::less<>> out;

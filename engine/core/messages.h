@@ -31,6 +31,8 @@ class Messages {
     // Shows and remembers `code` (saved at once: a choice made just before the app is closed
     // still holds next time). An unknown code changes nothing and returns false.
     bool setLanguage(const std::string& code);
+    // Shows the default language again and remembers nothing (the stored choice was deleted).
+    void forgetChoice();
 
     std::string text(std::string_view key);
     template <class... A> std::string format(std::string_view key, const A&... args) {

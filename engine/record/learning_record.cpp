@@ -295,6 +295,31 @@ void LearningRecord::close(std::function<void()> done, std::function<void()> whi
         });
 }
 
+void LearningRecord::forget(std::function<void()> done) {
+    events_.clear();
+    {
+        std::lock_guard lock(outbox_->mutex);
+        outbox_->events.clear();
+        outbox_->sessions.clear();
+        outbox_->dropped = 0;
+    }
+    session_ = Session{};
+    children_.clear();
+    childrenKnown_ = false;
+    activeChild_ = 0; // not through setActiveChild: that would store the choice again
+    chosenThisRun_ = false;
+    state_ = State::Opening;
+    notice_.clear();
+    std::weak_ptr<bool> alive = alive_;
+    run<bool>([](RecordStore&) { return true; },
+              [this, alive, done = std::move(done)](const storage::Outcome<bool>& o) {
+                  if (alive.expired()) return;
+                  state_ = o.ok() ? State::Ready : State::Unavailable;
+                  if (!o.ok()) notice_ = o.error ? o.error->what() : "The learning record cannot be opened.";
+                  refreshChildren(done);
+              });
+}
+
 void write(Engine& engine, Event event) {
     if (auto* r = engine.get<LearningRecord>()) r->record(std::move(event));
 }

@@ -100,6 +100,10 @@ class LearningRecord : public Service {
     // any later work can open it again (a "delete all data" removes the files there). The next
     // event or run() opens (creates) the file afresh. `done` runs on the main thread.
     void close(std::function<void()> done = {}, std::function<void()> whileClosed = {});
+    // After the file was deleted while closed: forgets what this held of it (the children, who
+    // is playing, the session under way, events not yet handed over) without writing anything,
+    // and opens a fresh file as at a first start. `done` runs once children() is read again.
+    void forget(std::function<void()> done = {});
 
     // Milliseconds since 1970 (UTC). Tests and scripted sessions set their own.
     std::function<std::int64_t()> wallClock;

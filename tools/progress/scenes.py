@@ -64,20 +64,48 @@ def confirm_panel() -> dict:
     ], active=False)
 
 
+def delete_all_panel() -> dict:
+    """Asked twice before everything on the device goes (`DeleteAllData`)."""
+    target = "DataEraser"
+    return obj("DeleteAllConfirm", [sl.stretch(), comp(sl.UI["Image"], color="#000000A0", raycastTarget=True)], [
+        obj("Card", [sl.anchored(0.5, 0.5, (0, 0), (900, 620)), sl.rounded(sl.WHITE, 48, outline="#C0392B",
+                                                                          outline_width=8)], [
+            sl.label("Text", "", size=54, rect_c=sl.stretch(left=50, right=50, top=50, bottom=220)),
+            sl.text_button("Yes", M("common.yes"), binding(target, "DeleteAllData", "ConfirmYes"),
+                           sl.rect((0.5, 0), (0.5, 0), (-30, 60), (340, 120), (1, 0)),
+                           color=sl.BUTTON_COLORS["orange"], width=340),
+            sl.text_button("No", M("common.no"), binding(target, "DeleteAllData", "ConfirmNo"),
+                           sl.rect((0.5, 0), (0.5, 0), (30, 60), (340, 120), (0, 0)),
+                           color=sl.BUTTON_COLORS["blue"], width=340),
+        ]),
+    ], active=False)
+
+
 def children(screen) -> dict:
     editor = obj("Editor", [comp("ChildrenEditor", list="Canvas/List/Viewport/Content", childRow="ChildRow",
                                  confirmPanel="Canvas/Confirm", progressScene=PROGRESS)])
-    lst = sl.scroll_view("List", [], sl.stretch(left=40, right=40, top=sl.CONTENT_TOP, bottom=230),
+    eraser = obj("DataEraser", [comp("DeleteAllData", confirmPanel="Canvas/DeleteAllConfirm",
+                                     statusText="Canvas/DeleteAllStatus")])
+    lst = sl.scroll_view("List", [], sl.stretch(left=40, right=40, top=sl.CONTENT_TOP, bottom=420),
                          content_components=[comp("VerticalLayoutGroup", spacing=30, childControlWidth=True,
                                                   childForceExpandWidth=True),
                                              comp(sl.UI["Fitter"], verticalFit="PreferredSize")])
     add = sl.text_button("AddChild", M("children.add"), binding("Editor", "ChildrenEditor", "AddChild"),
-                         sl.rect((0.5, 0), (0.5, 0), (0, 60), (560, 130), (0.5, 0)), color=sl.BUTTON_COLORS["green"],
+                         sl.rect((0.5, 0), (0.5, 0), (0, 250), (560, 130), (0.5, 0)), color=sl.BUTTON_COLORS["green"],
                          width=560)
-    doc = screen(CHILDREN, M("children.title"), [lst, add], bg="sky", extra_roots=[editor])
+    # Apart from the rest and last, so no one reaches it on the way to another button; the adult
+    # gate and two questions come before anything is deleted.
+    delete_all = sl.grown_ups(sl.text_button(
+        "DeleteAll", M("delete_all.button"), binding("DataEraser", "DeleteAllData", "Ask"),
+        sl.rect((0.5, 0), (0.5, 0), (0, 60), (820, 140), (0.5, 0)), color="#C0392B", size=44, width=820))
+    status = sl.label("DeleteAllStatus", "", size=40, color="#B23A48",
+                      rect_c=sl.rect((0, 0), (1, 0), (0, 200), (-80, 50), (0.5, 0)))
+    doc = screen(CHILDREN, M("children.title"), [lst, add, delete_all, status], bg="sky",
+                 extra_roots=[editor, eraser])
     # Over everything but the transition squares.
     kids = doc["objects"][-1]["children"]
     kids.insert(len(kids) - 2, confirm_panel())
+    kids.insert(len(kids) - 2, delete_all_panel())
     doc["templates"] = {"ChildRow": child_row()}
     return {"templates": doc.pop("templates"), "objects": doc["objects"]}
 
