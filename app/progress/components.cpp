@@ -1,5 +1,6 @@
 #include "progress/components.h"
 
+#include "progress/ChildPictureButton.h"
 #include "progress/ChildrenEditor.h"
 #include "progress/ProgressView.h"
 #include "progress/WhoIsPlaying.h"
@@ -7,6 +8,7 @@
 #include "engine/core/registry.h"
 
 void registerProgressComponents(slate::Registry& registry) {
+    registry.add<ChildPictureButton>("ChildPictureButton");
     registry.add<ChildrenEditor>("ChildrenEditor");
     registry.add<ProgressView>("ProgressView");
     registry.add<WhoIsPlaying>("WhoIsPlaying");

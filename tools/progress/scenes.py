@@ -24,6 +24,19 @@ def who_is_playing(screen) -> dict:
     return {"templates": doc.pop("templates"), "objects": doc["objects"]}
 
 
+def child_picture_button() -> dict:
+    """The small round picture of the child playing, bottom left of a class screen (the listen-again
+    button is bottom right): shown with two or more children, it opens "Who is playing?"."""
+    path = "Canvas/ChildPicture"
+    icon = obj("Icon", [sl.stretch(14), sl.image("cards/Animals/cat.png")])
+    return obj("ChildPicture", [sl.rect((0, 0), (0, 0), (30, 30), (sl.TITLE_H, sl.TITLE_H), (0, 0)),
+                                sl.rounded(sl.WHITE, radius=9999, outline=sl.BUTTON_COLORS["purple"], outline_width=6,
+                                           raycast=True),
+                                sl.shadow((0, -8), "#00000030"),
+                                sl.button_comp(binding(path, "ChildPictureButton", "OpenWhoIsPlaying")),
+                                comp("ChildPictureButton", picture=f"{path}/Icon", whoIsPlayingScene=WHO)], [icon])
+
+
 ROW_H = 230
 
 

@@ -234,7 +234,7 @@ def class_scene(name: str, title: str, keys: list[str], more: str | None = None,
                               binding(sl.NAV, "ResetClassSelection", "ResetSelection"))
     # The bottom strip keeps the listen-again button clear of the cards.
     content = [sl.adaptive_grid("Activities", cards, content_box(LISTEN_STRIP), cell_aspect=0.85, max_cell=440),
-               change]
+               change, progress_scenes.child_picture_button()]
     if page_two_of is None:
         content.append(sl.corner_button("LinkButton", "pictures/icon_globe.png", "i",
                                         binding(sl.NAV, "LinkOpener", "OpenURL"), left=True))

@@ -23,6 +23,9 @@ TEST(WhoIsPlaying, OneChildChangesNothingAndTheClassScreenForwardsAsBefore) {
     ASSERT_TRUE(f.load("ClassSelection"));
     ASSERT_TRUE(settle(f));
     EXPECT_EQ(f.engine().activeSceneName(), "LKGRealD1Demo");
+    auto* picture = f.scene().find("Canvas/ChildPicture");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(picture->activeSelf()) << "nobody to hand over to";
 }
 
 TEST(WhoIsPlaying, TwoChildrenAreAskedForAndTheChosenOnesClassIsOpenedAndRemembered) {
@@ -53,6 +56,26 @@ TEST(WhoIsPlaying, TwoChildrenAreAskedForAndTheChosenOnesClassIsOpenedAndRemembe
         ASSERT_TRUE(f.load("ClassSelection"));
         ASSERT_TRUE(settle(f));
         EXPECT_EQ(f.engine().activeSceneName(), "UKGRealD");
+        // The class screen's small picture is the child playing; it hands over to the next one.
+        ASSERT_TRUE(f.scene().find("Canvas/ChildPicture")->activeSelf());
+        EXPECT_EQ(part<slate::ui::Image>(f, "Canvas/ChildPicture/Icon")->sprite, "cards/Animals/lion.png");
+        click(f, "Canvas/ChildPicture");
+        ASSERT_TRUE(settle(f));
+        ASSERT_EQ(f.engine().activeSceneName(), "WhoIsPlaying");
+        ASSERT_TRUE(settle(f));
+        click(f, "Canvas/Children/Child1");
+        ASSERT_TRUE(settle(f));
+        ASSERT_TRUE(settle(f));
+        EXPECT_EQ(f.engine().activeSceneName(), "LKGRealD1Demo");
+        EXPECT_EQ(part<slate::ui::Image>(f, "Canvas/ChildPicture/Icon")->sprite, "cards/Animals/cat.png");
+        EXPECT_NE(record(f).activeChild(), ravi);
+        click(f, "Canvas/ChildPicture"); // back to Ravi for the restart below
+        ASSERT_TRUE(settle(f));
+        ASSERT_TRUE(settle(f));
+        click(f, "Canvas/Children/Child" + std::to_string(ravi));
+        ASSERT_TRUE(settle(f));
+        ASSERT_TRUE(settle(f));
+        EXPECT_EQ(record(f).activeChild(), ravi);
     }
     {
         SceneFixture f(app(dir));
