@@ -24,6 +24,7 @@
 #include "shell/ScoreManager.h"
 #include "shell/ScreenBackground.h"
 #include "shell/SpokenInstruction.h"
+#include "shell/SpokenLine.h"
 #include "shell/SwapScenes.h"
 #include "shell/TargetFrameRateSetter.h"
 #include "shell/Tile.h"
@@ -55,6 +56,7 @@ void registerShellComponents(slate::Registry& registry) {
     registry.add<SceneMover>("SceneMover");
     registry.add<SceneQuit>("SceneQuit");
     registry.add<SpokenInstruction>("SpokenInstruction");
+    registry.add<SpokenLine>("SpokenLine");
     registry.add<ScoreManager>("ScoreManager");
     registry.add<ScreenBackground>("ScreenBackground");
     registry.add<SwapScenes>("SwapScenes");

@@ -11,9 +11,10 @@ Instructions (tools/audio/instructions.py) are said a little slower, in English 
 Hindi trace items (audio/voice/hindi/NN.ogg, NN the item's place in the Hindi group): the same
 recipe with the Hindi voice of the quizzes; a letter says itself, a numeral its number word.
 
-The words of the text-only matching boards (instructions.WORDS) are said in the same voices.
+The words of the text-only matching boards (instructions.WORDS) and the panels' lines
+(instructions.PANEL_LINES) are said in the same voices.
 
-Usage: tools/audio/gen_voice.py [--only letters|numbers|praise|hints|instructions|hindi|words]
+Usage: tools/audio/gen_voice.py [--only letters|numbers|praise|hints|instructions|hindi|words|panels]
 """
 import argparse
 import os
@@ -126,6 +127,12 @@ def hindi():
         speak(text, os.path.join(A.AUDIO_OUT, "voice", "hindi", hindi_items.file_stem(i) + ".ogg"), HINDI_VOICE)
 
 
+def panels():
+    for key, texts in I.PANEL_LINES.items():
+        for lang, text in zip(I.LANGUAGES, texts):
+            speak(text, os.path.join(A.CONTENT_OUT, I.panel_clip(key, lang)), INSTRUCTION_VOICES[lang])
+
+
 def words():
     for lang, table in I.WORDS.items():
         for key, text in table.items():
@@ -134,11 +141,12 @@ def words():
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--only", choices=["letters", "numbers", "praise", "hints", "instructions", "hindi", "words"])
+    ap.add_argument("--only", choices=["letters", "numbers", "praise", "hints", "instructions", "hindi", "words",
+                                           "panels"])
     args = ap.parse_args()
     A.need("espeak-ng", "sox", "soxi")
     jobs = {"letters": letters, "numbers": numbers, "praise": praise, "hints": hints,
-            "instructions": instructions, "hindi": hindi, "words": words}
+            "instructions": instructions, "hindi": hindi, "words": words, "panels": panels}
     for name, fn in jobs.items():
         if args.only in (None, name):
             fn()

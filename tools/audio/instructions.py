@@ -34,6 +34,19 @@ INSTRUCTIONS = {
 
 LANGUAGES = ("en", "hi")
 
+# What a panel says each time it is shown (scenelib.spoken_line puts the clips on it): the panel's
+# news and the button to tap, named by its colour, since the child cannot read the buttons.
+PANEL_LINES = {
+    "match_three_continue": ("Great job! Tap the green button for a new board.",
+                             "बहुत बढ़िया! नए खेल के लिए हरा बटन छुओ।"),
+    "match_three_end": ("Well played! Tap the green button to play again.",
+                        "बहुत अच्छा खेला! फिर से खेलने के लिए हरा बटन छुओ।"),
+    "puzzle_won": ("Tap the green arrow for the next picture.",
+                   "अगली तस्वीर के लिए हरे तीर को छुओ।"),
+    "puzzle_hint": ("This is the whole picture. Tap the cross to go back.",
+                    "यह पूरी तस्वीर है। वापस जाने के लिए क्रॉस को छुओ।"),
+}
+
 
 def clip(key, language):
     """The clip's path under content/."""
@@ -42,6 +55,15 @@ def clip(key, language):
     if language not in LANGUAGES:
         raise KeyError("no language %r" % language)
     return "audio/voice/instructions/%s/%s.ogg" % (language, key)
+
+
+def panel_clip(key, language):
+    """The clip's path under content/ for a line of PANEL_LINES."""
+    if key not in PANEL_LINES:
+        raise KeyError("no panel line %r (tools/audio/instructions.py)" % key)
+    if language not in LANGUAGES:
+        raise KeyError("no language %r" % language)
+    return "audio/voice/panels/%s/%s.ogg" % (language, key)
 
 
 # Words of the text-only matching boards, said when a button showing them is tapped

@@ -90,22 +90,34 @@ def score_badge() -> dict:
     ])
 
 
-def card_screen(name: str, heading: str, message: str, buttons: list, accent: str) -> dict:
-    """A full-screen dimmed panel with a white card: star, heading, message and two buttons."""
+def line_of_three() -> dict:
+    """Three pictures of one tile type side by side: what the child made, shown without words."""
+    picture = content.picture_path(content.TYPES[0][0])
+    return obj("Picture", [sl.rect((0.5, 1), (0.5, 1), (0, -40), (3 * 150 + 2 * 20, 150), (0.5, 1))], [
+        obj("Tile%d" % k, [sl.rect((0, 0.5), (0, 0.5), (k * 170, 0), (150, 150), (0, 0.5)),
+                           sl.rounded("#FFF4C2", radius=30, outline="#F5A300", outline_width=6)], [
+            obj("Icon", [sl.stretch(14), sl.image(picture)]),
+        ]) for k in range(3)])
+
+
+def card_screen(name: str, heading: str, message: str, buttons: list, accent: str, line: str,
+                picture: dict | None = None) -> dict:
+    """A full-screen dimmed panel with a white card: a picture (the star unless given), heading,
+    message and two buttons; it says its line (instructions.PANEL_LINES) each time it shows."""
     row_of_buttons = obj("Buttons", [sl.rect((0.05, 0.05), (0.95, 0.34), (0, 0), (0, 0)),
                                      comp("AdaptiveGrid", spacing=30, cellAspect=2.9, maxCell=400)], buttons)
     card = obj("Card", [sl.rect(size=(880, 820)), sl.rounded(sl.WHITE, 64, outline=accent, outline_width=12,
                                                              raycast=True),
                         sl.shadow((0, -14), "#00000040")], [
-        obj("Star", [sl.rect((0.5, 1), (0.5, 1), (0, -36), (240, 240), (0.5, 1)),
-                     sl.image("pictures/icon_star_gold.png")]),
+        picture or obj("Star", [sl.rect((0.5, 1), (0.5, 1), (0, -36), (240, 240), (0.5, 1)),
+                                sl.image("pictures/icon_star_gold.png")]),
         sl.label("Heading", heading, size=92, color=sl.INK, rect_c=sl.rect((0.04, 0.52), (0.96, 0.68), (0, 0), (0, 0)),
                  wrap=False),
         sl.label("Message", message, size=52, color=sl.INK, rect_c=sl.rect((0.06, 0.36), (0.94, 0.52), (0, 0), (0, 0))),
         row_of_buttons,
     ])
-    return obj(name, [sl.stretch(), comp(sl.UI["Image"], color="#3A2E5C99", raycastTarget=True)], [card],
-               active=False)
+    return obj(name, [sl.stretch(), comp(sl.UI["Image"], color="#3A2E5C99", raycastTarget=True),
+                      *sl.spoken_line(line)], [card], active=False)
 
 
 def pill(name, caption, on_click, color, icon):
@@ -121,14 +133,14 @@ def continue_panel() -> dict:
     return card_screen("ContinuePanel", "Great job!", "You made lots of lines. Play a new board?", [
         pill("ContinueButton", "New board", None, B["green"], "pictures/icon_next.png"),
         pill("DoneButton", "I'm done", done, B["purple"], "pictures/icon_check.png"),
-    ], P[3])
+    ], P[3], "match_three_continue", line_of_three())
 
 
 def end_screen() -> dict:
     return card_screen("EndScreen", "Well played!", "Come back soon for more shapes.", [
         pill("PlayAgainButton", "Play again", None, B["green"], "pictures/icon_retry.png"),
         pill("HomeButton", "Back", sl.back(), B["blue"], "pictures/icon_back.png"),
-    ], P[2])
+    ], P[2], "match_three_end")
 
 
 def game() -> dict:

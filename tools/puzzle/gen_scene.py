@@ -81,6 +81,9 @@ def board():
                [pieces])
 
 
+WON_LINE_DELAY = 2.6  # seconds: the win sound, then the name at 1.2 s, then this line
+
+
 def win_banner():
     """The picture's name under a star: along the bottom between the buttons, or over the title
     on a landscape screen. Hidden until a win."""
@@ -89,6 +92,8 @@ def win_banner():
         landscape(sl.top_band(sl.TITLE_H, top=sl.TITLE_TOP, margin=sl.TITLE_SIDE)),
         sl.rounded(sl.WHITE, 60, outline=P[3], outline_width=10),
         sl.shadow((0, -10), "#00000040"),
+        # After the win sound and the picture's name: where to go on.
+        *sl.spoken_line("puzzle_won", delay=WON_LINE_DELAY),
     ], [
         obj("Star", [sl.rect((0, 0.5), (0, 0.5), (18, 0), (130, 130), (0, 0.5)), sl.image(sl.STAR_PICTURE)]),
         obj("Name", [sl.stretch(left=176, right=30, top=10, bottom=10),
@@ -139,6 +144,7 @@ def hint_window():
         sl.stretch(),
         comp(sl.UI["Image"], color="#3A2E5CA0", raycastTarget=True),
         sl.button_comp([close]),
+        *sl.spoken_line("puzzle_hint"),
     ], [card], active=False)
 
 

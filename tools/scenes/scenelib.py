@@ -362,6 +362,15 @@ def instruction(key: str, language: str = "en", delay: float = 0.8) -> dict:
                                   language=language, source=".", delay=delay)])
 
 
+def spoken_line(key: str, language: str = "en", delay: float = 0.4) -> list:
+    """Components for a panel that says its line (tools/audio/instructions.py PANEL_LINES) each time it
+    is shown, in the screen's language; both languages' clips go on it."""
+    ins = _instructions()
+    return [comp(UI["Audio"]),
+            comp("SpokenLine", english=ins.panel_clip(key, "en"), hindi=ins.panel_clip(key, "hi"),
+                 language=language, source=".", delay=delay)]
+
+
 def listen_button(rect_c=None, color=None) -> dict:
     """Round listen-again button with the speaker picture: says the screen's instruction again. Bottom
     right by default, the size of the title's round buttons."""

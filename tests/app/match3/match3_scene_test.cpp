@@ -160,10 +160,16 @@ TEST_P(MatchScene, TheEndScreenPlaysAgainOrGoesBack) {
     while (!g.locked() && g.playBestMove())
         g.settle();
     ASSERT_TRUE(panel->activeSelf());
+    // Each panel says what it shows and which button to tap, for a child who cannot read it.
+    auto& audio = Audio::of(g.f.engine());
+    g.f.seconds(1.0);
+    EXPECT_EQ(audio.requestCount("audio/voice/panels/en/match_three_continue.ogg"), 1);
     tapObject(g.f, g.scene->find("Canvas/ContinuePanel/Card/Buttons/DoneButton"));
     g.f.steps(2);
     EXPECT_FALSE(panel->activeSelf());
     ASSERT_TRUE(end->activeSelf());
+    g.f.seconds(1.0);
+    EXPECT_EQ(audio.requestCount("audio/voice/panels/en/match_three_end.ogg"), 1);
     tapObject(g.f, g.scene->find("Canvas/EndScreen/Card/Buttons/PlayAgainButton"));
     g.f.steps(2);
     EXPECT_FALSE(end->activeSelf());

@@ -131,6 +131,25 @@ TEST_P(PuzzleScene, TappingEveryPieceUprightWinsAndTheArrowOpensLevelTwo) {
     EXPECT_EQ(Audio::of(f.engine()).requestCount("audio/sfx/level_won.ogg"), 1);
     f.seconds(0.8);
     EXPECT_EQ(Audio::of(f.engine()).requestCount("audio/voice/puzzle/" + name->text + ".ogg"), 1);
+    // Then the banner says where to go on, after the name has been said.
+    f.seconds(1.5);
+    {
+        auto& audio = Audio::of(f.engine());
+        const std::string nameClip = "audio/voice/puzzle/" + name->text + ".ogg";
+        const std::string line = "audio/voice/panels/en/puzzle_won.ogg";
+        ASSERT_EQ(audio.requestCount(line), 1);
+        long long nameFrame = -1, lineFrame = -1;
+        for (auto& r : audio.requests()) {
+            if (r.clip == nameClip) nameFrame = r.frame;
+            if (r.clip == line) {
+                lineFrame = r.frame;
+                EXPECT_TRUE(r.found);
+            }
+        }
+        auto nameLength = audio.clipLength(AudioClip(nameClip));
+        ASSERT_TRUE(nameLength.has_value());
+        EXPECT_GE(double(lineFrame - nameFrame) / 60.0, *nameLength) << "the line talked over the name";
+    }
 
     ASSERT_TRUE(quiztest::tapObject(f, next));
     f.steps(3);

@@ -4,8 +4,10 @@
 #include "tests/support/shipped_content.h"
 
 #include "engine/audio/audio.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "shell/SpokenInstruction.h"
+#include "shell/SpokenLine.h"
 #include "tracing_menu/MenuNavigationState.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +93,60 @@ TEST_P(ChildScreen, SaysWhatToDoAtOpenAndAgainFromItsListenButton) {
 }
 
 INSTANTIATE_TEST_SUITE_P(App, ChildScreen, ::testing::ValuesIn(childScreens()), sceneTestName);
+
+// The panels a child meets in a game (the match-three continue and end screens, the puzzle's win
+// banner and whole-picture window) say their words when shown and carry a picture; a panel that
+// goes stops talking. A panel added with a SpokenLine on any screen is checked the same way.
+TEST(ChildPanels, SayTheirLineInTheScreensLanguageWhenShownAndCarryAPicture) {
+    const std::set<std::pair<std::string, std::string>> mustSpeak = {
+        {"MatchJumble", "Canvas/ContinuePanel"},
+        {"MatchJumble", "Canvas/EndScreen"},
+        {"Solvetheunsolved", "Canvas/WinText"},
+        {"Solvetheunsolved", "Canvas/HintWindow"}};
+    std::set<std::pair<std::string, std::string>> seen;
+    for (const std::string& scene : childScreens()) {
+        SCOPED_TRACE(scene);
+        SceneFixture f;
+        MenuNavigationState::PreviousMenu(scene == "Alphabet Tracing MainGame" ? "capital" : "choice");
+        f.prefs().setInt("SelectedLetterIndex", 0);
+        ASSERT_TRUE(f.load(scene));
+        f.seconds(0.5);
+        auto* instruction = f.engine().findObjectOfType<SpokenInstruction>();
+        for (auto* line : f.scene().findObjectsOfType<SpokenLine>(true)) {
+            slate::GameObject& panel = line->gameObject();
+            std::string path = panel.name();
+            for (auto* p = panel.transform().parent(); p; p = p->transform().parent())
+                path = p->name() + "/" + path;
+            SCOPED_TRACE(path);
+            seen.insert({scene, path});
+            for (const auto* clip : {&line->english, &line->hindi}) {
+                EXPECT_FALSE(clip->empty());
+                EXPECT_TRUE(std::filesystem::is_regular_file(f.engine().contentPath(clip->path)))
+                    << clip->path;
+            }
+            if (instruction) {
+                EXPECT_EQ(line->language, instruction->language) << "spoken as the screen shows";
+            }
+            bool picture = false;
+            for (auto* image : panel.getComponentsInChildren<slate::ui::Image>(true))
+                picture = picture || !image->sprite.empty();
+            EXPECT_TRUE(picture) << "words without a picture";
+
+            auto& audio = slate::Audio::of(f.engine());
+            const std::string said = line->clip().path;
+            const int before = audio.requestCount(said);
+            panel.setActive(true);
+            f.seconds(line->delay + 0.3);
+            EXPECT_EQ(audio.requestCount(said), before + 1) << "not said when shown";
+            EXPECT_TRUE(line->busy());
+            panel.setActive(false);
+            f.steps(1);
+            EXPECT_FALSE(line->busy()) << "still talking about a hidden panel";
+        }
+    }
+    for (auto& [scene, path] : mustSpeak)
+        EXPECT_TRUE(seen.count({scene, path})) << scene << ": " << path << " has no spoken line";
+}
 
 TEST(QuizQuestion, WaitsForTheScreensInstruction) {
     SceneFixture f;

@@ -1,0 +1,46 @@
+#include "shell/SpokenLine.h"
+
+#include "engine/core/log.h"
+#include "engine/core/messages.h"
+
+using namespace slate;
+
+void SpokenLine::awake() {
+    if (language != "en" && language != "hi" && language != "app") {
+        log::warn("SpokenLine: language '" + language + "' is neither en, hi nor app; English is said.");
+        language = "en";
+    }
+}
+
+void SpokenLine::onEnable() {
+    if (!source) source = gameObject().addComponent<AudioSource>();
+    if (isRoutineRunning(showing_)) stopRoutine(showing_);
+    showing_ = startRoutine(SayWhenShown());
+}
+
+void SpokenLine::onDisable() {
+    if (isRoutineRunning(showing_)) stopRoutine(showing_);
+    // Words about a panel that has gone would only puzzle the child.
+    if (source) source->stop();
+}
+
+Routine SpokenLine::SayWhenShown() {
+    co_await WaitSeconds{delay};
+    Speak();
+}
+
+const AudioClip& SpokenLine::clip() {
+    const std::string& shown = language == "app" ? messages(engine()).language() : language;
+    return shown == "hi" && hindi ? hindi : english;
+}
+
+void SpokenLine::Speak() {
+    if (isRoutineRunning(showing_)) stopRoutine(showing_);
+    if (!source || clip().empty()) return;
+    source->setClip(clip());
+    source->play();
+}
+
+bool SpokenLine::busy() const {
+    return isRoutineRunning(showing_) || (source && source->isPlaying());
+}
