@@ -15,7 +15,15 @@ the scene around it is drawn as shapes at full size.
 
 Also writes content/puzzle/ui/icon_hint.png, the white icon of the hint button.
 
+Banana and Strawberry are drawn here as shapes (draw_banana, draw_strawberry), the others are
+emoji glyphs.
+
+Every piece of every picture must show which way is up: --check compares each piece of the
+committed pictures with its quarter-turns and fails on one that looks nearly the same turned
+(./test runs it); writing the pictures reports the same.
+
 Usage: tools/puzzle/gen_pictures.py [--sheet DIR]   (--sheet also writes a contact sheet)
+       tools/puzzle/gen_pictures.py --check
 """
 import argparse
 import math
@@ -27,7 +35,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "art"))
 sys.path.insert(0, HERE)
 
-from PIL import Image, ImageFilter  # noqa: E402
+from PIL import Image, ImageChops, ImageFilter, ImageStat  # noqa: E402
 
 import artlib as L  # noqa: E402
 from pictures import PICTURES, SQUARE, WIDE  # noqa: E402
@@ -185,6 +193,25 @@ def scene_table(w, h):
     sun(b, w * 0.17, h * 0.18, min(w, h) * 0.04)
     b.d.rectangle(b.box([w * 0.225 - 4, h * 0.1, w * 0.225 + 4, h * 0.4]), fill=L.rgba("#FFFFFF"))
     b.d.rectangle(b.box([w * 0.1, h * 0.25 - 4, w * 0.36, h * 0.25 + 4]), fill=L.rgba("#FFFFFF"))
+    # a shelf with a plant in a pot on the wall at the right: the plain wall there looked the same
+    # at every angle, so that piece could never be told the right way up
+    shelf_y = h * 0.33
+    b.rrect([w * 0.64, shelf_y, w * 0.97, shelf_y + h * 0.028], 6, fill="#A8652F")
+    for x in (0.7, 0.91):
+        b.poly([(w * x, shelf_y + h * 0.028), (w * (x + 0.025), shelf_y + h * 0.028), (w * x, shelf_y + h * 0.08)],
+               fill="#8B5A2B")
+    pot_top, pot_w = shelf_y - h * 0.1, w * 0.14
+    px = w * 0.8
+    for k, (ang, length) in enumerate(((-150, 0.11), (-115, 0.14), (-90, 0.16), (-65, 0.14), (-30, 0.11))):
+        a = math.radians(ang)
+        tip = (px + math.cos(a) * h * length, pot_top + math.sin(a) * h * length)
+        side = math.radians(ang + 90)
+        wdt = h * 0.022
+        b.poly([(px + math.cos(side) * wdt, pot_top + math.sin(side) * wdt), tip,
+                (px - math.cos(side) * wdt, pot_top - math.sin(side) * wdt)], fill=("#3FAE49", "#2E8B3A")[k % 2])
+    b.poly([(px - pot_w / 2, pot_top), (px + pot_w / 2, pot_top), (px + pot_w * 0.36, shelf_y),
+            (px - pot_w * 0.36, shelf_y)], fill="#E2673A")
+    b.rrect([px - pot_w * 0.55, pot_top - h * 0.012, px + pot_w * 0.55, pot_top + h * 0.025], 5, fill="#C8502A")
     b.d.rectangle(b.box([0, h * 0.74, w, h]), fill=L.rgba("#C07A3E"))
     b.d.rectangle(b.box([0, h * 0.74, w, h * 0.77]), fill=L.rgba("#E0A060"))
     for k in range(3):
@@ -260,6 +287,93 @@ SCENES = {
 }
 
 
+# ----------------------------------------------------------------------------- own drawings
+# Subjects drawn here as shapes instead of taken from the emoji font.
+
+def draw_strawberry(height):
+    """A strawberry drawn as shapes: leaves and stalk on top, the point at the bottom."""
+    H = int(height)
+    W = int(H * 0.86)
+    b = L.Big(W, H, ss=2)
+    cx = W / 2
+    top, bottom = H * 0.2, H * 0.98
+    half = W * 0.47
+
+    def hw(t):  # half width at t in [0, 1] from the shoulders down to the point
+        return half * (math.sin(math.pi * (0.5 + 0.5 * t)) ** 0.45) * (1 - 0.1 * t) if t < 1 else 0
+
+    left, right = [], []
+    n = 40
+    for i in range(n + 1):
+        t = i / n
+        y = top + (bottom - top) * t
+        w = hw(t) if t > 0 else half * 0.92
+        left.append((cx - w, y))
+        right.append((cx + w, y))
+    body = left + right[::-1]
+    # rounded shoulders
+    b.ellipse([cx - half, top - H * 0.06, cx + half, top + H * 0.16], fill="#D81E35")
+    b.poly(body, fill="#D81E35")
+    b.ellipse([cx + half * 0.25, top + H * 0.05, cx + half * 0.7, top + H * 0.32], fill="#F0485A")
+    # seeds in staggered rows, narrower towards the point
+    rows = 6
+    for r in range(rows):
+        t = (r + 0.6) / (rows + 0.6)
+        y = top + (bottom - top) * t * 0.92
+        w = hw(t) * 0.78
+        count = max(1, int(5 - r * 0.6))
+        for k in range(count):
+            x = cx - w + (2 * w) * (k + (0.5 if r % 2 else 0.25)) / count
+            if abs(x - cx) > hw(t) * 0.85:
+                continue
+            b.ellipse([x - H * 0.012, y - H * 0.02, x + H * 0.012, y + H * 0.02], fill="#FFE27A")
+    # leaves spreading from the top over the shoulders, and the stalk standing up
+    for ang, length in ((172, 0.2), (135, 0.2), (95, 0.15), (55, 0.2), (8, 0.2)):
+        a = math.radians(ang)
+        tip = (cx + math.cos(a) * H * length * 1.6, top + math.sin(a) * H * length * 0.9)
+        side = math.radians(ang + 90)
+        wdt = H * 0.05
+        b.poly([(cx + math.cos(side) * wdt, top + math.sin(side) * wdt), tip,
+                (cx - math.cos(side) * wdt, top - math.sin(side) * wdt)], fill="#2E9B45")
+    b.ellipse([cx - H * 0.07, top - H * 0.04, cx + H * 0.07, top + H * 0.04], fill="#2E9B45")
+    b.line([(cx, top), (cx + H * 0.02, top - H * 0.1), (cx + H * 0.05, top - H * 0.17)], "#3C7A2A", H * 0.035)
+    return b.result()
+
+
+def draw_banana(height):
+    """A bunch of three bananas drawn as shapes, lying curved like a smile, stalks joined at the top."""
+    H = int(height)
+    W = int(H * 1.6)
+    b = L.Big(W, H, ss=2)
+    R = W * 0.42
+    k = H * 0.2
+    stalk = (W * 0.9, H * 0.12)
+    for j, (dx, dy) in enumerate(((-0.02, 0.0), (0.0, 0.13), (0.03, 0.26))):
+        cx, cy = W * (0.45 + dx), H * (0.7 + dy) - R
+        X = math.sqrt(R * R - (k / 2) ** 2) * 0.93
+        n = 40
+        outer = [(cx + x, cy + math.sqrt(R * R - x * x)) for x in (-X + 2 * X * i / n for i in range(n + 1))]
+        inner = [(cx + x, cy - k + math.sqrt(R * R - x * x)) for x in (X - 2 * X * i / n for i in range(n + 1))]
+        b.poly(outer + inner, fill="#C99A06")
+        # the fruit inside its darker edge, with a lighter band along its back
+        shrink = [(x, y - H * 0.012) for x, y in outer[2:-2]] + [(x, y + H * 0.012) for x, y in inner[2:-2]]
+        b.poly(shrink, fill="#FFD43B")
+        band = [(x, y - H * 0.03) for x, y in outer[6:-6]] + \
+            [(x, (y + yo) / 2) for (x, y), (_, yo) in zip(inner[6:-6], outer[6:-6][::-1])]
+        b.poly(band, fill="#FFE680")
+        lx, ly = outer[0]
+        b.circle(lx + H * 0.02, ly - k * 0.1, H * 0.028, fill="#5A3E1B")
+        rx, ry = outer[-1]
+        end = (rx - H * 0.02, ry - k * 0.15)
+        b.line([end, ((end[0] + stalk[0]) / 2 + H * 0.02, (end[1] + stalk[1]) / 2), stalk], "#8A6A2F", H * 0.05)
+    b.rrect([stalk[0] - H * 0.05, stalk[1] - H * 0.1, stalk[0] + H * 0.05, stalk[1] + H * 0.02], H * 0.03,
+            fill="#6B5120")
+    return b.result()
+
+
+OWN_DRAWINGS = {"Banana": draw_banana, "Strawberry": draw_strawberry}
+
+
 def big_emoji(ch, height):
     """A glyph scaled far above its bitmap size: Lanczos, then a light unsharp mask so the
     outlines stay firm."""
@@ -271,11 +385,11 @@ def big_emoji(ch, height):
     return rgb
 
 
-def picture(emoji, scene, size):
+def picture(name, emoji, scene, size):
     w, h = size
     img = SCENES[scene](w, h)
     cx, bottom, share = PLACE[scene]
-    subject = big_emoji(emoji, h * share)
+    subject = OWN_DRAWINGS[name](h * share) if name in OWN_DRAWINGS else big_emoji(emoji, h * share)
     if subject.width > w * 0.8:
         subject = subject.resize((int(w * 0.8), int(subject.height * w * 0.8 / subject.width)), Image.LANCZOS)
     x = int(w * cx - subject.width / 2)
@@ -288,6 +402,65 @@ def picture(emoji, scene, size):
     return img.convert("RGB")
 
 
+# ------------------------------------------------------------------------ the content check
+# Every piece must look different when turned, or the child cannot know which way is up and the
+# level may never end. A piece is compared with its three quarter-turns, reduced to CHECK_SIDE
+# pixels a side; the mean difference of the colour channels (0-255) must reach MIN_TURN_DIFFERENCE
+# for the closest of the three. A piece of plain wall or plain sky scores 1-2; the pieces that
+# show a part of the subject or the ground score 10 and more.
+CHECK_SIDE = 48
+MIN_TURN_DIFFERENCE = 6.0
+
+
+def grid_of(size):
+    """Columns and rows the game cuts a picture of this size into."""
+    return (3, 2) if tuple(size) == WIDE else (3, 3)
+
+
+def turn_differences(img, size):
+    """(row, column, difference to the closest quarter-turn) for every piece of a level picture."""
+    cols, rows = grid_of(size)
+    w, h = img.size
+    pw, ph = w // cols, h // rows
+    out = []
+    for r in range(rows):
+        for c in range(cols):
+            piece = img.convert("RGB").crop((c * pw, r * ph, c * pw + pw, r * ph + ph))
+            piece = piece.resize((CHECK_SIDE, CHECK_SIDE), Image.BOX)
+            closest = min(sum(ImageStat.Stat(ImageChops.difference(piece, piece.rotate(angle))).mean) / 3
+                          for angle in (90, 180, 270))
+            out.append((r, c, closest))
+    return out
+
+
+def check_picture(name, img, size):
+    """Problems of one level picture, as lines (empty when it is fine)."""
+    problems = []
+    if tuple(img.size) != tuple(size):
+        problems.append("%s: %dx%d, expected %dx%d" % (name, img.width, img.height, size[0], size[1]))
+        return problems
+    for r, c, d in turn_differences(img, size):
+        if d < MIN_TURN_DIFFERENCE:
+            problems.append("%s: the piece in row %d, column %d looks almost the same turned (%.1f < %.1f)"
+                            % (name, r + 1, c + 1, d, MIN_TURN_DIFFERENCE))
+    return problems
+
+
+def check_committed():
+    problems = []
+    for name, _, _, size in PICTURES:
+        path = os.path.join(OUT, name + ".png")
+        if not os.path.exists(path):
+            problems.append("%s: %s is missing" % (name, path))
+            continue
+        with Image.open(path) as img:
+            problems += check_picture(name, img, size)
+    for line in problems:
+        print("puzzle pictures: " + line, file=sys.stderr)
+    print("puzzle pictures: %d checked, %s" % (len(PICTURES), "%d problems" % len(problems) if problems else "every piece shows which way is up"))
+    return 1 if problems else 0
+
+
 def icon_hint(b):
     """A little framed landscape: "show me the whole picture" without words."""
     b.rrect([14, 24, 114, 104], 14, outline=U.WHITE, width=10)
@@ -298,17 +471,23 @@ def icon_hint(b):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--sheet", help="also write a contact sheet into this folder")
+    ap.add_argument("--check", action="store_true",
+                    help="only check the committed pictures: every piece differs from its quarter-turns")
     args = ap.parse_args()
+    if args.check:
+        return check_committed()
     L.check_env()
     os.makedirs(OUT, exist_ok=True)
     wanted = {name + ".png" for name, _, _, _ in PICTURES}
     for f in os.listdir(OUT):
         if f.endswith(".png") and f not in wanted:
             os.remove(os.path.join(OUT, f))
-    paths = []
+    paths, problems = [], []
     for name, ch, scene, size in PICTURES:
         path = os.path.join(OUT, name + ".png")
-        L.save(picture(ch, scene, size), path)
+        img = picture(name, ch, scene, size)
+        problems += check_picture(name, img, size)
+        L.save(img, path)
         paths.append(path)
     icon = os.path.join(OUT, "ui", "icon_hint.png")
     L.save(U._icon(icon_hint), icon)
@@ -317,7 +496,10 @@ def main():
         os.makedirs(args.sheet, exist_ok=True)
         L.contact_sheet(paths, 6, 240, os.path.join(args.sheet, "puzzle_pictures.png"))
     print("puzzle pictures: %d written to %s" % (len(paths), OUT))
+    for line in problems:
+        print("puzzle pictures: " + line, file=sys.stderr)
+    return 1 if problems else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
