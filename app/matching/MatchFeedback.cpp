@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/tween/tween.h"
+#include "shell/AnswerMark.h"
 
 using namespace slate;
 
@@ -42,17 +43,16 @@ void MatchFeedback::start() {
             if (right) {
                 Play(rightClip);
                 TwoColumnMatch* gm = game.get();
-                for (auto* b2 : {gm->buttonsA[a].get(), gm->buttonsB[b].get()}) {
-                    if (!b2) continue;
-                    // A little hop says "yes!" without moving anything out of its cell.
-                    GameObject& o = b2->gameObject();
-                    Sequence s = Tweens::of(engine()).sequence();
-                    s.append(tween::scaleTo(o, {1.12f, 1.12f, 1}, 0.12f, Ease::OutQuad))
-                        .append(tween::scaleTo(o, {1, 1, 1}, 0.25f, Ease::OutBack));
-                }
+                // A tick and a little hop say "yes!" without moving anything out of its cell;
+                // the tick stays on the pair found.
+                for (auto* b2 : {gm->buttonsA[a].get(), gm->buttonsB[b].get()})
+                    if (b2) shell::showVerdict(b2->gameObject(), shell::Verdict::Right);
                 if (Finished() && !isRoutineRunning(finish_)) finish_ = startRoutine(ShowFinished());
             } else {
                 Play(wrongClip);
+                TwoColumnMatch* gm = game.get();
+                for (auto* b2 : {gm->buttonsA[a].get(), gm->buttonsB[b].get()})
+                    if (b2) shell::showVerdict(b2->gameObject(), shell::Verdict::Wrong, wrongSeconds);
                 if (isRoutineRunning(flash_)) stopRoutine(flash_);
                 flash_ = startRoutine(FlashWrong(a, b));
             }
@@ -65,6 +65,10 @@ void MatchFeedback::start() {
             if (isRoutineRunning(finish_)) stopRoutine(finish_);
             wrongA_ = wrongB_ = -1;
             if (auto* p = finishedPanel.get()) p->setActive(false);
+            if (TwoColumnMatch* gm = game.get())
+                for (auto* column : {&gm->buttonsA, &gm->buttonsB})
+                    for (auto& b2 : *column)
+                        if (b2) shell::clearVerdict(b2->gameObject());
             Repaint();
         },
         lifetime());

@@ -1,8 +1,8 @@
 #pragma once
 // What a child sees and hears around a two-column game (the game itself marks nothing): the
-// pending choice is highlighted, a wrong pair flashes softly with a gentle sound, a right pair
-// turns green with a cheerful one, and once every pair is found a "well done" panel offers to
-// play again (which starts the game again with new shuffles). Colours are set on each
+// pending choice is highlighted, a wrong pair flashes softly with a gentle sound, a cross and a
+// shake, a right pair turns green with a cheerful one, a tick and a hop, and once every pair is found a "well
+// done" panel offers to play again (which starts the game again with new shuffles). Colours are set on each
 // button's target graphic; its tint (pressed, disabled) still multiplies them.
 #include "matching/TwoColumnMatch.h"
 

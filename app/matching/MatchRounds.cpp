@@ -4,10 +4,15 @@
 #include "engine/core/log.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tween.h"
+#include "shell/AnswerMark.h"
 
 #include <cmath>
 
 using namespace slate;
+
+namespace {
+constexpr float kWrongMarkSeconds = 0.7f; // a wrong line's cross, a little past its wobble
+} // namespace
 
 void MatchRounds::reflect(TypeBuilder<MatchRounds>& t) {
     t.field("rounds", &MatchRounds::rounds);
@@ -70,10 +75,14 @@ void MatchRounds::OnDrop(ObjectMatchingGame* picture, bool right) {
     if (!right) {
         Play(wrongClip);
         Wobble(picture->gameObject());
+        // The wobble and the hop below are this screen's own motions: only the marks are added.
+        shell::showVerdict(picture->gameObject(), shell::Verdict::Wrong, kWrongMarkSeconds, false);
         return;
     }
     Play(rightClip);
     Reveal(picture);
+    if (ObjectMatchForm* form = picture->MatchedForm())
+        shell::showVerdict(form->gameObject(), shell::Verdict::Right, 0, false);
     if (OpenInRound(current_) == 0 && !isRoutineRunning(next_)) next_ = startRoutine(NextRound());
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/scene.h"
 #include "engine/record/learning_record.h"
 #include "engine/ui/event_system.h"
+#include "shell/AnswerMark.h"
 
 #include <algorithm>
 #include <regex>
@@ -27,6 +28,7 @@ void GameController::reflect(TypeBuilder<GameController>& t) {
 }
 
 namespace {
+constexpr float kMarkSeconds = 0.8f; // a found pair's tick, after the cards have gone
 void show(GameObject* obj, bool shown) {
     if (obj) obj->setActive(shown);
 }
@@ -265,6 +267,8 @@ Routine GameController::CheckIfThePuzzlesMatch() {
             if (auto* b = card(i)) {
                 b->setInteractable(false);
                 if (auto* img = imageOf(b)) img->setColor(Color{0, 0, 0, 0});
+                // The pair clears at once; its tick hops where the cards were a moment longer.
+                shell::showVerdict(b->gameObject(), shell::Verdict::Right, kMarkSeconds);
             }
         }
         playAtOrigin(engine(), correctMatchClip);
@@ -272,10 +276,14 @@ Routine GameController::CheckIfThePuzzlesMatch() {
         UpdateScore();
         CheckIfTheGameIsFinished();
     } else {
+        for (int i : {firstGuessIndex, secondGuessIndex})
+            if (auto* b = card(i)) shell::showVerdict(b->gameObject(), shell::Verdict::Wrong);
         co_await WaitSeconds{0.5f};
         playAtOrigin(engine(), incorrectMatchClip);
         ShowPicture(firstGuessIndex, bgImage);
         ShowPicture(secondGuessIndex, bgImage);
+        for (int i : {firstGuessIndex, secondGuessIndex})
+            if (auto* b = card(i)) shell::clearVerdict(b->gameObject());
     }
     firstGuess = false;
     secondGuess = false;

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/record/learning_record.h"
+#include "shell/AnswerMark.h"
 
 #include <algorithm>
 
@@ -185,6 +186,7 @@ void GameManager::ShowQuestion() {
         if (!b) continue;
         setShown(b, false);
         SetButtonColor(b, Color{1, 1, 1, 1});
+        shell::clearVerdict(b->gameObject());
     }
     shown_.clear();
 
@@ -254,6 +256,7 @@ void GameManager::OnCorrectAnswer(ui::Button* button) {
     UpdateScoreUI();
     if (questionAudio) questionAudio->playOneShot(correctAudioClip);
     SetButtonColor(button, Color{0, 1, 0, 1});
+    shell::showVerdict(button->gameObject(), shell::Verdict::Right);
     setShown(nextButton, true);
     correctAnswered = true;
 }
@@ -262,6 +265,7 @@ void GameManager::OnWrongAnswer(ui::Button* button) {
     if (correctAnswered) return;
     if (questionAudio) questionAudio->playOneShot(wrongAudioClip);
     SetButtonColor(button, Color{1, 0, 0, 1});
+    shell::showVerdict(button->gameObject(), shell::Verdict::Wrong);
     wrongTapped_ = true;
 }
 

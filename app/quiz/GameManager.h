@@ -1,8 +1,9 @@
 #pragma once
 // The quiz controller: one question at a time (text, picture, clip) with answer buttons. A
-// right answer turns green, scores and reveals the next button; a wrong one turns red and
-// plays the wrong sound. After the last question of a level the end panel offers restart
-// and, when there is one, the next level. The game is picked at random at scene start.
+// right answer turns green, gets a tick and a hop, scores and reveals the next button; a wrong
+// one turns red, gets a cross and a shake, and plays the wrong sound. After the last question of a level the
+// end panel offers restart and, when there is one, the next level. The game is picked at random at scene
+// start.
 #include "quiz/QuizData.h"
 
 #include "engine/audio/audio.h"
