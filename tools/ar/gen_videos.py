@@ -38,7 +38,7 @@ CARD_W = gen_cards.CARD[0] / gen_cards.MARKER
 CARD_H = gen_cards.CARD[1] / gen_cards.MARKER
 # Marker centre inside the card picture, in card pixels.
 MARKER_CX = gen_cards.CARD[0] / 2
-MARKER_CY = 128 + gen_cards.MARKER / 2
+MARKER_CY = gen_cards.MARKER_TOP + gen_cards.MARKER / 2
 
 VIDEOS = {
     "nursery": ("Duck", "Pig"),
