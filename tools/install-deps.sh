@@ -14,6 +14,7 @@ packages=(
   python3 python3-pil python3-cairo hershey-fonts-data
   clang libclang-rt-14-dev clang-format
   libopencv-dev libopencv-contrib-dev libtinygltf-dev python3-opencv python3-numpy
+  libcairo2-dev libharfbuzz-dev libfreetype-dev poppler-utils
 )
 
 missing=()

@@ -7,8 +7,12 @@
 #include "engine/ui/selectable.h"
 #include "progress/ChildrenEditor.h"
 #include "progress/Profiles.h"
+#include "progress/Report.h"
 
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <sys/stat.h>
 
 using namespace slate;
 
@@ -184,6 +188,128 @@ void ProgressView::OpenItem(const std::string& item) {
     engine().loadScene(tracingScene);
 }
 
+void ProgressView::SaveReport() {
+    auto* r = progress::recordOf(engine());
+    auto* status = reportStatus.get();
+    if (!r || r->children().empty()) return;
+#if !SLATE_HAS_REPORT
+    if (status)
+        status->setText(tr(engine(), "progress.report_failed", tr(engine(), "progress.report_unavailable")));
+    return;
+#else
+    // The child shown comes first: its page is the picture a grown-up sends on.
+    std::vector<std::pair<std::int64_t, std::string>> kids;
+    int position = 0;
+    for (const auto& c : r->children()) {
+        auto entry = std::make_pair(c.id, progress::shownName(engine(), c, position++));
+        if (c.id == child_)
+            kids.insert(kids.begin(), entry);
+        else
+            kids.push_back(entry);
+    }
+    const std::int64_t now = r->wallClock();
+    if (status) status->setText(tr(engine(), "progress.report_making"));
+    std::weak_ptr<void> alive = lifetime();
+    std::vector<std::int64_t> ids;
+    for (auto& k : kids)
+        ids.push_back(k.first);
+    r->run<std::vector<progress::ProgressData>>(
+        [ids, now](record::RecordStore& s) {
+            std::vector<progress::ProgressData> all;
+            for (auto id : ids)
+                all.push_back(progress::queryProgress(s, id, now));
+            return all;
+        },
+        [this, alive, kids, now](const storage::Outcome<std::vector<progress::ProgressData>>& o) {
+            if (alive.expired()) return;
+            if (!o.ok()) {
+                if (auto* l = reportStatus.get())
+                    l->setText(tr(engine(), "progress.report_failed", o.error ? o.error->what() : ""));
+                return;
+            }
+            writeReport(kids, *o.value, now);
+        },
+        alive);
+#endif
+}
+
+void ProgressView::writeReport(const std::vector<std::pair<std::int64_t, std::string>>& kids,
+                               const std::vector<progress::ProgressData>& data, std::int64_t now) {
+#if SLATE_HAS_REPORT
+    Engine& e = engine();
+    progress::ReportTexts t;
+    t.title = tr(e, "report.title");
+    t.items = tr(e, "progress.items");
+    t.notTried = tr(e, "report.not_tried");
+    t.practising = tr(e, "report.practising");
+    t.canDo = tr(e, "report.can_do");
+    t.minutes = tr(e, "progress.minutes");
+    t.practiseNext = tr(e, "progress.practise_next");
+    t.difficult = tr(e, "report.difficult");
+    t.none = tr(e, "progress.no_misses");
+    t.totals = tr(e, "progress.totals");
+    t.footer = tr(e, "report.footer");
+    const int today = record::RecordStore::dayOf(now);
+    char date[16];
+    std::snprintf(date, sizeof date, "%02d/%02d/%04d", today % 100, today / 100 % 100, today / 10000);
+    std::vector<progress::ReportPage> pages;
+    for (std::size_t i = 0; i < kids.size() && i < data.size(); ++i) {
+        progress::ReportPage p;
+        p.name = kids[i].second;
+        p.date = date;
+        p.data = data[i];
+        for (const auto& m : p.data.quizMisses)
+            p.difficult.push_back(tr(e, "progress.missed", m.item, m.wrong));
+        // Tracing items restarted most, not yet learnt.
+        std::vector<const progress::ItemProgress*> hard;
+        for (const auto& it : p.data.items)
+            if (it.restarts > 0 && it.state != progress::ItemState::CanDo) hard.push_back(&it);
+        std::stable_sort(hard.begin(), hard.end(),
+                         [](auto* a, auto* b) { return a->restarts > b->restarts; });
+        for (std::size_t h = 0; h < hard.size() && h < 5; ++h)
+            p.difficult.push_back(
+                tr(e, "report.restarts", progress::itemText(hard[h]->item), hard[h]->restarts));
+        for (const auto& a : p.data.totals)
+            p.totals.push_back(tr(e, "progress.total", tr(e, "activity." + a.activity), a.played, a.best,
+                                  minutesText(a.seconds)));
+        pages.push_back(std::move(p));
+    }
+    // A name of its own for the day, without the children's names (the folder can be listed).
+    const std::filesystem::path dir = e.dataDir() / "reports";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    ::chmod(dir.c_str(), 0700);
+    progress::ReportFiles files{dir / ("progress-report-" + std::to_string(today) + ".pdf"),
+                                dir / ("progress-report-" + std::to_string(today) + ".png")};
+    const std::filesystem::path fonts = e.contentPath("fonts");
+    auto* r = progress::recordOf(e);
+    if (!r) return;
+    std::weak_ptr<void> alive = lifetime();
+    // Drawing takes a while: on the worker, like the record's reading.
+    r->run<std::string>(
+        [files, pages, t, fonts](record::RecordStore&) {
+            return progress::writeReport(files, pages, t, fonts);
+        },
+        [this, alive, files](const storage::Outcome<std::string>& o) {
+            if (alive.expired()) return;
+            const std::string error = o.ok() ? *o.value : (o.error ? o.error->what() : "");
+            auto* l = reportStatus.get();
+            if (!error.empty()) {
+                if (l) l->setText(tr(engine(), "progress.report_failed", error));
+                return;
+            }
+            savedReport_ = files.pdf.string();
+            if (l) l->setText(tr(engine(), "progress.report_saved", files.pdf.filename().string()));
+            engine().openURL("file://" + files.pdf.string());
+        },
+        alive);
+#else
+    (void)kids;
+    (void)data;
+    (void)now;
+#endif
+}
+
 void ProgressView::reflect(TypeBuilder<ProgressView>& t) {
     t.field("childName", &ProgressView::childName);
     t.field("itemGrid", &ProgressView::itemGrid);
@@ -193,5 +319,7 @@ void ProgressView::reflect(TypeBuilder<ProgressView>& t) {
     t.field("quizMisses", &ProgressView::quizMisses);
     t.field("totals", &ProgressView::totals);
     t.field("practiseButtons", &ProgressView::practiseButtons);
+    t.field("reportStatus", &ProgressView::reportStatus);
+    t.method("SaveReport", &ProgressView::SaveReport);
     t.field("tracingScene", &ProgressView::tracingScene);
 }

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class ProgressView : public slate::Component {
   public:
@@ -24,6 +26,7 @@ class ProgressView : public slate::Component {
     slate::Handle<slate::ui::Label> quizMisses;
     slate::Handle<slate::ui::Label> totals;
     slate::Handle<slate::GameObject> practiseButtons; // five buttons with a "Caption" each
+    slate::Handle<slate::ui::Label> reportStatus;     // where the saved report went, or why not
     std::string tracingScene = "Alphabet Tracing MainGame";
 
     void start() override;
@@ -32,6 +35,11 @@ class ProgressView : public slate::Component {
 
     // Shows the item's history under the grid (index into tracingItems()).
     void ShowItem(int index);
+    // Saves the report of every child on the device (the one shown first) as a PDF and a PNG of
+    // its first page in the data folder's reports/, and opens it with the system's viewer.
+    void SaveReport();
+    // Where the last report went ("" until one was saved).
+    const std::string& savedReport() const { return savedReport_; }
     // Opens tracing on the item ("capital:A", "small:b", "number:7").
     void OpenItem(const std::string& item);
     const std::optional<progress::ProgressData>& data() const { return data_; }
@@ -40,7 +48,10 @@ class ProgressView : public slate::Component {
   private:
     void load();
     void show();
+    void writeReport(const std::vector<std::pair<std::int64_t, std::string>>& kids,
+                     const std::vector<progress::ProgressData>& data, std::int64_t now);
     std::optional<progress::ProgressData> data_;
     std::int64_t child_ = 0;
     bool pointerWasDown_ = false;
+    std::string savedReport_;
 };

@@ -165,6 +165,10 @@ def progress(screen) -> dict:
         text_block("QuizMisses", 130),
         heading("TotalsHeading", M("progress.totals")),
         text_block("Totals", 420),
+        block("Report", 130, children=[sl.grown_ups(sl.text_button(
+            "SaveReport", M("progress.save_report"), binding("Viewer", "ProgressView", "SaveReport"),
+            sl.rect((0, 0), (0, 1), (0, 0), (620, 0), (0, 0.5)), color=sl.BUTTON_COLORS["green"], size=52, width=620))]),
+        text_block("ReportStatus", 120, size=36),
     ]
     page = sl.scroll_view("Page", parts, sl.stretch(left=40, right=40, top=sl.CONTENT_TOP, bottom=40),
                           color="#FFFFFFD8")
@@ -172,5 +176,6 @@ def progress(screen) -> dict:
     viewer = obj("Viewer", [comp("ProgressView", childName=f"{view}/ChildName", itemGrid=f"{view}/Grid",
                                  itemHistory=f"{view}/History", minutesChart=f"{view}/Minutes",
                                  learntChart=f"{view}/Learnt", quizMisses=f"{view}/QuizMisses",
-                                 totals=f"{view}/Totals", practiseButtons=f"{view}/Practise")])
+                                 totals=f"{view}/Totals", practiseButtons=f"{view}/Practise",
+                                 reportStatus=f"{view}/ReportStatus")])
     return screen(PROGRESS, M("progress.title"), [page], bg="sky", fallback=CHILDREN, extra_roots=[viewer])
