@@ -1,5 +1,7 @@
 #include "shell/SpokenLine.h"
 
+#include "shell/SpokenInstruction.h"
+
 #include "engine/core/log.h"
 #include "engine/core/messages.h"
 
@@ -26,6 +28,9 @@ void SpokenLine::onDisable() {
 
 Routine SpokenLine::SayWhenShown() {
     co_await WaitSeconds{delay};
+    // A panel opened while the screen still says what to do waits for it instead of talking over it.
+    Engine* e = &engine();
+    co_await WaitUntil{[e] { return !SpokenInstruction::busyIn(*e); }};
     Speak();
 }
 

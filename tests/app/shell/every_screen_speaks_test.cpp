@@ -110,8 +110,11 @@ TEST(ChildPanels, SayTheirLineInTheScreensLanguageWhenShownAndCarryAPicture) {
         MenuNavigationState::PreviousMenu(scene == "Alphabet Tracing MainGame" ? "capital" : "choice");
         f.prefs().setInt("SelectedLetterIndex", 0);
         ASSERT_TRUE(f.load(scene));
-        f.seconds(0.5);
         auto* instruction = f.engine().findObjectOfType<SpokenInstruction>();
+        // Panels wait for the screen's instruction; these are shown once it has been said.
+        f.steps(2);
+        for (int i = 0; i < 1200 && SpokenInstruction::busyIn(f.engine()); ++i)
+            f.step();
         for (auto* line : f.scene().findObjectsOfType<SpokenLine>(true)) {
             slate::GameObject& panel = line->gameObject();
             std::string path = panel.name();

@@ -6,6 +6,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/messages.h"
 #include "shell/SpokenInstruction.h"
+#include "shell/SpokenLine.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,50 @@ TEST(SpokenInstruction, AScreenWithoutOneIsNeverBusy) {
     w.scene("Plain", {object("Nothing")});
     w.boot();
     EXPECT_FALSE(SpokenInstruction::busyIn(w.engine()));
+}
+
+// A panel's line: said each time the panel shows, in the screen's language, after the screen's
+// instruction when that is still being said, and cut off when the panel goes.
+TEST(SpokenLine, IsSaidWhenThePanelShowsAfterTheInstructionAndStopsWhenItHides) {
+    const char* kLineEn = "audio/voice/panels/en/puzzle_won.ogg";
+    const char* kLineHi = "audio/voice/panels/hi/puzzle_won.ogg";
+    for (const char* language : {"en", "hi"}) {
+        SCOPED_TRACE(language);
+        InstructionWorld w;
+        w.useContent(kLineEn);
+        w.useContent(kLineHi);
+        json panel =
+            object("Panel", {component("AudioSource"), component("SpokenLine", {{"english", kLineEn},
+                                                                                {"hindi", kLineHi},
+                                                                                {"language", language},
+                                                                                {"source", "."},
+                                                                                {"delay", 0.2}})});
+        panel["active"] = false;
+        w.scene("Game", {instructionObject(language), panel});
+        w.boot();
+        const char* said = std::string(language) == "hi" ? kLineHi : kLineEn;
+        auto* line = w.engine().findObjectOfType<SpokenLine>(true);
+        ASSERT_NE(line, nullptr);
+        w.frames(30);
+        EXPECT_EQ(w.audio().requestCount(said), 0) << "a hidden panel says nothing";
+        // Shown while the instruction is about to be said: the line comes after it.
+        line->gameObject().setActive(true);
+        w.frames(60);
+        ASSERT_TRUE(w.instruction()->busy());
+        EXPECT_EQ(w.audio().requestCount(said), 0) << "talked over the instruction";
+        for (int i = 0; i < 1200 && w.instruction()->busy(); ++i)
+            w.frames(1);
+        w.frames(2);
+        EXPECT_EQ(w.audio().requestCount(said), 1);
+        EXPECT_TRUE(line->busy());
+        // Hidden mid-line: it stops; shown again: said again.
+        line->gameObject().setActive(false);
+        w.frames(1);
+        EXPECT_FALSE(line->busy());
+        line->gameObject().setActive(true);
+        w.frames(30);
+        EXPECT_EQ(w.audio().requestCount(said), 2);
+    }
 }
 
 } // namespace
