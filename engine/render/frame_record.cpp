@@ -1,7 +1,6 @@
 #include "engine/render/frame_record.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -109,9 +108,16 @@ template <class T> struct IsSequence : std::false_type {};
 template <class T> struct IsSequence<std::vector<T>> : std::true_type {};
 template <class T, size_t N> struct IsSequence<std::array<T, N>> : std::true_type {};
 
+// The page's libc++ 13 has no std::bit_cast; memcpy says the same and compiles to one load.
+inline uint32_t floatBits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
 template <class T> bool sameBits(const T& a, const T& b) {
     if constexpr (std::is_same_v<T, float>) {
-        return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+        return floatBits(a) == floatBits(b);
     } else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_pointer_v<T> ||
                          std::is_same_v<T, std::string>) {
         return a == b;
