@@ -87,5 +87,10 @@ endfunction()
 # hand over to each other by returning the next coroutine, which WebAssembly does as a tail
 # call. Clang 14 finds the coroutine names through the shim in engine/core/coroutine.h and
 # says so on every coroutine; that is the shim working, not news.
-add_compile_options(-fexceptions -mtail-call -Wno-deprecated-experimental-coroutine)
+# Only those required tail calls are made: LLVM 14 also turns an ordinary call in return
+# position into one, and when that call takes a struct by value (a Vec3) the copy sits in the
+# caller's stack frame, which the tail call has already given back, so the callee reads what
+# its own frame wrote there (tween::scaleTo(icon, {1, 1, 1}, ...) grew match-three's new tiles
+# to a scale of 0). -fno-optimize-sibling-calls leaves the coroutines' own hand-overs alone.
+add_compile_options(-fexceptions -mtail-call -fno-optimize-sibling-calls -Wno-deprecated-experimental-coroutine)
 add_link_options(-mtail-call)
