@@ -200,6 +200,16 @@ std::optional<Key> mapKey(SDL_Keycode k) {
 
 // Window events -> Input. Touch events come as touches; SDL's mouse copies of them are dropped
 // so one finger is not seen twice.
+// A window with more pixels than its size (a page at the screen's pixel density) reports the
+// mouse in its own units: scaled to the drawing surface's pixels, where everything is laid out.
+Vec2 windowToPixels(Uint32 windowId, int x, int y, const render::Renderer& renderer) {
+    int ww = 0, wh = 0;
+    if (SDL_Window* w = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(w, &ww, &wh);
+    float sx = ww > 0 ? float(renderer.screenWidth()) / float(ww) : 1.f;
+    float sy = wh > 0 ? float(renderer.screenHeight()) / float(wh) : 1.f;
+    return {float(x) * sx, float(renderer.screenHeight()) - float(y) * sy};
+}
+
 void pumpEvents(Engine& engine, Input& input, render::Renderer& renderer) {
     SDL_Event e;
     const float h = static_cast<float>(renderer.screenHeight());
@@ -221,15 +231,15 @@ void pumpEvents(Engine& engine, Input& input, render::Renderer& renderer) {
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID)
-                input.mouseMove({float(e.motion.x), h - float(e.motion.y)});
+                input.mouseMove(windowToPixels(e.motion.windowID, e.motion.x, e.motion.y, renderer));
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                input.mouseButtonDown({float(e.button.x), h - float(e.button.y)});
+                input.mouseButtonDown(windowToPixels(e.button.windowID, e.button.x, e.button.y, renderer));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                input.mouseButtonUp({float(e.button.x), h - float(e.button.y)});
+                input.mouseButtonUp(windowToPixels(e.button.windowID, e.button.x, e.button.y, renderer));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:

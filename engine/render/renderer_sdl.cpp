@@ -49,6 +49,12 @@ class SdlRenderer : public Renderer {
             video_ = true;
             Uint32 flags = headless_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
             if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+#ifdef __EMSCRIPTEN__
+            // The page's canvas gets the screen's pixels, not the page's CSS ones (a phone's 2-3x):
+            // the window keeps the CSS size, the drawing surface is that times the pixel ratio
+            // (held to 3 by the page), and everything is laid out and drawn at the surface's size.
+            flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
             window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                        flags);
             if (window_) {
@@ -88,11 +94,21 @@ class SdlRenderer : public Renderer {
         return true;
     }
 
-    int screenWidth() const override { return w_; }
-    int screenHeight() const override { return h_; }
-    bool windowed() const override { return !headless_; }
-    Painter& painter() override { return *painter_; }
-    void setContentDir(const std::string& dir) override { painter_->setContentDir(dir); }
+    int screenWidth() const override {
+        return w_;
+    }
+    int screenHeight() const override {
+        return h_;
+    }
+    bool windowed() const override {
+        return !headless_;
+    }
+    Painter& painter() override {
+        return *painter_;
+    }
+    void setContentDir(const std::string& dir) override {
+        painter_->setContentDir(dir);
+    }
 
     void handleResize(int w, int h) override {
         w = std::max(1, w), h = std::max(1, h);
@@ -145,11 +161,21 @@ class SdlRenderer : public Renderer {
     }
 
   protected:
-    void refreshSize() override { readSize(); }
-    bool keepsPixels() const override { return true; }
-    bool painterSettled() override { return !painter_->drewProvisionally(); }
-    void frameKept() override { painter_->keptFrame(); }
-    void sceneChanged() override { painter_->sceneChanged(); }
+    void refreshSize() override {
+        readSize();
+    }
+    bool keepsPixels() const override {
+        return true;
+    }
+    bool painterSettled() override {
+        return !painter_->drewProvisionally();
+    }
+    void frameKept() override {
+        painter_->keptFrame();
+    }
+    void sceneChanged() override {
+        painter_->sceneChanged();
+    }
     void startDrawing() override {
         readSize();
         if (useFrameTarget_) {

@@ -173,8 +173,12 @@ def main():
     # Installing keeps what the first screen needs; the activities' packages are kept as the
     # page fetches them.
     later = {v["file"] for k, v in packages.items() if k != "core"}
+    # The page writes the packages it fetched into the worker's cache, so it is told its name.
+    cache = "slate-" + digest.hexdigest()[:16]
+    with (page / "packages.js").open("a") as index:
+        index.write(f"slatePackages.cache = {json.dumps(cache)};\n")
     worker = (WEB / "sw.js").read_text()
-    worker = (worker.replace("@VERSION@", digest.hexdigest()[:16])
+    worker = (worker.replace("'slate-@VERSION@'", json.dumps(cache))
               .replace("@FILES@", json.dumps(["./"] + [f for f in files if f not in later]))
               .replace("@LATER@", json.dumps(sorted(later))))
     (page / "sw.js").write_text(worker)

@@ -8,16 +8,19 @@ a tap tries again); a phone keyboard types, deletes, moves the caret and closes 
 the app's requests through the browser's fetch answer and fail as they should; the page and an
 activity open offline once visited. Prints the page's load figures (more with --measure).
 
-usage: browser_test.py PAGE_DIR DESKTOP_SLATE [--measure]   (exit 0 pass, 1 fail)"""
+usage: browser_test.py PAGE_DIR DESKTOP_SLATE [--measure] [--profiles=N]   (exit 0 pass, 1 fail;
+       N fresh profiles visit once, then open every activity offline: 2 unless told)"""
 import base64
 import io
 import json
+import re
 import socket
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+import urllib.parse
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
@@ -145,7 +148,8 @@ def tap_object(browser, path, timeout=15):
 
 
 def scene(browser):
-    return browser.evaluate("window.Module && Module._slate_scene_name ? Module.slateScene() : ''")
+    # The program's exports exist before it runs: asked that early, there is no scene yet.
+    return browser.evaluate("(function() { try { return Module.slateScene(); } catch (e) { return ''; } })()")
 
 
 def wait_scene(browser, name, timeout=30):
@@ -170,12 +174,32 @@ def shown(browser, path):
     return bool(r and r.get("active"))
 
 
+GATE = "AdultGate/Card"
+DIGIT_WORDS = {w: i for i, w in enumerate(["zero", "one", "two", "three", "four", "five", "six", "seven", "eight",
+                                           "nine"])}
+
+
+def answer_gate(browser):
+    """Answers the grown-ups' gate as a grown-up would: taps the digits its question names."""
+    question = (find(browser, GATE + "/Question") or {}).get("text", "")
+    digits = [DIGIT_WORDS[w] for w in re.findall(r"[a-z]+", question.lower()) if w in DIGIT_WORDS]
+    if len(digits) != 3:
+        raise cdp.BrowserError(f"the gate's question names no three digits: {question!r}")
+    for d in digits:
+        tap_object(browser, f"{GATE}/Digits/Digit{d}")
+        time.sleep(0.2)
+
+
 def tap_until(browser, path, done, what, tries=4):
-    """Taps `path` until `done()` holds. A screen still sliding in lets touches through only once
-    it has arrived, so a tap that came too early is simply made again."""
+    """Taps `path` until `done()` holds, answering the grown-ups' gate if the tap opens it. A
+    screen still sliding in lets touches through only once it has arrived, so a tap that came
+    too early is simply made again."""
     for _ in range(tries):
         tap_object(browser, path)
         try:
+            browser.wait_for(lambda: done() or shown(browser, GATE), 6, what)
+            if not done() and shown(browser, GATE):
+                answer_gate(browser)
             browser.wait_for(done, 6, what)
             return
         except cdp.BrowserError:
@@ -183,9 +207,8 @@ def tap_until(browser, path, done, what, tries=4):
     raise cdp.BrowserError(f"tapping {path} never led to {what}")
 
 
-def compare(desktop_png, web_png, tolerance=TOLERANCE):
-    a = Image.open(desktop_png).convert("RGB")
-    b = Image.open(io.BytesIO(web_png)).convert("RGB")
+def compare(a, b, tolerance=TOLERANCE):
+    """Two pictures (PIL, RGB) side by side: (within tolerance, how)."""
     if a.size != b.size:
         return False, f"sizes differ: {a.size} vs {b.size}"
     diff = ImageChops.difference(a, b).convert("L")
@@ -197,24 +220,64 @@ def compare(desktop_png, web_png, tolerance=TOLERANCE):
     return ok, f"{within * 100:.2f}% of pixels within {tolerance['pixel']}/255, mean difference {mean:.2f}/255"
 
 
-def same_frames(browser, base, desktop, work, name, tolerance, frames=90, dt="0.0166667"):
-    """Runs `name` for the same fixed frames on the desktop (headless) and in the page; compares
-    the last pictures."""
+def same_frames(browser, base, desktop, work, name, tolerance, frames=90, dt="0.0166667", seed=7, script=None):
+    """Runs `name` for the same fixed frames on the desktop (headless) and in the page, with the
+    same scripted input if one is given; compares the last pictures. Returns (ok, how, desktop
+    picture, page picture)."""
     shot = work / f"desktop-{name}.png"
+    extra, query = [], ""
+    if script is not None:
+        (work / f"{name}-script.txt").write_text(script)
+        extra = ["--input-script", str(work / f"{name}-script.txt")]
+        query = "&input-script=" + urllib.parse.quote(script)
     subprocess.run([str(desktop), "--headless", "--scene", name, "--size", f"{W}x{H}", "--frames", str(frames),
-                    "--fixed-dt", dt, "--seed", "7", "--data-dir", str(work / "desktop-data"), "--screenshot",
-                    str(shot)], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
-    browser.navigate(base + f"?scene={name}&size={W}x{H}&frames={frames}&fixed-dt={dt}&seed=7"
-                     "&screenshot=/tmp/web.png")
+                    "--fixed-dt", dt, "--seed", str(seed), "--data-dir", str(work / "desktop-data"), "--screenshot",
+                    str(shot), *extra], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+    browser.navigate(base + f"?scene={urllib.parse.quote(name)}&size={W}x{H}&frames={frames}&fixed-dt={dt}&seed={seed}"
+                     f"&screenshot=/tmp/web.png{query}")
     browser.wait_for(lambda: browser.evaluate("window.slateEndedCode !== undefined"), 90, f"the fixed run of {name}")
     web_png = base64.b64decode(browser.evaluate("Module.slateReadFile('/tmp/web.png')"))
     (work / f"web-{name}.png").write_bytes(web_png)
-    return compare(shot, web_png, tolerance)
+    desktop_picture = Image.open(shot).convert("RGB")
+    web_picture = Image.open(io.BytesIO(web_png)).convert("RGB")
+    return (*compare(desktop_picture, web_picture, tolerance), desktop_picture, web_picture)
+
+
+def object_rects(browser, base, scene_name, paths):
+    """Where the objects lie on the scene's screen at the test's size ({path: (x, y, w, h)})."""
+    browser.navigate(base + f"?scene={urllib.parse.quote(scene_name)}&size={W}x{H}")
+    wait_scene(browser, scene_name, 60)
+    out = {}
+    for path in paths:
+        r = browser.wait_for(lambda: (lambda r: r if r and "x" in r else None)(find(browser, path)), 10, path)
+        out[path] = (r["x"], r["y"], r["w"], r["h"])
+    return out
+
+
+def differing_regions(desktop_picture, web_picture, rects, tolerance):
+    """The regions whose crops of the two pictures differ beyond `tolerance`: a whole-screen share
+    hides a few cells drawn wrong."""
+    bad = []
+    for path, (x, y, w, h) in rects.items():
+        box = tuple(round(v) for v in (x, y, x + w, y + h))
+        ok, how = compare(desktop_picture.crop(box), web_picture.crop(box), tolerance)
+        if not ok:
+            bad.append(f"{path} ({how})")
+    return bad
+
+
+# Match three with seed 5: two neighbour taps line up three stars, whose cells refill, and the
+# refill brings a line of moons that clears and refills in turn.
+MATCH_SCRIPT = "wait 60\ntap 88 305\nwait 5\ntap 134 305\nwait 120\n"
+BOARD_CELLS = [f"Canvas/Field/BoardFrame/Rows/Row{r}/Tile{c}" for r in range(7) for c in range(7)]
+# One cell: its icon's edges are a larger share of it than of the screen.
+CELL_TOLERANCE = {**TOLERANCE, "share": 0.95}
 
 
 def main():
     page, desktop = Path(sys.argv[1]), Path(sys.argv[2])
     measure = "--measure" in sys.argv
+    profiles = int(next((a.split("=", 1)[1] for a in sys.argv if a.startswith("--profiles=")), "2"))
     server = serve.make_server(str(page), 0, quiet=True, handler=Server)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     base = f"http://127.0.0.1:{server.server_address[1]}/"
@@ -227,8 +290,19 @@ def main():
         #    3D scene, which in the page (no camera) shows its models with the note, as on a
         #    computer without a camera.
         for name, tolerance in (("Start", TOLERANCE), ("NurseryAR", TOLERANCE_3D)):
-            ok, how = same_frames(browser, base, desktop, work, name, tolerance)
+            ok, how, _, _ = same_frames(browser, base, desktop, work, name, tolerance)
             check(ok, f"the {name} screen matches the desktop's headless picture ({how}; pictures in {work})")
+        # Match three played by the same taps: every cell of the board shows what the desktop's does
+        # (a cleared cell that stays empty is a few percent of the screen, so each cell is compared).
+        cells = object_rects(browser, base, "MatchJumble", BOARD_CELLS)
+        ok, how, desktop_picture, web_picture = same_frames(browser, base, desktop, work, "MatchJumble", TOLERANCE,
+                                                            frames=200, seed=5, script=MATCH_SCRIPT)
+        bad = differing_regions(desktop_picture, web_picture, cells, CELL_TOLERANCE)
+        check(ok and not bad, f"match three refills after two taps as on the desktop ({how}"
+              + (f"; cells that differ: {', '.join(bad[:5])}" if bad else "; every cell alike") + f"; pictures in {work})")
+        check(any("Matched 3x Star." in line for line in browser.console)
+              and any("Matched 3x Moon." in line for line in browser.console),
+              "the taps line up three stars and the refill's moons clear in turn")
         browser.navigate(base + "?scene=NurseryAR")
         browser.wait_console("Scene loaded: NurseryAR", 60)
         no_camera = "No camera: the 3D scenes show their models without one."
@@ -242,6 +316,10 @@ def main():
         # 2. A first visit: the start scene, then the onboarding by touch into the class screen.
         #    The tracing content cannot be had for now (see 4).
         Server.refused.add("content-tracing.data")
+        # The pages before were still fetching ahead and keeping packages: they go first, or a
+        # package they kept lands in the cache just cleared.
+        browser.navigate("about:blank")
+        time.sleep(0.5)
         browser.send("Storage.clearDataForOrigin", {"origin": base.rstrip("/"),
                                                     "storageTypes": "indexeddb,cache_storage,service_workers"})
         started = time.monotonic()
@@ -345,8 +423,8 @@ def main():
         browser.wait_for(lambda: browser.evaluate(
             "navigator.serviceWorker.getRegistration().then(r => !!(r && r.active && r.active.state === 'activated'))"),
             60, "the service worker to hold the page")
-        browser.wait_for(lambda: all(v == "mounted" for v in browser.evaluate("Module.slateContentState()").values()),
-                         60, "every content package fetched ahead")
+        browser.wait_for(lambda: browser.evaluate("Module.slateOfflineReady === true"), 60,
+                         "the page ready offline (every content package fetched ahead and kept)")
         server.shutdown()
         server.server_close()
         browser.reload()
@@ -362,11 +440,113 @@ def main():
             finally:
                 server_again.shutdown()
                 server_again.server_close()
+    except cdp.BrowserError:
+        # What the page showed and said when it got stuck, for whoever reads the failure.
+        try:
+            shot = base64.b64decode(browser.send("Page.captureScreenshot", {"format": "png"})["data"])
+            (work / "stuck.png").write_bytes(shot)
+            print(f"the page when the test stopped: {work / 'stuck.png'}; its last lines:\n  "
+                  + "\n  ".join(browser.console[-15:]))
+        except cdp.BrowserError:
+            pass
+        raise
     finally:
         browser.close()
         server.server_close()
+    crisp_on_a_phone(page, desktop, work)
+    offline_after_first_visit(page, work, profiles)
     print(f"browser test: {'passed' if not failures else 'FAILED: ' + '; '.join(failures)}")
     return 1 if failures else 0
+
+
+PHONE = (412, 915, 2.625)  # a common phone: its CSS size and pixel ratio
+TEXTS = ["Canvas/Title/Text", "Canvas/Language/EN/Caption", "Canvas/Language/HI/Caption",
+         "Canvas/ClassCards/LKG/Caption"]
+
+
+def crisp_on_a_phone(page, desktop, work, frames=90, dt="0.0166667"):
+    """The page on a phone draws at the screen's pixels (CSS size x pixel ratio), laid out as the
+    desktop lays out a window of that many pixels: the class screen after the same fixed frames
+    matches the desktop's headless picture at that size, and so do the crops of its texts, whose
+    edges a page stretched from its CSS size would blur."""
+    w, h, ratio = PHONE
+    server = serve.make_server(str(page), 0, quiet=True)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    base = f"http://127.0.0.1:{server.server_address[1]}/"
+    browser = cdp.Browser(str(work / "phone-profile"), w, h, scale=ratio)
+    try:
+        browser.open_page()
+        browser.navigate(base + "?scene=ClassSelection")
+        wait_scene(browser, "ClassSelection", 60)
+        size = browser.evaluate("[Module.canvas.width, Module.canvas.height]")
+        check(size == [int(w * ratio), int(h * ratio)],
+              f"on a {w}x{h} phone at {ratio}x the page draws {size[0]}x{size[1]} pixels")
+        rects = {}
+        for path in TEXTS:
+            r = browser.wait_for(lambda: (lambda r: r if r and "x" in r else None)(find(browser, path)), 10, path)
+            rects[path] = (r["x"], r["y"], r["w"], r["h"])
+        browser.navigate(base + f"?scene=ClassSelection&frames={frames}&fixed-dt={dt}&seed=7&screenshot=/tmp/web.png")
+        browser.wait_for(lambda: browser.evaluate("window.slateEndedCode !== undefined"), 90, "the fixed run")
+        web_png = base64.b64decode(browser.evaluate("Module.slateReadFile('/tmp/web.png')"))
+    finally:
+        browser.close()
+        server.shutdown()
+        server.server_close()
+    shot = work / "desktop-phone.png"
+    subprocess.run([str(desktop), "--headless", "--scene", "ClassSelection", "--size", f"{size[0]}x{size[1]}",
+                    "--frames", str(frames), "--fixed-dt", dt, "--seed", "7", "--data-dir", str(work / "phone-data"),
+                    "--screenshot", str(shot)], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   timeout=120)
+    (work / "web-phone.png").write_bytes(web_png)
+    a, b = Image.open(shot).convert("RGB"), Image.open(io.BytesIO(web_png)).convert("RGB")
+    ok, how = compare(a, b)
+    bad = differing_regions(a, b, rects, TOLERANCE)
+    check(ok and not bad, f"at {ratio}x the class screen and its texts match the desktop's at {size[0]}x{size[1]} ({how}"
+          + (f"; texts that differ: {', '.join(bad)}" if bad else "; every text alike") + f"; pictures in {work})")
+
+
+def activity_scenes(page):
+    """One scene for each activity package: opening them all offline shows every package kept."""
+    text = (page / "packages.js").read_text()
+    index = json.loads(text[text.index("{"):text.index(";\n")])
+    out = {}
+    for scene_name, names in sorted(index["scenes"].items()):
+        for n in names:
+            out.setdefault(n, scene_name)
+    return sorted(set(out.values()))
+
+
+def offline_after_first_visit(page, work, profiles):
+    """Fresh browser profiles in a row, each a family's first visit: the page says it is ready
+    offline, then with its server gone every activity opens from what the first visit kept. On
+    a first visit the worker takes over the page only after the first packages were fetched, so
+    a package kept only through the worker is missing now and then; each run must keep all."""
+    scenes = activity_scenes(page)
+    lost = []
+    for i in range(profiles):
+        server = serve.make_server(str(page), 0, quiet=True)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        base = f"http://127.0.0.1:{server.server_address[1]}/"
+        browser = cdp.Browser(str(work / f"offline-profile-{i}"), W, H)
+        try:
+            browser.open_page()
+            browser.navigate(base)
+            browser.wait_console("Ready offline", 120)
+            server.shutdown()
+            server.server_close()
+            for name in scenes:
+                browser.navigate(base + f"?scene={urllib.parse.quote(name)}")
+                try:
+                    browser.wait_console(f"Scene loaded: {name}", 60)
+                except cdp.BrowserError:
+                    lost.append(f"profile {i + 1}: {name} ({status(browser)})")
+        except cdp.BrowserError as e:
+            lost.append(f"profile {i + 1}: {e}")
+        finally:
+            browser.close()
+            server.server_close()
+    check(not lost, f"{profiles} fresh profiles: every activity ({', '.join(scenes)}) opens offline after the first "
+          "visit" + (": " + "; ".join(lost[:5]) if lost else ""))
 
 
 def measure_slow_line(browser, base, megabits=10):

@@ -10,6 +10,7 @@
 #include "engine/net/http_service.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 
@@ -171,7 +172,7 @@ EMSCRIPTEN_KEEPALIVE void slate_text_key(int which) {
 }
 
 // For the page's own tests: where an object of the running scene is, in canvas pixels from
-// the top-left corner, as JSON ("" when there is no such object).
+// the top-left corner, with a field's or label's text, as JSON ("" when there is no such object).
 EMSCRIPTEN_KEEPALIVE const char* slate_find_object(const char* path) {
     using slate::platform::run;
     static std::string out;
@@ -190,7 +191,10 @@ EMSCRIPTEN_KEEPALIVE const char* slate_find_object(const char* path) {
         j["w"] = r.w;
         j["h"] = r.h;
     }
-    if (auto* field = o->getComponent<slate::ui::InputField>()) j["text"] = field->text();
+    if (auto* field = o->getComponent<slate::ui::InputField>())
+        j["text"] = field->text();
+    else if (auto* label = o->getComponent<slate::ui::Label>())
+        j["text"] = label->shownText();
     out = j.dump();
     return out.c_str();
 }

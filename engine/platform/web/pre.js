@@ -8,26 +8,83 @@
   ['scene', 'seed', 'fixed-dt', 'frames', 'screenshot'].forEach(function(name) {
     if (params.has(name)) args.push('--' + name, params.get(name));
   });
-  // The window fills the page at the screen's own pixel density (at most 3x), unless asked otherwise.
-  var size = params.get('size');
-  if (!size) {
-    var ratio = Math.min(window.devicePixelRatio || 1, 3);
-    size = Math.max(16, Math.round(window.innerWidth * ratio)) + 'x' + Math.max(16, Math.round(window.innerHeight * ratio));
+  // The window fills the page (its CSS size; ?size=WxH asks for another) and draws at the
+  // screen's own pixel density, held to 3x: more pixels than that cost memory and time and no
+  // eye sees them. The program reads the ratio from devicePixelRatio.
+  if (typeof window !== 'undefined') {
+    var own = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio') ||
+              Object.getOwnPropertyDescriptor(Object.getPrototypeOf(window), 'devicePixelRatio');
+    if (own && own.get && own.configurable !== false) {
+      Object.defineProperty(window, 'devicePixelRatio', {configurable: true, get: function() {
+        return Math.min(own.get.call(window) || 1, 3);
+      }});
+    }
   }
+  var size = params.get('size') ||
+             Math.max(16, Math.round(window.innerWidth)) + 'x' + Math.max(16, Math.round(window.innerHeight));
   args.push('--size', size);
   Module['arguments'] = args;
   var script = params.get('input-script');
 
-  var flushing = false, again = false;
-  Module.slateFlushData = function() {
+  // A save is a temporary file synced, then renamed over the old one (and SQLite's journal
+  // comes and goes within a commit), so the copy starts once the save that asked for it has
+  // returned, and a file that is gone by the time the copy reaches it is not copied: the next
+  // flush finds what replaced it.
+  var flushing = false, again = false, scheduled = false;
+  var flushNow = function() {
+    scheduled = false;
     if (flushing) { again = true; return; }
     flushing = true;
     FS.syncfs(false, function(err) {
       flushing = false;
       if (err) console.error('Saving the data folder to the browser failed: ' + err);
-      else Module.slateFlushes = (Module.slateFlushes || 0) + 1;
-      if (again) { again = false; Module.slateFlushData(); }
+      else {
+        Module.slateFlushes = (Module.slateFlushes || 0) + 1;
+        keepStorage();
+      }
+      if (again) { again = false; flushNow(); }
     });
+  };
+  Module.slateFlushData = function() {
+    if (scheduled) return;
+    scheduled = true;
+    setTimeout(flushNow, 0);
+  };
+  var temporary = /\.tmp-[A-Za-z0-9]{6}$/;
+  var skipVanished = function() {
+    if (typeof IDBFS === 'undefined' || IDBFS.slateSkipsVanished) return;
+    IDBFS.slateSkipsVanished = true;
+    var reconcile = IDBFS.reconcile;
+    IDBFS.reconcile = function(src, dst, callback) {
+      if (src.type === 'local') {
+        var entries = {};
+        Object.keys(src.entries).forEach(function(path) {
+          if (!temporary.test(path) && FS.analyzePath(path).exists) entries[path] = src.entries[path];
+        });
+        src = {type: src.type, entries: entries};
+      }
+      return reconcile(src, dst, callback);
+    };
+  };
+
+  // The browser may clear a site's storage when space runs short unless it was asked to keep it:
+  // asked once the family has made the app theirs (a class chosen or a phone signed in), as
+  // browsers grant it to a page in use rather than to a first glance.
+  var persistAsked = false;
+  var keepStorage = function() {
+    if (persistAsked || typeof navigator === 'undefined' || !navigator.storage || !navigator.storage.persist) return;
+    var chosen = false;
+    try {
+      var prefs = JSON.parse(FS.readFile('/data/prefs.json', {encoding: 'utf8'}));
+      chosen = typeof prefs.SelectedClass === 'number' && prefs.SelectedClass >= 0;
+    } catch (e) {}
+    if (!chosen && !FS.analyzePath('/data/phone_session.json').exists) return;
+    persistAsked = true;
+    navigator.storage.persist().then(function(granted) {
+      Module.slateStoragePersisted = granted;
+      console.log(granted ? 'The browser keeps Slate\'s data for good.'
+                          : 'The browser may clear Slate\'s data when space runs short (not kept for good).');
+    }, function() {});
   };
 
   // Content comes in packages (tools/web/assemble.py writes them and packages.js, their
@@ -38,9 +95,13 @@
   var index = typeof slatePackages !== 'undefined' ? slatePackages : {first: null, packages: {}, scenes: {}, order: []};
   var packages = {}; // name -> {promise, mounted, loaded, total}
   var waitingFor = null; // the scene whose load waits for packages, and which
+  // The bar shows what the screen waits for: the opening packages before the first frame, then
+  // a waiting scene's. Packages fetched ahead in the background do not move it.
+  var opening = [];
   var progress = function() {
     if (!Module.slateProgress) return;
-    var names = waitingFor ? waitingFor.packages : Object.keys(packages), loaded = 0, total = 0;
+    if (!waitingFor && Module.slateStarted) return;
+    var names = waitingFor ? waitingFor.packages : opening, loaded = 0, total = 0;
     names.forEach(function(n) {
       var p = packages[n], size = index.packages[n].bytes;
       total += size;
@@ -80,6 +141,7 @@
       return next();
     }).then(function(bytes) {
       if (bytes.length !== info.bytes) throw new Error(info.file + ': ' + bytes.length + ' of ' + info.bytes + ' bytes');
+      p.kept = keepOffline(info.file, bytes);
       return fsReady.then(function() { return bytes; });
     }).then(function(bytes) {
       mount(name, bytes);
@@ -91,6 +153,25 @@
       throw e;
     });
     return p.promise;
+  };
+  // Every package that arrived whole goes into this build's offline cache from here, whether or
+  // not the service worker controlled the page when it was fetched (on a first visit the first
+  // packages come before it does). Resolves to whether it is there.
+  var cacheName = index.cache;
+  var keepOffline = function(file, bytes) {
+    if (!cacheName || typeof caches === 'undefined') return Promise.resolve(false);
+    var url = new URL(file, location.href).href;
+    return caches.open(cacheName).then(function(cache) {
+      return cache.match(url).then(function(hit) {
+        if (hit) return true;
+        return cache.put(url, new Response(bytes, {headers: {'Content-Type': 'application/octet-stream',
+                                                             'Content-Length': String(bytes.length)}}))
+          .then(function() { return true; });
+      });
+    }).catch(function(e) {
+      console.log('Content package ' + file + ' could not be kept for offline use: ' + e.message);
+      return false;
+    });
   };
   var ready = function(names) { return names.every(function(n) { return packages[n] && packages[n].mounted; }); };
   var sceneNeeds = function(scene) { return (index.scenes[scene] || []).filter(function(n) { return index.packages[n]; }); };
@@ -120,11 +201,31 @@
   Module.slateFetchAhead = function() {
     var rest = index.order.filter(function(n) { return index.packages[n] && !packages[n]; });
     var step = function(i) {
-      if (i >= rest.length) return;
+      if (i >= rest.length) return checkOffline();
       var next = function() { step(i + 1); };
       load(rest[i]).then(next, next);
     };
     step(0);
+  };
+  // "Ready offline" only once the service worker is active (it holds the page and program) and
+  // every package is in the cache; one that failed is fetched again when the line comes back.
+  var checkOffline = function() {
+    if (typeof navigator === 'undefined' || !navigator.serviceWorker || !cacheName) return;
+    var names = Object.keys(index.packages);
+    var missing = names.filter(function(n) { return !packages[n]; });
+    if (missing.length) {
+      if (!checkOffline.waiting) {
+        checkOffline.waiting = true;
+        window.addEventListener('online', function() { checkOffline.waiting = false; Module.slateFetchAhead(); }, {once: true});
+      }
+      return;
+    }
+    navigator.serviceWorker.ready.then(function() {
+      return Promise.all(names.map(function(n) { return packages[n].promise.then(function() { return packages[n].kept; }); }));
+    }).then(function(kept) {
+      Module.slateOfflineReady = kept.every(Boolean);
+      if (Module.slateOfflineReady) console.log('Ready offline: every content package is kept on this device.');
+    }, function() {});
   };
   Module.slateContentState = function() {
     var out = {};
@@ -134,7 +235,7 @@
 
   // The opening packages download while the program itself downloads and compiles; they are
   // in place before it starts.
-  var opening = [index.first].concat(sceneNeeds(params.get('scene') || '')).filter(function(n) { return n && index.packages[n]; });
+  opening = [index.first].concat(sceneNeeds(params.get('scene') || '')).filter(function(n) { return n && index.packages[n]; });
   var openingLoaded = Promise.all(opening.map(load));
   openingLoaded.catch(function() {});
 
@@ -142,10 +243,11 @@
   Module['preRun'].push(function() {
     addRunDependency('slate-content');
     fsOpen();
-    openingLoaded.then(function() { removeRunDependency('slate-content'); }, function() {
+    openingLoaded.then(function() { Module.slateStarted = true; removeRunDependency('slate-content'); }, function() {
       if (Module.slateLoadFailed) Module.slateLoadFailed(function() { location.reload(); });
     });
     FS.mkdir('/data');
+    skipVanished();
     FS.mount(IDBFS, {}, '/data');
     if (script !== null) {
       FS.writeFile('/tmp/input-script.txt', script);
@@ -162,7 +264,8 @@
   if (typeof document !== 'undefined') {
     var hidden = function() {
       if (Module['_slate_page_hidden'] && runtimeInitialized) Module['_slate_page_hidden']();
-      if (Module.slateFlushData) Module.slateFlushData();
+      // No later task may run in a page being closed: the copy starts now.
+      if (runtimeInitialized) flushNow();
     };
     document.addEventListener('visibilitychange', function() { if (document.visibilityState === 'hidden') hidden(); });
     window.addEventListener('pagehide', hidden);

@@ -1,7 +1,7 @@
 // Keeps the page usable offline after its first visit. Installing keeps what the first screen
-// needs; the activities' content packages are kept as the page fetches them (it fetches them
-// all in the background after its first frame). Everything is in a cache named after the
-// build, answered from there first, and older builds' caches go.
+// needs; the page itself puts each content package it has whole into the same cache (it may
+// have fetched some before this worker controlled it). Everything is in a cache named after
+// the build, answered from there first, and older builds' caches go.
 var CACHE = 'slate-@VERSION@';
 var FILES = @FILES@;
 var LATER = @LATER@;
@@ -29,10 +29,7 @@ self.addEventListener('fetch', function(event) {
   event.respondWith(caches.open(CACHE).then(function(cache) {
     return cache.match(request, {ignoreSearch: request.mode === 'navigate'}).then(function(hit) {
       if (hit) return hit;
-      return fetch(request).then(function(answer) {
-        if (answer.ok && LATER.indexOf(name) >= 0) cache.put(request, answer.clone());
-        return answer;
-      });
+      return fetch(request);
     });
   }));
 });
