@@ -13,16 +13,16 @@
 
 namespace slate {
 template <> struct FieldCodec<std::uint32_t> {
-    static bool read(const json& j, std::uint32_t& v, LoadContext&, std::string& err) {
-        if (!j.is_number_unsigned() && !(j.is_number_integer() && j.get<long long>() >= 0)) {
+    static bool read(const Setting& j, std::uint32_t& v, LoadContext&, std::string& err) {
+        if (!j.isUnsigned() && !(j.isInteger() && j.asInt64() >= 0)) {
             err = "expected a whole number >= 0";
             return false;
         }
-        if (j.get<unsigned long long>() > 0xFFFFFFFFull) {
+        if (j.asUint64() > 0xFFFFFFFFull) {
             err = "expected a number below 4294967296";
             return false;
         }
-        v = static_cast<std::uint32_t>(j.get<unsigned long long>());
+        v = static_cast<std::uint32_t>(j.asUint64());
         return true;
     }
 };

@@ -13,12 +13,12 @@ struct MatchItem {
 
 namespace slate {
 template <> struct FieldCodec<MatchItem> {
-    static bool read(const json& j, MatchItem& v, LoadContext& ctx, std::string& err) {
-        if (!j.is_object()) {
+    static bool read(const Setting& j, MatchItem& v, LoadContext& ctx, std::string& err) {
+        if (!j.isObject()) {
             err = "expected {\"itemA\": text, \"itemB\": text}";
             return false;
         }
-        for (auto& [key, value] : j.items()) {
+        for (auto& [key, value] : j.members()) {
             std::string* into = key == "itemA" ? &v.itemA : key == "itemB" ? &v.itemB : nullptr;
             if (!into) {
                 err = "unknown key '" + key + "' (a pair has itemA and itemB)";

@@ -4,6 +4,8 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <sstream>
 
@@ -286,8 +288,8 @@ void validateGames(std::vector<Game>& games, int buttons, const std::filesystem:
 } // namespace quiz
 
 namespace slate {
-bool FieldCodec<Game>::read(const json& j, Game& v, LoadContext& ctx, std::string& err) {
-    if (!quiz::parseGame(j, v, err, "game")) return false;
+bool FieldCodec<Game>::read(const Setting& j, Game& v, LoadContext& ctx, std::string& err) {
+    if (!quiz::parseGame(j.raw(), v, err, "game")) return false;
     v.source = ctx.scene ? "scene " + ctx.scene->name() : std::string("the scene");
     return true;
 }

@@ -71,6 +71,6 @@ void validateGames(std::vector<Game>& games, int buttons, const std::filesystem:
 
 namespace slate {
 template <> struct FieldCodec<Game> {
-    static bool read(const json& j, Game& v, LoadContext& ctx, std::string& err);
+    static bool read(const Setting& j, Game& v, LoadContext& ctx, std::string& err);
 };
 } // namespace slate

@@ -29,8 +29,8 @@ class Path {
 
 // Scene files write a path as its list of points: [[x, y], ...] (or {"points": [...]}).
 template <> struct slate::FieldCodec<Path> {
-    static bool read(const json& j, Path& v, LoadContext& ctx, std::string& err) {
-        const json& pts = (j.is_object() && j.contains("points")) ? j["points"] : j;
+    static bool read(const Setting& j, Path& v, LoadContext& ctx, std::string& err) {
+        Setting pts = j.contains("points") ? j["points"] : j;
         return FieldCodec<std::vector<Vec2>>::read(pts, v.points, ctx, err);
     }
 };

@@ -38,16 +38,16 @@ struct AudioClip {
 
 // Scene files give a clip as its path string (or null for none).
 template <> struct FieldCodec<AudioClip> {
-    static bool read(const json& j, AudioClip& v, LoadContext&, std::string& err) {
-        if (j.is_null()) {
+    static bool read(const Setting& j, AudioClip& v, LoadContext&, std::string& err) {
+        if (j.isNull()) {
             v = {};
             return true;
         }
-        if (!j.is_string()) {
+        if (!j.isString()) {
             err = "expected a clip path";
             return false;
         }
-        v.path = j.get<std::string>();
+        v.path = j.asString();
         return true;
     }
 };

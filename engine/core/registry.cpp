@@ -60,18 +60,18 @@ GameObject* LoadContext::resolveObject(const std::string& path) const {
     return scene ? scene->find(path) : nullptr;
 }
 
-bool FieldCodec<int>::read(const json& j, int& v, LoadContext&, std::string& err) {
+bool FieldCodec<int>::read(const Setting& j, int& v, LoadContext&, std::string& err) {
     double d = 0;
-    if (j.is_number_integer()) {
-        if (j.is_number_unsigned() ? j.get<unsigned long long>() > static_cast<unsigned long long>(INT_MAX)
-                                   : j.get<long long>() < INT_MIN || j.get<long long>() > INT_MAX) {
+    if (j.isInteger()) {
+        if (j.isUnsigned() ? j.asUint64() > static_cast<unsigned long long>(INT_MAX)
+                           : j.asInt64() < INT_MIN || j.asInt64() > INT_MAX) {
             err = "expected an integer from " + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX);
             return false;
         }
-        v = static_cast<int>(j.get<long long>());
+        v = static_cast<int>(j.asInt64());
         return true;
     }
-    if (!j.is_number_float() || (d = j.get<double>(), d != std::floor(d))) {
+    if (!j.isNumber() || (d = j.asDouble(), d != std::floor(d))) {
         err = "expected an integer";
         return false;
     }
@@ -83,8 +83,8 @@ bool FieldCodec<int>::read(const json& j, int& v, LoadContext&, std::string& err
     return true;
 }
 
-bool FieldCodec<float>::read(const json& j, float& v, LoadContext&, std::string& err) {
-    if (!j.is_number()) {
+bool FieldCodec<float>::read(const Setting& j, float& v, LoadContext&, std::string& err) {
+    if (!j.isNumber()) {
         err = "expected a number";
         return false;
     }
@@ -92,7 +92,7 @@ bool FieldCodec<float>::read(const json& j, float& v, LoadContext&, std::string&
         err = detail::kNumberRangeText;
         return false;
     }
-    v = j.get<float>();
+    v = j.asFloat();
     return true;
 }
 
@@ -106,12 +106,12 @@ bool hexByte(std::string_view s, float& out) {
 }
 } // namespace
 
-bool FieldCodec<std::string>::read(const json& j, std::string& v, LoadContext& ctx, std::string& err) {
-    if (!j.is_string()) {
+bool FieldCodec<std::string>::read(const Setting& j, std::string& v, LoadContext& ctx, std::string& err) {
+    if (!j.isString()) {
         err = "expected a string";
         return false;
     }
-    v = j.get<std::string>();
+    v = j.asString();
     if (v.size() > 3 && v.rfind("${", 0) == 0 && v.back() == '}' && ctx.scene) {
         std::string key = v.substr(2, v.size() - 3);
         auto& settings = ctx.scene->engine().settings();
@@ -127,9 +127,9 @@ bool FieldCodec<std::string>::read(const json& j, std::string& v, LoadContext& c
     return true;
 }
 
-bool FieldCodec<Color>::read(const json& j, Color& v, LoadContext&, std::string& err) {
-    if (j.is_string()) {
-        std::string s = j.get<std::string>();
+bool FieldCodec<Color>::read(const Setting& j, Color& v, LoadContext&, std::string& err) {
+    if (j.isString()) {
+        std::string s = j.asString();
         if (!s.empty() && s[0] == '#') s = s.substr(1);
         if (s.size() != 6 && s.size() != 8) {
             err = "expected a colour like \"#RRGGBB\" or \"#RRGGBBAA\"";
@@ -144,28 +144,27 @@ bool FieldCodec<Color>::read(const json& j, Color& v, LoadContext&, std::string&
         v = c;
         return true;
     }
-    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-        for (auto& e : j)
+    if (j.isArray() && (j.size() == 3 || j.size() == 4)) {
+        for (Setting e : j)
             if (!detail::isFloat(e)) {
                 err = "colour channels must be numbers";
                 return false;
             }
-        v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
-             j.size() == 4 ? j[3].get<float>() : 1.f};
+        v = {j[0].asFloat(), j[1].asFloat(), j[2].asFloat(), j.size() == 4 ? j[3].asFloat() : 1.f};
         return true;
     }
     err = "expected a colour";
     return false;
 }
 
-bool FieldCodec<GameObject*>::read(const json& j, GameObject*& v, LoadContext& ctx, std::string& err) {
+bool FieldCodec<GameObject*>::read(const Setting& j, GameObject*& v, LoadContext& ctx, std::string& err) {
     v = nullptr;
-    if (j.is_null()) return true;
-    if (!j.is_string()) {
+    if (j.isNull()) return true;
+    if (!j.isString()) {
         err = "expected an object path";
         return false;
     }
-    ctx.deferObject(j.get<std::string>(), [&v](GameObject& o, const std::string&) { v = &o; });
+    ctx.deferObject(j.asString(), [&v](GameObject& o, const std::string&) { v = &o; });
     return true;
 }
 
@@ -188,14 +187,14 @@ void LoadContext::deferObject(const std::string& path,
     });
 }
 
-bool FieldCodec<Template>::read(const json& j, Template& v, LoadContext& ctx, std::string& err) {
+bool FieldCodec<Template>::read(const Setting& j, Template& v, LoadContext& ctx, std::string& err) {
     v = {};
-    if (j.is_null()) return true;
-    if (!j.is_string()) {
+    if (j.isNull()) return true;
+    if (!j.isString()) {
         err = "expected a template name";
         return false;
     }
-    v.name = j.get<std::string>();
+    v.name = j.asString();
     v.design = ctx.scene ? ctx.scene->templateDesign(v.name) : nullptr;
     if (!v.design) {
         err = "no template named '" + v.name + "'";
@@ -204,25 +203,27 @@ bool FieldCodec<Template>::read(const json& j, Template& v, LoadContext& ctx, st
     return true;
 }
 
-bool FieldCodec<Binding>::read(const json& j, Binding& v, LoadContext& ctx, std::string& err) {
-    if (!j.is_object() || !j.contains("method") || !j["method"].is_string()) {
+bool FieldCodec<Binding>::read(const Setting& j, Binding& v, LoadContext& ctx, std::string& err) {
+    if (!j.isObject() || !j["method"].isString()) {
         err = "expected {\"target\", \"component\", \"method\", \"arg\"}";
         return false;
     }
     for (const char* name : {"target", "component"})
-        if (j.contains(name) && !j[name].is_string()) {
+        if (j.contains(name) && !j[name].isString()) {
             err = std::string("\"") + name + "\" must be a string";
             return false;
         }
-    v.target = j.value("target", std::string("."));
-    v.component = j.value("component", std::string());
-    v.method = j["method"].get<std::string>();
-    v.arg = j.contains("arg") ? j["arg"] : json();
+    v.target = j.contains("target") ? j["target"].asString() : std::string(".");
+    v.component = j["component"].asString();
+    v.method = j["method"].asString();
+    // The file's value is read while the loader still holds the file (deferred work runs before
+    // it returns); absent means null.
+    Setting arg = j["arg"];
     Binding* b = &v;
     LoadContext* c = &ctx;
     ctx.deferObject(
         v.target,
-        [b, c](GameObject& target, const std::string& loc) {
+        [b, c, arg](GameObject& target, const std::string& loc) {
             Component* comp = nullptr;
             if (b->component.empty()) {
                 for (auto& cp : target.components()) {
@@ -247,7 +248,7 @@ bool FieldCodec<Binding>::read(const json& j, Binding& v, LoadContext& ctx, std:
                                     b->method + "'");
                 return;
             }
-            std::string e = m->second.bind(*comp, b->arg, b->call_);
+            std::string e = m->second.bind(*comp, arg, b->call_);
             if (!e.empty()) {
                 c->errors.push_back(loc + ": " + b->method + ": " + e);
                 return;

@@ -16,8 +16,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
-
-#include <nlohmann/json.hpp>
+#include "engine/core/setting.h"
 
 #include <climits>
 #include <cmath>
@@ -33,8 +32,6 @@
 #include <vector>
 
 namespace slate {
-
-using json = nlohmann::json;
 
 // Collects deferred reference resolutions and errors while a scene or template is built.
 class LoadContext {
@@ -63,22 +60,22 @@ namespace detail {
 inline constexpr double kMaxContentNumber = 1e7;
 inline constexpr const char* kNumberRangeText = "number out of range (at most 10000000 either way)";
 // A JSON number that content may use for a float.
-inline bool isFloat(const json& j) {
-    if (!j.is_number()) return false;
-    double d = j.get<double>();
+inline bool isFloat(const Setting& j) {
+    if (!j.isNumber()) return false;
+    double d = j.asDouble();
     return std::isfinite(d) && std::fabs(d) <= kMaxContentNumber;
 }
 // An array of `out.size()` numbers into `out`; otherwise `shape` (wrong form) or the range
 // text naming the element.
-inline bool readFloats(const json& j, std::initializer_list<float*> out, const char* shape,
+inline bool readFloats(const Setting& j, std::initializer_list<float*> out, const char* shape,
                        std::string& err) {
-    if (!j.is_array() || j.size() != out.size()) {
+    if (!j.isArray() || j.size() != out.size()) {
         err = shape;
         return false;
     }
     std::size_t i = 0;
-    for (const json& e : j) {
-        if (!e.is_number()) {
+    for (Setting e : j) {
+        if (!e.isNumber()) {
             err = shape;
             return false;
         }
@@ -90,7 +87,7 @@ inline bool readFloats(const json& j, std::initializer_list<float*> out, const c
     }
     i = 0;
     for (float* f : out)
-        *f = j[i++].get<float>();
+        *f = j[i++].asFloat();
     return true;
 }
 } // namespace detail
@@ -100,27 +97,27 @@ template <class T, class Enable = void> struct FieldCodec; // undefined: unsuppo
 
 // Numbers outside what the field can hold are refused rather than wrapped or made infinite.
 template <> struct FieldCodec<int> {
-    static bool read(const json& j, int& v, LoadContext&, std::string& err);
+    static bool read(const Setting& j, int& v, LoadContext&, std::string& err);
 };
 template <> struct FieldCodec<float> {
-    static bool read(const json& j, float& v, LoadContext&, std::string& err);
+    static bool read(const Setting& j, float& v, LoadContext&, std::string& err);
 };
 template <> struct FieldCodec<bool> {
-    static bool read(const json& j, bool& v, LoadContext&, std::string& err) {
-        if (!j.is_boolean()) {
+    static bool read(const Setting& j, bool& v, LoadContext&, std::string& err) {
+        if (!j.isBool()) {
             err = "expected true or false";
             return false;
         }
-        v = j.get<bool>();
+        v = j.asBool();
         return true;
     }
 };
 // Strings: "${name}" is replaced by the operator setting `name` (see Engine::settings()).
 template <> struct FieldCodec<std::string> {
-    static bool read(const json& j, std::string& v, LoadContext& ctx, std::string& err);
+    static bool read(const Setting& j, std::string& v, LoadContext& ctx, std::string& err);
 };
 template <> struct FieldCodec<Vec2> {
-    static bool read(const json& j, Vec2& v, LoadContext&, std::string& err) {
+    static bool read(const Setting& j, Vec2& v, LoadContext&, std::string& err) {
         Vec2 r;
         if (!detail::readFloats(j, {&r.x, &r.y}, "expected [x, y]", err)) return false;
         v = r;
@@ -128,18 +125,18 @@ template <> struct FieldCodec<Vec2> {
     }
 };
 template <> struct FieldCodec<Vec3> {
-    static bool read(const json& j, Vec3& v, LoadContext&, std::string& err) {
+    static bool read(const Setting& j, Vec3& v, LoadContext&, std::string& err) {
         const char* shape = "expected [x, y] or [x, y, z]";
         Vec3 r{0, 0, 0};
-        bool ok = j.is_array() && j.size() == 2 ? detail::readFloats(j, {&r.x, &r.y}, shape, err)
-                                                : detail::readFloats(j, {&r.x, &r.y, &r.z}, shape, err);
+        bool ok = j.isArray() && j.size() == 2 ? detail::readFloats(j, {&r.x, &r.y}, shape, err)
+                                               : detail::readFloats(j, {&r.x, &r.y, &r.z}, shape, err);
         if (ok) v = r;
         return ok;
     }
 };
 // Rectangles: [x, y, w, h].
 template <> struct FieldCodec<Rect> {
-    static bool read(const json& j, Rect& v, LoadContext&, std::string& err) {
+    static bool read(const Setting& j, Rect& v, LoadContext&, std::string& err) {
         Rect r;
         if (!detail::readFloats(j, {&r.x, &r.y, &r.w, &r.h}, "expected [x, y, w, h]", err)) return false;
         v = r;
@@ -148,11 +145,11 @@ template <> struct FieldCodec<Rect> {
 };
 // Colours: "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] with channels in 0..1.
 template <> struct FieldCodec<Color> {
-    static bool read(const json& j, Color& v, LoadContext&, std::string& err);
+    static bool read(const Setting& j, Color& v, LoadContext&, std::string& err);
 };
 template <class T> struct FieldCodec<std::vector<T>> {
-    static bool read(const json& j, std::vector<T>& v, LoadContext& ctx, std::string& err) {
-        if (!j.is_array()) {
+    static bool read(const Setting& j, std::vector<T>& v, LoadContext& ctx, std::string& err) {
+        if (!j.isArray()) {
             err = "expected an array";
             return false;
         }
@@ -170,10 +167,10 @@ template <class T> struct FieldCodec<std::vector<T>> {
 
 // Object references by path. Resolved once the whole scene (or template copy) exists.
 template <> struct FieldCodec<GameObject*> {
-    static bool read(const json& j, GameObject*& v, LoadContext& ctx, std::string& err);
+    static bool read(const Setting& j, GameObject*& v, LoadContext& ctx, std::string& err);
 };
 template <> struct FieldCodec<Handle<GameObject>> {
-    static bool read(const json& j, Handle<GameObject>& v, LoadContext& ctx, std::string& err) {
+    static bool read(const Setting& j, Handle<GameObject>& v, LoadContext& ctx, std::string& err) {
         // Resolve into a temporary, then store the handle once it is known.
         auto holder = std::make_shared<GameObject*>(nullptr);
         if (!FieldCodec<GameObject*>::read(j, *holder, ctx, err)) return false;
@@ -183,14 +180,14 @@ template <> struct FieldCodec<Handle<GameObject>> {
 };
 // Component references: a path to the object, first component of the field's type on it.
 template <class T> struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
-    static bool read(const json& j, T*& v, LoadContext& ctx, std::string& err) {
+    static bool read(const Setting& j, T*& v, LoadContext& ctx, std::string& err) {
         v = nullptr;
-        if (j.is_null()) return true;
-        if (!j.is_string()) {
+        if (j.isNull()) return true;
+        if (!j.isString()) {
             err = "expected an object path";
             return false;
         }
-        std::string path = j.get<std::string>();
+        std::string path = j.asString();
         LoadContext* c = &ctx;
         ctx.deferObject(path, [c, path, &v](GameObject& o, const std::string& where) {
             v = o.getComponent<T>();
@@ -201,7 +198,7 @@ template <class T> struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Comp
     }
 };
 template <class T> struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
-    static bool read(const json& j, Handle<T>& v, LoadContext& ctx, std::string& err) {
+    static bool read(const Setting& j, Handle<T>& v, LoadContext& ctx, std::string& err) {
         auto holder = std::make_shared<T*>(nullptr);
         if (!FieldCodec<T*>::read(j, *holder, ctx, err)) return false;
         ctx.deferred.push_back([holder, &v] { v = *holder; });
@@ -216,14 +213,14 @@ struct Template {
     explicit operator bool() const { return design != nullptr; }
 };
 template <> struct FieldCodec<Template> {
-    static bool read(const json& j, Template& v, LoadContext& ctx, std::string& err);
+    static bool read(const Setting& j, Template& v, LoadContext& ctx, std::string& err);
 };
 
 // A button-to-method binding: {"target": "path", "component": "Type", "method": "Name", "arg": ...}.
+// The argument is converted once the target is found, while the scene file is still read.
 class Binding {
   public:
     std::string target, component, method;
-    json arg;
     // Calls the bound method if its component is still alive.
     void invoke() const;
     bool resolved() const { return static_cast<bool>(call_); }
@@ -234,17 +231,17 @@ class Binding {
     std::weak_ptr<void> targetAlive_;
 };
 template <> struct FieldCodec<Binding> {
-    static bool read(const json& j, Binding& v, LoadContext& ctx, std::string& err);
+    static bool read(const Setting& j, Binding& v, LoadContext& ctx, std::string& err);
 };
 
 struct FieldInfo {
     std::string name;
-    std::function<bool(Component&, const json&, LoadContext&, std::string&)> read;
+    std::function<bool(Component&, const Setting&, LoadContext&, std::string&)> read;
 };
 struct MethodInfo {
     std::string name;
     // Converts the binding's argument; returns an error text when it does not fit.
-    std::function<std::string(Component&, const json& arg, std::function<void()>& out)> bind;
+    std::function<std::string(Component&, const Setting& arg, std::function<void()>& out)> bind;
 };
 
 struct TypeInfo {
@@ -256,26 +253,22 @@ struct TypeInfo {
 };
 
 namespace detail {
-template <class A> bool convertArg(const json& j, A& out) {
+template <class A> bool convertArg(const Setting& j, A& out) {
     using D = std::decay_t<A>;
-    try {
-        if constexpr (std::is_same_v<D, int>) {
-            if (!j.is_number() || !(j.get<double>() >= INT_MIN && j.get<double>() <= INT_MAX)) return false;
-            out = j.get<int>();
-        } else if constexpr (std::is_same_v<D, float>) {
-            if (!isFloat(j)) return false;
-            out = j.get<float>();
-        } else if constexpr (std::is_same_v<D, bool>) {
-            if (!j.is_boolean()) return false;
-            out = j.get<bool>();
-        } else if constexpr (std::is_same_v<D, std::string>) {
-            if (!j.is_string()) return false;
-            out = j.get<std::string>();
-        } else {
-            static_assert(sizeof(D) == 0, "unsupported bound argument type");
-        }
-    } catch (const json::exception&) {
-        return false;
+    if constexpr (std::is_same_v<D, int>) {
+        if (!j.isNumber() || !(j.asDouble() >= INT_MIN && j.asDouble() <= INT_MAX)) return false;
+        out = static_cast<int>(j.isInteger() ? j.asInt64() : static_cast<long long>(j.asDouble()));
+    } else if constexpr (std::is_same_v<D, float>) {
+        if (!isFloat(j)) return false;
+        out = j.asFloat();
+    } else if constexpr (std::is_same_v<D, bool>) {
+        if (!j.isBool()) return false;
+        out = j.asBool();
+    } else if constexpr (std::is_same_v<D, std::string>) {
+        if (!j.isString()) return false;
+        out = j.asString();
+    } else {
+        static_assert(sizeof(D) == 0, "unsupported bound argument type");
     }
     return true;
 }
@@ -287,22 +280,23 @@ template <class T> class TypeBuilder {
 
     template <class F> TypeBuilder& field(const std::string& name, F T::*member) {
         info_.fields[name] =
-            FieldInfo{name, [member](Component& c, const json& j, LoadContext& ctx, std::string& err) {
+            FieldInfo{name, [member](Component& c, const Setting& j, LoadContext& ctx, std::string& err) {
                           return FieldCodec<F>::read(j, static_cast<T&>(c).*member, ctx, err);
                       }};
         return *this;
     }
     TypeBuilder& method(const std::string& name, void (T::*fn)()) {
-        info_.methods[name] = MethodInfo{name, [fn](Component& c, const json&, std::function<void()>& out) {
-                                             T* self = &static_cast<T&>(c);
-                                             out = [self, fn] { (self->*fn)(); };
-                                             return std::string();
-                                         }};
+        info_.methods[name] =
+            MethodInfo{name, [fn](Component& c, const Setting&, std::function<void()>& out) {
+                           T* self = &static_cast<T&>(c);
+                           out = [self, fn] { (self->*fn)(); };
+                           return std::string();
+                       }};
         return *this;
     }
     template <class A> TypeBuilder& method(const std::string& name, void (T::*fn)(A)) {
         info_.methods[name] =
-            MethodInfo{name, [fn](Component& c, const json& arg, std::function<void()>& out) {
+            MethodInfo{name, [fn](Component& c, const Setting& arg, std::function<void()>& out) {
                            std::decay_t<A> value{};
                            if (!detail::convertArg(arg, value))
                                return std::string("argument does not fit the method");

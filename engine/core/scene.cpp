@@ -4,6 +4,8 @@
 #include "engine/core/json_nesting.h"
 #include "engine/core/log.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace slate {
@@ -33,9 +35,14 @@ GameObject* Scene::createObject(std::string name, GameObject* parent) {
     return raw;
 }
 
+void Scene::setTemplates(json templates) {
+    templates_ = std::make_shared<const json>(std::move(templates));
+}
+
 const json* Scene::templateDesign(const std::string& name) const {
-    auto it = templates_.find(name);
-    return it == templates_.end() ? nullptr : &*it;
+    if (!templates_ || !templates_->is_object()) return nullptr;
+    auto it = templates_->find(name);
+    return it == templates_->end() ? nullptr : &*it;
 }
 
 Template Scene::findTemplate(const std::string& name) const {
@@ -50,14 +57,14 @@ Vec3 readVec3(const json& j, Vec3 def) {
 }
 // A number, or an array holding one, beyond what content may use.
 bool hasHugeNumber(const json& j) {
-    auto huge = [](const json& e) { return e.is_number() && !detail::isFloat(e); };
+    auto huge = [](const json& e) { return e.is_number() && !detail::isFloat(Setting(e)); };
     if (huge(j)) return true;
     return j.is_array() && std::any_of(j.begin(), j.end(), huge);
 }
 bool isVec(const json& j) {
     if (!j.is_array() || j.size() < 2 || j.size() > 3) return false;
     for (auto& e : j)
-        if (!detail::isFloat(e)) return false;
+        if (!detail::isFloat(Setting(e))) return false;
     return true;
 }
 } // namespace
@@ -84,9 +91,9 @@ GameObject* Scene::buildObject(const json& d, GameObject* parent, LoadContext& c
             obj->active_ = value.get<bool>();
         else if (key == "position" && isVec(value))
             obj->transform_.localPosition_ = readVec3(value, {});
-        else if (key == "rotation" && detail::isFloat(value))
+        else if (key == "rotation" && detail::isFloat(Setting(value)))
             obj->transform_.localRotation_ = value.get<float>();
-        else if (key == "scale" && (detail::isFloat(value) || isVec(value)))
+        else if (key == "scale" && (detail::isFloat(Setting(value)) || isVec(value)))
             obj->transform_.localScale_ = readVec3(value, {1, 1, 1});
         else if (hasHugeNumber(value) && (key == "position" || key == "rotation" || key == "scale"))
             ctx.errors.push_back(where + ": object setting '" + key + "': " + detail::kNumberRangeText);
@@ -132,7 +139,8 @@ GameObject* Scene::buildObject(const json& d, GameObject* parent, LoadContext& c
                     }
                     std::string err;
                     try {
-                        if (!f->second.read(*c, value, ctx, err)) ctx.fail("setting '" + key + "': " + err);
+                        if (!f->second.read(*c, Setting(value), ctx, err))
+                            ctx.fail("setting '" + key + "': " + err);
                     } catch (const std::exception& e) {
                         ctx.fail("setting '" + key + "': " + e.what());
                     }
@@ -464,7 +472,8 @@ std::unique_ptr<Scene> buildScene(Engine& engine, const std::string& name, int b
             errors.push_back(fileLabel + ": \"templates\" must be an object");
             return nullptr;
         }
-        scene->templates_ = *t;
+        // The designs stay in the file the scene keeps: sharing them copies nothing.
+        scene->templates_ = std::shared_ptr<const json>(file, &*t);
     }
     scene->file_ = std::move(file);
     LoadContext ctx;

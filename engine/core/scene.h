@@ -63,8 +63,8 @@ class Scene {
     static constexpr int kMaxObjectDepth = 200;
     static constexpr int kMaxInstantiateNesting = 32;
 
-    // Used by the loader.
-    void setTemplates(json templates) { templates_ = std::move(templates); }
+    // Used by the loader (and tests that build scenes by hand).
+    void setTemplates(json templates);
 
   private:
     friend class Engine;
@@ -92,11 +92,11 @@ class Scene {
     GameObject* buildObject(const json& design, GameObject* parent, LoadContext& ctx);
     friend std::unique_ptr<Scene> buildScene(Engine&, const std::string&, int, std::shared_ptr<const json>,
                                              const std::string&, std::vector<std::string>&);
-    json templates_ = json::object();
-    std::shared_ptr<const json> file_; // the parsed file, kept so that reopening the scene reuses it
-    bool live_ = false;                // set once the scene is active: only then do objects come alive
-    int building_ = 0;                 // > 0 while objects are being built from a design
-    int instantiating_ = 0;            // template copies being made, including their coming alive
+    std::shared_ptr<const json> templates_; // an object of designs by name (null: none)
+    std::shared_ptr<const json> file_;      // the parsed file, kept so that reopening the scene reuses it
+    bool live_ = false;                     // set once the scene is active: only then do objects come alive
+    int building_ = 0;                      // > 0 while objects are being built from a design
+    int instantiating_ = 0;                 // template copies being made, including their coming alive
 };
 
 } // namespace slate

@@ -8,10 +8,10 @@
 
 namespace slate {
 
-bool FieldCodec<render::MaskInteraction>::read(const json& j, render::MaskInteraction& v, LoadContext&,
+bool FieldCodec<render::MaskInteraction>::read(const Setting& j, render::MaskInteraction& v, LoadContext&,
                                                std::string& err) {
-    if (j.is_string()) {
-        const std::string s = j.get<std::string>();
+    if (j.isString()) {
+        const std::string s = j.asString();
         if (s == "None")
             v = render::MaskInteraction::None;
         else if (s == "VisibleInsideMask")

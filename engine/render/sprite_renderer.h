@@ -63,6 +63,6 @@ class SpriteRenderer : public Component, public Drawable {
 namespace slate {
 // "None" | "VisibleInsideMask" | "VisibleOutsideMask".
 template <> struct FieldCodec<render::MaskInteraction> {
-    static bool read(const json& j, render::MaskInteraction& v, LoadContext&, std::string& err);
+    static bool read(const Setting& j, render::MaskInteraction& v, LoadContext&, std::string& err);
 };
 } // namespace slate

@@ -52,9 +52,10 @@ namespace slate {
 namespace {
 
 template <class E, size_t N>
-bool readEnum(const json& j, E& v, const std::array<std::pair<const char*, E>, N>& names, std::string& err) {
-    if (j.is_string()) {
-        std::string s = j.get<std::string>();
+bool readEnum(const Setting& j, E& v, const std::array<std::pair<const char*, E>, N>& names,
+              std::string& err) {
+    if (j.isString()) {
+        std::string s = j.asString();
         for (auto& [name, value] : names)
             if (s == name) {
                 v = value;
@@ -67,9 +68,9 @@ bool readEnum(const json& j, E& v, const std::array<std::pair<const char*, E>, N
     return false;
 }
 
-bool readNumber(const json& j, const char* key, float& out, std::string& err) {
+bool readNumber(const Setting& j, const char* key, float& out, std::string& err) {
     if (!j.contains(key)) return true;
-    if (!j[key].is_number()) {
+    if (!j[key].isNumber()) {
         err = std::string("'") + key + "' must be a number";
         return false;
     }
@@ -77,28 +78,28 @@ bool readNumber(const json& j, const char* key, float& out, std::string& err) {
         err = std::string("'") + key + "': " + detail::kNumberRangeText;
         return false;
     }
-    out = j[key].get<float>();
+    out = j[key].asFloat();
     return true;
 }
 
 // Four numbers as a single value, an array in the given order, or an object by name.
-bool readFour(const json& j, std::array<float*, 4> fields, std::array<const char*, 4> names,
+bool readFour(const Setting& j, std::array<float*, 4> fields, std::array<const char*, 4> names,
               std::string& err) {
-    if (j.is_number()) {
+    if (j.isNumber()) {
         if (!detail::isFloat(j)) {
             err = detail::kNumberRangeText;
             return false;
         }
         for (auto* f : fields)
-            *f = j.get<float>();
+            *f = j.asFloat();
         return true;
     }
-    if (j.is_array()) {
+    if (j.isArray()) {
         std::string shape =
             std::string("expected [") + names[0] + ", " + names[1] + ", " + names[2] + ", " + names[3] + "]";
         return detail::readFloats(j, {fields[0], fields[1], fields[2], fields[3]}, shape.c_str(), err);
     }
-    if (j.is_object()) {
+    if (j.isObject()) {
         for (size_t i = 0; i < 4; ++i)
             if (!readNumber(j, names[i], *fields[i], err)) return false;
         return true;
@@ -112,7 +113,7 @@ bool readFour(const json& j, std::array<float*, 4> fields, std::array<const char
 
 using namespace ui;
 
-bool FieldCodec<TextAnchor>::read(const json& j, TextAnchor& v, LoadContext&, std::string& err) {
+bool FieldCodec<TextAnchor>::read(const Setting& j, TextAnchor& v, LoadContext&, std::string& err) {
     static const std::array<std::pair<const char*, TextAnchor>, 9> names{{
         {"UpperLeft", TextAnchor::UpperLeft},
         {"UpperCenter", TextAnchor::UpperCenter},
@@ -127,13 +128,13 @@ bool FieldCodec<TextAnchor>::read(const json& j, TextAnchor& v, LoadContext&, st
     return readEnum(j, v, names, err);
 }
 
-bool FieldCodec<ImageType>::read(const json& j, ImageType& v, LoadContext&, std::string& err) {
+bool FieldCodec<ImageType>::read(const Setting& j, ImageType& v, LoadContext&, std::string& err) {
     static const std::array<std::pair<const char*, ImageType>, 2> names{
         {{"Simple", ImageType::Simple}, {"Sliced", ImageType::Sliced}}};
     return readEnum(j, v, names, err);
 }
 
-bool FieldCodec<GridCorner>::read(const json& j, GridCorner& v, LoadContext&, std::string& err) {
+bool FieldCodec<GridCorner>::read(const Setting& j, GridCorner& v, LoadContext&, std::string& err) {
     static const std::array<std::pair<const char*, GridCorner>, 4> names{
         {{"UpperLeft", GridCorner::UpperLeft},
          {"UpperRight", GridCorner::UpperRight},
@@ -142,13 +143,13 @@ bool FieldCodec<GridCorner>::read(const json& j, GridCorner& v, LoadContext&, st
     return readEnum(j, v, names, err);
 }
 
-bool FieldCodec<GridAxis>::read(const json& j, GridAxis& v, LoadContext&, std::string& err) {
+bool FieldCodec<GridAxis>::read(const Setting& j, GridAxis& v, LoadContext&, std::string& err) {
     static const std::array<std::pair<const char*, GridAxis>, 2> names{
         {{"Horizontal", GridAxis::Horizontal}, {"Vertical", GridAxis::Vertical}}};
     return readEnum(j, v, names, err);
 }
 
-bool FieldCodec<GridConstraint>::read(const json& j, GridConstraint& v, LoadContext&, std::string& err) {
+bool FieldCodec<GridConstraint>::read(const Setting& j, GridConstraint& v, LoadContext&, std::string& err) {
     static const std::array<std::pair<const char*, GridConstraint>, 3> names{
         {{"Flexible", GridConstraint::Flexible},
          {"FixedColumnCount", GridConstraint::FixedColumnCount},
@@ -156,7 +157,7 @@ bool FieldCodec<GridConstraint>::read(const json& j, GridConstraint& v, LoadCont
     return readEnum(j, v, names, err);
 }
 
-bool FieldCodec<ScrollMovement>::read(const json& j, ScrollMovement& v, LoadContext&, std::string& err) {
+bool FieldCodec<ScrollMovement>::read(const Setting& j, ScrollMovement& v, LoadContext&, std::string& err) {
     static const std::array<std::pair<const char*, ScrollMovement>, 3> names{
         {{"Unrestricted", ScrollMovement::Unrestricted},
          {"Elastic", ScrollMovement::Elastic},
@@ -164,7 +165,7 @@ bool FieldCodec<ScrollMovement>::read(const json& j, ScrollMovement& v, LoadCont
     return readEnum(j, v, names, err);
 }
 
-bool FieldCodec<ContentType>::read(const json& j, ContentType& v, LoadContext&, std::string& err) {
+bool FieldCodec<ContentType>::read(const Setting& j, ContentType& v, LoadContext&, std::string& err) {
     static const std::array<std::pair<const char*, ContentType>, 8> names{
         {{"Standard", ContentType::Standard},
          {"Alphanumeric", ContentType::Alphanumeric},
@@ -177,13 +178,13 @@ bool FieldCodec<ContentType>::read(const json& j, ContentType& v, LoadContext&, 
     return readEnum(j, v, names, err);
 }
 
-bool FieldCodec<FitMode>::read(const json& j, FitMode& v, LoadContext&, std::string& err) {
+bool FieldCodec<FitMode>::read(const Setting& j, FitMode& v, LoadContext&, std::string& err) {
     static const std::array<std::pair<const char*, FitMode>, 2> names{
         {{"Unconstrained", FitMode::Unconstrained}, {"PreferredSize", FitMode::PreferredSize}}};
     return readEnum(j, v, names, err);
 }
 
-bool FieldCodec<RectOffset>::read(const json& j, RectOffset& v, LoadContext&, std::string& err) {
+bool FieldCodec<RectOffset>::read(const Setting& j, RectOffset& v, LoadContext&, std::string& err) {
     RectOffset r = v;
     if (!readFour(j, {&r.left, &r.right, &r.top, &r.bottom}, {"left", "right", "top", "bottom"}, err))
         return false;
@@ -191,7 +192,7 @@ bool FieldCodec<RectOffset>::read(const json& j, RectOffset& v, LoadContext&, st
     return true;
 }
 
-bool FieldCodec<SliceBorder>::read(const json& j, SliceBorder& v, LoadContext&, std::string& err) {
+bool FieldCodec<SliceBorder>::read(const Setting& j, SliceBorder& v, LoadContext&, std::string& err) {
     SliceBorder b = v;
     if (!readFour(j, {&b.left, &b.top, &b.right, &b.bottom}, {"left", "top", "right", "bottom"}, err))
         return false;

@@ -67,7 +67,7 @@ namespace slate {
 
 #define SLATE_UI_CODEC(T)                                                                                    \
     template <> struct FieldCodec<T> {                                                                       \
-        static bool read(const json& j, T& v, LoadContext& ctx, std::string& err);                           \
+        static bool read(const Setting& j, T& v, LoadContext& ctx, std::string& err);                        \
     };
 SLATE_UI_CODEC(ui::TextAnchor)
 SLATE_UI_CODEC(ui::ImageType)

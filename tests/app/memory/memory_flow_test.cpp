@@ -12,6 +12,7 @@
 #include "engine/ui/selectable.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <map>

@@ -56,7 +56,7 @@ class Settings : public Component {
 struct Fragile {};
 } // namespace
 template <> struct slate::FieldCodec<Fragile> {
-    static bool read(const json&, Fragile&, LoadContext&, std::string&) {
+    static bool read(const Setting&, Fragile&, LoadContext&, std::string&) {
         throw std::runtime_error("reader blew up");
     }
 };

@@ -4,6 +4,7 @@
 #include "engine/physics/physics2d.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <string>

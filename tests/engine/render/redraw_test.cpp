@@ -7,6 +7,7 @@
 #include "engine/render/sprite_mask.h"
 #include "engine/tween/tween.h"
 
+#include <cstring>
 #include <limits>
 #include <vector>
 

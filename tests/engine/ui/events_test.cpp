@@ -1,5 +1,7 @@
 #include "ui_rig.h"
 
+#include <nlohmann/json.hpp>
+
 using namespace uitest;
 
 namespace uitest {

@@ -5,6 +5,7 @@
 #include "engine/ui/ui.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <filesystem>
