@@ -260,6 +260,9 @@ TEST(MatchJumbleScene, TurningTheScreenMidAnimationLeavesEveryPictureInItsCell) 
                 EXPECT_LE(r.y + r.h, frame.y + frame.h + 0.3f * cell.h);
                 EXPECT_NEAR(r.w, 0.86f * cell.w, 0.2f * cell.w) << "a sliding picture keeps the cells' size";
             }
+            std::string file = slate::testing::screenshotFile(std::string("MatchJumble_turned_mid_slide_") +
+                                                              c.to.name + ".png");
+            EXPECT_TRUE(g.f.screenshot(file)) << file;
         }
         g.settle();
         g.f.steps(3);
