@@ -39,6 +39,8 @@ size_t SdlPainter::cachedBytes() const {
                masked_.bytes() + shapes_.bytes() + bytesOf(lineTexture_.get());
     for (auto& [_, t] : pixelTextures_)
         n += bytesOf(t.texture.get());
+    for (auto& [_, t] : turning_)
+        n += (t.straight.size() + t.premultiplied.size() + t.tinted.size()) * sizeof(uint32_t);
     return n;
 }
 
@@ -49,6 +51,7 @@ void SdlPainter::releaseUnusedSince(long long frame) {
     masked_.releaseUnusedSince(frame);
     texts_.releaseUnusedSince(frame);
     std::erase_if(pixelTextures_, [frame](auto& e) { return e.second.lastUsed < frame; });
+    std::erase_if(turning_, [frame](auto& e) { return e.second.lastUsed < frame; });
     // Pictures are large blocks; hand the freed pages back rather than keeping them for the
     // next scene, which seldom needs the same sizes.
 #if defined(__GLIBC__)
@@ -75,6 +78,8 @@ void SdlPainter::endFrame() {
     masked_.endFrame();
     --state_.tick; // counted again just below
     keptFrame();
+    // A picture that stopped turning is drawn from its textures again.
+    std::erase_if(turning_, [this](auto& e) { return state_.frame - e.second.lastUsed > kPixelsKeptTicks; });
     if (releaseAfterNextFrame_) {
         releaseAfterNextFrame_ = false;
         releaseUnusedSince(state_.frame);

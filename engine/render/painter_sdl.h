@@ -99,6 +99,34 @@ class SdlPainter : public Painter {
     void blitUpright(Picture& p, SDL_Rect src, SDL_Rect dst, bool flipX, bool flipY, Color tint);
     // The same, stretched as it is drawn (no copy is kept).
     void stretchUpright(Picture& p, SDL_Rect src, SDL_Rect dst, bool flipX, bool flipY, Color tint);
+    // Where a quarter-turned copy's rows and columns run: the screen directions (whole steps)
+    // of the picture's x and y axes.
+    struct QuarterTurn {
+        int ax = 1, ay = 0, bx = 0, by = 1;
+    };
+    static std::string regionKey(const Picture& p, SDL_Rect src);
+    static std::string copyKey(const std::string& region, int w, int h, bool flipX, bool flipY, uint32_t tk,
+                               const QuarterTurn* turn);
+    // src resized to w x h (its own axes), mirrored as asked, the tint baked in and, given a
+    // quarter turn, turned so it is laid down one to one (outW x outH then). False while the
+    // size is still changing from frame to frame (or the pixels cannot be had): no copy is
+    // made of an animating size.
+    bool bakePixels(Picture& p, const std::string& settleKey, SDL_Rect src, int w, int h, bool flipX,
+                    bool flipY, uint32_t tk, const QuarterTurn* turn, std::vector<uint32_t>& px, int& outW,
+                    int& outH);
+    // The same as a cached texture (null while there is none to be had).
+    SDL_Texture* bakedCopy(Picture& p, SDL_Rect src, int w, int h, bool flipX, bool flipY, uint32_t tk,
+                           const QuarterTurn* turn = nullptr);
+    // A turned rectangle: a quarter turn from a turned copy, any other angle drawn on the CPU
+    // from an upright copy kept in memory while it turns (turn_raster_impl.h). False when
+    // neither fits (then SDL turns it).
+    bool drawTurned(Picture& p, SDL_FRect src, const std::array<Vec2, 4>& corners, Color tint);
+    // A turned rectangle at a quarter turn: SDL's own turning of it, made once (false while
+    // its size or tint is still changing).
+    bool drawQuarter(Picture& p, SDL_FRect src, const std::array<Vec2, 4>& corners, Color tint);
+    // Two textured triangles over the quad's corners, src of a texW x texH texture.
+    void drawQuadTriangles(SDL_Texture* tex, SDL_FRect src, int texW, int texH, const std::array<Vec2, 4>& c,
+                           Color tint);
     void drawPictureQuad(Picture& p, SDL_FRect src, const std::array<Vec2, 4>& corners, Color tint);
     void drawTextureQuad(SDL_Texture* tex, SDL_FRect src, int texW, int texH,
                          const std::array<Vec2, 4>& corners, Color tint);
@@ -121,6 +149,17 @@ class SdlPainter : public Painter {
     detail::TextureHandle lineTexture_; // see screenTexture()
     int lineW_ = 0, lineH_ = 0;
     std::vector<SDL_Vertex> triangleBuffer_;
+    // Upright pixels of pictures drawn at an angle lately (see drawTurned), as they are and
+    // premultiplied for sampling.
+    struct TurningSource {
+        std::vector<uint32_t> straight, premultiplied;
+        std::vector<uint32_t> tinted; // premultiplied with `tint` laid on
+        uint32_t tint = 0;
+        int w = 0, h = 0;
+        bool opaque = false;
+        long long lastUsed = 0;
+    };
+    std::unordered_map<std::string, TurningSource> turning_;
     struct PixelTexture {
         detail::TextureHandle texture;
         int w = 0, h = 0;

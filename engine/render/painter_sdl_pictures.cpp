@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/resample_impl.h"
+#include "engine/render/turn_raster_impl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,85 @@ SdlPainter::Placement SdlPainter::place(const std::array<Vec2, 4>& c) {
     return pl;
 }
 
+std::string SdlPainter::regionKey(const Picture& p, SDL_Rect src) {
+    return p.path + '|' + std::to_string(src.x) + ',' + std::to_string(src.y) + ',' + std::to_string(src.w) +
+           ',' + std::to_string(src.h);
+}
+
+std::string SdlPainter::copyKey(const std::string& region, int w, int h, bool flipX, bool flipY, uint32_t tk,
+                                const QuarterTurn* turn) {
+    std::string key = region + '|' + std::to_string(w) + 'x' + std::to_string(h) + (flipX ? "|fx" : "") +
+                      (flipY ? "|fy" : "") + (tk == kUntinted ? std::string() : '|' + std::to_string(tk));
+    if (turn)
+        key += "|q" + std::to_string(turn->ax) + ',' + std::to_string(turn->ay) + ',' +
+               std::to_string(turn->bx) + ',' + std::to_string(turn->by);
+    return key;
+}
+
+bool SdlPainter::bakePixels(Picture& p, const std::string& settleKey, SDL_Rect src, int w, int h, bool flipX,
+                            bool flipY, uint32_t tk, const QuarterTurn* turn, std::vector<uint32_t>& px,
+                            int& outW, int& outH) {
+    if (!state_.settledSize(settleKey, w, h, tk)) return false;
+    // A piece that has just turned gets its resting copy from the pixels it turned with: the
+    // picture is not decoded again.
+    auto turning = flipX || flipY
+                       ? turning_.end()
+                       : turning_.find(copyKey(regionKey(p, src), w, h, false, false, kUntinted, nullptr));
+    if (turning != turning_.end()) {
+        px = turning->second.straight;
+    } else {
+        SDL_Surface* d = pictures_.decoded(p);
+        if (!d) return false;
+        const auto* pixels = static_cast<const uint32_t*>(d->pixels);
+        const int pitch = d->pitch / 4;
+        if (w == src.w && h == src.h && !flipX && !flipY) {
+            px.resize(static_cast<size_t>(src.w) * src.h);
+            for (int y = 0; y < src.h; ++y)
+                std::memcpy(&px[static_cast<size_t>(y) * src.w],
+                            pixels + static_cast<size_t>(src.y + y) * pitch + src.x,
+                            static_cast<size_t>(src.w) * 4);
+        } else {
+            px = detail::resample(pixels, pitch, src.x, src.y, src.w, src.h, w, h, flipX, flipY);
+        }
+    }
+    outW = w;
+    outH = h;
+    if (turn) {
+        // Each screen pixel of the turned copy takes the picture pixel under its centre; the
+        // picture's origin sits at the corner its two axes point away from.
+        outW = turn->ax != 0 ? w : h;
+        outH = turn->ax != 0 ? h : w;
+        const int ox = (turn->ax < 0 || turn->bx < 0) ? outW : 0,
+                  oy = (turn->ay < 0 || turn->by < 0) ? outH : 0;
+        std::vector<uint32_t> turned(px.size());
+        for (int y = 0; y < outH; ++y)
+            for (int x = 0; x < outW; ++x) {
+                const int rx = 2 * (x - ox) + 1, ry = 2 * (y - oy) + 1; // doubled: whole numbers
+                const int u = (rx * turn->ax + ry * turn->ay - 1) / 2,
+                          v = (rx * turn->bx + ry * turn->by - 1) / 2;
+                turned[static_cast<size_t>(y) * outW + x] = px[static_cast<size_t>(v) * w + u];
+            }
+        px.swap(turned);
+    }
+    bakeTint(px.data(), px.size(), tk);
+    return true;
+}
+
+SDL_Texture* SdlPainter::bakedCopy(Picture& p, SDL_Rect src, int w, int h, bool flipX, bool flipY,
+                                   uint32_t tk, const QuarterTurn* turn) {
+    // The size counts before the turn: a piece resting upright and the same piece at a
+    // quarter turn share one settled size. Plain copies settle by their size alone, so one can
+    // be had while a tint fades (see blitUpright).
+    const std::string region = regionKey(p, src), key = copyKey(region, w, h, flipX, flipY, tk, turn);
+    if (SDL_Texture* copy = pictures_.copy(key)) return copy;
+    std::vector<uint32_t> px;
+    int outW = 0, outH = 0;
+    if (!bakePixels(p, tk == kUntinted ? region + "|plain" : region, src, w, h, flipX, flipY, tk, turn, px,
+                    outW, outH))
+        return nullptr;
+    return pictures_.storeCopy(key, px, outW, outH);
+}
+
 void SdlPainter::blitUpright(Picture& p, SDL_Rect src, SDL_Rect dst, bool flipX, bool flipY, Color tint) {
     if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return;
     const uint32_t tk = tintKey(tint);
@@ -54,43 +134,169 @@ void SdlPainter::blitUpright(Picture& p, SDL_Rect src, SDL_Rect dst, bool flipX,
         return;
     }
     // Resized and tinted copies are cached per size and tint; both are laid down one to one.
-    std::string region = p.path + '|' + std::to_string(src.x) + ',' + std::to_string(src.y) + ',' +
-                         std::to_string(src.w) + ',' + std::to_string(src.h);
-    std::string key = region + '|' + std::to_string(dst.w) + 'x' + std::to_string(dst.h) +
-                      (flipX ? "|fx" : "") + (flipY ? "|fy" : "") +
-                      (tk == kUntinted ? std::string() : '|' + std::to_string(tk));
-    if (static_cast<long long>(dst.w) * dst.h > kMaxCopyPixels) {
-        // Far larger than any screen (a picture blown up by its content): never copied whole.
+    // Far larger than any screen (a picture blown up by its content): never copied whole. While
+    // animating (a new size or tint every frame): stretched and tinted on the fly, and drawn
+    // properly once it holds still.
+    SDL_Texture* copy = static_cast<long long>(dst.w) * dst.h > kMaxCopyPixels
+                            ? nullptr
+                            : bakedCopy(p, src, dst.w, dst.h, flipX, flipY, tk);
+    if (!copy && tk != kUntinted && static_cast<long long>(dst.w) * dst.h <= kMaxCopyPixels) {
+        // The size holds still while the tint changes (a pressed piece fading back): the plain
+        // copy modulated by SDL gives the pixels a baked tint would.
+        if (SDL_Texture* plain = bakedCopy(p, src, dst.w, dst.h, flipX, flipY, kUntinted)) {
+            // An opaque copy is laid down without blending, which a translucent tint needs.
+            SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+            SDL_GetTextureBlendMode(plain, &mode);
+            SDL_SetTextureBlendMode(plain, SDL_BLENDMODE_BLEND);
+            setTint(plain, tint);
+            SDL_RenderCopy(state_.renderer, plain, nullptr, &dst);
+            setTint(plain, Color::white()); // copies are otherwise drawn as they are
+            SDL_SetTextureBlendMode(plain, mode);
+            return;
+        }
+    }
+    if (!copy) {
+        state_.provisional = true;
         stretchUpright(p, src, dst, flipX, flipY, tint);
         return;
     }
+    SDL_RenderCopy(state_.renderer, copy, nullptr, &dst);
+}
+
+bool SdlPainter::drawTurned(Picture& p, SDL_FRect s, const std::array<Vec2, 4>& c, Color tint) {
+    const Vec2 e1 = c[1] - c[0], e2 = c[3] - c[0];
+    const float l1 = e1.length(), l2 = e2.length();
+    const int w = std::max(1, pixel(l1)), h = std::max(1, pixel(l2));
+    if (static_cast<long long>(w) * h > kMaxCopyPixels) return false;
+    const SDL_Rect src = toRect(s);
+    if (src.w <= 0 || src.h <= 0) return true;
+    const uint32_t tk = tintKey(tint);
+    if (std::fabs(e1.x) < 0.01f && std::fabs(e2.y) < 0.01f && drawQuarter(p, s, c, tint)) return true;
+    // Only the part of the turned rectangle inside the screen and the clip is drawn.
+    float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+    for (const Vec2& v : c) {
+        minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+        minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
+    }
+    SDL_Rect box{static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)), 0, 0};
+    box.w = static_cast<int>(std::ceil(maxX)) - box.x + 1;
+    box.h = static_cast<int>(std::ceil(maxY)) - box.y + 1;
+    SDL_Rect shown{0, 0, std::max(1, state_.width), std::max(1, state_.height)};
+    if (!clips_.empty() && !SDL_IntersectRect(&shown, &clips_.back(), &shown)) return true;
+    if (!SDL_IntersectRect(&box, &shown, &box)) return true;
+    // Kept untinted: a piece whose tint fades as it is pressed turns from the same pixels, and
+    // so do its shadow and outline. Only its size has to hold still.
+    const std::string region = regionKey(p, src),
+                      key = copyKey(region, w, h, false, false, kUntinted, nullptr);
+    auto it = turning_.find(key);
+    if (it == turning_.end()) {
+        TurningSource t;
+        if (!bakePixels(p, region + "|turning", src, w, h, false, false, kUntinted, nullptr, t.straight, t.w,
+                        t.h)) {
+            state_.provisional = true;
+            return false;
+        }
+        t.opaque =
+            std::all_of(t.straight.begin(), t.straight.end(), [](uint32_t v) { return v >= 0xff000000u; });
+        t.premultiplied = t.straight;
+        detail::premultiply(t.premultiplied.data(), t.premultiplied.size());
+        it = turning_.emplace(key, std::move(t)).first;
+    }
+    TurningSource& t = it->second;
+    t.lastUsed = state_.frame;
+    SDL_Texture* canvas = screenTexture();
+    if (!canvas) return true;
+    // A coloured tint (a pressed piece's) is laid on the pixels once for as long as it holds,
+    // not on every pixel of every frame; a black one (a shadow, an outline) needs only alpha.
+    const uint32_t* pixels = t.premultiplied.data();
+    uint32_t rasterTint = tk;
+    if (tk != kUntinted && (tk & 0xffffffu) != 0) {
+        if (t.tint != tk || t.tinted.empty()) {
+            t.tinted = t.premultiplied;
+            detail::tintPremultiplied(t.tinted.data(), t.tinted.size(), tk);
+            t.tint = tk;
+        }
+        pixels = t.tinted.data();
+        rasterTint = kUntinted;
+    }
+    lineBuffer_.resize(static_cast<size_t>(box.w) * box.h);
+    detail::rasterTurned({pixels, t.w, t.h, t.opaque}, rasterTint, c, box.x, box.y, box.w, box.h,
+                         lineBuffer_.data());
+    SDL_UpdateTexture(canvas, &box, lineBuffer_.data(), box.w * 4);
+    SDL_RenderCopy(state_.renderer, canvas, &box, &box);
+    return true;
+}
+
+bool SdlPainter::drawQuarter(Picture& p, SDL_FRect s, const std::array<Vec2, 4>& c, Color tint) {
+    // SDL places a turned picture by whole pixels of its unturned rectangle (truncated), so a
+    // copy of its own turning, made once into a picture of its own at whole-pixel offsets, lands
+    // on the same pixels wherever the piece rests: a resting piece looks as it always did.
+    const Placement pl = place(c);
+    if (pl.kind != Placement::Turned) return false;
+    const float w = pl.fdst.w, h = pl.fdst.h;
+    // SDL truncates towards zero: left of or above the screen's origin the same copy would land
+    // a pixel off, so SDL turns it there itself.
+    if (pl.fdst.x + w / 2 - std::max(w, h) / 2 < 2 || pl.fdst.y + h / 2 - std::max(w, h) / 2 < 2)
+        return false;
+    const int K = 2 + static_cast<int>(std::ceil(std::max(0.f, (h - w) / 2)));
+    const int L = 2 + static_cast<int>(std::ceil(std::max(0.f, (w - h) / 2)));
+    const int side = static_cast<int>(std::ceil(std::max(w, h)));
+    const int TW = K + side + 4, TH = L + side + 4;
+    const int quadrant = static_cast<int>(std::lround(pl.angle / 90)) & 3;
+    // Which picture SDL turned: the whole one (its tint baked in, as drawPictureQuad does) or
+    // a halved one (modulated as it is laid down).
+    SDL_FRect level = s;
+    SDL_Texture* tex = pictures_.pickLevel(p, level, std::min(w / s.w, h / s.h));
+    if (!tex) return false;
+    const uint32_t tk = tintKey(tint);
+    const bool baked = tex == p.texture.get() && tk != kUntinted;
+    uint32_t wb = 0, hb = 0;
+    std::memcpy(&wb, &w, 4);
+    std::memcpy(&hb, &h, 4);
+    const std::string region = regionKey(p, toRect(s)) + "|turned";
+    const std::string key = region + std::to_string(quadrant) + (pl.flipY ? "m|" : "|") + std::to_string(wb) +
+                            'x' + std::to_string(hb) + (baked ? '|' + std::to_string(tk) : std::string());
     SDL_Texture* copy = pictures_.copy(key);
     if (!copy) {
-        SDL_Surface* d = nullptr;
-        if (!state_.settledSize(region, dst.w, dst.h, tk) || !(d = pictures_.decoded(p))) {
-            // Animating (a new size or tint every frame): stretched and tinted on the fly, and
-            // drawn properly once it holds still.
-            state_.provisional = true;
-            stretchUpright(p, src, dst, flipX, flipY, tint);
-            return;
+        if (!state_.settledSize(region, pixel(w), pixel(h), baked ? tk : kUntinted)) return false;
+        if (baked && !(tex = pictures_.tintedPicture(p, tint))) return false;
+        TextureHandle target(
+            SDL_CreateTexture(state_.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, TW, TH));
+        if (!target) return false;
+        SDL_Texture* shown = SDL_GetRenderTarget(state_.renderer);
+        if (SDL_SetRenderTarget(state_.renderer, target.get()) != 0) return false;
+        SDL_RenderSetClipRect(state_.renderer, nullptr);
+        SDL_SetRenderDrawBlendMode(state_.renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(state_.renderer, 0, 0, 0, 0);
+        SDL_RenderClear(state_.renderer);
+        // Turned as SDL turns it onto the screen (blended), read back and brought to straight
+        // colour again: the copy blended onto the screen later gives the same pixels.
+        setTint(tex, Color::white());
+        const SDL_Rect from = toRect(level);
+        const SDL_FRect at{static_cast<float>(K), static_cast<float>(L), w, h};
+        SDL_RenderCopyExF(state_.renderer, tex, &from, &at, pl.angle, nullptr,
+                          pl.flipY ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+        std::vector<uint32_t> px(static_cast<size_t>(TW) * TH);
+        const bool read =
+            SDL_RenderReadPixels(state_.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), TW * 4) == 0;
+        SDL_SetRenderTarget(state_.renderer, shown);
+        SDL_SetRenderDrawBlendMode(state_.renderer, SDL_BLENDMODE_BLEND);
+        applyClip();
+        if (!read) return false;
+        for (uint32_t& v : px) {
+            const uint32_t a = v >> 24;
+            if (a == 0 || a == 255) continue;
+            auto straight = [a](uint32_t c) { return std::min(255u, (c * 255 + a / 2) / a); };
+            v = (a << 24) | (straight((v >> 16) & 0xff) << 16) | (straight((v >> 8) & 0xff) << 8) |
+                straight(v & 0xff);
         }
-        std::vector<uint32_t> px;
-        const auto* pixels = static_cast<const uint32_t*>(d->pixels);
-        const int pitch = d->pitch / 4;
-        if (sameSize) {
-            px.resize(static_cast<size_t>(src.w) * src.h);
-            for (int y = 0; y < src.h; ++y)
-                std::memcpy(&px[static_cast<size_t>(y) * src.w],
-                            pixels + static_cast<size_t>(src.y + y) * pitch + src.x,
-                            static_cast<size_t>(src.w) * 4);
-        } else {
-            px = detail::resample(pixels, pitch, src.x, src.y, src.w, src.h, dst.w, dst.h, flipX, flipY);
-        }
-        bakeTint(px.data(), px.size(), tk);
-        copy = pictures_.storeCopy(key, px, dst.w, dst.h);
-        if (!copy) return;
+        copy = pictures_.storeCopy(key, px, TW, TH);
+        if (!copy) return false;
     }
+    setTint(copy, baked ? Color::white() : tint);
+    const SDL_Rect dst{static_cast<int>(pl.fdst.x) - K, static_cast<int>(pl.fdst.y) - L, TW, TH};
     SDL_RenderCopy(state_.renderer, copy, nullptr, &dst);
+    return true;
 }
 
 void SdlPainter::stretchUpright(Picture& p, SDL_Rect src, SDL_Rect dst, bool flipX, bool flipY, Color tint) {
@@ -143,6 +349,7 @@ void SdlPainter::drawPictureQuad(Picture& p, SDL_FRect s, const std::array<Vec2,
         blitUpright(p, toRect(s), pl.dst, pl.flipX, pl.flipY, tint);
         return;
     }
+    if (pl.kind == Placement::Turned && drawTurned(p, s, corners, tint)) return;
     float scale =
         std::min((corners[1] - corners[0]).length() / s.w, (corners[3] - corners[0]).length() / s.h);
     int w = p.w, h = p.h;
@@ -194,12 +401,21 @@ void SdlPainter::drawTextureQuad(SDL_Texture* tex, SDL_FRect src, int texW, int 
             log::warn("A picture placed far outside the screen as a turned or skewed shape is left out.");
         return;
     }
-    float u0 = src.x / texW, v0 = src.y / texH, u1 = (src.x + src.w) / texW, v1 = (src.y + src.h) / texH;
-    SDL_Color white{255, 255, 255, 255};
-    SDL_Vertex v[4] = {{{c[0].x, c[0].y}, white, {u0, v0}},
-                       {{c[1].x, c[1].y}, white, {u1, v0}},
-                       {{c[2].x, c[2].y}, white, {u1, v1}},
-                       {{c[3].x, c[3].y}, white, {u0, v1}}};
+    drawQuadTriangles(tex, src, texW, texH, c, tint);
+}
+
+void SdlPainter::drawQuadTriangles(SDL_Texture* tex, SDL_FRect src, int texW, int texH,
+                                   const std::array<Vec2, 4>& c, Color tint) {
+    if (tint.a <= 0) return;
+    // The tint goes with the corners: triangles are modulated by their vertices' colour.
+    setTint(tex, Color::white());
+    const float tw = static_cast<float>(texW), th = static_cast<float>(texH);
+    const float u0 = src.x / tw, v0 = src.y / th, u1 = (src.x + src.w) / tw, v1 = (src.y + src.h) / th;
+    const SDL_Color k{tint.r8(), tint.g8(), tint.b8(), tint.a8()};
+    SDL_Vertex v[4] = {{{c[0].x, c[0].y}, k, {u0, v0}},
+                       {{c[1].x, c[1].y}, k, {u1, v0}},
+                       {{c[2].x, c[2].y}, k, {u1, v1}},
+                       {{c[3].x, c[3].y}, k, {u0, v1}}};
     const int idx[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(state_.renderer, tex, v, 4, idx, 6);
 }

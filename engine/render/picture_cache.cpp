@@ -181,7 +181,10 @@ SDL_Texture* PictureCache::storeCopy(const std::string& key, const std::vector<u
     TextureHandle t(SDL_CreateTexture(s_.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h));
     if (!t) return nullptr;
     SDL_UpdateTexture(t.get(), nullptr, px.data(), w * 4);
-    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+    // An opaque copy is laid down as it is: SDL's software renderer then copies rows instead of
+    // blending every pixel, and fills triangles without a scratch surface.
+    const bool opaque = std::all_of(px.begin(), px.end(), [](uint32_t p) { return p >= 0xff000000u; });
+    SDL_SetTextureBlendMode(t.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);
     size_t bytes = static_cast<size_t>(w) * h * 4;
     // Over budget: drop the copies that were drawn longest ago, but none this frame shows.

@@ -45,7 +45,10 @@ bool PainterState::settledSize(const std::string& region, int w, int h, uint32_t
             otherRecent = true;
         if (s.frame < oldest->frame) oldest = &s;
     }
-    bool settled = same ? same->frame >= frame - 1 : !otherRecent;
+    // The size asked for last time is still settled however long ago that was (a piece that
+    // rests between two turns is not drawn every frame); only sizes changing from one frame to
+    // the next are animating.
+    bool settled = (same && same->frame >= frame - 1) || !otherRecent;
     if (!same) same = oldest;
     *same = {w, h, tint, frame};
     return settled;

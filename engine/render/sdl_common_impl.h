@@ -86,8 +86,8 @@ struct PainterState {
     std::filesystem::path resolve(const std::string& path) const;
     // True the first time a problem (a missing file, a refused size) is named: each is told once.
     bool firstReport(const std::string& what) { return reported_.insert(what).second; }
-    // A size is worth a copy when it is the first one asked for, or when it was also asked for
-    // in the previous frame; a region that gets a new size every frame is animating.
+    // A size is worth a copy when no other size was asked for in the previous frame, or when
+    // it was asked for then too; a region that gets a new size every frame is animating.
     bool settledSize(const std::string& region, int w, int h, uint32_t tint);
     void forgetSizes() { sizesSeen_.clear(); }
     void forgetSizesOlderThan(long long frames);
