@@ -11,6 +11,7 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -71,10 +72,12 @@ struct App {
         record().wallClock = [this] { return now; };
     }
     LearningRecord& record() { return *f.engine().get<LearningRecord>(); }
-    // Frames until the worker has answered everything asked so far.
+    // Frames until the worker has answered everything asked so far. The bound only stops a hung
+    // worker; it is generous because a sanitizer build on a busy machine writes hundreds of events slowly.
     void settle() {
         auto& w = f.engine().get<slate::storage::StorageService>()->worker();
-        for (int i = 0; i < 5000; ++i) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (std::chrono::steady_clock::now() < giveUp) {
             f.step();
             if (w.pending() == 0 && f.engine().tasks().empty() && record().queued() == 0) {
                 f.step();
@@ -85,13 +88,14 @@ struct App {
         FAIL() << "the storage worker did not answer";
     }
     template <class T> T ask(std::function<T(RecordStore&)> work) {
-        std::optional<T> got;
-        record().run<T>(std::move(work), [&](const slate::storage::Outcome<T>& o) {
-            if (o.ok()) got = *o.value;
+        // Shared, so an answer arriving after a failed wait lands in live memory, not a returned frame.
+        auto got = std::make_shared<std::optional<T>>();
+        record().run<T>(std::move(work), [got](const slate::storage::Outcome<T>& o) {
+            if (o.ok()) *got = *o.value;
         });
         settle();
-        EXPECT_TRUE(got.has_value());
-        return got.value_or(T{});
+        EXPECT_TRUE(got->has_value());
+        return got->value_or(T{});
     }
     std::vector<std::vector<Value>> rows(const std::string& sql, std::vector<Value> values = {}) {
         return ask<std::vector<std::vector<Value>>>(
