@@ -106,6 +106,29 @@ void expectNear(Vec3 a, Vec3 b, float tol) {
 
 } // namespace
 
+// Whether a shared library whose file name holds `part` is mapped into this process.
+bool mapped(const std::string& part) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(part) != std::string::npos) return true;
+    return false;
+}
+
+TEST(MarkerDetector, OpenCvIsMappedOnlyOnceMarkersAreAskedFor) {
+    // Each test runs in a process of its own: nothing has asked for markers yet. An engine with
+    // a scene stepped and drawn needs none of OpenCV.
+    SceneFixture f(nullRender());
+    f.emptyScene();
+    f.step();
+    EXPECT_FALSE(mapped("libopencv_")) << "the engine maps OpenCV at its start";
+    EXPECT_FALSE(mapped("libslate_markers"));
+    auto det = createArucoDetector();
+    EXPECT_TRUE(mapped("libslate_markers"));
+    EXPECT_TRUE(mapped("libopencv_aruco"));
+    // The detector is the module's, not the stand-in that sees nothing.
+    EXPECT_EQ(det->detect(*picture(3), CameraModel::fromFieldOfView(320, 240, 60)).size(), 1u);
+}
+
 TEST(MarkerDetector, FindsTheMarkerAndItsPoseFromTheCorners) {
     auto det = createArucoDetector();
     CameraModel cam = CameraModel::fromFieldOfView(320, 240, 60);

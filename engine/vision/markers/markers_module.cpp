@@ -1,7 +1,7 @@
-// The OpenCV side of the vision layer: ArUco detection with poses, calibration files, and the
-// loading of the capture module (devices, files, folders: capture/capture_module.cpp). Nothing
-// outside these files sees an OpenCV type.
-#include "engine/vision/frame_source.h"
+// Marker finding, camera calibration files and marker pictures: the parts of the vision layer
+// that need OpenCV's core, imgproc, calib3d and aruco libraries (and the BLAS, LAPACK and TBB
+// they bring). A module of its own, loaded the first time a 3D scene asks for one of them
+// (engine/vision/vision_modules.cpp), so the first screen maps none of them.
 #include "engine/vision/marker_detector.h"
 #include "engine/vision/opencv_quiet.h"
 
@@ -11,73 +11,12 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <dlfcn.h>
 #include <filesystem>
 
 namespace slate::vision {
 namespace fs = std::filesystem;
-
 namespace {
-
-// Reading cameras, videos and pictures needs OpenCV's videoio and imgcodecs, which bring some
-// 160 shared libraries (video codecs, GStreamer, GDAL...) that took 110 ms to load at every
-// start. They live in a module loaded the first time a camera source opens, on the tracking
-// worker thread; everything else here needs only the small OpenCV core libraries.
-using CreateCapture = FrameSource* (*)(const CameraSource*, double);
-
-CreateCapture captureModule(std::string& error) {
-    static std::string loadError;
-    static CreateCapture create = []() -> CreateCapture {
-        std::vector<std::string> tried;
-        std::error_code ec;
-        fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-        if (!ec) tried.push_back((exe.parent_path() / SLATE_CAPTURE_MODULE_NAME).string());
-        tried.push_back(SLATE_CAPTURE_MODULE_PATH);
-        for (const std::string& file : tried) {
-            if (void* lib = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-                if (void* fn = ::dlsym(lib, "slate_capture_create"))
-                    return reinterpret_cast<CreateCapture>(fn);
-                loadError = file + " has no capture entry";
-                return nullptr;
-            }
-            if (const char* why = ::dlerror(); why && loadError.empty()) loadError = why;
-        }
-        return nullptr;
-    }();
-    if (!create) error = "camera support could not be loaded (" + loadError + ")";
-    return create;
-}
-
-// Stands for the module's source until the worker opens it.
-class ModuleSource : public FrameSource {
-  public:
-    ModuleSource(CameraSource source, double fps) : source_(std::move(source)), fps_(fps) {}
-    bool open(std::string& error) override {
-        CreateCapture create = captureModule(error);
-        if (!create) return false;
-        real_.reset(create(&source_, fps_));
-        if (!real_) {
-            error = "it could not be opened";
-            return false;
-        }
-        return real_->open(error);
-    }
-    bool read(Image& out) override { return real_ && real_->read(out); }
-    double framesPerSecond() const override { return real_ ? real_->framesPerSecond() : 0; }
-    bool rewind() override { return real_ && real_->rewind(); }
-    std::string describe() const override {
-        return source_.kind == CameraSource::Kind::Device ? "device " + std::to_string(source_.device)
-                                                          : source_.path;
-    }
-    std::string problem() const override { return real_ ? real_->problem() : std::string(); }
-
-  private:
-    CameraSource source_;
-    double fps_;
-    std::unique_ptr<FrameSource> real_;
-};
 
 cv::Ptr<cv::aruco::Dictionary> dictionary() {
     static cv::Ptr<cv::aruco::Dictionary> d = cv::aruco::getPredefinedDictionary(cv::aruco::DICT_4X4_50);
@@ -151,18 +90,7 @@ class ArucoDetector : public MarkerDetector {
     cv::Mat gray_;
 };
 
-} // namespace
-
-std::unique_ptr<FrameSource> createFrameSource(const CameraSource& source, double folderFramesPerSecond) {
-    if (source.kind == CameraSource::Kind::None) return nullptr;
-    return std::make_unique<ModuleSource>(source, folderFramesPerSecond);
-}
-
-std::unique_ptr<MarkerDetector> createArucoDetector() {
-    return std::make_unique<ArucoDetector>();
-}
-
-std::optional<CameraModel> loadCalibration(const fs::path& file, std::string& error) {
+std::optional<CameraModel> calibration(const fs::path& file, std::string& error) {
     quietOpenCv();
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
@@ -211,11 +139,30 @@ std::optional<CameraModel> loadCalibration(const fs::path& file, std::string& er
     }
 }
 
-std::vector<uint8_t> markerBitmap(int id, int pixels) {
+std::vector<uint8_t> bitmap(int id, int pixels) {
     quietOpenCv();
     cv::Mat m;
     cv::aruco::drawMarker(dictionary(), std::clamp(id, 0, 49), std::max(pixels, 6), m, 1);
     return std::vector<uint8_t>(m.datastart, m.dataend);
 }
 
+} // namespace
 } // namespace slate::vision
+
+// The module's entry points (the caller owns the detector).
+extern "C" __attribute__((visibility("default"))) slate::vision::MarkerDetector* slate_markers_detector() {
+    return new slate::vision::ArucoDetector();
+}
+
+extern "C" __attribute__((visibility("default"))) bool
+slate_markers_calibration(const std::filesystem::path* file, slate::vision::CameraModel* out,
+                          std::string* error) {
+    auto m = slate::vision::calibration(*file, *error);
+    if (m) *out = *m;
+    return m.has_value();
+}
+
+extern "C" __attribute__((visibility("default"))) void slate_markers_bitmap(int id, int pixels,
+                                                                            std::vector<uint8_t>* out) {
+    *out = slate::vision::bitmap(id, pixels);
+}
