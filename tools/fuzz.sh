@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # libFuzzer targets for what the app reads from outside: scene files, input scripts,
 # preferences, settings, the sign-in service's replies, the user database file, 3D models,
-# pictures and camera pictures. Built with
+# pictures, camera pictures and the learning record's CSV import. Built with
 # Debian's clang and ASan + UBSan in build/fuzz (preset "fuzz").
 #
 #   tools/fuzz.sh build                 configure and build the targets
@@ -17,12 +17,12 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build/fuzz"
 targets=(fuzz_scene fuzz_input_script fuzz_prefs fuzz_settings fuzz_signin_reply fuzz_user_database
-         fuzz_model fuzz_picture fuzz_camera_frame)
+         fuzz_model fuzz_picture fuzz_camera_frame fuzz_record_csv)
 # Runs of each target in a smoke run: a fixed seed and count, so a pass here is a pass anywhere
 # (and a few seconds each on a quiet machine).
 declare -A smoke_runs=([fuzz_scene]=400 [fuzz_input_script]=30000 [fuzz_prefs]=300 [fuzz_settings]=600
                        [fuzz_signin_reply]=3000 [fuzz_user_database]=1000 [fuzz_model]=300
-                       [fuzz_picture]=2000 [fuzz_camera_frame]=400)
+                       [fuzz_picture]=2000 [fuzz_camera_frame]=400 [fuzz_record_csv]=1500)
 
 have_fuzzer() {
   command -v clang++ >/dev/null 2>&1 || return 1

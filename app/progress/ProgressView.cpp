@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/messages.h"
 #include "engine/input/input.h"
+#include "engine/record/record_csv.h"
 #include "engine/ui/selectable.h"
 #include "progress/ChildrenEditor.h"
 #include "progress/Profiles.h"
@@ -310,6 +311,63 @@ void ProgressView::writeReport(const std::vector<std::pair<std::int64_t, std::st
 #endif
 }
 
+void ProgressView::ExportRecords() {
+    auto* r = progress::recordOf(engine());
+    if (!r) return;
+    const std::string name = "record-" + std::to_string(record::RecordStore::dayOf(r->wallClock()));
+    const std::filesystem::path exports = engine().dataDir() / "exports";
+    std::weak_ptr<void> alive = lifetime();
+    r->run<record::csv::ExportReport>(
+        [exports, name](record::RecordStore& s) {
+            std::error_code ec;
+            std::filesystem::create_directories(exports, ec);
+            ::chmod(exports.c_str(), 0700);
+            return record::csv::exportTo(s, exports / name);
+        },
+        [this, alive, name](const storage::Outcome<record::csv::ExportReport>& o) {
+            if (alive.expired()) return;
+            auto* l = reportStatus.get();
+            if (!l) return;
+            const std::string error = !o.ok() ? (o.error ? o.error->what() : "") : o.value->error;
+            if (!error.empty())
+                l->setText(tr(engine(), "progress.export_failed", error));
+            else
+                l->setText(tr(engine(), "progress.exported", o.value->children, o.value->events, name));
+        },
+        alive);
+}
+
+void ProgressView::ImportRecords() {
+    auto* r = progress::recordOf(engine());
+    if (!r) return;
+    const std::filesystem::path folder = engine().dataDir() / "import";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(folder / "Child.csv", ec)) {
+        if (auto* l = reportStatus.get()) l->setText(tr(engine(), "progress.import_missing"));
+        return;
+    }
+    std::weak_ptr<void> alive = lifetime();
+    r->run<record::csv::ImportReport>(
+        [folder](record::RecordStore& s) { return record::csv::importFrom(s, folder); },
+        [this, alive](const storage::Outcome<record::csv::ImportReport>& o) {
+            if (alive.expired()) return;
+            const std::string error = !o.ok() ? (o.error ? o.error->what() : "") : o.value->error;
+            const std::string said = error.empty()
+                                         ? tr(engine(), "progress.imported", o.value->childrenAdded,
+                                              o.value->childrenMerged, o.value->events, o.value->duplicates)
+                                         : tr(engine(), "progress.import_failed", error);
+            auto* r = progress::recordOf(engine());
+            if (!r) return;
+            // New children and their days: read the list and the page again, then say what came in.
+            r->refreshChildren([this, alive, said] {
+                if (alive.expired()) return;
+                load();
+                if (auto* l = reportStatus.get()) l->setText(said);
+            });
+        },
+        alive);
+}
+
 void ProgressView::reflect(TypeBuilder<ProgressView>& t) {
     t.field("childName", &ProgressView::childName);
     t.field("itemGrid", &ProgressView::itemGrid);
@@ -321,5 +379,7 @@ void ProgressView::reflect(TypeBuilder<ProgressView>& t) {
     t.field("practiseButtons", &ProgressView::practiseButtons);
     t.field("reportStatus", &ProgressView::reportStatus);
     t.method("SaveReport", &ProgressView::SaveReport);
+    t.method("ExportRecords", &ProgressView::ExportRecords);
+    t.method("ImportRecords", &ProgressView::ImportRecords);
     t.field("tracingScene", &ProgressView::tracingScene);
 }

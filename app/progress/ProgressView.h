@@ -38,6 +38,11 @@ class ProgressView : public slate::Component {
     // Saves the report of every child on the device (the one shown first) as a PDF and a PNG of
     // its first page in the data folder's reports/, and opens it with the system's viewer.
     void SaveReport();
+    // Writes the whole record as CSV files into the data folder's exports/record-<yyyymmdd>/.
+    void ExportRecords();
+    // Imports an export put into the data folder's import/ (children merged by name and picture,
+    // what is already here ignored), then shows the page again.
+    void ImportRecords();
     // Where the last report went ("" until one was saved).
     const std::string& savedReport() const { return savedReport_; }
     // Opens tracing on the item ("capital:A", "small:b", "number:7").

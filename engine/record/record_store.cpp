@@ -297,19 +297,8 @@ void RecordStore::append(const std::vector<StampedEvent>& events, const std::vec
             if (!done) words.clear();
         }
     } guard{words_};
-    for (const auto& s : events) {
-        const Event& e = s.event;
-        const std::int64_t child = childOf(s.child);
-        const std::int64_t day = dayOf(s.at);
-        const std::int64_t activity = wordId(e.activity), item = wordId(e.item);
-        d.execute(
-            "INSERT INTO EventRow (Child, At, Day, Activity, Kind, Item, Outcome, Seconds, Count, Data) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {child, s.at, day, activity, wordId(e.kind), item, wordId(e.outcome), e.seconds,
-             static_cast<std::int64_t>(e.count), e.data});
-        addToTotals(child, activity, item, day, e.kind, e.outcome, 1, e.count == 0 ? 1 : 0, e.seconds, e.data,
-                    nullptr, nullptr);
-    }
+    for (const auto& s : events)
+        appendRow(childOf(s.child), s.at, dayOf(s.at), s.event);
     for (const SessionSpan& session : sessions) {
         if (session.child < 0) continue;
         d.execute("INSERT INTO PlaySession (Child, Start, End, Day) VALUES (?, ?, ?, ?) "
@@ -319,6 +308,17 @@ void RecordStore::append(const std::vector<StampedEvent>& events, const std::vec
     }
     t.commit();
     guard.done = true;
+}
+
+void RecordStore::appendRow(std::int64_t child, std::int64_t at, int day, const Event& e) {
+    Database& d = db();
+    const std::int64_t activity = wordId(e.activity), item = wordId(e.item);
+    d.execute("INSERT INTO EventRow (Child, At, Day, Activity, Kind, Item, Outcome, Seconds, Count, Data) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+              {child, at, static_cast<std::int64_t>(day), activity, wordId(e.kind), item, wordId(e.outcome),
+               e.seconds, static_cast<std::int64_t>(e.count), e.data});
+    addToTotals(child, activity, item, day, e.kind, e.outcome, 1, e.count == 0 ? 1 : 0, e.seconds, e.data,
+                nullptr, nullptr);
 }
 
 std::int64_t RecordStore::wordId(const std::string& text) {

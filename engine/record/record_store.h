@@ -78,6 +78,11 @@ class RecordStore {
     // The local calendar day of a time, as yyyymmdd.
     static int dayOf(std::int64_t ms);
 
+    // One event row with its item's sums, inside the caller's transaction (`day` as yyyymmdd: an
+    // import keeps the day the other device saw).
+    void appendRow(std::int64_t child, std::int64_t at, int day, const Event& event);
+    // Word numbers learnt in a transaction that was rolled back are gone from the file.
+    void forgetWords() { words_.clear(); }
     // Each item's sums (ItemTotal) from every event and summary on file, as after an import.
     void rebuildTotals();
     // The number a word (activity, kind, item, outcome) is stored as; added when new.

@@ -165,10 +165,20 @@ def progress(screen) -> dict:
         text_block("QuizMisses", 130),
         heading("TotalsHeading", M("progress.totals")),
         text_block("Totals", 420),
+        # What a grown-up takes off the device: each behind the adult gate.
         block("Report", 130, children=[sl.grown_ups(sl.text_button(
             "SaveReport", M("progress.save_report"), binding("Viewer", "ProgressView", "SaveReport"),
             sl.rect((0, 0), (0, 1), (0, 0), (620, 0), (0, 0.5)), color=sl.BUTTON_COLORS["green"], size=52, width=620))]),
-        text_block("ReportStatus", 120, size=36),
+        block("Records", 130, children=[
+            sl.grown_ups(sl.text_button(
+                "ExportRecords", M("progress.export"), binding("Viewer", "ProgressView", "ExportRecords"),
+                sl.rect((0, 0), (0.5, 1), (0, 0), (-20, 0), (0, 0.5)), color=sl.BUTTON_COLORS["teal"], size=48,
+                width=480)),
+            sl.grown_ups(sl.text_button(
+                "ImportRecords", M("progress.import"), binding("Viewer", "ProgressView", "ImportRecords"),
+                sl.rect((0.5, 0), (1, 1), (20, 0), (-20, 0), (0, 0.5)), color=sl.BUTTON_COLORS["purple"], size=48,
+                width=480))]),
+        text_block("ReportStatus", 180, size=36),
     ]
     page = sl.scroll_view("Page", parts, sl.stretch(left=40, right=40, top=sl.CONTENT_TOP, bottom=40),
                           color="#FFFFFFD8")

@@ -1,0 +1,131 @@
+// Moving the record to another device: "Export all records" on one, its files put into the
+// other's import folder and "Import records" there: the progress page of each child shows the
+// same as on the first device. A folder without an export says what to do.
+#include "progress/ChildrenEditor.h"
+#include "progress/ProgressView.h"
+#include "progress_support.h"
+
+using namespace progress_test;
+using namespace slate::record;
+namespace fs = std::filesystem;
+
+namespace {
+
+slate::testing::FixtureOptions device(const fs::path& dir) {
+    auto o = slate::testing::nullRender();
+    o.dataDir = dir;
+    return o;
+}
+
+// The page's figures for one child, opened as a grown-up would.
+progress::ProgressData pageOf(SceneFixture& f, std::int64_t child) {
+    ChildrenEditor::shownChild = child;
+    EXPECT_TRUE(f.load("Progress"));
+    EXPECT_TRUE(settle(f));
+    auto* view = f.engine().findObjectOfType<ProgressView>();
+    return view && view->data() ? *view->data() : progress::ProgressData{};
+}
+
+void expectSamePage(const progress::ProgressData& a, const progress::ProgressData& b) {
+    ASSERT_EQ(a.items.size(), b.items.size());
+    for (std::size_t i = 0; i < a.items.size(); ++i) {
+        EXPECT_EQ(a.items[i].state, b.items[i].state) << a.items[i].item;
+        EXPECT_EQ(a.items[i].tries, b.items[i].tries) << a.items[i].item;
+        EXPECT_EQ(a.items[i].restarts, b.items[i].restarts) << a.items[i].item;
+        EXPECT_EQ(a.items[i].lastDay, b.items[i].lastDay) << a.items[i].item;
+    }
+    EXPECT_EQ(a.practiseNext, b.practiseNext);
+    ASSERT_EQ(a.quizMisses.size(), b.quizMisses.size());
+    for (std::size_t i = 0; i < a.quizMisses.size(); ++i) {
+        EXPECT_EQ(a.quizMisses[i].item, b.quizMisses[i].item);
+        EXPECT_EQ(a.quizMisses[i].wrong, b.quizMisses[i].wrong);
+        EXPECT_EQ(a.quizMisses[i].picture, b.quizMisses[i].picture);
+    }
+    // The screens' own play on each device adds its milliseconds to the child playing.
+    ASSERT_EQ(a.minutesPerDay.size(), b.minutesPerDay.size());
+    for (std::size_t i = 0; i < a.minutesPerDay.size(); ++i)
+        EXPECT_NEAR(a.minutesPerDay[i], b.minutesPerDay[i], 0.05) << "day " << i;
+    EXPECT_EQ(a.learntPerWeek, b.learntPerWeek);
+    ASSERT_EQ(a.totals.size(), b.totals.size());
+    for (std::size_t i = 0; i < a.totals.size(); ++i) {
+        EXPECT_EQ(a.totals[i].activity, b.totals[i].activity);
+        EXPECT_EQ(a.totals[i].played, b.totals[i].played);
+        EXPECT_EQ(a.totals[i].best, b.totals[i].best);
+        EXPECT_DOUBLE_EQ(a.totals[i].seconds, b.totals[i].seconds);
+    }
+}
+
+} // namespace
+
+TEST(MovingTheRecord, AnExportImportedOnAFreshDataFolderShowsTheSameProgressPages) {
+    const fs::path root = fs::temp_directory_path() / ("slate-move-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    progress::ProgressData ashaThere, raviThere;
+    fs::path exported;
+    {
+        SceneFixture f(device(root / "first"));
+        ASSERT_TRUE(settle(f));
+        auto asha = addChild(f, "Asha", 0, "LKG");
+        auto ravi = addChild(f, "Ravi", 3, "UKG");
+        const std::int64_t now = record(f).wallClock();
+        record(f).run<bool>(
+            [&](RecordStore& s) {
+                std::vector<StampedEvent> e;
+                e.push_back({tracingDone("capital:A", 0, 0, 10, 0.2), asha.id, now - 2 * 86400000});
+                e.push_back({tracingDone("capital:A", 0, 0, 9, 0.2), asha.id, now});
+                e.push_back({strokeOutcome("capital:B", 1, outcome::Lifted, 1, 0, 2, 0.9), asha.id, now});
+                e.push_back({tracingDone("capital:B", 1, 0, 15, 0.4), asha.id, now});
+                e.push_back({quizAnswer("EnglishQuiz", "Q", "O", false, true, 2).with("picture", "queen.png"),
+                             asha.id, now});
+                e.push_back({memoryGame(12, 14, 6, 80), asha.id, now});
+                e.push_back({tracingDone("capital:C", 0, 0, 9, 0.2), ravi.id, now});
+                s.append(e, std::vector<RecordStore::SessionSpan>{
+                                {asha.id, now - 30 * 60000, now},
+                                {ravi.id, now - 86400000, now - 86400000 + 600000}});
+                return true;
+            },
+            [](const auto&) {});
+        ASSERT_TRUE(settle(f));
+        ashaThere = pageOf(f, asha.id);
+        raviThere = pageOf(f, ravi.id);
+        ASSERT_EQ(ashaThere.items[0].state, progress::ItemState::CanDo);
+        auto* view = f.engine().findObjectOfType<ProgressView>();
+        view->ExportRecords();
+        ASSERT_TRUE(settle(f));
+        const std::string said = labelText(f, "Canvas/Page/Viewport/Content/ReportStatus");
+        EXPECT_NE(said.find("2 children and 7 events"), std::string::npos) << said;
+        exported = root / "first" / "exports" /
+                   ("record-" + std::to_string(RecordStore::dayOf(record(f).wallClock())));
+        EXPECT_TRUE(fs::exists(exported / "LearningEvent.csv"));
+    }
+    {
+        SceneFixture f(device(root / "second"));
+        ASSERT_TRUE(settle(f));
+        auto* view = [&] {
+            EXPECT_TRUE(f.load("Progress"));
+            EXPECT_TRUE(settle(f));
+            return f.engine().findObjectOfType<ProgressView>();
+        }();
+        ASSERT_NE(view, nullptr);
+        view->ImportRecords();
+        ASSERT_TRUE(settle(f));
+        EXPECT_NE(labelText(f, "Canvas/Page/Viewport/Content/ReportStatus").find("import/"),
+                  std::string::npos)
+            << "nothing there yet: it says where the files go";
+        fs::copy(exported, root / "second" / "import");
+        view->ImportRecords();
+        ASSERT_TRUE(settle(f));
+        ASSERT_TRUE(settle(f));
+        const std::string said = labelText(f, "Canvas/Page/Viewport/Content/ReportStatus");
+        EXPECT_NE(said.find("Imported: 2 children added"), std::string::npos) << said;
+        std::int64_t asha = 0, ravi = 0;
+        for (const auto& c : record(f).children()) {
+            if (c.name == "Asha") asha = c.id;
+            if (c.name == "Ravi") ravi = c.id;
+        }
+        ASSERT_TRUE(asha && ravi);
+        expectSamePage(pageOf(f, asha), ashaThere);
+        expectSamePage(pageOf(f, ravi), raviThere);
+    }
+    fs::remove_all(root);
+}
