@@ -341,8 +341,14 @@ TEST_P(DragScreen, CardsFillTheRoomWithoutOverlapAndFollowATurnedScreen) {
     ASSERT_NE(its, nullptr);
     dragWorld(f, linked->transform().position(), its->transform().position());
     ASSERT_FALSE(linked->enabled());
+    // A wrong line just before the turn: the picture is still shaking when the cards move, and
+    // settles at its new place, not its old one.
+    ObjectMatchingGame* shaking = pictures[1];
+    dragWorld(f, shaking->transform().position(), its->transform().position());
+    ASSERT_TRUE(shaking->enabled());
     f.renderer()->handleResize(h, w);
     f.steps(3);
+    f.seconds(0.6);
     checkLayout(h, w);
     ASSERT_TRUE(f.screenshot(shotPath("ClassDilemma", "Rounds", "turned")));
     auto* line = linked->Line();
