@@ -82,8 +82,11 @@ def status_label(name: str, top: float, height: float, text: str = "") -> dict:
     return sl.label(name, text, size=42, color="#B23A48", rect_c=band(top, height, 50), wrap=True)
 
 
+BUTTON_H = sl.GROWN_UP_TARGET + 8  # 9 mm and a little on a 400 dpi phone
+
+
 def wide_button(name: str, caption: str, on_click, top: float, color: str, width: float = 560,
-                height: float = 130, icon: str | None = None) -> dict:
+                height: float = BUTTON_H, icon: str | None = None) -> dict:
     return sl.text_button(name, caption, on_click,
                           sl.rect((0.5, 1), (0.5, 1), (0, -top), (width, height), (0.5, 1)),
                           color=color, size=54, icon=icon, width=width)
@@ -167,7 +170,7 @@ def phone_login() -> dict:
                                        AllOptions="Canvas/AllOptions", WelcomePanel="./WelcomePanel",
                                        welcomeText="./WelcomePanel/Text",
                                        LoginPanel="./LoginPanel", phoneAuthTimeoutMs=180000))
-    options = obj("AllOptions", [sl.rect((0.5, 0), (0.5, 0), (0, 30), (CARD_W, 110), (0.5, 0))], [
+    options = obj("AllOptions", [sl.rect((0.5, 0), (0.5, 0), (0, 30), (CARD_W, BUTTON_H), (0.5, 0))], [
         sl.text_button("NameButton", M("phone.use_name"), sl.load("LoadLoginNew"), sl.stretch(),
                        color=P[4], size=52, width=CARD_W),
     ])
@@ -192,11 +195,12 @@ def login_new() -> dict:
         obj("Picture", [sl.rect((0.5, 1), (0.5, 1), (0, -40), (180, 180), (0.5, 1)),
                         sl.image(pic("icon_star_gold"))]) if pic("icon_star_gold") else None,
         sl.label("Text", M("login.signed_in"), size=52, rect_c=band(230, 130, 60)),
-        wide_button("ContinueButton", M("login.continue"), sl.load("LoadClassSelection"), 380, P[2],
+        wide_button("ContinueButton", M("login.continue"), sl.load("LoadClassSelection"), 360, P[2],
                     icon="pictures/icon_next.png"),
-        wide_button("ClearButton", M("login.sign_out"), on(um, "UserManager", "ClearUserData"), 530, P[0], height=110),
+        wide_button("ClearButton", M("login.sign_out"), on(um, "UserManager", "ClearUserData"),
+                    360 + BUTTON_H + sl.TARGET_GAP, P[0]),
     ], active=False)
-    status = status_label("Status", 670, 110)
+    status = status_label("Status", 700, 90)
     the_card = card([panel1, panel2, status], 800, P[4])
     the_card["components"].append(comp(
         "UserManager", panel1="./EntryPanel", panel2="./SignedInPanel",
@@ -238,10 +242,10 @@ def feedback(scene: str, title: str, component: str, question: str, accent: str)
         obj("Picture", [sl.rect((0.5, 1), (0.5, 1), (0, -30), (150, 150), (0.5, 1)), sl.image(pic("icon_star_gold"))])
         if pic("icon_star_gold") else None,
         sl.label("Question", question, size=50, rect_c=band(190, 120, 50)),
-        text_input("FeedbackInput", M("feedback.placeholder"), band(330, FIELD_H)),
-        wide_button("SendButton", M("common.send"), on(target, component, "Send"), 490, P[2], width=480, height=120,
-                    icon="pictures/icon_next.png"),
-        sl.label("Status", "", size=44, color=sl.INK, rect_c=band(625, 110, 50)),
+        text_input("FeedbackInput", M("feedback.placeholder"), band(320, BUTTON_H)),
+        wide_button("SendButton", M("common.send"), on(target, component, "Send"), 320 + BUTTON_H + sl.TARGET_GAP,
+                    P[2], width=480, icon="pictures/icon_next.png"),
+        sl.label("Status", "", size=44, color=sl.INK, rect_c=band(320 + 2 * BUTTON_H + sl.TARGET_GAP + 10, 90, 50)),
     ]
     the_card = card(kids, 760, accent)
     the_card["components"].append(comp(component, feedback="./FeedbackInput", statusText="./Status",

@@ -99,20 +99,22 @@ def children(screen) -> dict:
                                  confirmPanel="Canvas/Confirm", progressScene=PROGRESS)])
     eraser = obj("DataEraser", [comp("DeleteAllData", confirmPanel="Canvas/DeleteAllConfirm",
                                      statusText="Canvas/DeleteAllStatus")])
-    lst = sl.scroll_view("List", [], sl.stretch(left=40, right=40, top=sl.CONTENT_TOP, bottom=420),
+    lst = sl.scroll_view("List", [], sl.stretch(left=40, right=40, top=sl.CONTENT_TOP, bottom=430),
                          content_components=[comp("VerticalLayoutGroup", spacing=30, childControlWidth=True,
                                                   childForceExpandWidth=True),
                                              comp(sl.UI["Fitter"], verticalFit="PreferredSize")])
     add = sl.text_button("AddChild", M("children.add"), binding("Editor", "ChildrenEditor", "AddChild"),
-                         sl.rect((0.5, 0), (0.5, 0), (0, 250), (560, 130), (0.5, 0)), color=sl.BUTTON_COLORS["green"],
+                         sl.rect((0.5, 0), (0.5, 0), (0, 250), (560, sl.GROWN_UP_TARGET + 8), (0.5, 0)),
+                         color=sl.BUTTON_COLORS["green"],
                          width=560)
     # Apart from the rest and last, so no one reaches it on the way to another button; the adult
     # gate and two questions come before anything is deleted.
     delete_all = sl.grown_ups(sl.text_button(
         "DeleteAll", M("delete_all.button"), binding("DataEraser", "DeleteAllData", "Ask"),
-        sl.rect((0.5, 0), (0.5, 0), (0, 60), (820, 140), (0.5, 0)), color="#C0392B", size=44, width=820))
-    status = sl.label("DeleteAllStatus", "", size=40, color="#B23A48",
-                      rect_c=sl.rect((0, 0), (1, 0), (0, 200), (-80, 50), (0.5, 0)))
+        sl.rect((0.5, 0), (0.5, 0), (0, 50), (820, sl.GROWN_UP_TARGET + 8), (0.5, 0)), color="#C0392B", size=44,
+        width=820))
+    status = sl.label("DeleteAllStatus", "", size=36, color="#B23A48",
+                      rect_c=sl.rect((0, 0), (1, 0), (0, 204), (-80, 42), (0.5, 0)))
     doc = screen(CHILDREN, M("children.title"), [lst, add, delete_all, status], bg="sky",
                  extra_roots=[editor, eraser])
     # Over everything but the transition squares.

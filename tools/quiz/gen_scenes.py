@@ -129,15 +129,15 @@ def quiz_scene(name):
     card["children"][-1]["components"].append(comp("QuestionSpeaker", source=QUIZ, playOnChange=True, delay=0.4,
                                                     game=QUIZ, readAnswers=True, answerGap=0.35))
     options = obj("Options", [sl.rect(size=(950, 680)),
-                              comp("AdaptiveGrid", spacing=30, cellAspect=1.45, maxCell=520)],
+                              comp("AdaptiveGrid", spacing=sl.TARGET_GAP, cellAspect=1.45, maxCell=520)],
                   [option_button(i, o_font, o_size) for i in range(4)])
     content = obj("Content", [content_rect(), comp("AdaptiveGrid", spacing=40, cellAspect=1.4, maxCell=1000)],
                   [card, options])
     next_button = pill("NextButton", "Next", binding(QUIZ, "GameManager", "OnNextQuestionButton"),
-                       sl.rect((0.5, 0), (0.5, 0), (0, 34), (440, 140), (0.5, 0)), P[2],
+                       sl.rect((0.5, 0), (0.5, 0), (0, 34), (440, sl.CHILD_TARGET), (0.5, 0)), P[2],
                        icon="pictures/icon_next.png", size=60, active=False, width=440)
     end_buttons = obj("Buttons", [sl.rect((0.05, 0.06), (0.95, 0.36), (0, 0), (0, 0)),
-                                  comp("AdaptiveGrid", spacing=30, cellAspect=2.9, maxCell=380)], [
+                                  comp("AdaptiveGrid", spacing=sl.TARGET_GAP, cellAspect=2.0, maxCell=380)], [
         pill("RestartButton", "Again", binding(QUIZ, "GameManager", "OnRestartButton"), sl.rect(size=(380, 130)),
              P[7], icon="pictures/icon_retry.png", size=52, width=380),
         pill("NextLevelButton", "Next level", binding(QUIZ, "GameManager", "OnNextLevelButton"),

@@ -156,7 +156,7 @@ def start_screen() -> dict:
                  size=42, rect_c=sl.rect((0.06, 0.3), (0.94, 0.82), (0, 0), (0, 0))),
         sl.grown_ups(sl.text_button("AgreeButton", M("consent.agree"),
                                     binding("Gate", "RegistrationManager", "OnConsentAcknowledged"),
-                                    sl.rect((0.5, 0.05), (0.5, 0.05), (0, 0), (520, 130), (0.5, 0)),
+                                    sl.rect((0.5, 0.05), (0.5, 0.05), (0, 0), (520, sl.GROWN_UP_TARGET + 8), (0.5, 0)),
                                     color=B["green"], icon="pictures/icon_check.png", width=520)),
     ])
     reg_buttons = [

@@ -656,8 +656,16 @@ def text_button(name, caption, on_click, rect_c, color=None, size=48, font=None,
                       shadow((0, -8), "#00000030"), button_comp(on_click)], kids, tag=tag, active=active)
 
 
-LANGUAGE_W = 230
-LANGUAGE_H = 96
+# Smallest tap target, reference pixels (one reference pixel is about one screen pixel of a
+# 1080 x 1920 phone, taken as 400 dpi): 12 mm for a child's finger, 9 mm for a grown-up's, with
+# 2 mm between targets (tests/app/shell/touch_targets_test.cpp measures every shipped screen).
+CHILD_TARGET = 190
+GROWN_UP_TARGET = 142
+TARGET_GAP = 32
+
+
+LANGUAGE_W = 250
+LANGUAGE_H = GROWN_UP_TARGET
 
 
 def language_switch(rect_c=None, name="Language") -> dict:
@@ -668,11 +676,11 @@ def language_switch(rect_c=None, name="Language") -> dict:
     for i, (code, method) in enumerate((("en", "ChooseEnglish"), ("hi", "ChooseHindi"))):
         caption = msg(f"language.{code}")
         pills.append(grown_ups(obj(code.upper(), [
-            rect((i / 2, 0), ((i + 1) / 2, 1), (0, 0), (-12, 0)),
+            rect((i / 2, 0), ((i + 1) / 2, 1), (0, 0), (-TARGET_GAP, 0)),
             rounded(WHITE, radius=LANGUAGE_H / 2, outline=BUTTON_COLORS["blue"], outline_width=6, raycast=True),
             button_comp(binding(f"Canvas/{path}", "LanguageChoice", method))], [
             obj("Mark", [rect((0, 0.5), (0, 0.5), (18, 0), (56, 56), (0, 0.5)), image("pictures/icon_check_green.png")]),
-            label("Caption", caption, size=fit_size(caption, LANGUAGE_W - 100, 46), color=INK,
+            label("Caption", caption, size=fit_size(caption, LANGUAGE_W - TARGET_GAP - 100, 46), color=INK,
                   rect_c=stretch(left=78, right=14), wrap=False),
         ])))
     return obj(name, [rect_c or anchored(0.5, 1, (0, -TITLE_TOP), (2 * LANGUAGE_W, LANGUAGE_H)),
@@ -680,13 +688,50 @@ def language_switch(rect_c=None, name="Language") -> dict:
                            hindiMark=f"Canvas/{path}/HI/Mark")], pills)
 
 
-def icon_button(name, picture, fallback_text, on_click, rect_c, color=None) -> dict:
-    """Round coloured button with a white icon (or a symbol when the picture is missing)."""
+def touch_area(rect_c: dict, side: float):
+    """The rect grown to a `side` square about the same centre, kept inside an edge of the parent
+    the rect was inside of, and where the old centre lies in it; None when the rect is big enough
+    or not anchored to a point (a stretched rect takes its size from its parent)."""
+    if rect_c["anchorMin"] != rect_c["anchorMax"]:
+        return None
+    w, h = rect_c["sizeDelta"]
+    if min(w, h) >= side:
+        return None
+    (ax, ay), (px, py) = rect_c["anchorMin"], rect_c["pivot"]
+    x, y = rect_c["anchoredPosition"]
+    big = (max(w, side), max(h, side))
+    centre = [x + (0.5 - px) * w, y + (0.5 - py) * h]
+    moved = list(centre)
+    for i, (a, size, grown) in enumerate(((ax, w, big[0]), (ay, h, big[1]))):
+        low_old, low_new = centre[i] - size / 2, centre[i] - grown / 2
+        high_old, high_new = centre[i] + size / 2, centre[i] + grown / 2
+        # Measured from the anchor: an anchor on the parent's low edge wants nothing below 0,
+        # one on its high edge nothing above 0.
+        if a == 0 and low_old >= 0 > low_new:
+            moved[i] -= low_new
+        elif a == 1 and high_old <= 0 < high_new:
+            moved[i] -= high_new
+    area = rect(tuple(rect_c["anchorMin"]), tuple(rect_c["anchorMax"]),
+                (moved[0] - (0.5 - px) * big[0], moved[1] - (0.5 - py) * big[1]), big, (px, py))
+    return area, (centre[0] - moved[0], centre[1] - moved[1])
+
+
+def icon_button(name, picture, fallback_text, on_click, rect_c, color=None, target=CHILD_TARGET) -> dict:
+    """Round coloured button with a white icon (or a symbol when the picture is missing). A disc
+    smaller than `target` keeps its look and place, and takes taps on a `target` square about it."""
     color = color or BUTTON_COLORS["blue"]
     kid = (obj("Icon", [stretch(28), image(picture)]) if picture_exists(picture)
            else label("Icon", fallback_text, size=72, color=WHITE, rect_c=stretch(6), wrap=False))
-    return obj(name, [rect_c, rounded(color, radius=9999, outline=WHITE, outline_width=6, raycast=True),
-                      shadow((0, -8), "#00000030"), button_comp(on_click)], [kid])
+    disc = [rounded(color, radius=9999, outline=WHITE, outline_width=6, raycast=True), shadow((0, -8), "#00000030")]
+    grown = touch_area(rect_c, target)
+    if grown is None:
+        return obj(name, [rect_c, *disc, button_comp(on_click)], [kid])
+    area, offset = grown
+    w, h = rect_c["sizeDelta"]
+    button = button_comp(on_click)
+    button["targetGraphic"] = "./Disc"
+    return obj(name, [area, comp(UI["Image"], color="#00000000", raycastTarget=True), button],
+               [obj("Disc", [anchored(0.5, 0.5, offset, (w, h)), *disc], [kid])])
 
 
 def back_button(on_click=None, color=None) -> dict:
