@@ -4,8 +4,10 @@ service worker that keeps this build's files for offline use. Prints the page's 
 
 Content goes in packages so the first screen waits only for what it shows: a top-level content
 folder that some scene names but the first scene does not (an activity's quiz texts, tracing
-paths, 3D models, ...) is a package of its own, loaded when a scene that names it is opened
-(and in the background after the first frame); everything else is the first package.
+paths, 3D models, ...) is a package of its own, and so are the pictures and sounds that only
+other screens name (one package per screen, see split_content); a package is loaded when a
+scene that needs it is opened (and in the background after the first frame, on an unmetered
+line); everything else is the first package.
 
 usage: assemble.py LINK_DIR PAGE_DIR   (LINK_DIR holds slate.html/.js/.wasm)"""
 import gzip
@@ -70,14 +72,63 @@ def split_content(content):
                 todo.extend(needs[n])
         if want:
             scenes[scene] = sorted(want)
-    packages = {"core": [p for p in sorted(content.rglob("*")) if p.is_file() and p.relative_to(content).parts[0] not in own]}
+    rest = [p for p in sorted(content.rglob("*")) if p.is_file() and p.relative_to(content).parts[0] not in own]
+    packages = {}
     for name in own:
         packages[name] = sorted(p for p in (content / name).rglob("*") if p.is_file())
+    # The pictures and sounds of the other screens leave the first package too: each goes with
+    # the first screen (in the scene list's order) that names it, and every screen naming it
+    # waits for that screen's package. What only code names, what the first screen, a content
+    # file outside the scenes or several screens' sound effects name stays in the first package,
+    # and so do the scene files (cheap once compressed, and looked for before a scene is asked).
+    moved = scene_packages(content, listed, first, {p.relative_to(content).as_posix() for p in rest})
+    for path, (owner, name) in moved.items():
+        packages.setdefault(name, []).append(content / path)
+    for f in scene_files:
+        if f.name == "scenes.json":
+            continue
+        mine = {moved[p][1] for p in names_in(f, moved)}
+        if mine:
+            scenes[f.stem] = sorted(set(scenes.get(f.stem, [])) | mine)
+    packages = {"core": [p for p in rest if p.relative_to(content).as_posix() not in moved], **packages}
     # Fetched ahead in the order the scene list meets them.
     order = []
     for scene in listed + sorted(scenes):
         order += [n for n in scenes.get(scene, []) if n not in order]
     return packages, scenes, order
+
+
+def names_in(path, candidates):
+    """The content paths among `candidates` that a JSON file names exactly."""
+    try:
+        text = path.read_text(encoding="utf-8", errors="replace")
+    except OSError:
+        return set()
+    return {s for s in re.findall(r'"((?:[^"\\]|\\.)*)"', text)} & set(candidates)
+
+
+def scene_packages(content, listed, first, shared):
+    """{content path: (scene, package)} for the first package's pictures and sounds that go with
+    one of the other screens (see split_content)."""
+    scene_files = {f.stem: f for f in sorted((content / "scenes").glob("*.json")) if f.name != "scenes.json"}
+    kept = names_in(scene_files[first], shared) if first in scene_files else set()
+    for f in content.rglob("*.json"):
+        if f.relative_to(content).parts[0] != "scenes":
+            kept |= names_in(f, shared)
+    for f in [*(ROOT / "engine").rglob("*.[ch]*"), *(ROOT / "app").rglob("*.[ch]*")]:
+        kept |= names_in(f, shared)  # a path the code itself names may be wanted on any screen
+    users = {}
+    for scene in listed + sorted(set(scene_files) - set(listed)):
+        if scene not in scene_files:
+            continue
+        for path in sorted(names_in(scene_files[scene], shared)):
+            top = path.split("/")[0]
+            if top not in ("pictures", "audio") or path.startswith("audio/sfx/") or path in kept:
+                continue
+            users.setdefault(path, []).append(scene)
+    # One screen's own go with it; those several screens name, in one package they all wait for.
+    return {path: (scenes[0], "scene-" + re.sub(r"[^A-Za-z0-9]+", "-", scenes[0]).strip("-").lower())
+            if len(scenes) == 1 else ("", "screens") for path, scenes in users.items()}
 
 
 def folders_named_all(folder, folders):

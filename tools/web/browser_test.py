@@ -454,6 +454,7 @@ def main():
         browser.close()
         server.server_close()
     crisp_on_a_phone(page, desktop, work)
+    light_on_saved_data(page, work)
     offline_after_first_visit(page, work, profiles)
     print(f"browser test: {'passed' if not failures else 'FAILED: ' + '; '.join(failures)}")
     return 1 if failures else 0
@@ -503,6 +504,31 @@ def crisp_on_a_phone(page, desktop, work, frames=90, dt="0.0166667"):
     bad = differing_regions(a, b, rects, TOLERANCE)
     check(ok and not bad, f"at {ratio}x the class screen and its texts match the desktop's at {size[0]}x{size[1]} ({how}"
           + (f"; texts that differ: {', '.join(bad)}" if bad else "; every text alike") + f"; pictures in {work})")
+
+
+def light_on_saved_data(page, work):
+    """With the browser's data saver on (as on mobile data), the first visit fetches nothing ahead:
+    an activity comes when it is opened."""
+    server = serve.make_server(str(page), 0, quiet=True)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    base = f"http://127.0.0.1:{server.server_address[1]}/"
+    browser = cdp.Browser(str(work / "saver-profile"), W, H)
+    try:
+        browser.open_page()
+        browser.send("Emulation.setDataSaverOverride", {"dataSaverEnabled": True})
+        browser.navigate(base)
+        browser.wait_for(lambda: browser.evaluate("window.slateFirstFrameMs"), 60, "the first frame")
+        said = browser.wait_console("activities are fetched when first opened", 10)
+        time.sleep(2)
+        content = browser.evaluate("Module.slateContentState()")
+        check(bool(said) and all(v == "not asked" for k, v in content.items() if k != "core"),
+              f"with the data saver on, nothing is fetched ahead ({content})")
+        browser.navigate(base + "?scene=MatchJumble")
+        check(bool(browser.wait_console("Scene loaded: MatchJumble", 60)), "and an activity opened comes with its package")
+    finally:
+        browser.close()
+        server.shutdown()
+        server.server_close()
 
 
 def activity_scenes(page):

@@ -198,7 +198,25 @@
   };
   // After the first frame: everything else, one package at a time (one that fails is left for
   // when a scene needs it).
+  // Not on a metered line: a phone on mobile data (or with the browser's data saver on) fetches
+  // an activity when it is first opened, and fetches ahead once it is on Wi-Fi. Where the
+  // browser does not say what line it is on, the page fetches ahead as it always did.
+  var metered = function() {
+    var line = typeof navigator !== 'undefined' && navigator.connection;
+    if (!line) return false;
+    return !!line.saveData || ['cellular', 'bluetooth', 'wimax'].indexOf(line.type) >= 0;
+  };
   Module.slateFetchAhead = function() {
+    if (metered()) {
+      if (!Module.slateFetchAhead.held) {
+        Module.slateFetchAhead.held = true;
+        console.log('On mobile data: activities are fetched when first opened, the rest once on Wi-Fi.');
+        navigator.connection.addEventListener('change', function() {
+          if (!metered()) Module.slateFetchAhead();
+        });
+      }
+      return;
+    }
     var rest = index.order.filter(function(n) { return index.packages[n] && !packages[n]; });
     var step = function(i) {
       if (i >= rest.length) return checkOffline();
