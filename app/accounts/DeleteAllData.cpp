@@ -12,6 +12,9 @@
 #include <memory>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 using namespace slate;
 
@@ -37,6 +40,12 @@ std::vector<std::string> DeleteAllData::RemoveContents(const fs::path& folder) {
         // remove_all takes a link itself, never the folder or file it points to.
         fs::remove_all(p, e);
         if (e) failures.push_back(p.filename().string() + ": " + e.message());
+    }
+    // The removals reach the disk now, not at some later write; in the browser a sync is also
+    // what hands the emptied folder to the page's storage, so a closed tab cannot bring it back.
+    if (int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
     }
     return failures;
 }
