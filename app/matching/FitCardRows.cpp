@@ -33,7 +33,7 @@ void FitCardRows::start() {
 }
 
 Rect FitCardRows::Room() const {
-    auto* camera = render::Camera::main(const_cast<FitCardRows*>(this)->engine());
+    auto* camera = render::Camera::main(engine());
     if (!camera) return {};
     Rect view = camera->viewportRect();
     float top = view.y + view.h, bottom = view.y;
