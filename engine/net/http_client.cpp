@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -19,12 +20,102 @@ using detail::checkRequest;
 using detail::deliver;
 using detail::failure;
 
+// libcurl and the TLS, Kerberos, LDAP and SSH libraries it brings (some 25) are loaded with
+// the first request, not at the app's start: most sessions never send one. Every curl
+// function this file calls goes through this table.
+#define SLATE_CURL_FUNCTIONS(X)                                                                              \
+    X(curl_global_init);                                                                                     \
+    X(curl_easy_init);                                                                                       \
+    X(curl_easy_setopt);                                                                                     \
+    X(curl_easy_perform);                                                                                    \
+    X(curl_easy_getinfo);                                                                                    \
+    X(curl_easy_strerror);                                                                                   \
+    X(curl_easy_cleanup);                                                                                    \
+    X(curl_free);                                                                                            \
+    X(curl_slist_append);                                                                                    \
+    X(curl_slist_free_all);                                                                                  \
+    X(curl_multi_init);                                                                                      \
+    X(curl_multi_add_handle);                                                                                \
+    X(curl_multi_remove_handle);                                                                             \
+    X(curl_multi_perform);                                                                                   \
+    X(curl_multi_info_read);                                                                                 \
+    X(curl_multi_poll);                                                                                      \
+    X(curl_multi_wakeup);                                                                                    \
+    X(curl_multi_cleanup);                                                                                   \
+    X(curl_url);                                                                                             \
+    X(curl_url_set);                                                                                         \
+    X(curl_url_get);                                                                                         \
+    X(curl_url_cleanup);
+
+struct CurlLibrary {
+#define SLATE_CURL_POINTER(name) decltype(&::name) name = nullptr
+    SLATE_CURL_FUNCTIONS(SLATE_CURL_POINTER)
+#undef SLATE_CURL_POINTER
+    bool loaded = false;
+};
+
+const CurlLibrary& curlLibrary() {
+    static const CurlLibrary lib = [] {
+        CurlLibrary c;
+        void* handle = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = ::dlerror();
+            log::error(std::string("Requests cannot be sent: ") + (why ? why : "libcurl.so.4 is missing") +
+                       ".");
+            return c;
+        }
+        c.loaded = true;
+#define SLATE_CURL_RESOLVE(name)                                                                             \
+    c.name = reinterpret_cast<decltype(c.name)>(::dlsym(handle, #name));                                     \
+    c.loaded = c.loaded && c.name
+        SLATE_CURL_FUNCTIONS(SLATE_CURL_RESOLVE)
+#undef SLATE_CURL_RESOLVE
+        if (!c.loaded)
+            log::error("Requests cannot be sent: the libcurl found lacks a function the app uses.");
+        return c;
+    }();
+    return lib;
+}
+
+bool curlLoaded() {
+    return curlLibrary().loaded;
+}
+
+// From here on a curl call is a call through the table (curl's own type-checking wrappers of
+// setopt and getinfo are macros of the same names).
+#undef curl_easy_setopt
+#undef curl_easy_getinfo
+#define curl_global_init curlLibrary().curl_global_init
+#define curl_easy_init curlLibrary().curl_easy_init
+#define curl_easy_setopt curlLibrary().curl_easy_setopt
+#define curl_easy_perform curlLibrary().curl_easy_perform
+#define curl_easy_getinfo curlLibrary().curl_easy_getinfo
+#define curl_easy_strerror curlLibrary().curl_easy_strerror
+#define curl_easy_cleanup curlLibrary().curl_easy_cleanup
+#define curl_free curlLibrary().curl_free
+#define curl_slist_append curlLibrary().curl_slist_append
+#define curl_slist_free_all curlLibrary().curl_slist_free_all
+#define curl_multi_init curlLibrary().curl_multi_init
+#define curl_multi_add_handle curlLibrary().curl_multi_add_handle
+#define curl_multi_remove_handle curlLibrary().curl_multi_remove_handle
+#define curl_multi_perform curlLibrary().curl_multi_perform
+#define curl_multi_info_read curlLibrary().curl_multi_info_read
+#define curl_multi_poll curlLibrary().curl_multi_poll
+#define curl_multi_wakeup curlLibrary().curl_multi_wakeup
+#define curl_multi_cleanup curlLibrary().curl_multi_cleanup
+#define curl_url curlLibrary().curl_url
+#define curl_url_set curlLibrary().curl_url_set
+#define curl_url_get curlLibrary().curl_url_get
+#define curl_url_cleanup curlLibrary().curl_url_cleanup
+
 void globalInit() {
     // curl_global_init is not thread-safe on every build; doing it once here also keeps
     // it out of the worker. There is no matching cleanup: other threads may still hold
     // handles while static destructors run.
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        if (curlLoaded()) curl_global_init(CURL_GLOBAL_DEFAULT);
+    });
 }
 
 long orDefault(long v, long fallback) {
@@ -75,6 +166,11 @@ bool setUp(Transfer& t, HttpResponse& out) {
     const Request& rq = t.request;
     if (auto refused = checkRequest(rq)) {
         out = std::move(*refused);
+        return false;
+    }
+    globalInit();
+    if (!curlLoaded()) {
+        out = failure(ErrorKind::Other, "Requests cannot be sent: libcurl could not be loaded");
         return false;
     }
     t.easy = curl_easy_init();
@@ -286,6 +382,7 @@ struct Origin {
     bool operator==(const Origin&) const = default;
 };
 std::optional<Origin> originOf(const std::string& url) {
+    if (!curlLoaded()) return std::nullopt;
     CURLU* u = curl_url();
     if (!u) return std::nullopt;
     std::optional<Origin> out;
@@ -320,6 +417,7 @@ bool sameOrigin(const std::string& a, const std::string& b) {
 }
 
 std::string hostOf(const std::string& url) {
+    if (!curlLoaded()) return {};
     CURLU* u = curl_url();
     if (!u) return {};
     std::string host;
@@ -343,10 +441,8 @@ struct HttpClient::Job {
     bool hasOwner = false;
 };
 
-HttpClient::HttpClient(TaskQueue& mainQueue) : queue_(mainQueue) {
-    globalInit();
-    multi_ = curl_multi_init();
-}
+// curl is set up with the first request (see curlLibrary).
+HttpClient::HttpClient(TaskQueue& mainQueue) : queue_(mainQueue) {}
 
 HttpClient::~HttpClient() {
     {
@@ -375,7 +471,11 @@ void HttpClient::enqueue(std::unique_ptr<Job> job) {
     {
         std::lock_guard lock(mutex_);
         incoming_.push_back(std::move(job));
-        if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
+        if (!worker_.joinable()) {
+            globalInit();
+            if (curlLoaded()) multi_ = curl_multi_init();
+            worker_ = std::thread([this] { workerLoop(); });
+        }
     }
     wake_.notify_all();
     if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));

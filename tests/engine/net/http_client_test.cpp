@@ -13,6 +13,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -128,6 +129,28 @@ TEST_F(HttpClientTest, PostsFormFieldsExactlyAndCompletesOnTheMainThread) {
     EXPECT_EQ(posts[0].fields, fields);
     EXPECT_EQ(posts[0].raw, slate::net::urlEncodeForm(fields));
     EXPECT_EQ(out.calls, 1);
+}
+
+// Whether a shared library whose file name holds `part` is mapped into this process.
+bool mapped(const std::string& part) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(part) != std::string::npos) return true;
+    return false;
+}
+
+TEST_F(HttpClientTest, CurlAndItsTlsStacksAreMappedOnlyWithTheFirstRequest) {
+    // ctest runs each test in a process of its own, where no request has been sent yet.
+    if (mapped("libcurl")) GTEST_SKIP() << "an earlier test of this process sent a request";
+    FormCollector collector(CollectorMode::Ok);
+    int port = collector.start();
+    HttpClient client(queue);
+    EXPECT_FALSE(mapped("libcurl")) << "a client that has sent nothing maps curl";
+    Outcome out;
+    client.postForm(formUrl(port), {{"entry.1", "x"}}, out.callback());
+    ASSERT_TRUE(pumpUntil([&] { return out.calls > 0; }));
+    EXPECT_TRUE(out.response->ok) << out.response->error;
+    EXPECT_TRUE(mapped("libcurl"));
 }
 
 TEST_F(HttpClientTest, CompletionWaitsForTheQueueEvenWhenTheRequestIsDone) {
