@@ -37,27 +37,36 @@ def child_picture_button() -> dict:
                                 comp("ChildPictureButton", picture=f"{path}/Icon", whoIsPlayingScene=WHO)], [icon])
 
 
-ROW_H = 230
+# A row: the name on top and the class, progress and remove buttons below, each 9 mm tall and
+# 2 mm apart (sl.GROWN_UP_TARGET, sl.TARGET_GAP), the picture at the left over both.
+CONTROL_H = sl.GROWN_UP_TARGET + 8
+ROW_PAD = 20
+ROW_H = 2 * ROW_PAD + 2 * CONTROL_H + sl.TARGET_GAP
+PICTURE = 170
+LEFT = ROW_PAD + PICTURE + sl.TARGET_GAP
+BUTTON_W = 230
 
 
 def child_row() -> dict:
     """Picture (tap: the next picture), name field, class (tap: the next class), progress, remove."""
     return obj("ChildRow", [sl.rect((0, 1), (1, 1), (0, 0), (0, ROW_H), (0.5, 1)),
                             sl.rounded(sl.WHITE, 40, outline="#B7B0CF", outline_width=4)], [
-        obj("Picture", [sl.rect((0, 0.5), (0, 0.5), (20, 0), (190, 190), (0, 0.5)),
+        obj("Picture", [sl.rect((0, 0.5), (0, 0.5), (ROW_PAD, 0), (PICTURE, PICTURE), (0, 0.5)),
                         sl.image("cards/Animals/cat.png", raycast=True), sl.button_comp(None)]),
-        obj("Name", [sl.rect((0, 1), (1, 1), (230, -20), (-480, 96), (0, 1)),
+        obj("Name", [sl.rect((0, 1), (1, 1), (LEFT, -ROW_PAD), (-LEFT - ROW_PAD, CONTROL_H), (0, 1)),
                      sl.rounded(sl.WHITE, 28, outline="#B7B0CF", outline_width=4, raycast=True),
                      comp("InputField", placeholderMessage="children.name_hint", limitMessageKey="common.field_full",
-                          fontSize=48, characterLimit=24, textColor=sl.INK, caretColor=sl.INK,
+                          fontSize=52, characterLimit=24, textColor=sl.INK, caretColor=sl.INK,
                           padding=[28, 28, 6, 6], alignment="MiddleLeft")]),
-        sl.text_button("Class", M("children.no_class"), None, sl.rect((0, 0), (0, 0), (230, 20), (250, 90), (0, 0)),
-                       color=sl.BUTTON_COLORS["teal"], size=40, width=250),
+        sl.text_button("Class", M("children.no_class"), None,
+                       sl.rect((0, 0), (0, 0), (LEFT, ROW_PAD), (BUTTON_W, CONTROL_H), (0, 0)),
+                       color=sl.BUTTON_COLORS["teal"], size=40, width=BUTTON_W),
         sl.text_button("Progress", M("children.progress"), None,
-                       sl.rect((0, 0), (0, 0), (500, 20), (250, 90), (0, 0)),
-                       color=sl.BUTTON_COLORS["blue"], size=40, width=250),
-        sl.text_button("Remove", M("children.remove"), None, sl.rect((1, 0.5), (1, 0.5), (-20, 0), (200, 90), (1, 0.5)),
-                       color=sl.BUTTON_COLORS["orange"], size=40, width=200),
+                       sl.rect((0, 0), (0, 0), (LEFT + BUTTON_W + sl.TARGET_GAP, ROW_PAD), (BUTTON_W, CONTROL_H), (0, 0)),
+                       color=sl.BUTTON_COLORS["blue"], size=40, width=BUTTON_W),
+        sl.text_button("Remove", M("children.remove"), None,
+                       sl.rect((1, 0), (1, 0), (-ROW_PAD, ROW_PAD), (BUTTON_W, CONTROL_H), (1, 0)),
+                       color=sl.BUTTON_COLORS["orange"], size=40, width=BUTTON_W),
     ])
 
 
