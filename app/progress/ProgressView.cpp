@@ -332,7 +332,8 @@ void ProgressView::ExportRecords() {
             if (!error.empty())
                 l->setText(tr(engine(), "progress.export_failed", error));
             else
-                l->setText(tr(engine(), "progress.exported", o.value->children, o.value->events, name));
+                l->setText(
+                    tr(engine(), "progress.exported", o.value->children, o.value->events, "exports/" + name));
         },
         alive);
 }
@@ -343,7 +344,7 @@ void ProgressView::ImportRecords() {
     const std::filesystem::path folder = engine().dataDir() / "import";
     std::error_code ec;
     if (!std::filesystem::is_regular_file(folder / "Child.csv", ec)) {
-        if (auto* l = reportStatus.get()) l->setText(tr(engine(), "progress.import_missing"));
+        if (auto* l = reportStatus.get()) l->setText(tr(engine(), "progress.import_missing", "import/"));
         return;
     }
     std::weak_ptr<void> alive = lifetime();
