@@ -1,17 +1,10 @@
 #include "accounts/FormPost.h"
 
 #include "engine/core/log.h"
+#include "engine/core/owner.h"
 #include "engine/net/http_service.h"
 
 namespace accounts {
-
-namespace {
-// A weak pointer that was never given an owner (as opposed to one whose owner died).
-bool neverOwned(const std::weak_ptr<void>& w) {
-    return !w.owner_before(std::weak_ptr<void>{}) && !std::weak_ptr<void>{}.owner_before(w);
-}
-
-} // namespace
 
 void SendForm(slate::Engine& engine, const std::string& url, const slate::net::Fields& fields,
               std::function<void(const slate::net::HttpResponse&)> done, std::weak_ptr<void> owner) {
@@ -27,8 +20,8 @@ void SendForm(slate::Engine& engine, const std::string& url, const slate::net::F
         r.kind = slate::net::ErrorKind::InvalidRequest;
         r.error = url.empty() ? "the form address is not set" : "the app cannot send posts";
         // Still later, like every other completion.
-        engine.tasks().post([r, done = std::move(done), owner] {
-            if (!owner.expired() || neverOwned(owner)) done(r);
+        engine.tasks().post([r, done = std::move(done), guard = slate::OwnerGuard(owner)] {
+            if (guard.alive()) done(r);
         });
         return;
     }

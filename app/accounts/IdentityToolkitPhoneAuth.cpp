@@ -1,6 +1,7 @@
 #include "accounts/IdentityToolkitPhoneAuth.h"
 
 #include "engine/core/log.h"
+#include "engine/core/owner.h"
 #include "engine/core/private_file.h"
 
 #include <nlohmann/json.hpp>
@@ -177,10 +178,9 @@ void IdentityToolkitPhoneAuth::VerifyPhoneNumber(const PhoneAuthOptions& options
                                                  PhoneVerificationCallbacks callbacks,
                                                  std::weak_ptr<void> owner) {
     auto cb = std::make_shared<PhoneVerificationCallbacks>(std::move(callbacks));
-    const bool hasOwner =
-        owner.owner_before(std::weak_ptr<void>{}) || std::weak_ptr<void>{}.owner_before(owner);
-    auto fail = [cb, owner, hasOwner](const PhoneAuthFailure& f) {
-        if (hasOwner && owner.expired()) return;
+    const slate::OwnerGuard guard(std::move(owner));
+    auto fail = [cb, guard](const PhoneAuthFailure& f) {
+        if (!guard.alive()) return;
         if (cb->verificationFailed) cb->verificationFailed(f.message);
     };
     if (!IsConfigured()) {
@@ -188,7 +188,7 @@ void IdentityToolkitPhoneAuth::VerifyPhoneNumber(const PhoneAuthOptions& options
         return;
     }
     nlohmann::json body = {{"phoneNumber", options.phoneNumber}};
-    postJson("sendVerificationCode", body, [cb, owner, hasOwner, fail](const HttpResponse& r) {
+    postJson("sendVerificationCode", body, [cb, guard, fail](const HttpResponse& r) {
         if (!r.ok) {
             auto f = FailureOf(r);
             slate::log::warn("Sending the sign-in code failed: " + f.description());
@@ -203,7 +203,7 @@ void IdentityToolkitPhoneAuth::VerifyPhoneNumber(const PhoneAuthOptions& options
             fail(failure(PhoneAuthError::BadAnswer));
             return;
         }
-        if (hasOwner && owner.expired()) return;
+        if (!guard.alive()) return;
         if (cb->codeSent) cb->codeSent(session, ForceResendingToken{});
     });
 }
@@ -211,10 +211,9 @@ void IdentityToolkitPhoneAuth::VerifyPhoneNumber(const PhoneAuthOptions& options
 void IdentityToolkitPhoneAuth::SignInAndRetrieveDataWithCredentialAsync(const PhoneAuthCredential& credential,
                                                                         SignInCallback done,
                                                                         std::weak_ptr<void> owner) {
-    const bool hasOwner =
-        owner.owner_before(std::weak_ptr<void>{}) || std::weak_ptr<void>{}.owner_before(owner);
-    auto finish = [done = std::move(done), owner, hasOwner](const SignInResult& r) {
-        if (hasOwner && owner.expired()) return;
+    const slate::OwnerGuard guard(std::move(owner));
+    auto finish = [done = std::move(done), guard](const SignInResult& r) {
+        if (!guard.alive()) return;
         if (done) done(r);
     };
     auto failWith = [finish](PhoneAuthFailure f) {

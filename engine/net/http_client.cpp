@@ -437,8 +437,7 @@ std::string hostOf(const std::string& url) {
 struct HttpClient::Job {
     Transfer transfer;
     Callback done;
-    std::weak_ptr<void> owner;
-    bool hasOwner = false;
+    OwnerGuard owner;
 };
 
 // curl is set up with the first request (see curlLibrary).
@@ -461,8 +460,7 @@ std::unique_ptr<HttpClient::Job> HttpClient::makeJob(Request request, Callback d
     auto job = std::make_unique<Job>();
     job->transfer.request = std::move(request);
     job->done = std::move(done);
-    job->hasOwner = detail::hasOwner(owner);
-    job->owner = std::move(owner);
+    job->owner = OwnerGuard(std::move(owner));
     return job;
 }
 
@@ -490,8 +488,7 @@ void HttpClient::workerLoop() {
     std::vector<std::unique_ptr<Job>> active;
 
     auto complete = [&](Job& job, HttpResponse response) {
-        deliver(queue_, std::move(job.done), job.owner, job.hasOwner, std::move(response),
-                job.transfer.request);
+        deliver(queue_, std::move(job.done), job.owner, std::move(response), job.transfer.request);
         --inFlight_;
     };
 

@@ -51,20 +51,16 @@ std::optional<HttpResponse> checkRequest(const Request& rq) {
     return std::nullopt;
 }
 
-bool hasOwner(const std::weak_ptr<void>& owner) {
-    return owner.owner_before(std::weak_ptr<void>{}) || std::weak_ptr<void>{}.owner_before(owner);
-}
-
-void deliver(TaskQueue& queue, HttpClient::Callback done, std::weak_ptr<void> owner, bool owned,
-             HttpResponse response, const Request& rq) {
+void deliver(TaskQueue& queue, HttpClient::Callback done, OwnerGuard owner, HttpResponse response,
+             const Request& rq) {
     std::string method = rq.method;
     std::string host = hostOf(rq.url);
-    queue.post([done = std::move(done), owner = std::move(owner), owned, response = std::move(response),
+    queue.post([done = std::move(done), owner = std::move(owner), response = std::move(response),
                 method = std::move(method), host = std::move(host)]() {
         if (!response.ok)
             log::warn(log::format("HTTP {0} to {1} failed: {2}", method, host.empty() ? "?" : host,
                                   response.error));
-        if (owned && owner.expired()) return;
+        if (!owner.alive()) return;
         if (done) done(response);
     });
 }
@@ -127,8 +123,7 @@ void HttpClient::postJson(const std::string& url, const nlohmann::json& body, co
     } catch (const nlohmann::json::exception&) {
         // Text that is not UTF-8 cannot be put into JSON; report it like any failure,
         // through the queue, rather than throwing at the caller.
-        bool owned = detail::hasOwner(owner);
-        detail::deliver(queue_, std::move(done), std::move(owner), owned,
+        detail::deliver(queue_, std::move(done), OwnerGuard(std::move(owner)),
                         failure(ErrorKind::InvalidRequest, "The request body is not valid UTF-8"), rq);
         return;
     }

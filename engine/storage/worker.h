@@ -17,6 +17,7 @@
 //
 // In the browser there are no threads: the work runs from the main queue instead (the
 // page's storage has no other process to wait for), still after the call has returned.
+#include "engine/core/owner.h"
 #include "engine/core/task_queue.h"
 #include "engine/storage/database.h"
 
@@ -59,9 +60,8 @@ class Worker {
     template <class T>
     void run(std::function<T()> work, std::function<void(const Outcome<T>&)> done,
              std::weak_ptr<void> owner = {}) {
-        const bool owned = !owner.expired();
         TaskQueue* queue = &queue_;
-        enqueue([work = std::move(work), done = std::move(done), owner = std::move(owner), owned,
+        enqueue([work = std::move(work), done = std::move(done), owner = OwnerGuard(std::move(owner)),
                  queue]() mutable {
             Outcome<T> out;
             try {
@@ -73,8 +73,8 @@ class Worker {
             } catch (...) {
                 out.error = Error("Database work failed with an unknown error");
             }
-            queue->post([done = std::move(done), owner = std::move(owner), owned, out = std::move(out)] {
-                if (owned && owner.expired()) return;
+            queue->post([done = std::move(done), owner = std::move(owner), out = std::move(out)] {
+                if (!owner.alive()) return;
                 if (done) done(out);
             });
         });

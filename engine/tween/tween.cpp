@@ -1,6 +1,7 @@
 #include "engine/tween/tween.h"
 
 #include "engine/core/log.h"
+#include "engine/core/owner.h"
 
 #include <tweeny/tweeny.h>
 
@@ -19,8 +20,7 @@ struct State {
     bool done = false;
     bool killed = false;
     bool inSequence = false;
-    bool hasOwner = false;
-    std::weak_ptr<void> owner;
+    OwnerGuard owner;
     std::function<void()> begin;      // reads the start values
     std::function<void(float)> apply; // eased progress
     std::vector<std::function<void()>> completions;
@@ -64,14 +64,10 @@ void finish(State& s) {
         if (cb) cb();
 }
 
-bool sameOwner(const std::weak_ptr<void>& a, const std::weak_ptr<void>& b) {
-    return !a.owner_before(b) && !b.owner_before(a);
-}
-
 // Brings s to local time t (seconds since it began).
 void advance(State& s, double t) {
     if (s.done) return;
-    if (s.hasOwner && s.owner.expired()) {
+    if (!s.owner.alive()) {
         killState(s);
         return;
     }
@@ -103,8 +99,7 @@ std::shared_ptr<State> boundTo(GameObject& obj, float seconds, Ease ease) {
     auto s = std::make_shared<State>();
     s->duration = std::isfinite(seconds) ? std::max(0.f, seconds) : 0.f;
     s->ease = ease;
-    s->hasOwner = true;
-    s->owner = obj.lifetime();
+    s->owner = OwnerGuard(obj.lifetime());
     return s;
 }
 
@@ -353,9 +348,7 @@ Tween Tweens::value(float from, float to, float seconds, std::function<void(floa
     auto s = std::make_shared<State>();
     s->duration = std::isfinite(seconds) ? std::max(0.f, seconds) : 0.f;
     s->ease = ease;
-    // An owner token that was never set (default weak_ptr) means "no owner".
-    s->hasOwner = !sameOwner(owner, std::weak_ptr<void>{});
-    s->owner = owner;
+    s->owner = OwnerGuard(std::move(owner));
     s->apply = [fn = std::move(fn), from, to](float e) {
         if (fn) fn(lerp(from, to, e));
     };
@@ -372,7 +365,7 @@ Sequence Tweens::sequence() {
 void Tweens::killTweensOf(const GameObject& obj) {
     auto token = obj.lifetime();
     auto hit = [&token](State& s) {
-        if (s.hasOwner && sameOwner(s.owner, token)) killState(s);
+        if (s.owner.ownedBy(token)) killState(s);
     };
     for (auto& s : active_)
         visit(*s, hit);

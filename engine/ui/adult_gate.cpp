@@ -153,8 +153,7 @@ void AdultGate::ask(Engine& engine, std::function<void()> onPass, std::weak_ptr<
     Scene* scene = engine.activeScene();
     if (!scene) return;
     onPass_ = std::move(onPass);
-    hasOwner_ = !owner.expired();
-    owner_ = std::move(owner);
+    owner_ = OwnerGuard(std::move(owner));
     build(engine);
     log::info("Adult gate opened.");
 }
@@ -220,7 +219,7 @@ void AdultGate::press(Engine& engine, int digit) {
     }
     // The action may load a scene or open another screen: the gate is gone before it runs.
     auto pass = std::move(onPass_);
-    const bool ownerGone = hasOwner_ && owner_.expired();
+    const bool ownerGone = !owner_.alive();
     wrongTries_ = 0;
     close();
     log::info("Adult gate answered.");
@@ -266,8 +265,7 @@ void AdultGate::close() {
     if (GameObject* root = root_.get()) root->scene().destroy(root);
     root_ = {};
     onPass_ = nullptr;
-    owner_.reset();
-    hasOwner_ = false;
+    owner_ = {};
     answered_ = 0;
 }
 

@@ -11,6 +11,7 @@
 // settings never set it, so a child never gets the skip).
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
+#include "engine/core/owner.h"
 #include "engine/core/registry.h"
 
 #include <array>
@@ -64,8 +65,7 @@ class AdultGate : public Service {
 
     Handle<GameObject> root_;
     std::function<void()> onPass_;
-    std::weak_ptr<void> owner_;
-    bool hasOwner_ = false;
+    OwnerGuard owner_;
     std::array<int, kDigits> question_{};
     int answered_ = 0;
     int wrongTries_ = 0;

@@ -31,8 +31,7 @@ struct Pending {
     virtual ~Pending() = default;
     Request request;
     HttpClient::Callback done;
-    std::weak_ptr<void> owner;
-    bool hasOwner = false;
+    OwnerGuard owner;
     HttpClient* client = nullptr; // who aborts it on going away
     TaskQueue* queue = nullptr;   // the client's main queue
     std::atomic<int>* inFlight = nullptr;
@@ -95,8 +94,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void slate_fetch_done(int id, int status, int ki
         break;
     }
     if (!r.ok && r.error.empty()) r.error = error ? error : "The request failed";
-    detail::deliver(*job->queue, std::move(job->done), std::move(job->owner), job->hasOwner, std::move(r),
-                    job->request);
+    detail::deliver(*job->queue, std::move(job->done), std::move(job->owner), std::move(r), job->request);
     --*job->inFlight;
 }
 
@@ -129,8 +127,7 @@ std::unique_ptr<HttpClient::Job> HttpClient::makeJob(Request request, Callback d
     auto job = std::make_unique<Job>();
     job->request = std::move(request);
     job->done = std::move(done);
-    job->hasOwner = detail::hasOwner(owner);
-    job->owner = std::move(owner);
+    job->owner = OwnerGuard(std::move(owner));
     job->client = this;
     job->queue = &queue_;
     job->inFlight = &inFlight_;
@@ -141,8 +138,7 @@ void HttpClient::enqueue(std::unique_ptr<Job> job) {
     ++inFlight_;
     const Request& rq = job->request;
     if (auto refused = detail::checkRequest(rq)) {
-        detail::deliver(queue_, std::move(job->done), std::move(job->owner), job->hasOwner,
-                        std::move(*refused), rq);
+        detail::deliver(queue_, std::move(job->done), std::move(job->owner), std::move(*refused), rq);
         --inFlight_;
         return;
     }

@@ -151,6 +151,25 @@ TEST(StorageWorker, AnAnswerForAGoneOwnerIsDroppedButItsWorkIsDone) {
     EXPECT_EQ(rowsIn(dir.file()), 1u);
 }
 
+// An owner already gone when the work is asked for is still an owner: its answer is dropped
+// too, where an answer asked for with no owner at all always comes.
+TEST(StorageWorker, AnOwnerGoneBeforeAskingGetsNoAnswerWhereNoOwnerAlwaysDoes) {
+    Folder dir;
+    TaskQueue queue;
+    Worker worker(queue);
+    std::weak_ptr<void> gone = std::make_shared<int>(0);
+    bool goneAnswered = false, unownedAnswered = false;
+    worker.run<bool>([file = dir.file()] { return insertNote(file, "a"); },
+                     [&](const Outcome<bool>&) { goneAnswered = true; }, gone);
+    worker.run<bool>([file = dir.file()] { return insertNote(file, "b"); },
+                     [&](const Outcome<bool>&) { unownedAnswered = true; });
+    ASSERT_TRUE(idle(worker));
+    queue.drain();
+    EXPECT_FALSE(goneAnswered);
+    EXPECT_TRUE(unownedAnswered);
+    EXPECT_EQ(rowsIn(dir.file()), 2u);
+}
+
 TEST(StorageWorker, ClosingFinishesTheWorkAlreadyAskedFor) {
     Folder dir;
     TaskQueue queue;

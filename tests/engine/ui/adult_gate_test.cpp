@@ -141,6 +141,36 @@ TEST(AdultGate, LeavingTheScreenDropsTheAction) {
     EXPECT_EQ(w.actions, 0);
 }
 
+// An asker gone before the gate is answered gets nothing, even when it was already gone when it
+// asked; an action asked for without any owner is done.
+TEST(AdultGate, AnsweringForAGoneAskerDoesNothing) {
+    GateWorld w;
+    struct Case {
+        const char* what;
+        bool ownerGoneBeforeAsking;
+        bool ownerGoneBeforeAnswer;
+        bool hasOwner;
+        int expected;
+    };
+    const Case cases[] = {{"gone before asking", true, true, true, 0},
+                          {"gone while asked", false, true, true, 0},
+                          {"still there", false, false, true, 1},
+                          {"no owner", false, false, false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto owner = std::make_shared<int>(0);
+        std::weak_ptr<void> token = owner;
+        if (c.ownerGoneBeforeAsking) owner.reset();
+        int done = 0;
+        w.gate().ask(
+            w.f.engine(), [&done] { ++done; }, c.hasOwner ? token : std::weak_ptr<void>{});
+        ASSERT_TRUE(w.gate().isOpen());
+        if (c.ownerGoneBeforeAnswer) owner.reset();
+        ASSERT_TRUE(w.f.answerAdultGate());
+        EXPECT_EQ(done, c.expected);
+    }
+}
+
 TEST(AdultGate, AsksInTheLanguageShown) {
     GateWorld w;
     ASSERT_TRUE(messages(w.f.engine()).setLanguage("hi"));
