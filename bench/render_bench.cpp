@@ -8,6 +8,7 @@
 #include "engine/platform/services.h"
 #include "engine/render/camera.h"
 #include "engine/render/drawable.h"
+#include "engine/render/painter.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_mask.h"
 #include "engine/render/sprite_renderer.h"

@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/render/painter.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/rect_transform.h"
 

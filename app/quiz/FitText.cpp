@@ -1,6 +1,7 @@
 #include "quiz/FitText.h"
 
 #include "engine/core/engine.h"
+#include "engine/render/painter.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"

@@ -9,7 +9,7 @@
 //      look for drawables below the object that carries it, so a canvas draws its own
 //      children in whatever order it likes.
 #include "engine/core/math.h"
-#include "engine/render/painter.h"
+#include "engine/render/display_list.h"
 
 #include <vector>
 
@@ -20,6 +20,7 @@ class Engine;
 namespace slate::render {
 
 class Camera;
+class Painter;
 
 enum class DrawSpace { World, Overlay };
 

@@ -4,6 +4,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/drawable.h"
+#include "engine/render/frame_record.h"
 #include "engine/render/null_painter.h"
 #include "engine/render/sprite_mask.h"
 
@@ -128,6 +129,9 @@ bool Renderer::drawFrame(Engine& engine) {
     stats_.redrawn = drew ? region : Rect{0, 0, 0, 0};
     return drew;
 }
+
+Renderer::Renderer() = default;
+Renderer::~Renderer() = default;
 
 void Renderer::render(Engine& engine) {
     if (drawFrame(engine)) present();

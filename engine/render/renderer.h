@@ -10,14 +10,15 @@
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "engine/render/drawable.h"
-#include "engine/render/frame_record.h"
-#include "engine/render/painter.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace slate::render {
+
+class FrameRecord;
+class Painter;
 
 struct RendererOptions {
     bool headless = false;
@@ -38,6 +39,9 @@ struct FrameStats {
 
 class Renderer : public Service {
   public:
+    Renderer();
+    ~Renderer() override;
+
     // Current output size in pixels.
     virtual int screenWidth() const = 0;
     virtual int screenHeight() const = 0;

@@ -1,6 +1,7 @@
 #include "engine/render/sprite_renderer.h"
 
 #include "engine/core/engine.h"
+#include "engine/render/painter.h"
 #include "engine/render/picture_info_impl.h"
 #include "engine/render/renderer.h"
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/messages.h"
+#include "engine/render/painter.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/rect_transform.h"
 

@@ -6,7 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/registry.h"
-#include "engine/render/painter.h"
+#include "engine/render/display_list.h"
 #include "engine/ui/ui_types.h"
 
 #include <array>
@@ -15,6 +15,9 @@
 
 namespace slate {
 class Engine;
+}
+namespace slate::render {
+class Painter;
 }
 
 namespace slate::ui {

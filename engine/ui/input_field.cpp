@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/messages.h"
 #include "engine/input/input.h"
+#include "engine/render/painter.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"

@@ -1,6 +1,7 @@
 #include "engine/ui/rich_label.h"
 
 #include "engine/core/engine.h"
+#include "engine/render/painter.h"
 #include "engine/ui/rect_transform.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // write them by name ("MiddleCenter", "FixedColumnCount", [10, 10, 20, 20], ...).
 #include "engine/core/math.h"
 #include "engine/core/registry.h"
-#include "engine/render/painter.h"
+#include "engine/render/display_list.h"
 
 #include <string>
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
+#include "engine/render/painter.h"
 #include "engine/vision/tracking.h"
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 #include "support/shipped_content.h"
 
 #include "engine/core/messages.h"
+#include "engine/render/painter.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"

@@ -4,6 +4,7 @@
 #include "support/scene_fixture.h"
 #include "support/shipped_content.h"
 
+#include "engine/render/painter.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"

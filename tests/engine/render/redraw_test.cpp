@@ -4,6 +4,7 @@
 
 #include "engine/core/routine.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/painter.h"
 #include "engine/render/sprite_mask.h"
 #include "engine/tween/tween.h"
 
