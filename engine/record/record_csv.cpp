@@ -1,5 +1,6 @@
 #include "engine/record/record_csv.h"
 
+#include "engine/core/charconv.h"
 #include "engine/core/private_file.h"
 
 #include <nlohmann/json.hpp>
@@ -47,7 +48,7 @@ std::string lineError(std::size_t line, const std::string& what) {
 
 std::string number(double v) {
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    auto r = slate::toChars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 
@@ -86,7 +87,7 @@ struct Row {
     std::int64_t integer(const char* column, std::int64_t lo, std::int64_t hi) const {
         const std::string& s = raw(column);
         std::int64_t v = 0;
-        auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+        auto r = slate::fromChars(s.data(), s.data() + s.size(), v);
         if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size())
             fail(std::string(column) + " is not a whole number");
         if (v < lo || v > hi) fail(std::string(column) + " is out of range");
@@ -95,7 +96,7 @@ struct Row {
     double real(const char* column) const {
         const std::string& s = raw(column);
         double v = 0;
-        auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+        auto r = slate::fromChars(s.data(), s.data() + s.size(), v);
         if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v) || v < 0 ||
             v > 1e9)
             fail(std::string(column) + " is not a number of seconds");
