@@ -28,9 +28,9 @@ void SpokenLine::onDisable() {
 
 Routine SpokenLine::SayWhenShown() {
     co_await WaitSeconds{delay};
-    // A panel opened while the screen still says what to do waits for it instead of talking over it.
-    Engine* e = &engine();
-    co_await WaitUntil{[e] { return !SpokenInstruction::busyIn(*e); }};
+    // A panel opened while the screen still says what to do waits for it instead of talking over it,
+    // and so does a line shown together with another (a panel and a button on it): one after the other.
+    co_await WaitUntil{[this] { return !SpokenInstruction::busyIn(engine()) && !anotherSpeaking(); }};
     Speak();
 }
 
@@ -44,6 +44,12 @@ void SpokenLine::Speak() {
     if (!source || clip().empty()) return;
     source->setClip(clip());
     source->play();
+}
+
+bool SpokenLine::anotherSpeaking() const {
+    for (auto* other : scene().findObjectsOfType<SpokenLine>())
+        if (other != this && other->source && other->source->isPlaying()) return true;
+    return false;
 }
 
 bool SpokenLine::busy() const {

@@ -1,7 +1,8 @@
 #pragma once
 // A panel's words said aloud each time the panel is shown (a child who cannot read yet hears what
 // the panel says and which button to tap), in the language the screen shows, after the screen's
-// instruction if that is still being said; hiding the panel stops it. Speak() says it again, for a
+// instruction if that is still being said and after another line being said (a panel and a button
+// on it shown together speak one after the other); hiding the panel stops it. Speak() says it again, for a
 // listen-again button on the panel.
 #include "engine/audio/audio.h"
 #include "engine/core/component.h"
@@ -39,5 +40,6 @@ class SpokenLine : public slate::Component {
 
   private:
     slate::Routine SayWhenShown();
+    bool anotherSpeaking() const;
     slate::RoutineHandle showing_;
 };

@@ -43,6 +43,13 @@ PANEL_LINES = {
                         "बहुत अच्छा खेला! फिर से खेलने के लिए हरा बटन छुओ।"),
     "puzzle_won": ("Tap the green arrow for the next picture.",
                    "अगली तस्वीर के लिए हरे तीर को छुओ।"),
+    "quiz_end": ("Well done! Tap the orange button to play again.",
+                 "बहुत बढ़िया! फिर से खेलने के लिए नारंगी बटन छुओ।"),
+    # Said by the next-level button, which is there only when another level follows.
+    "quiz_next_level": ("Tap the green button for the next level.",
+                        "अगले स्तर के लिए हरा बटन छुओ।"),
+    "memory_won": ("You found them all! Tap the green button for the next level.",
+                   "तुमने सारे जोड़े ढूँढ लिए! अगले स्तर के लिए हरा बटन छुओ।"),
     "puzzle_hint": ("This is the whole picture. Tap the cross to go back.",
                     "यह पूरी तस्वीर है। वापस जाने के लिए क्रॉस को छुओ।"),
 }

@@ -112,6 +112,7 @@ def option_button(i, font, size):
 def quiz_scene(name):
     title, data, accent, q_size, o_size, o_font, text_share, placeholder = QUIZZES[name]
     title_font = FONT_HINDI if name == "HindiQuiz" else sl.FONT_LATIN
+    language = "hi" if name == "HindiQuiz" else "en"
     card = obj("QuestionCard", [
         sl.rect(size=(950, 680)),
         sl.rounded("#FFFFFFF2", 56, outline=accent, outline_width=10, raycast=True),
@@ -136,12 +137,15 @@ def quiz_scene(name):
     next_button = pill("NextButton", "Next", binding(QUIZ, "GameManager", "OnNextQuestionButton"),
                        sl.rect((0.5, 0), (0.5, 0), (0, 34), (440, sl.CHILD_TARGET), (0.5, 0)), P[2],
                        icon="pictures/icon_next.png", size=60, active=False, width=440)
+    # Shown only when another level follows, and then it says so after the panel's own line.
+    next_level_pill = pill("NextLevelButton", "Next level", binding(QUIZ, "GameManager", "OnNextLevelButton"),
+                           sl.rect(size=(380, 130)), P[2], icon="pictures/icon_next.png", size=52, width=380)
+    next_level_pill["components"].extend(sl.spoken_line("quiz_next_level", language, delay=0.9))
     end_buttons = obj("Buttons", [sl.rect((0.05, 0.06), (0.95, 0.36), (0, 0), (0, 0)),
                                   comp("AdaptiveGrid", spacing=sl.TARGET_GAP, cellAspect=2.0, maxCell=380)], [
         pill("RestartButton", "Again", binding(QUIZ, "GameManager", "OnRestartButton"), sl.rect(size=(380, 130)),
              P[7], icon="pictures/icon_retry.png", size=52, width=380),
-        pill("NextLevelButton", "Next level", binding(QUIZ, "GameManager", "OnNextLevelButton"),
-             sl.rect(size=(380, 130)), P[2], icon="pictures/icon_next.png", size=52, width=380),
+        next_level_pill,
     ])
     # A quiet first-try count for the grown-ups: one small star per question, lit when it was
     # answered right on the first tap (levels hold at most ten questions).
@@ -150,7 +154,8 @@ def quiz_scene(name):
                                                childControlWidth=False, childControlHeight=False)],
                         [obj("Star%d" % i, [sl.rect(size=(58, 58)), sl.image("pictures/icon_star_gold.png")])
                          for i in range(10)])
-    end_panel = obj("EndPanel", [sl.stretch(), comp(sl.UI["Image"], color="#3A2E5C99", raycastTarget=True)], [
+    end_panel = obj("EndPanel", [sl.stretch(), comp(sl.UI["Image"], color="#3A2E5C99", raycastTarget=True),
+                                 *sl.spoken_line("quiz_end", language, delay=0.8)], [
         obj("Card", [sl.rect(size=(860, 720)), sl.rounded(sl.WHITE, 64, outline=P[3], outline_width=12, raycast=True),
                      sl.shadow((0, -14), "#00000040")], [
             obj("Star", [sl.rect((0.5, 1), (0.5, 1), (0, -30), (190, 190), (0.5, 1)),
@@ -177,7 +182,7 @@ def quiz_scene(name):
              alphabetFont=sl.FONT_LATIN, hindiFont=FONT_HINDI, numbersFont=sl.FONT_LATIN),
     ])
     return screen(name, title, title_font, [content, next_button, end_panel, score_badge("0")], [manager], "quiz",
-                  "hi" if name == "HindiQuiz" else "en")
+                  language)
 
 
 # ------------------------------------------------------------------------------------- memory
@@ -204,7 +209,7 @@ def memory_scene():
         comp("GridCellFitter", cellAspect=1, maxCell=340),
     ])
     win = obj("WinText", [sl.rect(size=(900, 300)), sl.rounded(sl.WHITE, 64, outline=P[3], outline_width=12),
-                          sl.shadow((0, -14), "#00000040")], [
+                          sl.shadow((0, -14), "#00000040"), *sl.spoken_line("memory_won", delay=0.8)], [
         obj("Star", [sl.rect((0, 0.5), (0, 0.5), (40, 0), (200, 200), (0, 0.5)),
                      sl.image("pictures/icon_star_gold.png")]),
         fitted(sl.label("Text", "You found them all!", size=72, color=sl.INK, wrap=False,

@@ -2,9 +2,11 @@
 // screenshots are kept in <build>/screenshots/ for people to look at; the test checks that the
 // buttons show their red and green on screen and that the end panel covers the screen.
 #include "quiz/GameManager.h"
+#include "shell/SpokenLine.h"
 
 #include "support/shipped_content.h"
 
+#include "engine/audio/audio.h"
 #include "engine/ui/rect_transform.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +78,30 @@ TEST_P(QuizScreens, RightIsGreenWrongIsRedAndTheEndPanelCoversTheScreen) {
     // Away from the card, the screen is dimmed by the panel.
     Color corner = f.pixel(8, f.height() / 2);
     EXPECT_LT(corner.r + corner.g + corner.b, 2.4f);
+
+    // The panel says what it shows, then the next-level button (there when a level follows) says
+    // itself, not over it; both in the screen's language.
+    auto* panelLine = scene.find("Canvas/EndPanel")->getComponent<SpokenLine>();
+    GameObject* next = scene.find("Canvas/EndPanel/Card/Buttons/NextLevelButton");
+    auto* nextLine = next->getComponent<SpokenLine>();
+    ASSERT_TRUE(panelLine && nextLine);
+    EXPECT_EQ(panelLine->language, std::string(s.scene) == "HindiQuiz" ? "hi" : "en");
+    auto& audio = Audio::of(f.engine());
+    f.seconds(14); // the screen's instruction, then both lines
+    long long panelAt = -1, nextAt = -1;
+    for (auto& r : audio.requests()) {
+        if (r.clip == panelLine->clip().path) panelAt = r.frame;
+        if (r.clip == nextLine->clip().path) nextAt = r.frame;
+    }
+    ASSERT_GE(panelAt, 0) << "the end panel said nothing";
+    if (next->activeInHierarchy()) {
+        ASSERT_GE(nextAt, 0) << "the next-level button said nothing";
+        auto length = audio.clipLength(panelLine->clip());
+        ASSERT_TRUE(length.has_value());
+        EXPECT_GE(double(nextAt - panelAt) / 60.0, *length) << "the two lines talked over each other";
+    } else {
+        EXPECT_LT(nextAt, 0) << "a hidden button spoke";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -95,14 +95,19 @@ TEST_P(ChildScreen, SaysWhatToDoAtOpenAndAgainFromItsListenButton) {
 INSTANTIATE_TEST_SUITE_P(App, ChildScreen, ::testing::ValuesIn(childScreens()), sceneTestName);
 
 // The panels a child meets in a game (the match-three continue and end screens, the puzzle's win
-// banner and whole-picture window) say their words when shown and carry a picture; a panel that
-// goes stops talking. A panel added with a SpokenLine on any screen is checked the same way.
+// banner and whole-picture window, the quizzes' level end, the memory win) say their words when
+// shown and carry a picture; a panel that goes stops talking. A panel added with a SpokenLine on any screen
+// is checked the same way.
 TEST(ChildPanels, SayTheirLineInTheScreensLanguageWhenShownAndCarryAPicture) {
     const std::set<std::pair<std::string, std::string>> mustSpeak = {
         {"MatchJumble", "Canvas/ContinuePanel"},
         {"MatchJumble", "Canvas/EndScreen"},
         {"Solvetheunsolved", "Canvas/WinText"},
-        {"Solvetheunsolved", "Canvas/HintWindow"}};
+        {"Solvetheunsolved", "Canvas/HintWindow"},
+        {"CrackThePuzzle", "Canvas/WinText"},
+        {"EnglishQuiz", "Canvas/EndPanel"},
+        {"HindiQuiz", "Canvas/EndPanel"},
+        {"EnglishQuiz", "Canvas/EndPanel/Card/Buttons/NextLevelButton"}};
     std::set<std::pair<std::string, std::string>> seen;
     for (const std::string& scene : childScreens()) {
         SCOPED_TRACE(scene);
@@ -138,13 +143,30 @@ TEST(ChildPanels, SayTheirLineInTheScreensLanguageWhenShownAndCarryAPicture) {
             auto& audio = slate::Audio::of(f.engine());
             const std::string said = line->clip().path;
             const int before = audio.requestCount(said);
-            panel.setActive(true);
-            f.seconds(line->delay + 0.3);
+            // Shown with whatever holds it (a button's line comes with its panel's).
+            std::vector<slate::GameObject*> shown;
+            for (slate::GameObject* o = &panel; o; o = o->transform().parent())
+                if (!o->activeSelf()) {
+                    o->setActive(true);
+                    shown.push_back(o);
+                }
+            int most = 0;
+            for (int i = 0; i < 15 * 60 && audio.requestCount(said) == before; ++i) {
+                f.step();
+                int speaking = 0;
+                for (auto* other : f.scene().findObjectsOfType<SpokenLine>())
+                    speaking += other->source && other->source->isPlaying() ? 1 : 0;
+                most = std::max(most, speaking);
+            }
             EXPECT_EQ(audio.requestCount(said), before + 1) << "not said when shown";
+            EXPECT_LE(most, 1) << "two lines at once";
             EXPECT_TRUE(line->busy());
             panel.setActive(false);
             f.steps(1);
             EXPECT_FALSE(line->busy()) << "still talking about a hidden panel";
+            for (auto* o : shown)
+                o->setActive(false);
+            f.steps(1);
         }
     }
     for (auto& [scene, path] : mustSpeak)
