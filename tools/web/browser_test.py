@@ -8,8 +8,9 @@ a tap tries again); a phone keyboard types, deletes, moves the caret and closes 
 the app's requests through the browser's fetch answer and fail as they should; the page and an
 activity open offline once visited. Prints the page's load figures (more with --measure).
 
-usage: browser_test.py PAGE_DIR DESKTOP_SLATE [--measure] [--profiles=N]   (exit 0 pass, 1 fail;
-       N fresh profiles visit once, then open every activity offline: 2 unless told)"""
+usage: browser_test.py PAGE_DIR DESKTOP_SLATE [--measure] [--profiles=N] [--every-scene]
+       (exit 0 pass, 1 fail; N fresh profiles visit once, then open every activity offline: 2
+       unless told; --every-scene compares every shipped scene with the desktop's picture)"""
 import base64
 import io
 import json
@@ -454,6 +455,8 @@ def main():
         browser.close()
         server.server_close()
     crisp_on_a_phone(page, desktop, work)
+    if "--every-scene" in sys.argv:
+        every_scene(page, desktop, work)
     light_on_saved_data(page, work)
     offline_after_first_visit(page, work, profiles)
     print(f"browser test: {'passed' if not failures else 'FAILED: ' + '; '.join(failures)}")
@@ -504,6 +507,38 @@ def crisp_on_a_phone(page, desktop, work, frames=90, dt="0.0166667"):
     bad = differing_regions(a, b, rects, TOLERANCE)
     check(ok and not bad, f"at {ratio}x the class screen and its texts match the desktop's at {size[0]}x{size[1]} ({how}"
           + (f"; texts that differ: {', '.join(bad)}" if bad else "; every text alike") + f"; pictures in {work})")
+
+
+# Scenes the two renderers edge differently: the 3D models (see TOLERANCE_3D), and the puzzle's
+# quarter-turned pieces, whose edges SDL's software renderer and the page's WebGL place up to a
+# pixel apart (97.1% and 98.3% of the pixels agree, the pieces' insides alike).
+EDGED_SCENES = {"NurseryAR", "LKGAR", "UKGAR", "CrackThePuzzle", "Solvetheunsolved"}
+
+
+def every_scene(page, desktop, work):
+    """Every shipped scene after the same 90 fixed frames, in the page and on the desktop: each
+    must match within the tolerance. Slow (a few seconds a scene), so run by hand with --every-scene."""
+    server = serve.make_server(str(page), 0, quiet=True)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    base = f"http://127.0.0.1:{server.server_address[1]}/"
+    browser = cdp.Browser(str(work / "every-scene-profile"), W, H)
+    differ = []
+    try:
+        browser.open_page()
+        names = sorted(p.stem for p in (Path(__file__).resolve().parents[2] / "content" / "scenes").glob("*.json")
+                       if p.name != "scenes.json")
+        for name in names:
+            ok, how, _, _ = same_frames(browser, base, desktop, work, name,
+                                        TOLERANCE_3D if name in EDGED_SCENES else TOLERANCE)
+            print(f"  {name}: {how}", flush=True)
+            if not ok:
+                differ.append(f"{name} ({how})")
+    finally:
+        browser.close()
+        server.shutdown()
+        server.server_close()
+    check(not differ, f"every scene matches the desktop's headless picture ({len(names)} scenes"
+          + (f"; differ: {'; '.join(differ)}" if differ else "") + f"; pictures in {work})")
 
 
 def light_on_saved_data(page, work):
