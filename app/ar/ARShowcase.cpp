@@ -35,7 +35,7 @@ Vec3 ARShowcase::slotPosition(int i, int n) const {
     Vec3 eye = cam ? cam->transform().position() : Vec3{};
     Vec2 screen = cam ? cam->screenSize() : Vec2{1080, 1920};
     float fov = cam && cam->perspective ? cam->fieldOfView : 60.f;
-    float f = screen.y * 0.5f / std::tan(std::clamp(fov, 10.f, 150.f) * 3.14159265f / 360.f);
+    float f = screen.y * 0.5f / std::tan(slate::deg2rad(std::clamp(fov, 10.f, 150.f)) / 2);
     // The free band of the screen (pixels, y up): under the title, over the note.
     float lo = 0, hi = screen.y;
     auto edge = [](const Handle<GameObject>& o) -> std::optional<Rect> {

@@ -116,7 +116,7 @@ void MatchRounds::Wobble(GameObject& obj) {
         engine(), 0, 1, 0.45f,
         [target, home](float t) {
             if (!target) return;
-            float dx = std::sin(t * 3.14159265f * 6) * 0.14f * (1 - t);
+            float dx = std::sin(t * slate::kPi * 6) * 0.14f * (1 - t);
             target->transform().setPosition({home->x + dx, home->y, home->z});
         },
         Ease::Linear, lifetime());

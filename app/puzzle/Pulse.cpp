@@ -3,7 +3,6 @@
 #include "engine/core/engine.h"
 
 #include <cmath>
-#include <numbers>
 
 using namespace slate;
 
@@ -11,7 +10,7 @@ void Pulse::update() {
     if (period <= 0) return;
     phase_ = std::fmod(phase_ + engine().clock().deltaTime() / period, 1.f);
     // 0 at the start of each beat, so the object appears at its own size and then swells.
-    float s = 1 + amount * 0.5f * (1 - std::cos(2 * std::numbers::pi_v<float> * phase_));
+    float s = 1 + amount * 0.5f * (1 - std::cos(2 * slate::kPi * phase_));
     transform().setLocalScale({s, s, 1});
 }
 

@@ -17,7 +17,6 @@ using namespace slate;
 namespace shell {
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kHopSeconds = 0.4f;
 constexpr float kHopGrowth = 0.15f;
 constexpr float kShakeSeconds = 0.45f;

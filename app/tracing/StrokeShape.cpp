@@ -103,7 +103,7 @@ StrokePoints keyPoints(const std::vector<StrokePoints>& strokes, const ShapeJudg
         for (int i = window; i + window < static_cast<int>(r.size()); ++i) {
             Vec2 a = r[static_cast<size_t>(i)] - r[static_cast<size_t>(i - window)];
             Vec2 b = r[static_cast<size_t>(i + window)] - r[static_cast<size_t>(i)];
-            float t = std::fabs(std::atan2(a.x * b.y - a.y * b.x, a.x * b.x + a.y * b.y));
+            float t = std::fabs(Vec2::turn(a, b));
             if (t >= s.cornerAngle) out.push_back(r[static_cast<size_t>(i)]);
         }
     }

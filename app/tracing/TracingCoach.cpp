@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 using namespace slate;
 
@@ -33,8 +32,7 @@ constexpr float START_DOT_WINDOW = 1.5f;
 constexpr int ORDER_HELPED = 20; // above the guides, under the pointer and the hand
 
 float turn(Vec2 a, Vec2 b) {
-    float t = std::atan2(a.x * b.y - a.y * b.x, a.x * b.x + a.y * b.y);
-    return std::fabs(t);
+    return std::fabs(Vec2::turn(a, b));
 }
 
 } // namespace
@@ -65,9 +63,9 @@ TracingCoach::Direction TracingCoach::directionOf(const StrokePoints& stroke) {
     float smoothTurning = 0;
     for (size_t i = 1; i + 1 < stroke.size(); ++i) {
         float t = turn(stroke[i] - stroke[i - 1], stroke[i + 1] - stroke[i]);
-        if (t < std::numbers::pi_v<float> / 3) smoothTurning += t;
+        if (t < slate::kPi / 3) smoothTurning += t;
     }
-    if (smoothTurning > std::numbers::pi_v<float> * 0.75f) return Direction::Round;
+    if (smoothTurning > slate::kPi * 0.75f) return Direction::Round;
     // The first part: about a unit along the stroke.
     Vec2 from = stroke.front(), to = stroke.back();
     float walked = 0;

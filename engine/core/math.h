@@ -2,8 +2,29 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace slate {
+
+inline constexpr float kPi = std::numbers::pi_v<float>;
+// Multiplied before dividing, as every angle here always was: results stay bit for bit.
+constexpr float deg2rad(float degrees) {
+    return degrees * kPi / 180.f;
+}
+constexpr float rad2deg(float radians) {
+    return radians * 180.f / kPi;
+}
+constexpr double deg2rad(double degrees) {
+    return degrees * std::numbers::pi / 180.0;
+}
+constexpr double rad2deg(double radians) {
+    return radians * 180.0 / std::numbers::pi;
+}
+
+// A colour channel in 0..1 as a byte, rounded to the nearest.
+inline uint8_t channelByte(float c) {
+    return static_cast<uint8_t>(std::clamp(c, 0.f, 1.f) * 255.f + 0.5f);
+}
 
 struct Vec2 {
     float x = 0, y = 0;
@@ -16,6 +37,11 @@ struct Vec2 {
     constexpr bool operator==(const Vec2&) const = default;
     float length() const { return std::sqrt(x * x + y * y); }
     static float distance(Vec2 a, Vec2 b) { return (a - b).length(); }
+    static constexpr float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+    // The z of the 3D cross product: positive when b turns left (anticlockwise) from a.
+    static constexpr float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+    // The turn from a to b in radians, -pi..pi.
+    static float turn(Vec2 a, Vec2 b) { return std::atan2(cross(a, b), dot(a, b)); }
 };
 
 struct Vec3 {
@@ -30,6 +56,9 @@ struct Vec3 {
     constexpr Vec2 xy() const { return {x, y}; }
     float length() const { return std::sqrt(x * x + y * y + z * z); }
     static constexpr float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+    static constexpr Vec3 cross(Vec3 a, Vec3 b) {
+        return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    }
     static Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 };
 
@@ -46,10 +75,10 @@ struct Color {
     static constexpr Color white() { return {1, 1, 1, 1}; }
     static constexpr Color black() { return {0, 0, 0, 1}; }
     static constexpr Color clear() { return {0, 0, 0, 0}; }
-    uint8_t r8() const { return static_cast<uint8_t>(std::clamp(r, 0.f, 1.f) * 255.f + 0.5f); }
-    uint8_t g8() const { return static_cast<uint8_t>(std::clamp(g, 0.f, 1.f) * 255.f + 0.5f); }
-    uint8_t b8() const { return static_cast<uint8_t>(std::clamp(b, 0.f, 1.f) * 255.f + 0.5f); }
-    uint8_t a8() const { return static_cast<uint8_t>(std::clamp(a, 0.f, 1.f) * 255.f + 0.5f); }
+    uint8_t r8() const { return channelByte(r); }
+    uint8_t g8() const { return channelByte(g); }
+    uint8_t b8() const { return channelByte(b); }
+    uint8_t a8() const { return channelByte(a); }
 };
 
 // Axis-aligned rectangle: x, y is the lower-left corner in world space, the top-left in screen space.
@@ -81,9 +110,8 @@ struct Quat {
     Vec3 rotate(Vec3 v) const {
         // v + 2w(q x v) + 2 q x (q x v)
         Vec3 q{x, y, z};
-        Vec3 t{2 * (q.y * v.z - q.z * v.y), 2 * (q.z * v.x - q.x * v.z), 2 * (q.x * v.y - q.y * v.x)};
-        Vec3 c{q.y * t.z - q.z * t.y, q.z * t.x - q.x * t.z, q.x * t.y - q.y * t.x};
-        return v + t * w + c;
+        Vec3 t = Vec3::cross(q, v) * 2;
+        return v + t * w + Vec3::cross(q, t);
     }
     Quat normalized() const {
         float n = std::sqrt(x * x + y * y + z * z + w * w);
@@ -93,7 +121,7 @@ struct Quat {
     static Quat axisAngle(Vec3 axis, float degrees) {
         float len = axis.length();
         if (!(len > 0)) return {};
-        float h = degrees * 3.14159265358979f / 360.f, s = std::sin(h) / len;
+        float h = deg2rad(degrees) / 2, s = std::sin(h) / len;
         return {axis.x * s, axis.y * s, axis.z * s, std::cos(h)};
     }
     // From the columns of a rotation matrix (the images of the x, y and z axes).

@@ -7,14 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace slate {
 namespace {
 
 Vec2 rotate(Vec2 v, float degrees) {
     if (degrees == 0) return v;
-    float r = degrees * std::numbers::pi_v<float> / 180.f;
+    float r = deg2rad(degrees);
     float c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }

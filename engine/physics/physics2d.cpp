@@ -51,10 +51,6 @@ Vec2 toWorld(const Transform& t, Vec2 local) {
     return t.transformPoint(Vec3(local)).xy();
 }
 
-float cross(Vec2 a, Vec2 b) {
-    return a.x * b.y - a.y * b.x;
-}
-
 b2Vec2 b2(Vec2 v) {
     return {v.x, v.y};
 }
@@ -133,7 +129,7 @@ bool shapeContains(const Shape2D& s, Vec2 p) {
         // Convex, counter-clockwise: inside when left of (or on) every edge.
         size_t n = s.points.size();
         for (size_t i = 0; i < n; ++i)
-            if (cross(s.points[(i + 1) % n] - s.points[i], p - s.points[i]) < 0) return false;
+            if (Vec2::cross(s.points[(i + 1) % n] - s.points[i], p - s.points[i]) < 0) return false;
         return true;
     }
     case Shape2D::Kind::Edges:
@@ -392,7 +388,7 @@ void BoxCollider2D::worldShape(Shape2D& out) const {
     // A mirrored placement (negative scale) reverses the winding; Box2D wants it counter-clockwise.
     float area = 0;
     for (size_t i = 0; i < 4; ++i)
-        area += cross(pts[i], pts[(i + 1) % 4]);
+        area += Vec2::cross(pts[i], pts[(i + 1) % 4]);
     if (area < 0) std::reverse(pts.begin(), pts.end());
     if (!(std::abs(area) > 1e-8f) || !std::isfinite(area)) return; // flat or broken: no shape
     out.kind = Shape2D::Kind::Polygon;

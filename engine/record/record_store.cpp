@@ -1,6 +1,7 @@
 #include "engine/record/record_store.h"
 
 #include "engine/core/log.h"
+#include "engine/core/private_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -145,25 +146,19 @@ std::string whatIsWrong(Database& db) {
     return "";
 }
 
-// Moves the file (and SQLite's journal beside it) to the first free "<file>.unreadable-<n>".
-// link() never replaces an existing name, so an earlier kept copy is never lost.
+// Moves the file to the first free "<file>.unreadable-<n>" (never over an earlier kept copy),
+// and SQLite's journal files beside it under the same name: left behind, the next open would
+// apply them to the fresh file.
 std::string keepAside(const std::filesystem::path& file) {
-    const std::string path = file.string();
-    for (int n = 1; n < 1000; ++n) {
-        const std::string aside = path + ".unreadable-" + std::to_string(n);
-        if (::link(path.c_str(), aside.c_str()) != 0) {
-            if (errno == EEXIST) continue;
-            return "";
-        }
-        ::unlink(path.c_str());
-        for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-            const std::string from = path + suffix;
-            if (::access(from.c_str(), F_OK) == 0 && ::link(from.c_str(), (aside + suffix).c_str()) == 0)
-                ::unlink(from.c_str());
-        }
-        return aside;
+    const std::string name = files::keepAside(file, ".unreadable-");
+    if (name.empty()) return "";
+    const std::string aside = (file.parent_path() / name).string();
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const std::string from = file.string() + suffix;
+        if (::access(from.c_str(), F_OK) == 0 && ::link(from.c_str(), (aside + suffix).c_str()) == 0)
+            ::unlink(from.c_str());
     }
-    return "";
+    return aside;
 }
 
 } // namespace

@@ -31,7 +31,7 @@ void Camera::reflect(TypeBuilder<Camera>& t) {
 }
 
 float Camera::focalPixels() const {
-    float fov = std::clamp(fieldOfView, 1.f, 179.f) * 3.14159265358979f / 180.f;
+    float fov = deg2rad(std::clamp(fieldOfView, 1.f, 179.f));
     return screenSize().y * 0.5f / std::tan(fov * 0.5f);
 }
 

@@ -16,10 +16,6 @@ bool shown(ModelRenderer* r, Engine& engine) {
     return &r->scene() == engine.activeScene() || &r->scene() == &engine.persistentScene();
 }
 
-Vec3 cross(Vec3 a, Vec3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 Vec3 unit(Vec3 v) {
     float l = v.length();
     return l > 0 ? v * (1.f / l) : v;
@@ -32,10 +28,6 @@ struct SortedTriangle {
     float depth;
     ColorVertex v[3];
 };
-
-uint8_t channel(float c) {
-    return static_cast<uint8_t>(std::clamp(c, 0.f, 1.f) * 255.f + 0.5f);
-}
 
 } // namespace
 
@@ -92,10 +84,10 @@ void ModelRenderer::drawBatch(DrawContext& ctx) {
         Vec3 o = t.transformPoint({0, 0, 0});
         Vec3 ex = t.transformPoint({1, 0, 0}) - o, ey = t.transformPoint({0, 1, 0}) - o,
              ez = t.transformPoint({0, 0, 1}) - o;
-        float det = Vec3::dot(ex, cross(ey, ez));
+        float det = Vec3::dot(ex, Vec3::cross(ey, ez));
         if (!(std::abs(det) > 1e-12f) || !std::isfinite(det)) continue; // squashed flat: nothing to see
         // Normals go through the inverse transpose (right for non-uniform scales too).
-        Vec3 nx = cross(ey, ez), ny = cross(ez, ex), nz = cross(ex, ey);
+        Vec3 nx = Vec3::cross(ey, ez), ny = Vec3::cross(ez, ex), nz = Vec3::cross(ex, ey);
         float sign = det > 0 ? 1.f : -1.f;
         auto world = [&](Vec3 p) { return o + ex * p.x + ey * p.y + ez * p.z; };
         Color tint = r->color;
@@ -121,8 +113,11 @@ void ModelRenderer::drawBatch(DrawContext& ctx) {
             }
             float light = 0.5f + 0.5f * std::max(0.f, Vec3::dot(n, kLight)) + 0.1f * std::max(0.f, n.y);
             Color col = tri.color * tint;
-            ColorVertex v{
-                {}, channel(col.r * light), channel(col.g * light), channel(col.b * light), channel(col.a)};
+            ColorVertex v{{},
+                          channelByte(col.r * light),
+                          channelByte(col.g * light),
+                          channelByte(col.b * light),
+                          channelByte(col.a)};
             SortedTriangle s{depth, {v, v, v}};
             s.v[0].position = pa;
             s.v[1].position = pb;

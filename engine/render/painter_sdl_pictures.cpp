@@ -38,7 +38,7 @@ SdlPainter::Placement SdlPainter::place(const std::array<Vec2, 4>& c) {
     }
     pl.kind = Placement::Turned;
     pl.flipY = e1.x * e2.y - e1.y * e2.x < 0;
-    pl.angle = std::atan2(e1.y, e1.x) * 180.0 / 3.14159265358979323846;
+    pl.angle = rad2deg(static_cast<double>(std::atan2(e1.y, e1.x)));
     Vec2 centre = (c[0] + c[2]) / 2;
     pl.fdst = {centre.x - l1 / 2, centre.y - l2 / 2, l1, l2};
     return pl;
@@ -380,7 +380,7 @@ void SdlPainter::drawTextureQuad(SDL_Texture* tex, SDL_FRect src, int texW, int 
     if (parallelogram && !huge && std::fabs(dot) < 1e-3f * l1 * l2) {
         SDL_Rect s = toRect(src);
         bool flipV = e1.x * e2.y - e1.y * e2.x < 0;
-        double angle = std::atan2(e1.y, e1.x) * 180.0 / 3.14159265358979323846;
+        double angle = rad2deg(static_cast<double>(std::atan2(e1.y, e1.x)));
         Vec2 centre = (c[0] + c[2]) / 2;
         SDL_FRect dst{centre.x - l1 / 2, centre.y - l2 / 2, l1, l2};
         int flip = flipV ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;

@@ -6,10 +6,6 @@
 namespace slate::render::detail {
 namespace {
 
-uint8_t toByte(float c) {
-    return static_cast<uint8_t>(std::clamp(c, 0.f, 1.f) * 255.f + 0.5f);
-}
-
 float segmentDistance(Vec2 p, Vec2 a, Vec2 b) {
     Vec2 ab = b - a, ap = p - a;
     float len2 = ab.x * ab.x + ab.y * ab.y;
@@ -75,7 +71,7 @@ void discCoverage(Coverage& out, int size, float diameter, float band) {
             float d = Vec2::distance({x + 0.5f, y + 0.5f}, {c, c});
             float v = std::clamp(r + 0.5f - d, 0.f, 1.f);
             if (inner > 0) v -= std::clamp(inner + 0.5f - d, 0.f, 1.f);
-            out.alpha[static_cast<size_t>(y) * size + x] = toByte(v);
+            out.alpha[static_cast<size_t>(y) * size + x] = channelByte(v);
         }
 }
 
@@ -111,7 +107,7 @@ void polylineCoverage(Coverage& out, const std::vector<Vec2>& points, float widt
             uint8_t* row = out.alpha.data() + static_cast<size_t>(y - by0) * out.w;
             for (int x = xa; x < xb; ++x) {
                 float c = std::clamp(r + 0.5f - segmentDistance({x + 0.5f, yc}, a, b), 0.f, 1.f) * fade;
-                uint8_t v = toByte(c);
+                uint8_t v = channelByte(c);
                 if (v > row[x - bx0]) row[x - bx0] = v;
             }
         }

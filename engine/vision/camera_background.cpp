@@ -38,7 +38,7 @@ bool CameraBackground::placement(int W, int H, Rect& dst, float& fov) const {
     // a thin black edge rather than misplacing the models).
     float s = std::max(float(W) / img.width, float(H) / img.height);
     dst = {W * 0.5f - cam.cx * s, H * 0.5f - cam.cy * s, img.width * s, img.height * s};
-    fov = 2 * std::atan(H * 0.5f / (cam.fy * s)) * 180.f / 3.14159265f;
+    fov = rad2deg(2 * std::atan(H * 0.5f / (cam.fy * s)));
     return std::isfinite(fov) && fov > 0;
 }
 

@@ -25,7 +25,7 @@ CameraModel CameraModel::fromFieldOfView(int width, int height, float horizontal
     CameraModel m;
     m.width = width;
     m.height = height;
-    float h = std::clamp(horizontalDegrees, 10.f, 170.f) * 3.14159265f / 180.f;
+    float h = deg2rad(std::clamp(horizontalDegrees, 10.f, 170.f));
     m.fx = m.fy = width * 0.5f / std::tan(h * 0.5f);
     m.cx = width * 0.5f;
     m.cy = height * 0.5f;
