@@ -9,6 +9,7 @@
 #include "accounts/TextRules.h"
 #include "accounts/UserInput.h"
 #include "accounts_support.h"
+#include "engine/net/http_service.h"
 #include "tools/form-collector/collector.h"
 
 #include <gtest/gtest.h>
@@ -49,10 +50,12 @@ int closedPort() {
 }
 
 // Reads each request whole and sends a canned answer as raw bytes (none at all: it hangs up
-// without a word, so the post reached a server but the app only sees a broken connection).
+// without a word, so the post reached a server but the app only sees a broken connection),
+// after `delay` when one is given.
 class RawServer {
   public:
-    explicit RawServer(std::string answer = {}) : answer_(std::move(answer)) {
+    explicit RawServer(std::string answer = {}, std::chrono::milliseconds delay = {})
+        : answer_(std::move(answer)), delay_(delay) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -67,6 +70,7 @@ class RawServer {
                 int c = ::accept(fd_, nullptr, nullptr);
                 if (c < 0) return;
                 if (readRequest(c)) ++requests_;
+                std::this_thread::sleep_for(delay_);
                 std::string answer;
                 {
                     std::lock_guard lock(mutex_);
@@ -78,6 +82,7 @@ class RawServer {
                     sent += static_cast<size_t>(n);
                 }
                 ::close(c);
+                ++answered_;
             }
         });
     }
@@ -88,6 +93,7 @@ class RawServer {
     }
     int port() const { return port_; }
     int requests() const { return requests_; }
+    int answered() const { return answered_; }
     void setAnswer(std::string answer) {
         std::lock_guard lock(mutex_);
         answer_ = std::move(answer);
@@ -114,9 +120,10 @@ class RawServer {
 
     int fd_ = -1;
     int port_ = 0;
-    std::atomic<int> requests_{0};
+    std::atomic<int> requests_{0}, answered_{0};
     std::mutex mutex_;
     std::string answer_;
+    std::chrono::milliseconds delay_;
     std::thread thread_;
 };
 
@@ -307,6 +314,39 @@ TEST_F(StudentForm, NoAddressIsAFailureNotACrash) {
     ASSERT_TRUE(waitFor(
         f, [&] { return !textOf(f, kError).empty(); }, 3));
     EXPECT_EQ(textOf(f, kError), "Form submission failed: the form address is not set");
+}
+
+// The parent leaves the form while its post is on the way: the answer, good or bad, then reaches
+// nothing of the form (no message, no saved registration, no scene change) and the screen the
+// parent went to stays as it is.
+TEST_F(StudentForm, AnAnswerArrivingAfterTheScreenIsGoneReachesNothing) {
+    struct Case {
+        const char* what;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"accepted", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok"},
+        {"refused", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"},
+        {"hung up", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawServer slow(c.answer, std::chrono::milliseconds(300));
+        open("http://127.0.0.1:" + std::to_string(slow.port()) + "/f", "5000");
+        fill("Asha", "LKG", "9876543210", "Sunrise");
+        sendAgreed(f, kSend);
+        ASSERT_TRUE(waitFor(f, [&] { return slow.requests() == 1; }));
+        f.engine().loadEmptyScene("Elsewhere");
+        f.steps(2);
+        ASSERT_EQ(f.engine().activeSceneName(), "Elsewhere");
+        auto& http = f.engine().get<slate::net::HttpService>()->client();
+        ASSERT_TRUE(waitFor(f, [&] { return slow.answered() == 1 && http.inFlight() == 0; }));
+        f.steps(5);
+        EXPECT_EQ(f.engine().activeSceneName(), "Elsewhere");
+        EXPECT_FALSE(f.logs.containsSubstring("Form submitted successfully!"));
+        EXPECT_FALSE(f.logs.containsSubstring("Form submission failed"));
+        EXPECT_FALSE(f.prefs().hasKey(StudentData::RegistrationKey));
+    }
 }
 
 TEST_F(StudentForm, WithTheOutboxANetworkFailureIsKeptAndSentOnTheNextVisit) {
