@@ -222,8 +222,7 @@ void Tracking::readPictures(FrameSource& source, MarkerDetector& detector,
         f.image = std::move(image);
         {
             std::lock_guard lock(mutex_);
-            if (!recording) queue_.clear(); // a live camera: only the newest picture matters
-            queue_.push_back(std::move(f));
+            queue_.put(std::move(f), !recording);
         }
         changed_.notify_all();
     }
@@ -278,18 +277,11 @@ void Tracking::beginFrame(Engine& engine) {
             double now = engine.clock().time();
             if (startTime_ < 0) startTime_ = now;
             long long due = static_cast<long long>(std::floor((now - startTime_) * fps_ + 1e-6));
-            waitFor([&] { return workerDone_ || (!queue_.empty() && queue_.back().index >= due); });
-            while (!queue_.empty() && queue_.front().index <= due) {
-                ready.push_back(std::move(queue_.front()));
-                queue_.pop_front();
-            }
+            waitFor([&] { return workerDone_ || (!queue_.empty() && queue_.newest().index >= due); });
+            ready = queue_.takeDue(due);
         } else {
             if (delivered_ == 0) waitFor([&] { return workerDone_ || !queue_.empty(); });
-            while (!queue_.empty()) {
-                ready.push_back(std::move(queue_.front()));
-                queue_.pop_front();
-            }
-            if (ready.size() > 1) ready.erase(ready.begin(), ready.end() - 1);
+            ready = queue_.takeNewest();
         }
         done = workerDone_ && queue_.empty();
         failed = workerFailed_;

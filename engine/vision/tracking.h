@@ -19,10 +19,10 @@
 #include "engine/core/engine.h"
 #include "engine/vision/frame_source.h"
 #include "engine/vision/marker_detector.h"
+#include "engine/vision/picture_queue.h"
 #include "engine/vision/vision_types.h"
 
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -105,7 +105,7 @@ class Tracking : public Service {
     std::thread worker_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<TrackedFrame> queue_;
+    PictureQueue queue_;
     bool stopping_ = false;
     bool workerDone_ = false;
     bool workerFailed_ = false;

@@ -4,6 +4,7 @@
 #include "engine/vision/frame_source.h"
 #include "engine/vision/marker_detector.h"
 #include "engine/vision/marker_observer.h"
+#include "engine/vision/picture_queue.h"
 #include "engine/vision/tracking.h"
 #include "support/scene_fixture.h"
 
@@ -284,6 +285,44 @@ TEST(Tracking, ALiveCameraHandsOverOnlyItsNewestPicture) {
         EXPECT_EQ(t.current().index, 3) << "the newest one";
         gate.allowed = 1 << 30; // let the worker run to its end
     }
+}
+
+// Each side of the newest-picture rule on its own: either one alone keeps an old live picture
+// from the scene, so the end-to-end test above cannot tell when one of them is lost.
+namespace {
+TrackedFrame pictureNumber(long long i) {
+    TrackedFrame f;
+    f.index = i;
+    return f;
+}
+std::vector<long long> indices(const std::vector<TrackedFrame>& frames) {
+    std::vector<long long> out;
+    for (const auto& f : frames)
+        out.push_back(f.index);
+    return out;
+}
+} // namespace
+
+TEST(PictureQueue, TheWorkerKeepsOnlyALiveCamerasNewestPicture) {
+    PictureQueue live, recording;
+    for (long long i = 0; i < 3; ++i) {
+        live.put(pictureNumber(i), true);
+        recording.put(pictureNumber(i), false);
+    }
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_EQ(live.newest().index, 2);
+    EXPECT_EQ(indices(recording.takeDue(1)), (std::vector<long long>{0, 1}));
+    EXPECT_EQ(indices(recording.takeDue(5)), (std::vector<long long>{2}));
+}
+
+TEST(PictureQueue, AFrameTakesOnlyTheNewestOfThePicturesWaiting) {
+    PictureQueue q;
+    EXPECT_TRUE(q.takeNewest().empty());
+    // Pictures that queued up (put as a recording's would be) still give a frame one picture.
+    for (long long i = 0; i < 3; ++i)
+        q.put(pictureNumber(i), false);
+    EXPECT_EQ(indices(q.takeNewest()), (std::vector<long long>{2}));
+    EXPECT_TRUE(q.empty());
 }
 
 TEST(FrameSource, TheCameraSettingNamesTheSource) {
