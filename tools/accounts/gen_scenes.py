@@ -38,14 +38,41 @@ def pic(name: str) -> str | None:
 
 # ------------------------------------------------------------------------------------ building blocks
 
-def card(children, height: int, accent: str) -> dict:
+def card(children, height: int, accent: str, landscape_height: int | None = None) -> dict:
     """The white card under the title. Its top edge follows the screen height (246 reference
     pixels from the top of a 1080-tall landscape screen, 450 on a 1920-tall portrait one), so
-    a card up to 820 tall fits landscape and still sits in the middle of a portrait screen."""
-    assert height <= 820, "too tall for a landscape screen"
-    return obj("Card", [sl.rect((0.5, 0.757), (0.5, 0.757), (0, 16), (CARD_W, height), (0.5, 1)),
-                        sl.rounded("#FFFFFFF2", 56, outline=accent, outline_width=8, raycast=True),
+    a card up to 820 tall fits landscape and still sits in the middle of a portrait screen. With
+    `landscape_height` the card is LANDSCAPE_W wide and that tall on a screen wider than tall,
+    where its rows stand in two columns (`two_way`), and up to 1400 tall upright."""
+    wide = landscape_height is not None
+    assert height <= (1400 if wide else 820) and (landscape_height or 0) <= 820, "too tall for the screen"
+    place = sl.rect((0.5, 0.757), (0.5, 0.757), (0, 16), (CARD_W, height), (0.5, 1))
+    parts = [place] + ([landscape(sl.rect((0.5, 0.757), (0.5, 0.757), (0, 16), (LANDSCAPE_W, landscape_height),
+                                          (0.5, 1)))] if wide else [])
+    return obj("Card", [*parts, sl.rounded("#FFFFFFF2", 56, outline=accent, outline_width=8, raycast=True),
                         sl.shadow((0, -12), "#00000030")], children)
+
+
+LANDSCAPE_W = 1760  # a card on a landscape phone: two columns of rows
+GAP = sl.TARGET_GAP
+
+
+def landscape(rect_c: dict) -> dict:
+    """The same rectangle as a `LandscapeRect`: where the object goes when its parent is wider
+    than tall."""
+    keys = ("anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta")
+    return comp("LandscapeRect", **{k: rect_c[k] for k in keys})
+
+
+def half_band(column: int, top: float, height: float, margin: float = 40) -> dict:
+    """The left (0) or right (1) half of the card minus margins, `top` below its top edge."""
+    return sl.rect((column / 2, 1), ((column + 1) / 2, 1), (margin if column == 0 else margin / 2, -top),
+                   (-1.5 * margin, height), (0, 1))
+
+
+def two_way(portrait: dict, column: int, top: float, height: float) -> list:
+    """A row's rect upright and, on a wide card, in one of two columns."""
+    return [portrait, landscape(half_band(column, top, height))]
 
 
 def band(top: float, height: float, margin: float = 40) -> dict:
@@ -64,7 +91,8 @@ def text_input(name: str, placeholder: str, rect_c: dict, content_type: str = "S
 
 
 def field_row(name: str, caption: str, input_name: str, placeholder: str, top: float,
-              content_type: str = "Standard", prefix: str | None = None) -> dict:
+              content_type: str = "Standard", prefix: str | None = None, height: float = FIELD_H,
+              wide=None) -> dict:
     """A caption on the left and a large text input filling the rest of the row."""
     kids = [sl.label("Caption", caption, size=46, align="MiddleLeft", wrap=True,
                      rect_c=sl.rect((0, 0), (0, 1), (0, 0), (CAPTION_W, 0), (0, 0.5)))]
@@ -75,7 +103,8 @@ def field_row(name: str, caption: str, input_name: str, placeholder: str, top: f
                         [sl.label("Text", prefix, size=FIELD_FONT, wrap=False)]))
         left += 145
     kids.append(text_input(input_name, placeholder, sl.stretch(left=left), content_type))
-    return obj(name, [band(top, FIELD_H)], kids)
+    place = [band(top, height)] if wide is None else two_way(band(top, height), *wide, height)
+    return obj(name, place, kids)
 
 
 def status_label(name: str, top: float, height: float, text: str = "") -> dict:
@@ -181,16 +210,30 @@ def login_new() -> dict:
     """`UserManager`: panel1 asks for the child's name, class and a mobile number; panel2 is the
     signed-in view. The save and auto-login buttons get their handlers from the component."""
     um = "Canvas/Card"
+    # Upright: the hint, three rows and the two buttons. On a wide card: name and class side by
+    # side, the mobile number under the name and the two buttons under the class.
+    rows = [120 + i * (BUTTON_H + GAP) for i in range(3)]
+    BUTTON_W = (LANDSCAPE_W / 2 - 60 - GAP) / 2  # two side by side in a column of the wide card
+    buttons_top = rows[2] + BUTTON_H + GAP
     panel1 = obj("EntryPanel", [sl.stretch()], [
         sl.label("Hint", M("login.hint"), size=48, rect_c=band(30, 70)),
-        field_row("NameRow", M("login.name"), "NameInput", M("common.type_name"), 110),
-        field_row("ClassRow", M("common.class"), "ClassInput", M("common.which_class"), 245),
-        field_row("MobileRow", M("login.mobile"), "MobileInput", M("common.ten_digits"), 380),
+        field_row("NameRow", M("login.name"), "NameInput", M("common.type_name"), rows[0], height=BUTTON_H,
+                  wide=(0, rows[0])),
+        field_row("ClassRow", M("common.class"), "ClassInput", M("common.which_class"), rows[1], height=BUTTON_H,
+                  wide=(1, rows[0])),
+        field_row("MobileRow", M("login.mobile"), "MobileInput", M("common.ten_digits"), rows[2], height=BUTTON_H,
+                  wide=(0, rows[1])),
         sl.text_button("SaveButton", M("login.save"), [],
-                       sl.rect((0, 1), (0.5, 1), (40, -530), (-50, 125), (0, 1)), color=P[2], size=50, width=410),
+                       sl.rect((0, 1), (0.5, 1), (40, -buttons_top), (-40 - GAP / 2, BUTTON_H), (0, 1)),
+                       color=P[2], size=50, width=BUTTON_W),
         sl.text_button("AutoLoginButton", M("login.returning"), [],
-                       sl.rect((0.5, 1), (1, 1), (10, -530), (-50, 125), (0, 1)), color=P[1], size=46, width=410),
+                       sl.rect((0.5, 1), (1, 1), (GAP / 2, -buttons_top), (-40 - GAP / 2, BUTTON_H), (0, 1)),
+                       color=P[1], size=46, width=BUTTON_W),
     ])
+    # On a wide card the two buttons share the right column under the class.
+    for i, b in enumerate(panel1["children"][-2:]):
+        b["components"].insert(1, landscape(sl.rect((0.5, 1), (0.5, 1), (20 + i * (BUTTON_W + GAP), -rows[1]),
+                                                    (BUTTON_W, BUTTON_H), (0, 1))))
     panel2 = obj("SignedInPanel", [sl.stretch()], [
         obj("Picture", [sl.rect((0.5, 1), (0.5, 1), (0, -40), (180, 180), (0.5, 1)),
                         sl.image(pic("icon_star_gold"))]) if pic("icon_star_gold") else None,
@@ -198,10 +241,12 @@ def login_new() -> dict:
         wide_button("ContinueButton", M("login.continue"), sl.load("LoadClassSelection"), 360, P[2],
                     icon="pictures/icon_next.png"),
         wide_button("ClearButton", M("login.sign_out"), on(um, "UserManager", "ClearUserData"),
-                    360 + BUTTON_H + sl.TARGET_GAP, P[0]),
+                    360 + BUTTON_H + GAP, P[0]),
     ], active=False)
-    status = status_label("Status", 700, 90)
-    the_card = card([panel1, panel2, status], 800, P[4])
+    status_top = buttons_top + BUTTON_H + 14
+    status = status_label("Status", status_top, 90)
+    status["components"].insert(1, landscape(band(700, 90, 50)))
+    the_card = card([panel1, panel2, status], status_top + 100, P[4], landscape_height=800)
     the_card["components"].append(comp(
         "UserManager", panel1="./EntryPanel", panel2="./SignedInPanel",
         nameInputField="./EntryPanel/NameRow/NameInput", classInputField="./EntryPanel/ClassRow/ClassInput",
@@ -214,18 +259,24 @@ def student_form() -> dict:
     """`StudentData` (with `Detailsform` marking the form): four fields checked as they are typed,
     posted to the "studentFormURL" setting once the parent pressed Send on the consent panel."""
     form = "Canvas/Card"
-    rows = [
-        field_row("NameRow", M("form.name"), "StudentName", M("common.type_name"), 40),
-        field_row("ClassRow", M("common.class"), "Class", M("common.which_class"), 175),
-        field_row("PhoneRow", M("form.phone"), "PhoneNumber", M("common.ten_digits"), 310),
-        field_row("SchoolRow", M("form.school"), "School", M("form.school_placeholder"), 445),
-        sl.text_button("SendButton", M("common.send"), on(form, "StudentData", "Send"),
-                       sl.rect((0, 1), (0, 1), (40, -600), (330, 125), (0, 1)), color=P[2], size=54,
-                       icon="pictures/icon_next.png", width=330),
-        sl.label("ErrorText", "", size=40, color="#B23A48", align="MiddleLeft",
-                 rect_c=sl.rect((0, 1), (1, 1), (400, -590), (-440, 145), (0, 1))),
-    ]
-    the_card = card(rows, 770, P[5])
+    # Upright: four rows, then Send beside the message. On a wide card: two rows of two.
+    tops = [40 + i * (BUTTON_H + GAP) for i in range(4)]
+    send_top, wide_send_top = tops[3] + BUTTON_H + GAP, tops[1] + BUTTON_H + GAP
+    fields = [("NameRow", M("form.name"), "StudentName", M("common.type_name")),
+              ("ClassRow", M("common.class"), "Class", M("common.which_class")),
+              ("PhoneRow", M("form.phone"), "PhoneNumber", M("common.ten_digits")),
+              ("SchoolRow", M("form.school"), "School", M("form.school_placeholder"))]
+    rows = [field_row(n, c, i, ph, tops[k], height=BUTTON_H, wide=(k % 2, tops[k // 2]))
+            for k, (n, c, i, ph) in enumerate(fields)]
+    send = sl.text_button("SendButton", M("common.send"), on(form, "StudentData", "Send"),
+                          sl.rect((0, 1), (0, 1), (40, -send_top), (330, BUTTON_H), (0, 1)), color=P[2], size=54,
+                          icon="pictures/icon_next.png", width=330)
+    send["components"].insert(1, landscape(sl.rect((0, 1), (0, 1), (40, -wide_send_top), (330, BUTTON_H), (0, 1))))
+    error = sl.label("ErrorText", "", size=40, color="#B23A48", align="MiddleLeft",
+                     rect_c=sl.rect((0, 1), (1, 1), (400, -send_top), (-440, BUTTON_H), (0, 1)))
+    error["components"].insert(1, landscape(sl.rect((0, 1), (1, 1), (400, -wide_send_top), (-440, BUTTON_H), (0, 1))))
+    rows += [send, error]
+    the_card = card(rows, send_top + BUTTON_H + 40, P[5], landscape_height=wide_send_top + BUTTON_H + 40)
     the_card["components"] += [
         comp("Detailsform"),
         comp("StudentData", StudentName="./NameRow/StudentName", Class="./ClassRow/Class",

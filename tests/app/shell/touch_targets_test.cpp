@@ -10,8 +10,10 @@
 // reasons of the lines that stay.
 #include "engine/ui/adult_gate.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "tests/support/shipped_content.h"
+#include "tracing_menu/MenuNavigationState.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,12 @@ std::string pathOf(const GameObject* o) {
     return p;
 }
 
+bool inList(const GameObject& o) {
+    for (const GameObject* up = o.transform().parent(); up; up = up->transform().parent())
+        if (up->getComponent<ui::ScrollRect>()) return true;
+    return false;
+}
+
 // A button whose action asks the adult gate first is a grown-up's target wherever it stands.
 bool gated(const GameObject& o) {
     if (o.getComponent<ui::AdultOnly>()) return true;
@@ -69,6 +77,11 @@ std::vector<Target> targets(slate::testing::SceneFixture& f, bool grownUpScene) 
         auto* rt = o.getComponent<ui::RectTransform>();
         if (!rt) continue;
         Rect r = rt->worldRect();
+        // A list scrolls its items into reach: they count whole, wherever the list stands now.
+        if (inList(o)) {
+            out.push_back({pathOf(&o), r, grownUpScene || gated(o)});
+            continue;
+        }
         // Clipped to the screen: what lies beyond it cannot be touched.
         const float x0 = std::max(0.f, r.x), y0 = std::max(0.f, r.y);
         const float x1 = std::min<float>(f.width(), r.x + r.w), y1 = std::min<float>(f.height(), r.y + r.h);
@@ -115,6 +128,8 @@ TEST_P(TouchTargets, AreLargeEnoughAndApartUprightAndSideways) {
     std::set<std::string> found; // "<scene> | <size> | <what>"
     for (auto [w, h] : {std::pair{1080, 1920}, std::pair{1920, 1080}}) {
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        // The tracing menus reopen the panel used last in this process: start as a fresh app does.
+        MenuNavigationState::PreviousMenu("choice");
         auto f = openScreen(scene, w, h, 3);
         ASSERT_TRUE(f);
         const auto all = targets(*f, grownUps);
