@@ -97,8 +97,15 @@ TTF_Font* TextCache::font(const std::string& path, int size, int outline, int fo
         // Each file is read once; every size, outline and style opens its face from those bytes.
         auto& bytes = fontFiles_[full.string()];
         if (bytes.empty()) {
-            std::ifstream in(full, std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            // In one read: a stream iterator takes the file a character at a time, which was a
+            // measurable part of the first frame for a 680 KB font.
+            std::ifstream in(full, std::ios::binary | std::ios::ate);
+            const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+            if (size > 0) {
+                bytes.resize(static_cast<size_t>(size));
+                in.seekg(0);
+                if (!in.read(bytes.data(), size)) bytes.clear();
+            }
         }
         if (!bytes.empty())
             f.reset(
