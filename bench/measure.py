@@ -2,7 +2,7 @@
 """Side-by-side figures of the app against a bare SDL2 window (the floor), printed as a table.
 
     /usr/bin/python3 bench/measure.py [--slate build/release/app/slate] [--bench-dir build/release/bench]
-        [--idle-seconds 20] [--runs 5] [--skip-tour] [--skip-frames]
+        [--idle-seconds 20] [--runs 5] [--skip-tour] [--skip-frames] [--activity-seconds 300]
 
 Needs a display; without one it runs itself under Xvfb (xvfb-run, 1280x800x24). Sound goes to
 SDL's dummy device (a real sound device where there is one: set SDL_AUDIODRIVER yourself).
@@ -13,6 +13,12 @@ SDL's dummy device (a real sound device where there is one: set SDL_AUDIODRIVER 
     its first present to SLATE_FIRST_FRAME_STAMP), median of --runs;
   * RSS / PSS after 10 s on the Start screen, and after a tour of every scene of the scene list
     twice (the space key moves to the next scene, with --dev-keys), from /proc/PID/smaps_rollup;
+  * shared libraries mapped after 10 s on the Start screen (distinct files in /proc/PID/maps);
+  * frames while things move at 1080x2400 software from bench_activities_bench (the hand guide,
+    the puzzle's turn, a match-three swap);
+  * with --activity-seconds N: RSS while each activity is played for N seconds of its own time
+    (headless, 1080x1920 software, a fixed 1/60 s step, seeded random taps and drags in the
+    middle of the screen; the last and the highest RSS sampled every half second).
   * tracing frame CPU time at 540x960, 1080x1920 and 1080x2400 from bench_tracing_bench
     (software renderer, headless), the engine-only cost with the null renderer, and the time
     to open the tracing scene again (BM_LoadTracingScene: the wait after next / previous).
@@ -101,12 +107,78 @@ def idle_cpu(prog: Program, seconds: float) -> tuple[float, float, float]:
     return 100 * (c1 - c0) / (t1 - t0), rss, pss
 
 
-def memory_after(prog: Program, seconds: float) -> tuple[float, float]:
+def libraries_mapped(pid: int) -> int:
+    files = set()
+    for line in pathlib.Path(f"/proc/{pid}/maps").read_text().splitlines():
+        parts = line.split(maxsplit=5)
+        if len(parts) == 6 and ".so" in pathlib.Path(parts[5]).name:
+            files.add(parts[5])
+    return len(files)
+
+
+def memory_after(prog: Program, seconds: float) -> tuple[float, float, int]:
     p = prog.start()
     time.sleep(seconds)
-    m = memory_mib(p.pid)
+    rss, pss = memory_mib(p.pid)
+    libs = libraries_mapped(p.pid)
     stop(p)
-    return m
+    return rss, pss, libs
+
+
+# The activities, by the scene a child plays them on.
+ACTIVITIES = ["Alphabet Tracing MainGame", "EnglishQuiz", "RhymesQuiz", "CrackThePuzzle", "Solvetheunsolved",
+              "MatchJumble", "NurseryDilemma", "ClassDilemma", "NurseryAR"]
+
+
+def activity_rss(slate: pathlib.Path, scene: str, seconds: float, seed: int = 7) -> tuple[float, float] | None:
+    """(last, highest) RSS in MiB while `scene` is played for `seconds` of its own time."""
+    import random
+    rnd = random.Random(seed)
+    w, h = 1080, 1920
+    frames = int(seconds * 60)
+    with tempfile.TemporaryDirectory() as d:
+        lines, t = ["wait 60"], 60
+        while t < frames:
+            x, y = rnd.randint(w // 10, w - w // 10), rnd.randint(h // 5, h - h // 5)
+            if rnd.random() < 0.3:
+                x2, y2 = rnd.randint(w // 10, w - w // 10), rnd.randint(h // 5, h - h // 5)
+                lines.append(f"drag {x} {y} {x2} {y2} 20")
+                t += 22
+            else:
+                lines.append(f"tap {x} {y}")
+                t += 2
+            gap = rnd.randint(10, 50)
+            lines.append(f"wait {gap}")
+            t += gap
+        script = pathlib.Path(d) / "play.txt"
+        script.write_text("\n".join(lines) + "\n")
+        (pathlib.Path(d) / "data").mkdir()
+        prog = Program("slate", [str(slate), "--headless", "--data-dir", str(pathlib.Path(d) / "data"), "--scene", scene,
+                                 "--size", f"{w}x{h}", "--fixed-dt", str(1 / 60), "--frames", str(frames),
+                                 "--seed", str(seed), "--input-script", str(script), "--camera", "none"])
+        p = prog.start({"SDL_VIDEODRIVER": "dummy", "SDL_FRAMEBUFFER_ACCELERATION": "0"})
+        last = peak = 0.0
+        while p.poll() is None:
+            try:
+                last = memory_mib(p.pid)[0]
+            except (FileNotFoundError, ProcessLookupError):
+                break
+            peak = max(peak, last)
+            time.sleep(0.5)
+        return (last, peak) if peak else None
+
+
+def activity_frames(bench_dir: pathlib.Path) -> dict[str, float]:
+    exe = bench_dir / "bench_activities_bench"
+    if not exe.exists():
+        return {}
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", SDL_FRAMEBUFFER_ACCELERATION="0")
+    r = subprocess.run([str(exe), "--benchmark_format=json"], env=env, capture_output=True, text=True)
+    try:
+        return {b["name"].split("/")[0]: b["cpu_time"] * {"ms": 1, "us": 1e-3, "ns": 1e-6}[b["time_unit"]]
+                for b in json.loads(r.stdout)["benchmarks"]}
+    except (ValueError, KeyError):
+        return {}
 
 
 def scene_tour(slate: pathlib.Path, data: str, scenes: list[str]) -> tuple[tuple[float, float], tuple[float, float], list[str]]:
@@ -174,6 +246,8 @@ def main() -> int:
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--skip-tour", action="store_true")
     ap.add_argument("--skip-frames", action="store_true")
+    ap.add_argument("--activity-seconds", type=float, default=0,
+                    help="also play each activity this long (its own time) and list its RSS")
     args = ap.parse_args()
 
     if not os.environ.get("DISPLAY"):
@@ -215,10 +289,12 @@ def main() -> int:
     rows.append(("exec -> first frame shown", f"{ff_s:.0f} ms{ratio}" if ff_s else "n/a",
                  f"{ff_f:.0f} ms" if ff_f else "n/a", "<= 2.5 x floor", ""))
 
-    rss, pss = memory_after(slate_on("Start"), 10)
+    rss, pss, libs = memory_after(slate_on("Start"), 10)
+    _, _, libs_f = memory_after(floor, 10)
     rows.append(("RSS / PSS after 10 s, Start", f"{rss:.1f} / {pss:.1f} MiB", f"{rss_f:.1f} / {pss_f:.1f} MiB",
-                 "RSS <= 45 MiB", ""))
-    rss, pss = memory_after(slate_on("RhymesQuiz"), 10)
+                 "RSS <= 35 MiB", ""))
+    rows.append(("shared libraries mapped after 10 s, Start", f"{libs}", f"{libs_f}", "-", ""))
+    rss, pss, _ = memory_after(slate_on("RhymesQuiz"), 10)
     rows.append(("RSS / PSS after 10 s, RhymesQuiz", f"{rss:.1f} / {pss:.1f} MiB", "-", "-", ""))
     if not args.skip_tour:
         once, twice, seen = scene_tour(slate, data, scenes)
@@ -239,6 +315,21 @@ def main() -> int:
             target = "<= 6 ms at 1080x2400" if "Headless" in name else "< 1 ms"
             rows.append((label, f"{ms:.2f} ms", "-", target, ""))
 
+    if not args.skip_frames:
+        labels = {"BM_HandGuideFrame": "hand guide moving, no finger down", "BM_PuzzleTurnFrame": "puzzle piece turning",
+                  "BM_Match3SwapFrame": "match-three swap and clears"}
+        for name, ms in activity_frames(pathlib.Path(args.bench_dir)).items():
+            target = "<= 4 ms" if name == "BM_PuzzleTurnFrame" else "<= 8 ms"
+            rows.append((f"frame CPU, {labels.get(name, name)}, 1080x2400 software", f"{ms:.2f} ms", "-", target, ""))
+
+    if args.activity_seconds > 0:
+        for scene in ACTIVITIES:
+            if scene not in scenes:
+                continue
+            got = activity_rss(slate, scene, args.activity_seconds)
+            rows.append((f"RSS playing {scene} for {args.activity_seconds:.0f} s (last / highest)",
+                         f"{got[0]:.1f} / {got[1]:.1f} MiB" if got else "n/a", "-", "-", ""))
+
     w = [max(len(r[i]) for r in rows + [("figure", "slate", "floor", "target", "")]) for i in range(4)]
     head = ("figure", "slate", "floor", "target")
     print("| " + " | ".join(h.ljust(w[i]) for i, h in enumerate(head)) + " |")
@@ -246,7 +337,7 @@ def main() -> int:
     for r in rows:
         print("| " + " | ".join(r[i].ljust(w[i]) for i in range(4)) + " |")
     print(f"\nslate: {slate}\naudio: SDL_AUDIODRIVER={os.environ.get('SDL_AUDIODRIVER', 'dummy')}, "
-          f"display: {os.environ.get('DISPLAY')}")
+          f"display: {os.environ.get('DISPLAY')}, load average: {os.getloadavg()[0]:.1f}")
     shutil.rmtree(work, ignore_errors=True)
     return 0
 
