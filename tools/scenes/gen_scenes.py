@@ -116,14 +116,24 @@ def content_box(bottom=60) -> dict:
     return sl.stretch(left=40, right=40, top=sl.CONTENT_TOP, bottom=bottom)
 
 
-BAR_H = 270  # room for two rows of pills on a narrow portrait screen
+# Two rows of the grown-ups' pills (9 mm tall, 2 mm apart) upright; one row on a landscape phone,
+# where the height is the class cards'.
+BAR_H = 2 * (sl.GROWN_UP_TARGET + 5) + sl.TARGET_GAP
+BAR_H_WIDE = sl.GROWN_UP_TARGET + 5
 LISTEN_STRIP = sl.TITLE_H + 60  # room for the listen-again button under a screen's content
 
 
+def landscape(rect_c: dict) -> dict:
+    """The same rectangle as a `LandscapeRect`: where the object goes on a screen wider than tall."""
+    keys = ("anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta")
+    return comp("LandscapeRect", **{k: rect_c[k] for k in keys})
+
+
 def bottom_bar(buttons: list) -> dict:
-    """Pill buttons along the bottom edge: one row when they fit, else two."""
+    """Pill buttons along the bottom edge: two rows upright, one on a landscape screen."""
     return obj("BottomBar", [sl.rect((0, 0), (1, 0), (0, 30), (-80, BAR_H), (0.5, 0)),
-                             comp("AdaptiveGrid", spacing=30, cellAspect=3.4, maxCell=440)], buttons)
+                             landscape(sl.rect((0, 0), (1, 0), (0, 30), (-80, BAR_H_WIDE), (0.5, 0))),
+                             comp("AdaptiveGrid", spacing=sl.TARGET_GAP, cellAspect=3.0, maxCell=440)], buttons)
 
 
 def activity_card(key: str, name=None) -> dict:
@@ -212,10 +222,13 @@ def class_selection() -> dict:
         button["components"].append(comp("NeedsSetting", settings=["feedbackFormURL"]))
         sl.grown_ups(button)  # the link button's LinkOpener asks the gate itself
     classes = obj("Classes", [comp("ClassSelection", classSceneNames=CLASS_SCENES)])
+    cards_top = sl.CONTENT_TOP + sl.LANGUAGE_H + sl.TARGET_GAP + 8
+    class_cards = sl.adaptive_grid("ClassCards", cards, sl.stretch(left=40, right=40, top=cards_top, bottom=BAR_H + 60),
+                                   cell_aspect=0.85, max_cell=460)
+    class_cards["components"].insert(1, landscape(sl.stretch(left=40, right=40, top=cards_top,
+                                                                        bottom=30 + BAR_H_WIDE + sl.TARGET_GAP + 8)))
     doc = screen("ClassSelection", M("classes.title"),
-                 [sl.adaptive_grid("ClassCards", cards,
-                                   sl.stretch(left=40, right=40, top=sl.CONTENT_TOP + sl.LANGUAGE_H + 30,
-                                              bottom=BAR_H + 60), cell_aspect=0.85, max_cell=460), bar,
+                 [class_cards, bar,
                   sl.language_switch(sl.anchored(0.5, 1, (0, -sl.CONTENT_TOP), (2 * sl.LANGUAGE_W, sl.LANGUAGE_H)))],
                  bg="sky", back=False, fallback="", extra_roots=[classes], instruction="choose_class",
                  listen_rect=sl.corner_rect(), language="app")
