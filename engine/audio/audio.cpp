@@ -47,10 +47,6 @@ constexpr int kMixerFrames = 2048;
 constexpr int kStartChannels = 32;
 constexpr int kMaxChannels = 256;
 
-float clamp01(float v) {
-    return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 0.f;
-}
-
 // A held tune as the mixer sees it: a silent chunk of the tune's length on read-only zero pages
 // (never resident), so the mixer loops, pauses, halts and sets the volume of its channel like
 // any clip's, and an effect on that channel writes the tune's samples into the mix.
@@ -482,7 +478,7 @@ bool Audio::hasDevice() const {
 
 VoiceId Audio::play(const AudioClip& clip, float volume, bool loop, PlayKind kind, Vec3 position) {
     if (clip.empty()) return 0;
-    volume = clamp01(volume);
+    volume = clampVolume(volume);
     if (impl_->device) impl_->collectDecodes();
     const bool awaiting =
         impl_->device && (loop ? impl_->awaitLoopDecode(clip.path) : impl_->decoding(clip.path));
@@ -554,15 +550,15 @@ bool Audio::isPlaying(VoiceId voice) const {
 void Audio::setVolume(VoiceId voice, float volume) {
     if (!impl_->device) return;
     if (voice && voice == impl_->musicVoice) {
-        Mix_VolumeMusic(static_cast<int>(std::lround(clamp01(volume) * MIX_MAX_VOLUME)));
+        Mix_VolumeMusic(static_cast<int>(std::lround(clampVolume(volume) * MIX_MAX_VOLUME)));
         return;
     }
     if (PendingLoop* p = impl_->pendingOf(voice)) {
-        p->volume = clamp01(volume);
+        p->volume = clampVolume(volume);
         return;
     }
     int ch = impl_->channelOf(voice);
-    if (ch >= 0) Mix_Volume(ch, static_cast<int>(std::lround(clamp01(volume) * MIX_MAX_VOLUME)));
+    if (ch >= 0) Mix_Volume(ch, static_cast<int>(std::lround(clampVolume(volume) * MIX_MAX_VOLUME)));
 }
 
 int Audio::playingCount() const {
@@ -648,92 +644,12 @@ void Audio::endFrame(Engine&) {
     }
 }
 
+float clampVolume(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 0.f;
+}
+
 VoiceId playClipAtPoint(Engine& engine, const AudioClip& clip, Vec3 position, float volume) {
     return Audio::of(engine).play(clip, volume, false, PlayKind::AtPoint, position);
-}
-
-// ---- AudioSource ----
-
-Audio* AudioSource::audio() const {
-    return &Audio::of(engine());
-}
-
-namespace {
-// For stopping and asking: a source that never played has nothing to ask about, and must
-// not bring up a sound device (for instance while the engine shuts down).
-Audio* existingAudio(const Component& c) {
-    return c.engine().get<Audio>();
-}
-} // namespace
-
-void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
-    t.field("clip", &AudioSource::clip);
-    t.field("playOnAwake", &AudioSource::playOnAwake);
-    t.field("loop", &AudioSource::loop);
-    t.field("volume", &AudioSource::volume);
-}
-
-void AudioSource::play() {
-    if (!isActiveAndEnabled()) return;
-    Audio* a = audio();
-    a->stop(main_);
-    main_ = a->play(clip, volume, loop, PlayKind::Play, transform().position());
-}
-
-void AudioSource::stop() {
-    if (!main_) return;
-    if (Audio* a = existingAudio(*this)) a->stop(main_);
-    main_ = 0;
-}
-
-bool AudioSource::isPlaying() const {
-    Audio* a = main_ ? existingAudio(*this) : nullptr;
-    return a && a->isPlaying(main_);
-}
-
-void AudioSource::playOneShot(const AudioClip& shot, float volumeScale) {
-    if (!isActiveAndEnabled()) return;
-    Audio* a = audio();
-    std::erase_if(oneShots_, [a](const auto& v) { return !a->isPlaying(v.first); });
-    float scale = clamp01(volumeScale);
-    if (VoiceId v = a->play(shot, clamp01(volume) * scale, false, PlayKind::OneShot, transform().position()))
-        oneShots_.emplace_back(v, scale);
-}
-
-void AudioSource::setClip(AudioClip c) {
-    if (c == clip) return;
-    stop();
-    clip = std::move(c);
-}
-
-void AudioSource::setVolume(float v) {
-    volume = clamp01(v);
-    Audio* a = existingAudio(*this);
-    if (!a) return;
-    a->setVolume(main_, volume);
-    for (auto& [voice, scale] : oneShots_)
-        a->setVolume(voice, volume * scale);
-}
-
-int AudioSource::oneShotsPlaying() const {
-    Audio* a = existingAudio(*this);
-    if (!a) return 0;
-    return static_cast<int>(std::count_if(oneShots_.begin(), oneShots_.end(),
-                                          [a](const auto& v) { return a->isPlaying(v.first); }));
-}
-
-void AudioSource::onEnable() {
-    if (playOnAwake) play();
-}
-
-void AudioSource::onDisable() {
-    if (Audio* a = existingAudio(*this)) {
-        a->stop(main_);
-        for (auto& [voice, scale] : oneShots_)
-            a->stop(voice);
-    }
-    main_ = 0;
-    oneShots_.clear();
 }
 
 } // namespace slate

@@ -121,6 +121,9 @@ class Audio : public Service {
     std::unique_ptr<Impl> impl_;
 };
 
+// A volume in 0..1 (not a number is silence).
+float clampVolume(float v);
+
 // Plays a clip once, owned by no component (it is not cut short by scene loads). The
 // position is recorded; the app's sounds are not placed in space.
 VoiceId playClipAtPoint(Engine& engine, const AudioClip& clip, Vec3 position, float volume = 1);

@@ -288,6 +288,80 @@ struct AppLoop::State {
 AppLoop::AppLoop() : s_(std::make_unique<State>()) {}
 AppLoop::~AppLoop() = default;
 
+namespace {
+// Reads the --input-script file into `script`; false (with the line printed) when it cannot be
+// played.
+bool readInputScript(const std::string& path, std::optional<ParsedScript>& script) {
+    if (path.empty()) return true;
+    if (std::string why = checkInputScript(path); !why.empty()) {
+        std::fprintf(stderr, "slate: %s\n", why.c_str());
+        return false;
+    }
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    script = parseInputScript(ss.str());
+    if (!script->ok()) {
+        std::fprintf(stderr, "slate: input script %s, %s\n", path.c_str(), script->error.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The output size: the saved window size fitted to the screen, a --size that fits, or the
+// phone-sized default headless.
+void chooseOutputSize(const Options& o, const fs::path& dataDir, ServiceOptions& so, bool& videoHeld) {
+    so.width = o.width > 0 ? o.width : 1080;
+    so.height = o.height > 0 ? o.height : 1920;
+    if (!o.headless && o.width <= 0) {
+        WindowSize w = chooseWindowSize(loadWindowSize(dataDir), usableDisplayArea(videoHeld), {540, 960});
+        so.width = w.width;
+        so.height = w.height;
+    } else if (!o.headless) {
+        WindowSize want{o.width, o.height};
+        WindowSize w = fitRequestedSize(want, usableDisplayArea(videoHeld));
+        if (!(w == want))
+            log::warn(log::format("--size {0}x{1} does not fit the screen; the window opens at {2}x{3}, "
+                                  "the same shape",
+                                  want.width, want.height, w.width, w.height));
+        so.width = w.width;
+        so.height = w.height;
+    }
+}
+
+// The --scene asked for, else the first of the list; a scene asked for that cannot load falls
+// back to the first of the list. False (with the line printed) when no scene could be loaded.
+bool loadFirstScene(Engine& engine, const Options& o, const fs::path& contentDir) {
+    std::string first = o.scene;
+    if (first.empty() && !engine.sceneList().empty()) first = engine.sceneList().front();
+    if (!first.empty() && engine.loadSceneNow(first)) return true;
+    if (!o.scene.empty() && !engine.sceneList().empty() && engine.loadSceneNow(engine.sceneList().front())) {
+        log::warn("Started on the first scene of the list instead.");
+        return true;
+    }
+    if (engine.activeScene()) return true;
+    std::fprintf(stderr, "slate: no scene of the content folder %s could be loaded (see the lines above).\n",
+                 contentDir.string().c_str());
+    return false;
+}
+
+// What an input script needs of the running app: where world points are on screen, shots and
+// scene loads.
+ScriptPlayer::Hooks scriptHooks(Engine& engine, render::Renderer* renderer) {
+    ScriptPlayer::Hooks hooks;
+    hooks.screenHeight = [renderer] { return renderer->screenHeight(); };
+    hooks.worldToScreen = [&engine, renderer](Vec2 w) {
+        auto* cam = render::Camera::main(engine);
+        if (!cam) return w;
+        Vec3 s = cam->worldToScreenPoint({w.x, w.y, 0});
+        return Vec2{s.x, static_cast<float>(renderer->screenHeight()) - s.y};
+    };
+    hooks.screenshot = [renderer](const std::string& f) { renderer->saveScreenshot(f); };
+    hooks.loadScene = [&engine](const std::string& name) { engine.loadScene(name); };
+    return hooks;
+}
+} // namespace
+
 std::unique_ptr<AppLoop> AppLoop::create(int argc, char** argv, int& exitCode, RegisterComponents app) {
     exitCode = 0;
     std::unique_ptr<AppLoop> loop(new AppLoop());
@@ -305,22 +379,9 @@ std::unique_ptr<AppLoop> AppLoop::create(int argc, char** argv, int& exitCode, R
         return nullptr;
     }
     std::optional<ParsedScript> script;
-    if (!o.inputScript.empty()) {
-        if (std::string why = checkInputScript(o.inputScript); !why.empty()) {
-            std::fprintf(stderr, "slate: %s\n", why.c_str());
-            exitCode = 2;
-            return nullptr;
-        }
-        std::ifstream in(o.inputScript);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        script = parseInputScript(ss.str());
-        if (!script->ok()) {
-            std::fprintf(stderr, "slate: input script %s, %s\n", o.inputScript.c_str(),
-                         script->error.c_str());
-            exitCode = 2;
-            return nullptr;
-        }
+    if (!readInputScript(o.inputScript, script)) {
+        exitCode = 2;
+        return nullptr;
     }
     if (!o.logFile.empty()) log::setFile(o.logFile);
 #ifndef __EMSCRIPTEN__ // a page always has its canvas
@@ -358,23 +419,8 @@ std::unique_ptr<AppLoop> AppLoop::create(int argc, char** argv, int& exitCode, R
 
     ServiceOptions& so = loop->s_->services;
     so.render = o.headless ? RenderBackend::Headless : RenderBackend::Window;
-    so.width = o.width > 0 ? o.width : 1080;
-    so.height = o.height > 0 ? o.height : 1920;
     bool videoHeld = false;
-    if (!o.headless && o.width <= 0) {
-        WindowSize w = chooseWindowSize(loadWindowSize(dataDir), usableDisplayArea(videoHeld), {540, 960});
-        so.width = w.width;
-        so.height = w.height;
-    } else if (!o.headless) {
-        WindowSize want{o.width, o.height};
-        WindowSize w = fitRequestedSize(want, usableDisplayArea(videoHeld));
-        if (!(w == want))
-            log::warn(log::format("--size {0}x{1} does not fit the screen; the window opens at {2}x{3}, "
-                                  "the same shape",
-                                  want.width, want.height, w.width, w.height));
-        so.width = w.width;
-        so.height = w.height;
-    }
+    chooseOutputSize(o, dataDir, so, videoHeld);
     so.audioDevice = !o.headless;
     const bool servicesUp = installServices(engine, so);
     if (videoHeld) SDL_QuitSubSystem(SDL_INIT_VIDEO); // the renderer holds its own reference
@@ -397,34 +443,11 @@ std::unique_ptr<AppLoop> AppLoop::create(int argc, char** argv, int& exitCode, R
 
     runLaunchHooks(engine); // e.g. the target frame rate, before the first scene
     engine.loadSceneList();
-    std::string first = o.scene;
-    if (first.empty() && !engine.sceneList().empty()) first = engine.sceneList().front();
-    if (first.empty() || !engine.loadSceneNow(first)) {
-        if (!o.scene.empty() && !engine.sceneList().empty() &&
-            engine.loadSceneNow(engine.sceneList().front())) {
-            log::warn("Started on the first scene of the list instead.");
-        } else if (!engine.activeScene()) {
-            std::fprintf(stderr,
-                         "slate: no scene of the content folder %s could be loaded (see the lines above).\n",
-                         contentDir.string().c_str());
-            exitCode = 1;
-            return nullptr;
-        }
+    if (!loadFirstScene(engine, o, contentDir)) {
+        exitCode = 1;
+        return nullptr;
     }
-
-    if (script) {
-        ScriptPlayer::Hooks hooks;
-        hooks.screenHeight = [renderer] { return renderer->screenHeight(); };
-        hooks.worldToScreen = [&engine, renderer](Vec2 w) {
-            auto* cam = render::Camera::main(engine);
-            if (!cam) return w;
-            Vec3 s = cam->worldToScreenPoint({w.x, w.y, 0});
-            return Vec2{s.x, static_cast<float>(renderer->screenHeight()) - s.y};
-        };
-        hooks.screenshot = [renderer](const std::string& f) { renderer->saveScreenshot(f); };
-        hooks.loadScene = [&engine](const std::string& name) { engine.loadScene(name); };
-        loop->s_->player.emplace(script->steps, hooks);
-    }
+    if (script) loop->s_->player.emplace(script->steps, scriptHooks(engine, renderer));
     loop->s_->last = std::chrono::steady_clock::now();
     return loop;
 }

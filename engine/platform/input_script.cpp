@@ -82,6 +82,104 @@ std::string withoutComment(const std::string& line) {
     return line;
 }
 
+// The message goes to a terminal: control bytes are escaped, then a long piece is cut (never
+// inside an escape or a letter), so any line gives a message of a few hundred bytes.
+std::string shown(const std::string& s) {
+    std::string e = log::escape(std::string_view(s).substr(0, 200));
+    if (e.size() <= 100 && s.size() <= 200) return e;
+    size_t n = std::min<size_t>(e.size(), 100);
+    while (n > 0 && (static_cast<unsigned char>(e[n]) & 0xC0) == 0x80)
+        --n;
+    if (size_t bs = e.rfind('\\', n); bs != std::string::npos && n - bs < 6) n = bs;
+    return e.substr(0, n) + "...";
+}
+
+// down, move, up, tap, drag and finger: what is wrong with the line, or "" with `s` filled and
+// `i` past the words read.
+std::string parseTouchStep(const std::vector<std::string>& w, size_t& i, ScriptStep& s) {
+    const std::string& cmd = w[0];
+    if (cmd == "drag") {
+        s.kind = ScriptStep::Kind::Drag;
+        bool world2 = false;
+        if (!readPoint(w, i, s.world, s.a)) return "expected X1 Y1 X2 Y2 STEPS after drag";
+        if (i < w.size() && w[i] == "w") return "write w once, before the first point";
+        if (!readPoint(w, i, world2, s.b)) return "expected X1 Y1 X2 Y2 STEPS after drag";
+        if (i >= w.size() || !parseInt(w[i], s.count) || s.count < 1)
+            return "STEPS must be a whole number >= 1";
+        ++i;
+        return "";
+    }
+    if (cmd == "finger") {
+        // finger ID down|move|up X Y [size S]: touches apart from the mouse, for two hands.
+        s.kind = ScriptStep::Kind::Finger;
+        if (w.size() < 3 || !parseInt(w[1], s.count) || s.count < 0)
+            return "expected finger ID down|move|up X Y";
+        s.text = w[2];
+        if (s.text != "down" && s.text != "move" && s.text != "up")
+            return "a finger goes down, moves or goes up, not '" + s.text + "'";
+        i = 3;
+        if (!readPoint(w, i, s.world, s.a)) return "expected X Y (or w X Y) after finger " + s.text;
+        if (i < w.size() && w[i] == "size") {
+            if (s.text != "down") return "size is given when the finger goes down";
+            if (i + 1 >= w.size() || !parseFloat(w[i + 1], s.size) || s.size < 0)
+                return "size needs a number of pixels";
+            i += 2;
+        }
+        return "";
+    }
+    s.kind = cmd == "down"   ? ScriptStep::Kind::Down
+             : cmd == "move" ? ScriptStep::Kind::Move
+             : cmd == "up"   ? ScriptStep::Kind::Up
+                             : ScriptStep::Kind::Tap;
+    if (!readPoint(w, i, s.world, s.a)) return "expected X Y (or w X Y) after " + cmd;
+    return "";
+}
+
+// One line's step: what is wrong with it, or "" with `s` filled and `i` past the words read.
+std::string parseStep(const std::vector<std::string>& w, const std::string& line, size_t& i, ScriptStep& s) {
+    const std::string& cmd = w[0];
+    if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "tap" || cmd == "drag" || cmd == "finger")
+        return parseTouchStep(w, i, s);
+    if (cmd == "key") {
+        s.kind = ScriptStep::Kind::Key;
+        if (w.size() < 2) return "expected escape or space after key";
+        if (w[1] == "escape")
+            s.key = Key::Escape;
+        else if (w[1] == "space")
+            s.key = Key::Space;
+        else if (w[1] == "backspace")
+            s.key = Key::Backspace;
+        else if (w[1] == "return")
+            s.key = Key::Return;
+        else
+            return "unknown key '" + w[1] + "'";
+        i = 2;
+    } else if (cmd == "text") {
+        s.kind = ScriptStep::Kind::Text;
+        if (!readQuoted(line, line.find("text") + 4, s.text)) return "expected a double-quoted text";
+        i = w.size();
+    } else if (cmd == "scene") {
+        s.kind = ScriptStep::Kind::Scene;
+        if (!readQuoted(line, line.find("scene") + 5, s.text)) return "expected a double-quoted scene name";
+        i = w.size();
+    } else if (cmd == "wait") {
+        s.kind = ScriptStep::Kind::Wait;
+        if (w.size() < 2 || !parseInt(w[1], s.count) || s.count < 0)
+            return "wait needs a whole number of frames";
+        i = 2;
+    } else if (cmd == "screenshot") {
+        s.kind = ScriptStep::Kind::Screenshot;
+        if (w.size() < 2) return "screenshot needs a file name";
+        s.text = w[1];
+        i = 2;
+    } else if (cmd == "quit") {
+        s.kind = ScriptStep::Kind::Quit;
+    } else {
+        return "unknown step '" + cmd + "'";
+    }
+    return "";
+}
+
 } // namespace
 
 ParsedScript parseInputScript(const std::string& text) {
@@ -89,22 +187,6 @@ ParsedScript parseInputScript(const std::string& text) {
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
-    // The message goes to a terminal: control bytes are escaped, then a long piece is cut (never
-    // inside an escape or a letter), so any line gives a message of a few hundred bytes.
-    auto shown = [](const std::string& s) {
-        std::string e = log::escape(std::string_view(s).substr(0, 200));
-        if (e.size() <= 100 && s.size() <= 200) return e;
-        size_t n = std::min<size_t>(e.size(), 100);
-        while (n > 0 && (static_cast<unsigned char>(e[n]) & 0xC0) == 0x80)
-            --n;
-        if (size_t bs = e.rfind('\\', n); bs != std::string::npos && n - bs < 6) n = bs;
-        return e.substr(0, n) + "...";
-    };
-    auto fail = [&](const std::string& why) {
-        result.error = "line " + std::to_string(lineNo) + ": " + shown(why) + " (\"" + shown(raw) + "\")";
-        result.steps.clear();
-        return result;
-    };
     while (std::getline(in, raw)) {
         ++lineNo;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
@@ -113,79 +195,14 @@ ParsedScript parseInputScript(const std::string& text) {
         if (w.empty()) continue;
         ScriptStep s;
         s.line = lineNo;
-        const std::string& cmd = w[0];
         size_t i = 1;
-        if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "tap") {
-            s.kind = cmd == "down"   ? ScriptStep::Kind::Down
-                     : cmd == "move" ? ScriptStep::Kind::Move
-                     : cmd == "up"   ? ScriptStep::Kind::Up
-                                     : ScriptStep::Kind::Tap;
-            if (!readPoint(w, i, s.world, s.a)) return fail("expected X Y (or w X Y) after " + cmd);
-        } else if (cmd == "drag") {
-            s.kind = ScriptStep::Kind::Drag;
-            bool world2 = false;
-            if (!readPoint(w, i, s.world, s.a)) return fail("expected X1 Y1 X2 Y2 STEPS after drag");
-            if (i < w.size() && w[i] == "w") return fail("write w once, before the first point");
-            if (!readPoint(w, i, world2, s.b)) return fail("expected X1 Y1 X2 Y2 STEPS after drag");
-            if (i >= w.size() || !parseInt(w[i], s.count) || s.count < 1)
-                return fail("STEPS must be a whole number >= 1");
-            ++i;
-        } else if (cmd == "finger") {
-            // finger ID down|move|up X Y [size S]: touches apart from the mouse, for two hands.
-            s.kind = ScriptStep::Kind::Finger;
-            if (w.size() < 3 || !parseInt(w[1], s.count) || s.count < 0)
-                return fail("expected finger ID down|move|up X Y");
-            s.text = w[2];
-            if (s.text != "down" && s.text != "move" && s.text != "up")
-                return fail("a finger goes down, moves or goes up, not '" + s.text + "'");
-            i = 3;
-            if (!readPoint(w, i, s.world, s.a)) return fail("expected X Y (or w X Y) after finger " + s.text);
-            if (i < w.size() && w[i] == "size") {
-                if (s.text != "down") return fail("size is given when the finger goes down");
-                if (i + 1 >= w.size() || !parseFloat(w[i + 1], s.size) || s.size < 0)
-                    return fail("size needs a number of pixels");
-                i += 2;
-            }
-        } else if (cmd == "key") {
-            s.kind = ScriptStep::Kind::Key;
-            if (w.size() < 2) return fail("expected escape or space after key");
-            if (w[1] == "escape")
-                s.key = Key::Escape;
-            else if (w[1] == "space")
-                s.key = Key::Space;
-            else if (w[1] == "backspace")
-                s.key = Key::Backspace;
-            else if (w[1] == "return")
-                s.key = Key::Return;
-            else
-                return fail("unknown key '" + w[1] + "'");
-            i = 2;
-        } else if (cmd == "text") {
-            s.kind = ScriptStep::Kind::Text;
-            if (!readQuoted(line, line.find("text") + 4, s.text))
-                return fail("expected a double-quoted text");
-            i = w.size();
-        } else if (cmd == "scene") {
-            s.kind = ScriptStep::Kind::Scene;
-            if (!readQuoted(line, line.find("scene") + 5, s.text))
-                return fail("expected a double-quoted scene name");
-            i = w.size();
-        } else if (cmd == "wait") {
-            s.kind = ScriptStep::Kind::Wait;
-            if (w.size() < 2 || !parseInt(w[1], s.count) || s.count < 0)
-                return fail("wait needs a whole number of frames");
-            i = 2;
-        } else if (cmd == "screenshot") {
-            s.kind = ScriptStep::Kind::Screenshot;
-            if (w.size() < 2) return fail("screenshot needs a file name");
-            s.text = w[1];
-            i = 2;
-        } else if (cmd == "quit") {
-            s.kind = ScriptStep::Kind::Quit;
-        } else {
-            return fail("unknown step '" + cmd + "'");
+        std::string why = parseStep(w, line, i, s);
+        if (why.empty() && i < w.size()) why = "unexpected '" + w[i] + "'";
+        if (!why.empty()) {
+            result.error = "line " + std::to_string(lineNo) + ": " + shown(why) + " (\"" + shown(raw) + "\")";
+            result.steps.clear();
+            return result;
         }
-        if (i < w.size()) return fail("unexpected '" + w[i] + "'");
         result.steps.push_back(std::move(s));
     }
     return result;

@@ -334,26 +334,10 @@ void InputField::drawUi(UiPaint& p) {
     style.halign = render::HAlign::Left;
     style.valign = toVAlign(alignment);
     style.wrap = false;
-    float alignX = anchorFractionX(alignment);
 
-    // A full field says so at its right end; the text keeps the rest of the width.
-    const std::string note = focused_ && isFull() ? shownLimitMessage() : std::string();
-    if (!note.empty()) {
-        render::TextStyle ns = style;
-        ns.size = style.size * 0.55f;
-        ns.halign = render::HAlign::Right;
-        ns.valign = render::VAlign::Middle;
-        ns.color = placeholderColor;
-        ns.color.a *= p.alpha;
-        float w = p.painter.measureText(note, ns).x;
-        if (w > 0 && w < inner.w * 0.5f) {
-            p.painter.drawText(note, ns, inner);
-            inner.w -= w + ns.size * 0.5f;
-        }
-    }
-
+    drawLimitNote(p, style, inner);
     std::string shown = displayText();
-    float textX = inner.x + inner.w * alignX;
+    float textX = inner.x + inner.w * anchorFractionX(alignment);
     p.painter.pushClip(inner);
     if (shown.empty()) {
         const std::string hint = placeholderLabel.get() ? std::string() : shownPlaceholder();
@@ -365,97 +349,118 @@ void InputField::drawUi(UiPaint& p) {
             p.painter.drawText(hint, ps, inner);
         }
     } else {
-        style.color = textColor;
-        style.color.a *= p.alpha;
-        size_t caretShown =
-            contentType == ContentType::Password ? utf8::codePointCount(text_.substr(0, caret_)) * 3 : caret_;
-        Layout& L = layout_;
-        if (L.shown != shown || L.caret != caretShown || L.size != style.size || L.font != style.font) {
-            L.shown = shown;
-            L.caret = caretShown;
-            L.size = style.size;
-            L.font = style.font;
-            L.fullW = p.painter.measureText(shown, style).x;
-            L.caretX = p.painter.measureText(shown.substr(0, caretShown), style).x;
-            L.scroll = -1; // the slice is chosen again
-        }
-        float x0;
-        if (L.fullW <= inner.w) {
-            scrollX_ = 0;
-            x0 = inner.x + (inner.w - L.fullW) * alignX;
-        } else {
-            if (L.caretX - scrollX_ > inner.w) scrollX_ = L.caretX - inner.w;
-            if (L.caretX - scrollX_ < 0) scrollX_ = L.caretX;
-            scrollX_ = std::clamp(scrollX_, 0.f, L.fullW - inner.w);
-            x0 = inner.x - scrollX_;
-        }
-        if (L.scroll != scrollX_ || L.width != inner.w) {
-            L.scroll = scrollX_;
-            L.width = inner.w;
-            if (L.fullW <= inner.w) {
-                L.from = 0, L.to = shown.size(), L.fromX = 0;
-            } else {
-                // Only the part in view (and a few letters either side, so letters that join
-                // are shaped as usual) is drawn; the rest is never turned into pixels.
-                auto widthTo = [&](size_t byte) {
-                    return p.painter.measureText(shown.substr(0, byte), style).x;
-                };
-                auto boundaries = [&] {
-                    std::vector<size_t> b;
-                    for (size_t i = 0; i < shown.size(); i = utf8::nextBoundary(shown, i))
-                        b.push_back(i);
-                    b.push_back(shown.size());
-                    return b;
-                }();
-                // Last boundary whose left edge is at or before `x` (binary search on widths).
-                auto lastAtOrBefore = [&](float x) {
-                    size_t lo = 0, hi = boundaries.size() - 1;
-                    while (lo < hi) {
-                        size_t mid = (lo + hi + 1) / 2;
-                        if (widthTo(boundaries[mid]) <= x)
-                            lo = mid;
-                        else
-                            hi = mid - 1;
-                    }
-                    return lo;
-                };
-                constexpr size_t kContext = 4;
-                size_t a = lastAtOrBefore(scrollX_);
-                size_t b = lastAtOrBefore(scrollX_ + inner.w) + 1;
-                a = a > kContext ? a - kContext : 0;
-                b = std::min(boundaries.size() - 1, b + kContext);
-                L.from = boundaries[a];
-                L.to = boundaries[b];
-                L.fromX = L.from == 0 ? 0 : widthTo(L.from);
-            }
-        }
-        std::string slice = shown.substr(L.from, L.to - L.from);
-        style.editing = focused_;
-        float sliceW = p.painter.measureText(slice, style).x;
-        p.painter.drawText(slice, style, Rect{x0 + L.fromX, inner.y, sliceW + style.size, inner.h});
-        textX = x0 + L.caretX;
+        textX = drawTyped(p, style, inner, shown);
     }
-    if (focused_) {
-        double period = caretBlinkRate > 0 ? 1.0 / caretBlinkRate : 0;
-        double since = engine().clock().time() - blinkStart_;
-        bool visible = period <= 0 || std::fmod(since, period) < period * 0.5;
-        // An idle window still wakes for the next blink.
-        if (period > 0) {
-            double half = period * 0.5;
-            engine().requestFrameAt(blinkStart_ + (std::floor(since / half) + 1) * half);
-        }
-        if (visible) {
-            float h = std::min(inner.h, style.size * 1.15f);
-            float cy = style.valign == render::VAlign::Top      ? inner.y + h / 2
-                       : style.valign == render::VAlign::Bottom ? inner.y + inner.h - h / 2
-                                                                : inner.y + inner.h / 2;
-            float w = std::max(1.f, caretWidth * px);
-            Color cc = caretColor;
-            cc.a *= p.alpha;
-            p.painter.fillRect({textX - w / 2, cy - h / 2, w, h}, cc);
-        }
-    }
+    if (focused_) drawCaret(p, style, inner, textX, px);
     p.painter.popClip();
+}
+
+// A full field says so at its right end; the text keeps the rest of the width.
+void InputField::drawLimitNote(UiPaint& p, const render::TextStyle& style, Rect& inner) {
+    const std::string note = focused_ && isFull() ? shownLimitMessage() : std::string();
+    if (note.empty()) return;
+    render::TextStyle ns = style;
+    ns.size = style.size * 0.55f;
+    ns.halign = render::HAlign::Right;
+    ns.valign = render::VAlign::Middle;
+    ns.color = placeholderColor;
+    ns.color.a *= p.alpha;
+    float w = p.painter.measureText(note, ns).x;
+    if (w > 0 && w < inner.w * 0.5f) {
+        p.painter.drawText(note, ns, inner);
+        inner.w -= w + ns.size * 0.5f;
+    }
+}
+
+float InputField::drawTyped(UiPaint& p, render::TextStyle& style, Rect inner, const std::string& shown) {
+    style.color = textColor;
+    style.color.a *= p.alpha;
+    size_t caretShown =
+        contentType == ContentType::Password ? utf8::codePointCount(text_.substr(0, caret_)) * 3 : caret_;
+    Layout& L = layout_;
+    if (L.shown != shown || L.caret != caretShown || L.size != style.size || L.font != style.font) {
+        L.shown = shown;
+        L.caret = caretShown;
+        L.size = style.size;
+        L.font = style.font;
+        L.fullW = p.painter.measureText(shown, style).x;
+        L.caretX = p.painter.measureText(shown.substr(0, caretShown), style).x;
+        L.scroll = -1; // the slice is chosen again
+    }
+    float x0;
+    if (L.fullW <= inner.w) {
+        scrollX_ = 0;
+        x0 = inner.x + (inner.w - L.fullW) * anchorFractionX(alignment);
+    } else {
+        if (L.caretX - scrollX_ > inner.w) scrollX_ = L.caretX - inner.w;
+        if (L.caretX - scrollX_ < 0) scrollX_ = L.caretX;
+        scrollX_ = std::clamp(scrollX_, 0.f, L.fullW - inner.w);
+        x0 = inner.x - scrollX_;
+    }
+    if (L.scroll != scrollX_ || L.width != inner.w) chooseSlice(p.painter, style, inner, shown);
+    std::string slice = shown.substr(L.from, L.to - L.from);
+    style.editing = focused_;
+    float sliceW = p.painter.measureText(slice, style).x;
+    p.painter.drawText(slice, style, Rect{x0 + L.fromX, inner.y, sliceW + style.size, inner.h});
+    return x0 + L.caretX;
+}
+
+void InputField::chooseSlice(render::Painter& painter, const render::TextStyle& style, Rect inner,
+                             const std::string& shown) {
+    Layout& L = layout_;
+    L.scroll = scrollX_;
+    L.width = inner.w;
+    if (L.fullW <= inner.w) {
+        L.from = 0, L.to = shown.size(), L.fromX = 0;
+        return;
+    }
+    // Only the part in view (and a few letters either side, so letters that join are shaped as
+    // usual) is drawn; the rest is never turned into pixels.
+    auto widthTo = [&](size_t byte) { return painter.measureText(shown.substr(0, byte), style).x; };
+    std::vector<size_t> boundaries;
+    for (size_t i = 0; i < shown.size(); i = utf8::nextBoundary(shown, i))
+        boundaries.push_back(i);
+    boundaries.push_back(shown.size());
+    // Last boundary whose left edge is at or before `x` (binary search on widths).
+    auto lastAtOrBefore = [&](float x) {
+        size_t lo = 0, hi = boundaries.size() - 1;
+        while (lo < hi) {
+            size_t mid = (lo + hi + 1) / 2;
+            if (widthTo(boundaries[mid]) <= x)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        return lo;
+    };
+    constexpr size_t kContext = 4;
+    size_t a = lastAtOrBefore(scrollX_);
+    size_t b = lastAtOrBefore(scrollX_ + inner.w) + 1;
+    a = a > kContext ? a - kContext : 0;
+    b = std::min(boundaries.size() - 1, b + kContext);
+    L.from = boundaries[a];
+    L.to = boundaries[b];
+    L.fromX = L.from == 0 ? 0 : widthTo(L.from);
+}
+
+void InputField::drawCaret(UiPaint& p, const render::TextStyle& style, Rect inner, float textX, float px) {
+    double period = caretBlinkRate > 0 ? 1.0 / caretBlinkRate : 0;
+    double since = engine().clock().time() - blinkStart_;
+    bool visible = period <= 0 || std::fmod(since, period) < period * 0.5;
+    // An idle window still wakes for the next blink.
+    if (period > 0) {
+        double half = period * 0.5;
+        engine().requestFrameAt(blinkStart_ + (std::floor(since / half) + 1) * half);
+    }
+    if (!visible) return;
+    float h = std::min(inner.h, style.size * 1.15f);
+    float cy = style.valign == render::VAlign::Top      ? inner.y + h / 2
+               : style.valign == render::VAlign::Bottom ? inner.y + inner.h - h / 2
+                                                        : inner.y + inner.h / 2;
+    float w = std::max(1.f, caretWidth * px);
+    Color cc = caretColor;
+    cc.a *= p.alpha;
+    p.painter.fillRect({textX - w / 2, cy - h / 2, w, h}, cc);
 }
 
 } // namespace slate::ui

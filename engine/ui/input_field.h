@@ -100,6 +100,13 @@ class InputField : public Selectable, public PointerClickHandler, public UiEleme
     bool raycastUi(Vec2 screen) override;
 
   private:
+    // The parts of drawUi: the full-field note (narrowing `inner`), the typed text (returns the
+    // caret's x), the slice of a long text in view, and the blinking caret.
+    void drawLimitNote(UiPaint& p, const render::TextStyle& style, Rect& inner);
+    float drawTyped(UiPaint& p, render::TextStyle& style, Rect inner, const std::string& shown);
+    void chooseSlice(render::Painter& painter, const render::TextStyle& style, Rect inner,
+                     const std::string& shown);
+    void drawCaret(UiPaint& p, const render::TextStyle& style, Rect inner, float textX, float px);
     void endEdit(bool notify);
     void changed(const std::string& before);
     void insertTyped(const std::string& utf8);

@@ -227,6 +227,108 @@ render::TextStyle RichLabel::styleFor(const Run& run, const render::TextStyle& b
     return s;
 }
 
+namespace {
+
+struct Fragment {
+    std::string text;
+    render::TextStyle style;
+    Vec2 size;
+    bool space = false, newline = false, startsWord = false;
+};
+
+struct Line {
+    std::vector<size_t> items;
+    float width = 0, ascent = 0, descent = 0;
+};
+
+// The runs cut into words, runs of spaces and line breaks, each measured in its run's style
+// (`styles`, one a run) at `scale`.
+std::vector<Fragment> measureFragments(render::Painter& painter, const std::vector<RichLabel::Run>& runs,
+                                       const std::vector<render::TextStyle>& styles, float scale) {
+    std::vector<Fragment> out;
+    bool afterSpace = true;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const std::string& text = runs[r].text;
+        render::TextStyle s = styles[r];
+        s.size *= scale;
+        s.outlineWidth *= scale;
+        size_t i = 0;
+        while (i < text.size()) {
+            char ch = text[i];
+            size_t j = i + 1;
+            Fragment f;
+            f.style = s;
+            if (ch == '\n') {
+                f.newline = true;
+            } else if (ch == ' ') {
+                while (j < text.size() && text[j] == ' ')
+                    ++j;
+                f.space = true;
+            } else {
+                while (j < text.size() && text[j] != ' ' && text[j] != '\n')
+                    ++j;
+                f.startsWord = afterSpace;
+            }
+            f.text = text.substr(i, j - i);
+            if (!f.newline)
+                f.size = painter.measureText(f.text, s);
+            else
+                f.size = {0, painter.measureText(" ", s).y};
+            afterSpace = f.space || f.newline;
+            out.push_back(std::move(f));
+            i = j;
+        }
+    }
+    return out;
+}
+
+// The fragments in lines (broken before a word that would pass `width` when wrapping), spaces
+// at line ends dropped; `extent` is the size they take.
+std::vector<Line> arrangeLines(const std::vector<Fragment>& frags, bool wrap, float width, Vec2& extent) {
+    std::vector<Line> lines(1);
+    auto room = [&](size_t from) {
+        // Width of the word that starts here: fragments up to the next space or break.
+        float w = 0;
+        for (size_t k = from; k < frags.size() && !frags[k].space && !frags[k].newline; ++k) {
+            if (k > from && frags[k].startsWord) break;
+            w += frags[k].size.x;
+        }
+        return w;
+    };
+    for (size_t k = 0; k < frags.size(); ++k) {
+        const Fragment& f = frags[k];
+        if (f.newline) {
+            Line& l = lines.back();
+            l.ascent = std::max(l.ascent, f.size.y * kAscent);
+            l.descent = std::max(l.descent, f.size.y * (1 - kAscent));
+            lines.emplace_back();
+            continue;
+        }
+        Line* l = &lines.back();
+        if (wrap && f.startsWord && !l->items.empty() && l->width + room(k) > width + 0.5f) {
+            lines.emplace_back();
+            l = &lines.back();
+        }
+        if (f.space && l->items.empty() && lines.size() > 1) continue; // no space at a line start
+        l->items.push_back(k);
+        l->width += f.size.x;
+        l->ascent = std::max(l->ascent, f.size.y * kAscent);
+        l->descent = std::max(l->descent, f.size.y * (1 - kAscent));
+    }
+    extent = {0, 0};
+    for (Line& l : lines) {
+        while (!l.items.empty() && frags[l.items.back()].space) {
+            l.width -= frags[l.items.back()].size.x;
+            l.items.pop_back();
+        }
+        extent.x = std::max(extent.x, l.width);
+        extent.y += l.ascent + l.descent;
+    }
+    return lines;
+}
+
+} // namespace
+
 std::vector<RichLabel::Piece> RichLabel::layout(render::Painter& painter, Rect box, float px, float alpha) {
     if (parsedText_ != text || runs_.empty()) {
         runs_ = parse(text);
@@ -235,108 +337,22 @@ std::vector<RichLabel::Piece> RichLabel::layout(render::Painter& painter, Rect b
     Color baseColor = color * tint();
     baseColor.a *= alpha;
     render::TextStyle base = textStyle(px, baseColor);
-
-    struct Fragment {
-        std::string text;
-        render::TextStyle style;
-        Vec2 size;
-        bool space = false, newline = false, startsWord = false;
-    };
-    auto build = [&](float scale) {
-        std::vector<Fragment> out;
-        bool afterSpace = true;
-        for (const Run& run : runs_) {
-            render::TextStyle s = styleFor(run, base, px, alpha);
-            s.size *= scale;
-            s.outlineWidth *= scale;
-            size_t i = 0;
-            while (i < run.text.size()) {
-                char ch = run.text[i];
-                size_t j = i + 1;
-                Fragment f;
-                f.style = s;
-                if (ch == '\n') {
-                    f.newline = true;
-                } else if (ch == ' ') {
-                    while (j < run.text.size() && run.text[j] == ' ')
-                        ++j;
-                    f.space = true;
-                } else {
-                    while (j < run.text.size() && run.text[j] != ' ' && run.text[j] != '\n')
-                        ++j;
-                    f.startsWord = afterSpace;
-                }
-                f.text = run.text.substr(i, j - i);
-                if (!f.newline)
-                    f.size = painter.measureText(f.text, s);
-                else
-                    f.size = {0, painter.measureText(" ", s).y};
-                afterSpace = f.space || f.newline;
-                out.push_back(std::move(f));
-                i = j;
-            }
-        }
-        return out;
-    };
-
-    struct Line {
-        std::vector<size_t> items;
-        float width = 0, ascent = 0, descent = 0;
-    };
-    auto arrange = [&](const std::vector<Fragment>& frags, Vec2& extent) {
-        std::vector<Line> lines(1);
-        auto room = [&](size_t from) {
-            // Width of the word that starts here: fragments up to the next space or break.
-            float w = 0;
-            for (size_t k = from; k < frags.size() && !frags[k].space && !frags[k].newline; ++k) {
-                if (k > from && frags[k].startsWord) break;
-                w += frags[k].size.x;
-            }
-            return w;
-        };
-        for (size_t k = 0; k < frags.size(); ++k) {
-            const Fragment& f = frags[k];
-            if (f.newline) {
-                Line& l = lines.back();
-                l.ascent = std::max(l.ascent, f.size.y * kAscent);
-                l.descent = std::max(l.descent, f.size.y * (1 - kAscent));
-                lines.emplace_back();
-                continue;
-            }
-            Line* l = &lines.back();
-            if (wrap && f.startsWord && !l->items.empty() && l->width + room(k) > box.w + 0.5f) {
-                lines.emplace_back();
-                l = &lines.back();
-            }
-            if (f.space && l->items.empty() && lines.size() > 1) continue; // no space at a line start
-            l->items.push_back(k);
-            l->width += f.size.x;
-            l->ascent = std::max(l->ascent, f.size.y * kAscent);
-            l->descent = std::max(l->descent, f.size.y * (1 - kAscent));
-        }
-        extent = {0, 0};
-        for (Line& l : lines) {
-            while (!l.items.empty() && frags[l.items.back()].space) {
-                l.width -= frags[l.items.back()].size.x;
-                l.items.pop_back();
-            }
-            extent.x = std::max(extent.x, l.width);
-            extent.y += l.ascent + l.descent;
-        }
-        return lines;
-    };
+    std::vector<render::TextStyle> styles;
+    styles.reserve(runs_.size());
+    for (const Run& run : runs_)
+        styles.push_back(styleFor(run, base, px, alpha));
 
     float scale = 1;
-    std::vector<Fragment> frags = build(scale);
+    std::vector<Fragment> frags = measureFragments(painter, runs_, styles, scale);
     Vec2 extent;
-    std::vector<Line> lines = arrange(frags, extent);
+    std::vector<Line> lines = arrangeLines(frags, wrap, box.w, extent);
     if (bestFit) {
         float smallest = fontSize > 0 ? std::clamp(minFontSize / fontSize, 0.01f, 1.f) : 1.f;
         for (int i = 0; i < 24 && scale > smallest; ++i) {
             if (extent.x <= box.w + 0.5f && extent.y <= box.h + 0.5f) break;
             scale = std::max(smallest, scale * 0.9f);
-            frags = build(scale);
-            lines = arrange(frags, extent);
+            frags = measureFragments(painter, runs_, styles, scale);
+            lines = arrangeLines(frags, wrap, box.w, extent);
         }
     }
 
