@@ -351,6 +351,12 @@ def main():
         # 4. On into a tracing letter.
         letter = "Canvas/Menus/CapitalLettersMenu/ScrollView/Viewport/Content/A"
         tap_until(browser, "Canvas/ClassCards/LKG", lambda: scene(browser) == "LKGRealD1Demo", "the LKG screen")
+        # The class chosen makes the app the family's: the page asks the browser to keep its data.
+        asked = browser.wait_for(lambda: next((line for line in browser.console if "The browser keeps Slate" in line
+                                               or "The browser may clear Slate" in line), None), 10,
+                                 "the page to ask for lasting storage")
+        check(browser.evaluate("typeof Module.slateStoragePersisted") == "boolean",
+              f"after the class is chosen the page asks to keep its data for good ('{asked}')")
         tap_until(browser, "Canvas/Activities/CardAlphabetTracingMainMenu",
                   lambda: scene(browser) == "AlphabetTracingMainMenu", "the tracing menu")
         tap_until(browser, "Canvas/Menus/ChoiceMenu/Choices/CapitalChoice", lambda: shown(browser, letter),
@@ -370,6 +376,11 @@ def main():
         (work / "tracing.png").write_bytes(tracing)
         errors = [line for line in browser.console if "[error]" in line]
         check(not errors, "no error line in the console" + (": " + "; ".join(errors[:3]) if errors else ""))
+        # Every save since the reload (onboarding kept, class chosen, tracing's record) reached the
+        # browser's storage without a failed copy.
+        failed = [line for line in browser.console if "Saving the data folder to the browser failed" in line]
+        check(not failed and browser.evaluate("(Module.slateFlushes || 0) > 0"),
+              "every save is copied to the browser's storage" + (f": {failed[0]}" if failed else ""))
 
         print(f"first visit: first frame {first_frame:.0f} ms after navigation start, start scene in {loaded:.1f} s")
         if measure:
@@ -544,7 +555,7 @@ def every_scene(page, desktop, work):
 def light_on_saved_data(page, work):
     """With the browser's data saver on (as on mobile data), the first visit fetches nothing ahead:
     an activity comes when it is opened."""
-    server = serve.make_server(str(page), 0, quiet=True)
+    server = serve.make_server(str(page), 0, quiet=True, handler=Server)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     base = f"http://127.0.0.1:{server.server_address[1]}/"
     browser = cdp.Browser(str(work / "saver-profile"), W, H)
@@ -560,7 +571,25 @@ def light_on_saved_data(page, work):
               f"with the data saver on, nothing is fetched ahead ({content})")
         browser.navigate(base + "?scene=MatchJumble")
         check(bool(browser.wait_console("Scene loaded: MatchJumble", 60)), "and an activity opened comes with its package")
+        # Offline, a deep link to an activity never opened (its package was not fetched ahead) says
+        # so and offers to try again, instead of resting on the loading bar.
+        browser.wait_for(lambda: browser.evaluate(
+            "navigator.serviceWorker.getRegistration().then(r => !!(r && r.active && r.active.state === 'activated'))"),
+            60, "the service worker to hold the page")
+        # Offline as the page sees it (navigator.onLine), and nothing more comes from the server:
+        # a kept-alive connection would still answer a stopped server, so it refuses instead.
+        Server.refused.update(p.name for p in page.glob("content-*.data"))
+        browser.send("Network.enable")
+        browser.send("Network.emulateNetworkConditions", {"offline": True, "latency": 0, "downloadThroughput": -1,
+                                                          "uploadThroughput": -1})
+        browser.navigate(base + "?scene=CrackThePuzzle")
+        said = browser.wait_for(lambda: "not on this device yet" in status(browser) and status(browser), 30,
+                                "the loading screen to say the activity is not on this device")
+        time.sleep(1)
+        check("not on this device yet" in status(browser) and not loading_hidden(browser),
+              f"offline, a deep link to an activity not kept says so ('{said}')")
     finally:
+        Server.refused.clear()
         browser.close()
         server.shutdown()
         server.server_close()
