@@ -163,11 +163,13 @@ def press(browser, key, code):
 
 
 def status(browser):
-    return browser.evaluate("document.getElementById('status').textContent") or ""
+    # Asked while a page is still arriving, there is no loading screen yet.
+    return browser.evaluate("(document.getElementById('status') || {}).textContent") or ""
 
 
 def loading_hidden(browser):
-    return browser.evaluate("document.getElementById('loading').classList.contains('done')")
+    return browser.evaluate("!!document.getElementById('loading') && "
+                            "document.getElementById('loading').classList.contains('done')")
 
 
 def shown(browser, path):
