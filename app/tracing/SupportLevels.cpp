@@ -57,6 +57,9 @@ SupportStore::SupportStore(slate::Prefs& prefs) : prefs_(prefs) {
     child_ = std::to_string(prefs_.getInt("ActiveChild", 0));
 }
 
+SupportStore::SupportStore(slate::Prefs& prefs, std::int64_t child)
+    : prefs_(prefs), child_(std::to_string(child)) {}
+
 std::string SupportStore::key(const std::string& what) const {
     return "Tracing." + child_ + "." + what;
 }
@@ -119,5 +122,12 @@ void SupportStore::reset(const std::string& item) {
     prefs_.deleteKey(key("Level." + item));
     prefs_.deleteKey(key("Clean." + item));
     prefs_.deleteKey(key("Helped." + item));
+    prefs_.save();
+}
+
+void SupportStore::resetAll() {
+    for (const char* what : {"Level.", "Clean.", "Helped."})
+        for (const std::string& k : prefs_.keysStartingWith(key(what)))
+            prefs_.deleteKey(k);
     prefs_.save();
 }

@@ -3,6 +3,7 @@
 // the child manages an item cleanly and comes back when the child needs help. Kept in the
 // preference store under keys of the child and the item, so it knows no alphabet: an item is
 // named by its group and its own name ("Item_Sprite/B").
+#include <cstdint>
 #include <string>
 
 namespace slate {
@@ -53,10 +54,12 @@ ToleranceDistances distancesFor(Tolerance t);
 const char* toleranceName(Tolerance t);
 
 // The stored choices for one child: the child the learning record has active (its
-// "ActiveChild" preference; 0, the device's first child, until one is chosen).
+// "ActiveChild" preference; 0, the device's first child, until one is chosen), or a child
+// named by its record id (a parents' screen about a child who is not playing now).
 class SupportStore {
   public:
     explicit SupportStore(slate::Prefs& prefs);
+    SupportStore(slate::Prefs& prefs, std::int64_t child);
 
     const std::string& child() const { return child_; }
 
@@ -76,6 +79,8 @@ class SupportStore {
     ItemSupport record(const std::string& item, Completion c);
     // Back to the first level (a parent's reset from the progress view).
     void reset(const std::string& item);
+    // Every item of the child back to the first level; the mode, hand and tolerance stay.
+    void resetAll();
 
   private:
     std::string key(const std::string& what) const;

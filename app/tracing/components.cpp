@@ -19,6 +19,7 @@
 #include "tracing/TracingCoach.h"
 #include "tracing/TracingFillColorizer.h"
 #include "tracing/TracingHint.h"
+#include "tracing/TracingOptions.h"
 #include "tracing/TracingPraise.h"
 
 #include "engine/core/registry.h"
@@ -44,5 +45,6 @@ void registerTracingComponents(slate::Registry& registry) {
     registry.add<TracingCoach>("TracingCoach");
     registry.add<TracingFillColorizer>("TracingFillColorizer");
     registry.add<TracingHint>("TracingHint");
+    registry.add<TracingOptions>("TracingOptions");
     registry.add<TracingPraise>("TracingPraise");
 }

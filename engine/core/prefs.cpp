@@ -131,6 +131,13 @@ void Prefs::deleteKey(const std::string& key) {
     if (values_.erase(key)) dirty_ = true;
 }
 
+std::vector<std::string> Prefs::keysStartingWith(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (auto it = values_.lower_bound(prefix); it != values_.end() && it->first.starts_with(prefix); ++it)
+        out.push_back(it->first);
+    return out;
+}
+
 void Prefs::deleteAll() {
     values_.clear();
     dirty_ = true;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace slate {
 
@@ -23,6 +24,8 @@ class Prefs {
     void setInt(const std::string& key, int value);
     void setString(const std::string& key, const std::string& value);
     void deleteKey(const std::string& key);
+    // Every key that begins with `prefix`, in order (a group of keys kept under one name).
+    std::vector<std::string> keysStartingWith(const std::string& prefix) const;
     void deleteAll();
     // Atomic: temp file, fsync, rename. Returns false (with an error line) if it failed.
     bool save();

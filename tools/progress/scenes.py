@@ -10,6 +10,7 @@ M = sl.msg
 WHO = "WhoIsPlaying"
 CHILDREN = "Children"
 PROGRESS = "Progress"
+TRACING_OPTIONS = "TracingOptions"  # tools/tracing/options_scene.py
 
 
 def who_is_playing(screen) -> dict:
@@ -154,6 +155,10 @@ def progress(screen) -> dict:
         return block(name, height, [comp(sl.UI["Label"], text="", fontSize=size, color=sl.INK, alignment="UpperLeft",
                                          wrap=True)])
 
+    def gap(extra):
+        y[0] += extra
+        return None
+
     def chart(name, height):
         return block(name, height, [comp("Chart", columns=10, fontSize=30)])
 
@@ -176,6 +181,12 @@ def progress(screen) -> dict:
         text_block("QuizMisses", 130),
         heading("TotalsHeading", M("progress.totals")),
         text_block("Totals", 420),
+        # How the tracing game helps this child: behind the adult gate like everything below.
+        block("Tracing", sl.GROWN_UP_TARGET + 8, children=[sl.grown_ups(sl.text_button(
+            "TracingOptions", M("tracing_options.open"), sl.go(TRACING_OPTIONS),
+            sl.rect((0, 0), (0, 1), (0, 0), (620, 0), (0, 0.5)), color=sl.BUTTON_COLORS["blue"], size=52,
+            width=620))]),
+        gap(sl.TARGET_GAP - 30),  # 2 mm to the report button below
         # What a grown-up takes off the device: each behind the adult gate.
         block("Report", 130, children=[sl.grown_ups(sl.text_button(
             "SaveReport", M("progress.save_report"), binding("Viewer", "ProgressView", "SaveReport"),

@@ -27,6 +27,7 @@ M = sl.msg  # a text from the message catalogue
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tracing"))
 import hindi_items  # noqa: E402  (the Hindi trace items, in the game's order)
+import options_scene as tracing_options  # noqa: E402
 
 START = "Start"
 STUDENT_FORM = "StudentForm"
@@ -44,7 +45,7 @@ SCENE_LIST = [
     "Solvetheunsolved", "MatchJumble", "NurseryDilemma", "LKGRealDilemma", "ClassDilemma",
     "NurseryAR", "LKGAR", "UKGAR",
     "PhoneLogin", "LoginNew", STUDENT_FORM, BOOKS_FEEDBACK, QUIZ_FEEDBACK,
-    progress_scenes.WHO, progress_scenes.CHILDREN, progress_scenes.PROGRESS,
+    progress_scenes.WHO, progress_scenes.CHILDREN, progress_scenes.PROGRESS, tracing_options.SCENE,
 ]
 
 # Scenes that bring their own sound: the background music stops there (SwapScenes).
@@ -445,6 +446,7 @@ def build() -> tuple[dict, dict]:
         progress_scenes.WHO: progress_scenes.who_is_playing(screen),
         progress_scenes.CHILDREN: progress_scenes.children(screen),
         progress_scenes.PROGRESS: progress_scenes.progress(screen),
+        tracing_options.SCENE: tracing_options.options(screen, progress_scenes.PROGRESS),
     }
     others = {
         # The match-three screen: tools/match3/gen_scene.py.

@@ -24,7 +24,7 @@ using slate::testing::shippedSceneList;
 
 // Reached only through the adult gate.
 const std::set<std::string> kGrownUpScenes = {"PhoneLogin",   "LoginNew", "StudentForm", "BooksFeedback",
-                                              "QuizFeedback", "Children", "Progress"};
+                                              "QuizFeedback", "Children", "Progress",    "TracingOptions"};
 
 std::vector<std::string> childScenes() {
     std::vector<std::string> out;

@@ -81,9 +81,9 @@ TEST(LanguageSwitch, ATapOnHindiChangesTheScreenAtOnceAndARelaunchKeepsIt) {
 }
 
 // Every screen a parent or teacher reads. A new one belongs here.
-const char* const kGrownUpScenes[] = {"Start",        "ClassSelection", "PhoneLogin",
-                                      "LoginNew",     "StudentForm",    "BooksFeedback",
-                                      "QuizFeedback", "Children",       "WhoIsPlaying"};
+const char* const kGrownUpScenes[] = {"Start",        "ClassSelection", "PhoneLogin",   "LoginNew",
+                                      "StudentForm",  "BooksFeedback",  "QuizFeedback", "Children",
+                                      "WhoIsPlaying", "TracingOptions"};
 
 bool hasLatinLetter(const std::string& text) {
     for (unsigned char c : text)

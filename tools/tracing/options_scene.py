@@ -1,0 +1,93 @@
+"""The grown-ups' tracing settings of one child (component `TracingOptions`), reached from the
+child's progress page behind the adult gate; built for tools/scenes/gen_scenes.py."""
+
+from __future__ import annotations
+
+import scenelib as sl
+from scenelib import binding, comp, obj
+
+M = sl.msg
+SCENE = "TracingOptions"
+TARGET = "Options"
+CONTROL_H = sl.GROWN_UP_TARGET + 8
+PAGE_W = sl.MIN_W - 2 * 40 - 40  # the narrowest screen's row, inside the page and its margins
+TICK = "pictures/icon_check.png"
+
+
+def choices(name: str, method: str, captions: list, color: str) -> dict:
+    """A row of pills side by side, 2 mm apart; the component marks the chosen one."""
+    n = len(captions)
+    width = PAGE_W / n - sl.TARGET_GAP
+    pills = []
+    for i, caption in enumerate(captions):
+        pills.append(sl.text_button(
+            f"Choice{i}", caption, binding(TARGET, "TracingOptions", method, i),
+            sl.rect((i / n, 0), ((i + 1) / n, 1), (0, 0), (-sl.TARGET_GAP, 0)),
+            color=color, size=44, icon=TICK, width=width))
+    return obj(name, [], pills)
+
+
+def confirm_panel() -> dict:
+    return obj("Confirm", [sl.stretch(), comp(sl.UI["Image"], color="#000000A0", raycastTarget=True)], [
+        obj("Card", [sl.anchored(0.5, 0.5, (0, 0), (900, 620)), sl.rounded(sl.WHITE, 48, outline=sl.PALETTE[0],
+                                                                          outline_width=8)], [
+            sl.label("Text", "", size=54, rect_c=sl.stretch(left=50, right=50, top=50, bottom=220)),
+            sl.text_button("Yes", M("common.yes"), binding(TARGET, "TracingOptions", "ConfirmYes"),
+                           sl.rect((0.5, 0), (0.5, 0), (-30, 60), (340, 120), (1, 0)),
+                           color=sl.BUTTON_COLORS["orange"], width=340),
+            sl.text_button("No", M("common.no"), binding(TARGET, "TracingOptions", "ConfirmNo"),
+                           sl.rect((0.5, 0), (0.5, 0), (30, 60), (340, 120), (0, 0)),
+                           color=sl.BUTTON_COLORS["blue"], width=340),
+        ]),
+    ], active=False)
+
+
+def options(screen, back_to: str) -> dict:
+    view = "Canvas/Page/Viewport/Content"
+    y = [0]
+
+    def block(name, height, components=(), children=()):
+        o = obj(name, [sl.rect((0, 1), (1, 1), (0, -y[0]), (-40, height), (0.5, 1)), *components], children)
+        y[0] += height + 30
+        return o
+
+    def text(name, height, message=None, size=46, align="MiddleLeft"):
+        fields = sl.text_fields(message) if message else {"text": ""}
+        return block(name, height, [comp(sl.UI["Label"], **fields, fontSize=size, color=sl.INK, alignment=align,
+                                         wrap=True, bestFit=True if message else None)])
+
+    def row(name, method, captions, color):
+        r = choices(name, method, captions, color)
+        r["components"] = [sl.rect((0, 1), (1, 1), (0, -y[0]), (-40, CONTROL_H), (0.5, 1))]
+        y[0] += CONTROL_H + 50
+        return r
+
+    B = sl.BUTTON_COLORS
+    parts = [
+        text("ChildName", 90, size=60, align="MiddleCenter"),
+        text("GuideHeading", 80, M("tracing_options.guide"), size=52),
+        row("Guide", "SetGuide", [M("tracing_options.grow"), M("tracing_options.always")], B["green"]),
+        text("GuideNote", 120, M("tracing_options.guide_note"), size=36, align="UpperLeft"),
+        text("HandHeading", 80, M("tracing_options.hand"), size=52),
+        row("Hand", "SetHand", [M("tracing_options.right"), M("tracing_options.left")], B["blue"]),
+        text("ToleranceHeading", 80, M("tracing_options.tolerance"), size=52),
+        row("Tolerance", "SetTolerance",
+            [M("tracing_options.wide"), M("tracing_options.normal"), M("tracing_options.narrow")], B["teal"]),
+    ]
+    # Apart from the choices, so no one reaches it on the way to another; two questions come first.
+    y[0] += 40
+    parts.append(block("StartAgainRow", CONTROL_H, children=[sl.text_button(
+        "StartAgain", M("tracing_options.start_again"), binding(TARGET, "TracingOptions", "AskStartAgain"),
+        sl.rect((0.5, 0), (0.5, 1), (0, 0), (760, 0), (0.5, 0.5)), color=B["orange"], size=46, width=760)]))
+    parts.append(text("Status", 110, size=38, align="MiddleCenter"))
+    page = sl.scroll_view("Page", parts, sl.stretch(left=40, right=40, top=sl.CONTENT_TOP, bottom=40),
+                          color="#FFFFFFD8")
+    page["children"][0]["children"][0]["components"][0] = sl.rect((0, 1), (1, 1), (0, 0), (0, y[0] + 40), (0.5, 1))
+    holder = obj(TARGET, [comp("TracingOptions", childName=f"{view}/ChildName", guideChoices=f"{view}/Guide",
+                               handChoices=f"{view}/Hand", toleranceChoices=f"{view}/Tolerance",
+                               confirmPanel="Canvas/Confirm", status=f"{view}/Status")])
+    doc = screen(SCENE, M("tracing_options.title"), [page], bg="sky", fallback=back_to, extra_roots=[holder])
+    # Over everything but the transition squares.
+    kids = doc["objects"][-1]["children"]
+    kids.insert(len(kids) - 2, confirm_panel())
+    return doc
