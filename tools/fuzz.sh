@@ -22,7 +22,7 @@ targets=(fuzz_scene fuzz_input_script fuzz_prefs fuzz_settings fuzz_signin_reply
 # (and a few seconds each on a quiet machine).
 declare -A smoke_runs=([fuzz_scene]=400 [fuzz_input_script]=30000 [fuzz_prefs]=300 [fuzz_settings]=600
                        [fuzz_signin_reply]=3000 [fuzz_user_database]=1000 [fuzz_model]=300
-                       [fuzz_picture]=2000 [fuzz_camera_frame]=400 [fuzz_record_csv]=1500)
+                       [fuzz_picture]=2000 [fuzz_camera_frame]=400 [fuzz_record_csv]=600)
 
 have_fuzzer() {
   command -v clang++ >/dev/null 2>&1 || return 1

@@ -206,7 +206,9 @@ void LearningRecord::flush() {
             out.insert(out.end(), std::make_move_iterator(events_.begin()),
                        std::make_move_iterator(events_.end()));
         if (out.size() > kMaxWaiting) {
-            const std::size_t drop = out.size() - kMaxWaiting;
+            // A quarter more than needed goes at once: dropping one frame's worth from the front
+            // of a full list every frame moved the whole list each time.
+            const std::size_t drop = out.size() - kMaxWaiting * 3 / 4;
             out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(drop));
             outbox_->dropped += drop;
         }

@@ -335,6 +335,13 @@ bool RecordStore::failedOutcome(std::string_view kind, std::string_view outcome)
     return (kind == "stroke" && outcome != outcome::Completed) || outcome == outcome::Wrong;
 }
 
+namespace {
+// Whether an event's data may hold what the item sums keep (a score, a picture).
+bool carriesTotals(const std::string& data) {
+    return data.find("\"score\"") != std::string::npos || data.find("\"picture\"") != std::string::npos;
+}
+} // namespace
+
 void RecordStore::addToTotals(std::int64_t child, std::int64_t activity, std::int64_t item, std::int64_t day,
                               std::string_view kind, std::string_view outcome, std::int64_t events,
                               std::int64_t clean, double seconds, const std::string& data, const Value* best,
@@ -365,7 +372,8 @@ void RecordStore::addToTotals(std::int64_t child, std::int64_t activity, std::in
         "WHEN CleanDay2 = 0 OR excluded.CleanDay1 < CleanDay2 THEN excluded.CleanDay1 ELSE CleanDay2 END",
         {child, activity, item, played ? events : 0, cleanPlayed, failed,
          outcome == outcome::Right ? events : std::int64_t{0}, played ? seconds : 0.0,
-         data.empty() ? Value{nullptr} : Value{data}, best ? *best : Value{nullptr},
+         // Most events (strokes) carry neither: SQLite's JSON reading is then skipped.
+         carriesTotals(data) ? Value{data} : Value{nullptr}, best ? *best : Value{nullptr},
          picture ? *picture : Value{nullptr}, day, cleanPlayed > 0 ? day : std::int64_t{0},
          failed > 0 ? day : std::int64_t{0}});
 }

@@ -6,16 +6,46 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace slate::storage {
 
 struct Database::Impl {
     std::string path;
     SQLite::Database db;
+    // Writes run again and again (a batch of events and their sums) are prepared once: parsing a
+    // long statement costs more than running it. Kept reset between uses, so they hold no lock;
+    // declared after db, so they are finalized before it closes.
+    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> prepared;
+    static constexpr std::size_t kMaxPrepared = 64;
     Impl(const std::string& p, int flags) : path(p), db(p, flags) {}
+
+    SQLite::Statement& statement(const std::string& sql) {
+        auto it = prepared.find(sql);
+        if (it == prepared.end()) {
+            if (prepared.size() >= kMaxPrepared) prepared.clear();
+            it = prepared.emplace(sql, std::make_unique<SQLite::Statement>(db, sql)).first;
+        }
+        return *it->second;
+    }
 };
+
+namespace {
+// Leaves a kept statement ready for its next use (and holding no lock) however its run ended.
+struct ResetAfter {
+    SQLite::Statement& st;
+    ~ResetAfter() {
+        st.tryReset();
+        try {
+            st.clearBindings(); // sqlite3_clear_bindings cannot fail; the wrapper could throw
+        } catch (...) {
+        }
+    }
+};
+} // namespace
 
 namespace {
 
@@ -168,7 +198,8 @@ void Database::execScript(const std::string& sql) {
 
 int Database::execute(const std::string& sql, const std::vector<Value>& values) {
     try {
-        SQLite::Statement st(impl_->db, sql);
+        SQLite::Statement& st = impl_->statement(sql);
+        ResetAfter ready{st};
         for (std::size_t i = 0; i < values.size(); ++i)
             bindValue(st, static_cast<int>(i) + 1, values[i]);
         return st.exec();
@@ -180,6 +211,8 @@ int Database::execute(const std::string& sql, const std::vector<Value>& values) 
 std::vector<std::vector<Value>> Database::select(const std::string& sql, const std::vector<Value>& values) {
     std::vector<std::vector<Value>> rows;
     try {
+        // Prepared afresh: the wrapper counts a query's columns once, at preparing, and a table
+        // made again since would be read with its old columns.
         SQLite::Statement st(impl_->db, sql);
         for (std::size_t i = 0; i < values.size(); ++i)
             bindValue(st, static_cast<int>(i) + 1, values[i]);

@@ -426,3 +426,41 @@ TEST(Database, WriteProtectedFileOpensReadOnly) {
     ::stat(path.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0400u); // narrowing never widens
 }
+
+// Writes are kept prepared between uses: they and the queries must still see the file as it is
+// now (a table made again with other columns, rows written since), hold no lock that stops VACUUM
+// or another connection's write, survive a failed run, and let the file close and open again.
+TEST(Database, KeptStatementsFollowTheFileAndHoldNoLock) {
+    TempDir dir;
+    const std::string file = dir.file("kept.db");
+    {
+        auto db = Database::open(file);
+        db.execScript("CREATE TABLE T (A INTEGER, B TEXT)");
+        const std::string insert = "INSERT INTO T (A, B) VALUES (?, ?)";
+        const std::string read = "SELECT * FROM T ORDER BY A";
+        for (std::int64_t i = 0; i < 3; ++i)
+            db.execute(insert, {i, std::string("x")});
+        EXPECT_EQ(db.select(read).size(), 3u);
+        // A half-read query is left reset: another connection may write, and VACUUM runs.
+        auto other = Database::open(file);
+        other.execute(insert, {std::int64_t{7}, std::string("y")});
+        EXPECT_EQ(db.select(read).size(), 4u);
+        db.execScript("VACUUM");
+        // The same text over a table made again: the new columns, not the old.
+        db.execScript("DROP TABLE T; CREATE TABLE T (A INTEGER, B TEXT, C TEXT)");
+        EXPECT_EQ(db.select(read).size(), 0u);
+        db.execute("INSERT INTO T (A, B, C) VALUES (?, ?, ?)",
+                   {std::int64_t{1}, std::string("b"), std::string("c")});
+        auto rows = db.select(read);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].size(), 3u);
+        // A run that fails (a value the column refuses) leaves the statement usable; bindings go.
+        db.execScript("CREATE TABLE U (A INTEGER NOT NULL)");
+        const std::string u = "INSERT INTO U (A) VALUES (?)";
+        EXPECT_THROW(db.execute(u, {nullptr}), Error);
+        EXPECT_EQ(db.execute(u, {std::int64_t{5}}), 1);
+        EXPECT_THROW(db.execute(u), Error) << "an unbound value is null again, not the last one";
+    }
+    auto again = Database::open(file);
+    EXPECT_EQ(again.select("SELECT A FROM U").size(), 1u);
+}
