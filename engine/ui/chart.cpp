@@ -36,8 +36,26 @@ void Chart::reflect(TypeBuilder<Chart>& t) {
     t.field("fontSize", &Chart::fontSize);
 }
 
-int Chart::rows() const {
-    const int c = std::max(1, columns);
+int Chart::columnsIn(float width, float height) const {
+    if (columns > 0) return columns;
+    // A wide screen shows the grid in more columns, a tall one in more rows: the count that
+    // gives the largest square cells.
+    const int n = std::max(1, static_cast<int>(values.size()));
+    int best = 1;
+    float bestCell = -1;
+    for (int c = 1; c <= n; ++c) {
+        const int r = (n + c - 1) / c;
+        const float cell = std::min(width / static_cast<float>(c), height / static_cast<float>(r));
+        if (cell > bestCell + 1e-4f) {
+            bestCell = cell;
+            best = c;
+        }
+    }
+    return best;
+}
+
+int Chart::rowsIn(float width, float height) const {
+    const int c = columnsIn(width, height);
     return (static_cast<int>(values.size()) + c - 1) / c;
 }
 
@@ -97,8 +115,8 @@ void Chart::drawBars(UiPaint& p, Rect box, float px, bool asLine) {
 }
 
 void Chart::drawGrid(UiPaint& p, Rect box, float px) {
-    const int c = std::max(1, columns);
-    const int r = rows();
+    const int c = columnsIn(box.w, box.h);
+    const int r = rowsIn(box.w, box.h);
     if (r == 0) return;
     const float cell = std::min(box.w / static_cast<float>(c), box.h / static_cast<float>(r));
     const float gap = std::max(1.f, cell * 0.08f);
@@ -134,9 +152,10 @@ int Chart::cellAt(Vec2 screen) const {
     RectTransform* rt = rectTransform();
     if (!rt) return -1;
     Rect b = boundsOf(screenCorners(rt->rect()));
-    const int c = std::max(1, columns);
-    const int r = rows();
-    if (r == 0 || b.w <= 0 || b.h <= 0) return -1;
+    if (b.w <= 0 || b.h <= 0) return -1;
+    const int c = columnsIn(b.w, b.h);
+    const int r = rowsIn(b.w, b.h);
+    if (r == 0) return -1;
     const float cell = std::min(b.w / static_cast<float>(c), b.h / static_cast<float>(r));
     // Screen y grows upwards: row 0 is at the top of the rectangle.
     const float dx = screen.x - b.x, dy = (b.y + b.h) - screen.y;

@@ -21,7 +21,7 @@ class Chart : public Graphic {
     Kind kind = Kind::Bars;
     std::vector<float> values;       // bars, line: one per column; heat grid: a state (0, 1, 2) per cell
     std::vector<std::string> labels; // under each bar or point; in each heat cell
-    int columns = 10;                // heat grid
+    int columns = 10;                // heat grid; 0: as many as give the largest cells in the box
     Color barColor = Color::rgb255(0, 114, 178);
     Color lineColor = Color::rgb255(213, 94, 0);
     Color axisColor = Color::rgb255(90, 90, 100);
@@ -37,7 +37,9 @@ class Chart : public Graphic {
 
     // The heat cell under a screen point (pixels, y up), or -1.
     int cellAt(Vec2 screen) const;
-    int rows() const;
+    // The heat grid's columns and rows in a box of this shape.
+    int columnsIn(float width, float height) const;
+    int rowsIn(float width, float height) const;
 
   private:
     void drawBars(UiPaint& p, Rect box, float px, bool asLine);

@@ -159,8 +159,8 @@ def progress(screen) -> dict:
         y[0] += extra
         return None
 
-    def chart(name, height):
-        return block(name, height, [comp("Chart", columns=10, fontSize=30)])
+    def chart(name, height, columns=10):
+        return block(name, height, [comp("Chart", columns=columns, fontSize=30)])
 
     pills = [sl.text_button(f"Item{i}", "", None, sl.rect((i / 5, 0), ((i + 1) / 5, 1), (0, 0), (-20, 0)),
                             color=sl.BUTTON_COLORS["blue"], size=56, width=180) for i in range(5)]
@@ -169,7 +169,7 @@ def progress(screen) -> dict:
         heading("GridHeading", M("progress.items")),
         block("Legend", 170, [comp(sl.UI["Label"], **sl.text_fields(M("progress.legend")), fontSize=36,
                                    color=sl.INK, alignment="UpperLeft", wrap=True)]),
-        chart("Grid", 1600),
+        chart("Grid", 1600, columns=0),  # more columns on a wide screen
         text_block("History", 160),
         heading("PractiseHeading", M("progress.practise_next")),
         block("Practise", 150, children=pills),

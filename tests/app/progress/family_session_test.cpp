@@ -246,3 +246,29 @@ TEST(FamilySession, AshaAndRaviPlayAndAfterARestartEachPageShowsOnlyTheirOwn) {
     }
     fs::remove_all(dir);
 }
+
+// The grid of letters and numbers uses the page's width in either orientation: a wide screen
+// lays it out in more columns (its cells as large as the page allows), and a tap finds the cell
+// drawn under it at the right-hand end of the first row.
+TEST(ProgressPage, TheGridFillsThePageWidthInBothOrientations) {
+    for (auto [w, h] : {std::pair{1080, 1920}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        SceneFixture f(device({}, w, h));
+        ASSERT_TRUE(settle(f));
+        addChild(f, "Asha", 0, "LKG");
+        ASSERT_TRUE(f.load("Progress"));
+        ASSERT_TRUE(settle(f));
+        auto* grid = part<slate::ui::Chart>(f, "Canvas/Page/Viewport/Content/Grid");
+        ASSERT_NE(grid, nullptr);
+        const slate::Rect r = grid->rectTransform()->worldRect();
+        const int columns = grid->columnsIn(r.w, r.h);
+        const float cell = std::min(r.w / columns, r.h / grid->rowsIn(r.w, r.h));
+        EXPECT_GT(columns * cell, r.w * 0.9f) << "the cells reach across the page";
+        if (w > h) {
+            EXPECT_GT(columns, 10);
+        }
+        // The last cell of the first row, a little inside it.
+        const int last = grid->cellAt({r.x + columns * cell - cell * 0.3f, r.y + r.h - cell * 0.5f});
+        EXPECT_EQ(last, columns - 1);
+    }
+}
