@@ -91,6 +91,34 @@ TEST(FrameRecord, TheWholeTextStyleIsKeptAndComparedIncludingEditing) {
     EXPECT_EQ(out.style, typing);
 }
 
+// Drawing calls fill a command kept by the painter; a painter that draws a command through
+// another call of the same kind (a picture drawn as pieces of itself) must still see every
+// outer command whole, and a later call sees only its own arguments.
+TEST(PainterCalls, ACallFromInsideAnExecuteNeverWritesOverTheCommandBeingRun) {
+    class Nesting : public NullPainter {
+      public:
+        Nesting() : NullPainter(100, 100) {}
+        std::vector<std::string> seen;
+        using NullPainter::execute;
+        void execute(const draw::Image& c) override {
+            const std::string before = c.picture;
+            if (c.picture == "pictures/whole-picture.png")
+                drawImage("pictures/a-piece-of-the-whole.png", c.src, c.dst, c.tint);
+            seen.push_back(before == c.picture ? c.picture : "overwritten: " + c.picture);
+        }
+        void execute(const draw::Text& c) override { seen.push_back(c.text + "|" + c.style.font); }
+    } p;
+    p.drawImage("pictures/whole-picture.png", {}, {0, 0, 10, 10}, Color::white());
+    TextStyle serif;
+    serif.font = "fonts/a-font-with-a-long-name.ttf";
+    p.drawText("a text longer than a short string", serif, {});
+    p.drawText("b", TextStyle{}, {});
+    EXPECT_EQ(p.seen,
+              (std::vector<std::string>{"pictures/a-piece-of-the-whole.png", "pictures/whole-picture.png",
+                                        "a text longer than a short string|fonts/a-font-with-a-long-name.ttf",
+                                        "b|" + TextStyle{}.font}));
+}
+
 TEST(FrameRecord, FramesDifferingInOneArgumentAreToldApart) {
     NullPainter target(100, 100);
     auto record = [&](const std::function<void(Painter&)>& draw) {
