@@ -113,15 +113,19 @@ def screen(name: str, title: str | None, content: list, *, bg="classroom", music
     return sl.scene(roots)
 
 
-def content_box(bottom=60) -> dict:
-    return sl.stretch(left=40, right=40, top=sl.CONTENT_TOP, bottom=bottom)
+def content_box(bottom=60, top=sl.CONTENT_TOP) -> dict:
+    return sl.stretch(left=40, right=40, top=top, bottom=bottom)
 
 
 # Two rows of the grown-ups' pills (9 mm tall, 2 mm apart) upright; one row on a landscape phone,
 # where the height is the class cards'.
 BAR_H = 2 * (sl.GROWN_UP_TARGET + 5) + sl.TARGET_GAP
 BAR_H_WIDE = sl.GROWN_UP_TARGET + 5
-LISTEN_STRIP = sl.TITLE_H + 60  # room for the listen-again button under a screen's content
+# Room for the listen-again button under a screen's content: its touch square (10 px from the
+# screen's edge) and 2 mm more.
+LISTEN_STRIP = sl.CHILD_TARGET + 10 + sl.TARGET_GAP
+# Content that reaches the top corners starts 2 mm below the round buttons' touch squares.
+CORNER_CLEAR = sl.TITLE_TOP - (sl.CHILD_TARGET - sl.TITLE_H) / 2 + sl.CHILD_TARGET + sl.TARGET_GAP
 
 
 def landscape(rect_c: dict) -> dict:
@@ -247,7 +251,8 @@ def class_scene(name: str, title: str, keys: list[str], more: str | None = None,
     change = sl.corner_button("ChangeClassButton", "pictures/icon_change_class.png", "?",
                               binding(sl.NAV, "ResetClassSelection", "ResetSelection"))
     # The bottom strip keeps the listen-again button clear of the cards.
-    content = [sl.adaptive_grid("Activities", cards, content_box(LISTEN_STRIP), cell_aspect=0.85, max_cell=440),
+    content = [sl.adaptive_grid("Activities", cards, content_box(LISTEN_STRIP, max(sl.CONTENT_TOP, CORNER_CLEAR)),
+                                cell_aspect=0.85, max_cell=440),
                change, progress_scenes.child_picture_button()]
     if page_two_of is None:
         content.append(sl.corner_button("LinkButton", "pictures/icon_globe.png", "i",
