@@ -11,10 +11,12 @@ activity open offline once visited. Prints the page's load figures (more with --
 usage: browser_test.py PAGE_DIR DESKTOP_SLATE [--measure] [--profiles=N] [--every-scene]
        (exit 0 pass, 1 fail; N fresh profiles visit once, then open every activity offline: 2
        unless told; --every-scene compares every shipped scene with the desktop's picture)"""
+import atexit
 import base64
 import io
 import json
 import re
+import shutil
 import socket
 import subprocess
 import sys
@@ -285,6 +287,7 @@ def main():
     threading.Thread(target=server.serve_forever, daemon=True).start()
     base = f"http://127.0.0.1:{server.server_address[1]}/"
     work = Path(tempfile.mkdtemp(prefix="slate-browser-test-"))
+    atexit.register(drop_profiles, work)
     browser = cdp.Browser(str(work / "profile"), W, H)
     try:
         browser.open_page()
@@ -474,6 +477,13 @@ def main():
     offline_after_first_visit(page, work, profiles)
     print(f"browser test: {'passed' if not failures else 'FAILED: ' + '; '.join(failures)}")
     return 1 if failures else 0
+
+
+def drop_profiles(work):
+    """The browser profiles (a few hundred MB for a run) go when the test ends; the pictures stay
+    for whoever reads a failure."""
+    for d in work.glob("*profile*"):
+        shutil.rmtree(d, ignore_errors=True)
 
 
 PHONE = (412, 915, 2.625)  # a common phone: its CSS size and pixel ratio
