@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -56,6 +58,14 @@ struct Links : ::testing::Test {
         std::ifstream in(dir / "opened");
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
+    // The openers run side by side, so they note their addresses in whatever order they finish.
+    std::multiset<std::string> openedLines() {
+        std::multiset<std::string> lines;
+        std::ifstream in(dir / "opened");
+        for (std::string line; std::getline(in, line);)
+            lines.insert(line);
+        return lines;
+    }
 };
 
 TEST_F(Links, AWindowedEngineOpensEachAddressAsOneArgumentAndCollectsEveryOpener) {
@@ -65,13 +75,16 @@ TEST_F(Links, AWindowedEngineOpensEachAddressAsOneArgumentAndCollectsEveryOpener
     e->openURL("https://example.org/a b;touch x");
     e->openURL("https://example.org/1");
     e->openURL("https://example.org/2");
-    for (int i = 0; i < 300 && opener->running() > 0; ++i) {
+    // Bounded only against a hung opener; a busy machine may take seconds to start three shells.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (opener->running() > 0 && std::chrono::steady_clock::now() < giveUp) {
         e->step(1.0 / 60);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(opener->running(), 0u);
     EXPECT_FALSE(anyChild()) << "a finished opener was left uncollected";
-    EXPECT_EQ(opened(), "https://example.org/a b;touch x\nhttps://example.org/1\nhttps://example.org/2\n");
+    EXPECT_EQ(openedLines(), (std::multiset<std::string>{"https://example.org/a b;touch x",
+                                                         "https://example.org/1", "https://example.org/2"}));
     EXPECT_FALSE(fs::exists("x"));
 }
 
