@@ -53,6 +53,52 @@ std::string itemText(const std::string& item) {
     return colon == std::string::npos ? item : item.substr(colon + 1);
 }
 
+namespace {
+
+// Practise next: items failed in the last week (the latest first), then those being practised
+// (the longest untouched first), then untried ones; five at most.
+std::vector<std::string> practiseNext(const std::vector<ItemProgress>& items,
+                                      const std::vector<int>& lastFail, int todayN) {
+    std::vector<std::pair<int, std::string>> failed, stale;
+    std::vector<std::string> untried;
+    for (std::size_t n = 0; n < items.size(); ++n) {
+        const auto& p = items[n];
+        if (p.state == ItemState::CanDo) continue;
+        if (lastFail[n] && todayN - dayNumber(lastFail[n]) <= 7)
+            failed.push_back({-lastFail[n], p.item});
+        else if (p.state == ItemState::Practising)
+            stale.push_back({p.lastDay, p.item});
+        else
+            untried.push_back(p.item);
+    }
+    std::stable_sort(failed.begin(), failed.end());
+    std::stable_sort(stale.begin(), stale.end());
+    std::vector<std::string> out;
+    for (auto& [d, i] : failed)
+        if (out.size() < 5) out.push_back(i);
+    for (auto& [d, i] : stale)
+        if (out.size() < 5) out.push_back(i);
+    for (auto& i : untried)
+        if (out.size() < 5) out.push_back(i);
+    return out;
+}
+
+// Minutes played per day, the last 14 days.
+void minutesPerDay(slate::storage::Database& db, std::int64_t child, std::int64_t nowMs, ProgressData& out) {
+    std::map<int, double> minutes;
+    for (auto& r : db.select(
+             "SELECT Day, sum(End - Start) FROM PlaySession WHERE Child = ? AND Day >= ? GROUP BY Day",
+             {child, static_cast<std::int64_t>(slate::record::RecordStore::dayOf(nowMs - 13LL * 86400000))}))
+        minutes[static_cast<int>(integer(r[0]))] = real(r[1]) / 60000.0;
+    for (int i = 13; i >= 0; --i) {
+        const int d = slate::record::RecordStore::dayOf(nowMs - static_cast<std::int64_t>(i) * 86400000);
+        out.dayLabels.push_back(d);
+        out.minutesPerDay.push_back(static_cast<float>(minutes.count(d) ? minutes[d] : 0));
+    }
+}
+
+} // namespace
+
 ProgressData queryProgress(slate::record::RecordStore& store, std::int64_t child, std::int64_t nowMs) {
     auto& db = store.db();
     ProgressData out;
@@ -104,27 +150,7 @@ ProgressData queryProgress(slate::record::RecordStore& store, std::int64_t child
     }
     out.learntPerWeek = learnt;
 
-    // Practise next.
-    std::vector<std::pair<int, std::string>> failed, stale;
-    std::vector<std::string> untried;
-    for (std::size_t n = 0; n < out.items.size(); ++n) {
-        const auto& p = out.items[n];
-        if (p.state == ItemState::CanDo) continue;
-        if (lastFail[n] && todayN - dayNumber(lastFail[n]) <= 7)
-            failed.push_back({-lastFail[n], p.item});
-        else if (p.state == ItemState::Practising)
-            stale.push_back({p.lastDay, p.item});
-        else
-            untried.push_back(p.item);
-    }
-    std::stable_sort(failed.begin(), failed.end());
-    std::stable_sort(stale.begin(), stale.end());
-    for (auto& [d, i] : failed)
-        if (out.practiseNext.size() < 5) out.practiseNext.push_back(i);
-    for (auto& [d, i] : stale)
-        if (out.practiseNext.size() < 5) out.practiseNext.push_back(i);
-    for (auto& i : untried)
-        if (out.practiseNext.size() < 5) out.practiseNext.push_back(i);
+    out.practiseNext = practiseNext(out.items, lastFail, todayN);
 
     // Quizzes: the answers most often missed, with the question's picture.
     for (auto& r : db.select("SELECT i.Text, t.Failed, coalesce(t.Picture, '') FROM ItemTotal t "
@@ -134,17 +160,7 @@ ProgressData queryProgress(slate::record::RecordStore& store, std::int64_t child
                              {child}))
         out.quizMisses.push_back({text(r[0]), static_cast<int>(integer(r[1])), text(r[2])});
 
-    // Minutes played per day, the last 14 days.
-    std::map<int, double> minutes;
-    for (auto& r : db.select(
-             "SELECT Day, sum(End - Start) FROM PlaySession WHERE Child = ? AND Day >= ? GROUP BY Day",
-             {child, static_cast<std::int64_t>(slate::record::RecordStore::dayOf(nowMs - 13LL * 86400000))}))
-        minutes[static_cast<int>(integer(r[0]))] = real(r[1]) / 60000.0;
-    for (int i = 13; i >= 0; --i) {
-        const int d = slate::record::RecordStore::dayOf(nowMs - static_cast<std::int64_t>(i) * 86400000);
-        out.dayLabels.push_back(d);
-        out.minutesPerDay.push_back(static_cast<float>(minutes.count(d) ? minutes[d] : 0));
-    }
+    minutesPerDay(db, child, nowMs, out);
 
     // Every activity's totals.
     for (auto& r : db.select("SELECT a.Text, sum(t.Played), max(t.Best), sum(t.Right), sum(t.Seconds) "

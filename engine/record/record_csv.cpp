@@ -309,6 +309,133 @@ ExportReport exportTo(RecordStore& store, const std::filesystem::path& folder) {
     return report;
 }
 
+namespace {
+
+using Columns = std::map<std::string, std::size_t>;
+// The other device's child numbers and the children they are here.
+using LocalChildren = std::map<std::int64_t, std::int64_t>;
+
+std::int64_t childOf(const Row& row, const LocalChildren& local) {
+    const std::int64_t id = row.integer("Child", 1, INT64_MAX);
+    auto it = local.find(id);
+    if (it == local.end()) row.fail("child " + std::to_string(id) + " is not in Child.csv");
+    return it->second;
+}
+
+// Children: the same name and picture is the same child.
+LocalChildren importChildren(Database& d, const Table& tab, const Columns& cols, ImportReport& report) {
+    LocalChildren local;
+    const std::string file = "Child.csv";
+    for (std::size_t r = 0; r < tab.rows.size(); ++r) {
+        Row row{file, tab.lines[r], cols, tab.rows[r]};
+        const std::int64_t id = row.integer("Id", 1, INT64_MAX);
+        const std::string name = row.words("Name", 200);
+        const auto picture = row.integer("Picture", 0, kPictureCount - 1);
+        std::string grade = row.words("Grade", 20);
+        if (grade != "Nursery" && grade != "LKG" && grade != "UKG") grade.clear();
+        const std::int64_t created = row.integer("Created", 0, kMaxMs);
+        if (local.count(id)) row.fail("child " + std::to_string(id) + " is listed twice");
+        auto same = d.select("SELECT Id FROM Child WHERE Name = ? AND Picture = ? ORDER BY Id LIMIT 1",
+                             {name, picture});
+        if (!same.empty()) {
+            local[id] = integer(same[0][0]);
+            ++report.childrenMerged;
+        } else {
+            d.execute("INSERT INTO Child (Name, Picture, Grade, Created) VALUES (?, ?, ?, ?)",
+                      {name, picture, grade, created});
+            local[id] = d.lastInsertId();
+            ++report.childrenAdded;
+        }
+    }
+    return local;
+}
+
+void importEvents(RecordStore& store, const Table& tab, const Columns& cols, const LocalChildren& local,
+                  ImportReport& report) {
+    Database& d = store.db();
+    const std::string file = "LearningEvent.csv";
+    std::map<std::int64_t, std::unordered_set<std::string>> known; // per local child, read once
+    for (std::size_t r = 0; r < tab.rows.size(); ++r) {
+        Row row{file, tab.lines[r], cols, tab.rows[r]};
+        const std::int64_t child = childOf(row, local);
+        Event e;
+        const std::int64_t at = row.integer("At", 0, kMaxMs);
+        const int day = row.day("Day");
+        e.activity = row.words("Activity", 64, false);
+        e.kind = row.words("Kind", 64, false);
+        e.item = row.words("Item", 256);
+        e.outcome = row.words("Outcome", 64, false);
+        e.seconds = row.real("Seconds");
+        e.count = static_cast<int>(row.integer("Count", -1000000, 1000000));
+        e.data = row.raw("Data");
+        if (e.data.size() > 16384) row.fail("Data is too long");
+        if (!e.data.empty() && !nlohmann::json::accept(e.data)) row.fail("Data is not JSON");
+        auto [seen, fresh] = known.try_emplace(child);
+        if (fresh)
+            for (auto& k : d.select("SELECT At, Activity, Kind, Item, Outcome, Seconds, Count, Data FROM "
+                                    "LearningEvent WHERE Child = ?",
+                                    {child}))
+                seen->second.insert(eventKey(integer(k[0]), text(k[1]), text(k[2]), text(k[3]), text(k[4]),
+                                             real(k[5]), integer(k[6]), text(k[7])));
+        if (!seen->second
+                 .insert(eventKey(at, e.activity, e.kind, e.item, e.outcome, e.seconds, e.count, e.data))
+                 .second) {
+            ++report.duplicates;
+            continue;
+        }
+        store.appendRow(child, at, day, e);
+        ++report.events;
+    }
+}
+
+void importSessions(Database& d, const Table& tab, const Columns& cols, const LocalChildren& local,
+                    ImportReport& report) {
+    const std::string file = "PlaySession.csv";
+    for (std::size_t r = 0; r < tab.rows.size(); ++r) {
+        Row row{file, tab.lines[r], cols, tab.rows[r]};
+        const std::int64_t child = childOf(row, local);
+        const std::int64_t start = row.integer("Start", 0, kMaxMs);
+        const std::int64_t end = row.integer("End", start, kMaxMs);
+        const int day = row.day("Day");
+        auto had = d.select("SELECT End FROM PlaySession WHERE Child = ? AND Start = ?", {child, start});
+        if (!had.empty() && integer(had[0][0]) >= end) {
+            ++report.duplicates;
+            continue;
+        }
+        d.execute("INSERT INTO PlaySession (Child, Start, End, Day) VALUES (?, ?, ?, ?) "
+                  "ON CONFLICT (Child, Start) DO UPDATE SET End = max(End, excluded.End)",
+                  {child, start, end, static_cast<std::int64_t>(day)});
+        ++report.sessions;
+    }
+}
+
+void importSummaries(RecordStore& store, const Table& tab, const Columns& cols, const LocalChildren& local,
+                     ImportReport& report) {
+    Database& d = store.db();
+    const std::string file = "DailySummary.csv";
+    for (std::size_t r = 0; r < tab.rows.size(); ++r) {
+        Row row{file, tab.lines[r], cols, tab.rows[r]};
+        const std::int64_t child = childOf(row, local);
+        const int day = row.day("Day");
+        const std::string activity = row.words("Activity", 64, false), kind = row.words("Kind", 64, false),
+                          item = row.words("Item", 256), outcome = row.words("Outcome", 64, false);
+        const std::int64_t events = row.integer("Events", 1, 100000000);
+        const std::int64_t clean = row.integer("Clean", 0, events);
+        const double seconds = row.real("Seconds");
+        const std::int64_t count = row.integer("Count", -100000000000, 100000000000);
+        // A day summed on the other device is the same day here: one already kept wins.
+        const int added =
+            d.execute("INSERT INTO SummaryRow (Child, Day, Activity, Kind, Item, Outcome, Events, Clean, "
+                      "Seconds, "
+                      "Count) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING",
+                      {child, static_cast<std::int64_t>(day), store.wordId(activity), store.wordId(kind),
+                       store.wordId(item), store.wordId(outcome), events, clean, seconds, count});
+        (added ? report.summaries : report.duplicates) += 1;
+    }
+}
+
+} // namespace
+
 ImportReport importTexts(RecordStore& store, const std::vector<std::pair<std::string, std::string>>& given,
                          const Limits& limits) {
     ImportReport report;
@@ -340,126 +467,13 @@ ImportReport importTexts(RecordStore& store, const std::vector<std::pair<std::st
     Database& d = store.db();
     try {
         Database::Transaction t(d);
-        // Children: the same name and picture is the same child.
-        std::map<std::int64_t, std::int64_t> local;
-        {
-            const std::string file = "Child.csv";
-            const Table& tab = tables["Child"];
-            for (std::size_t r = 0; r < tab.rows.size(); ++r) {
-                Row row{file, tab.lines[r], columns["Child"], tab.rows[r]};
-                const std::int64_t id = row.integer("Id", 1, INT64_MAX);
-                const std::string name = row.words("Name", 200);
-                const auto picture = row.integer("Picture", 0, kPictureCount - 1);
-                std::string grade = row.words("Grade", 20);
-                if (grade != "Nursery" && grade != "LKG" && grade != "UKG") grade.clear();
-                const std::int64_t created = row.integer("Created", 0, kMaxMs);
-                if (local.count(id)) row.fail("child " + std::to_string(id) + " is listed twice");
-                auto same =
-                    d.select("SELECT Id FROM Child WHERE Name = ? AND Picture = ? ORDER BY Id LIMIT 1",
-                             {name, picture});
-                if (!same.empty()) {
-                    local[id] = integer(same[0][0]);
-                    ++report.childrenMerged;
-                } else {
-                    d.execute("INSERT INTO Child (Name, Picture, Grade, Created) VALUES (?, ?, ?, ?)",
-                              {name, picture, grade, created});
-                    local[id] = d.lastInsertId();
-                    ++report.childrenAdded;
-                }
-            }
-        }
-        auto childOf = [&](const Row& row) {
-            const std::int64_t id = row.integer("Child", 1, INT64_MAX);
-            auto it = local.find(id);
-            if (it == local.end()) row.fail("child " + std::to_string(id) + " is not in Child.csv");
-            return it->second;
-        };
-
-        if (tables.count("LearningEvent")) {
-            const std::string file = "LearningEvent.csv";
-            const Table& tab = tables["LearningEvent"];
-            std::map<std::int64_t, std::unordered_set<std::string>> known; // per local child, read once
-            for (std::size_t r = 0; r < tab.rows.size(); ++r) {
-                Row row{file, tab.lines[r], columns["LearningEvent"], tab.rows[r]};
-                const std::int64_t child = childOf(row);
-                Event e;
-                const std::int64_t at = row.integer("At", 0, kMaxMs);
-                const int day = row.day("Day");
-                e.activity = row.words("Activity", 64, false);
-                e.kind = row.words("Kind", 64, false);
-                e.item = row.words("Item", 256);
-                e.outcome = row.words("Outcome", 64, false);
-                e.seconds = row.real("Seconds");
-                e.count = static_cast<int>(row.integer("Count", -1000000, 1000000));
-                e.data = row.raw("Data");
-                if (e.data.size() > 16384) row.fail("Data is too long");
-                if (!e.data.empty() && !nlohmann::json::accept(e.data)) row.fail("Data is not JSON");
-                auto [seen, fresh] = known.try_emplace(child);
-                if (fresh)
-                    for (auto& k :
-                         d.select("SELECT At, Activity, Kind, Item, Outcome, Seconds, Count, Data FROM "
-                                  "LearningEvent WHERE Child = ?",
-                                  {child}))
-                        seen->second.insert(eventKey(integer(k[0]), text(k[1]), text(k[2]), text(k[3]),
-                                                     text(k[4]), real(k[5]), integer(k[6]), text(k[7])));
-                if (!seen->second
-                         .insert(
-                             eventKey(at, e.activity, e.kind, e.item, e.outcome, e.seconds, e.count, e.data))
-                         .second) {
-                    ++report.duplicates;
-                    continue;
-                }
-                store.appendRow(child, at, day, e);
-                ++report.events;
-            }
-        }
-
-        if (tables.count("PlaySession")) {
-            const std::string file = "PlaySession.csv";
-            const Table& tab = tables["PlaySession"];
-            for (std::size_t r = 0; r < tab.rows.size(); ++r) {
-                Row row{file, tab.lines[r], columns["PlaySession"], tab.rows[r]};
-                const std::int64_t child = childOf(row);
-                const std::int64_t start = row.integer("Start", 0, kMaxMs);
-                const std::int64_t end = row.integer("End", start, kMaxMs);
-                const int day = row.day("Day");
-                auto had =
-                    d.select("SELECT End FROM PlaySession WHERE Child = ? AND Start = ?", {child, start});
-                if (!had.empty() && integer(had[0][0]) >= end) {
-                    ++report.duplicates;
-                    continue;
-                }
-                d.execute("INSERT INTO PlaySession (Child, Start, End, Day) VALUES (?, ?, ?, ?) "
-                          "ON CONFLICT (Child, Start) DO UPDATE SET End = max(End, excluded.End)",
-                          {child, start, end, static_cast<std::int64_t>(day)});
-                ++report.sessions;
-            }
-        }
-
-        if (tables.count("DailySummary")) {
-            const std::string file = "DailySummary.csv";
-            const Table& tab = tables["DailySummary"];
-            for (std::size_t r = 0; r < tab.rows.size(); ++r) {
-                Row row{file, tab.lines[r], columns["DailySummary"], tab.rows[r]};
-                const std::int64_t child = childOf(row);
-                const int day = row.day("Day");
-                const std::string activity = row.words("Activity", 64, false),
-                                  kind = row.words("Kind", 64, false), item = row.words("Item", 256),
-                                  outcome = row.words("Outcome", 64, false);
-                const std::int64_t events = row.integer("Events", 1, 100000000);
-                const std::int64_t clean = row.integer("Clean", 0, events);
-                const double seconds = row.real("Seconds");
-                const std::int64_t count = row.integer("Count", -100000000000, 100000000000);
-                // A day summed on the other device is the same day here: one already kept wins.
-                const int added = d.execute(
-                    "INSERT INTO SummaryRow (Child, Day, Activity, Kind, Item, Outcome, Events, Clean, "
-                    "Seconds, "
-                    "Count) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING",
-                    {child, static_cast<std::int64_t>(day), store.wordId(activity), store.wordId(kind),
-                     store.wordId(item), store.wordId(outcome), events, clean, seconds, count});
-                (added ? report.summaries : report.duplicates) += 1;
-            }
-        }
+        const LocalChildren local = importChildren(d, tables["Child"], columns["Child"], report);
+        if (tables.count("LearningEvent"))
+            importEvents(store, tables["LearningEvent"], columns["LearningEvent"], local, report);
+        if (tables.count("PlaySession"))
+            importSessions(d, tables["PlaySession"], columns["PlaySession"], local, report);
+        if (tables.count("DailySummary"))
+            importSummaries(store, tables["DailySummary"], columns["DailySummary"], local, report);
         store.rebuildTotals();
         t.commit();
     } catch (const std::exception& e) {
