@@ -1,6 +1,8 @@
 #include "tracing/SupportLevels.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/prefs.h"
+#include "engine/record/learning_record.h"
 
 #include <algorithm>
 
@@ -130,4 +132,23 @@ void SupportStore::resetAll() {
         for (const std::string& k : prefs_.keysStartingWith(key(what)))
             prefs_.deleteKey(k);
     prefs_.save();
+}
+
+void SupportStore::adoptUnchosen(slate::Prefs& prefs, std::int64_t firstChild) {
+    if (firstChild == 0) return;
+    const std::string from = "Tracing.0.";
+    const std::string to = "Tracing." + std::to_string(firstChild) + ".";
+    const auto unchosen = prefs.keysStartingWith(from);
+    if (unchosen.empty() || !prefs.keysStartingWith(to).empty()) return;
+    for (const std::string& k : unchosen)
+        prefs.renameKey(k, to + k.substr(from.size()));
+    prefs.save();
+}
+
+SupportStore supportStoreOf(slate::Engine& engine) {
+    auto* r = engine.get<slate::record::LearningRecord>();
+    const slate::record::Child* child = r ? r->currentChild() : nullptr;
+    if (!child) return SupportStore(engine.prefs());
+    SupportStore::adoptUnchosen(engine.prefs(), r->children().front().id);
+    return SupportStore(engine.prefs(), child->id);
 }

@@ -7,8 +7,9 @@
 #include <string>
 
 namespace slate {
+class Engine;
 class Prefs;
-}
+} // namespace slate
 
 enum class SupportLevel {
     Model = 1,      // the guide, the hand and the start dots
@@ -82,8 +83,18 @@ class SupportStore {
     // Every item of the child back to the first level; the mode, hand and tolerance stay.
     void resetAll();
 
+    // What was kept before anyone chose who is playing (under 0, "the device's first child")
+    // becomes that child's under its id, unless the child has choices of its own already: so
+    // choosing a child later, once a second one is added, keeps its levels and settings.
+    static void adoptUnchosen(slate::Prefs& prefs, std::int64_t firstChild);
+
   private:
     std::string key(const std::string& what) const;
     slate::Prefs& prefs_;
     std::string child_;
 };
+
+// The store of the child playing now: the learning record's current child by its id (what was
+// kept before a child was chosen adopted first), or the "ActiveChild" preference's while the
+// record has no children yet.
+SupportStore supportStoreOf(slate::Engine& engine);

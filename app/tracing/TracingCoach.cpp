@@ -155,7 +155,7 @@ void TracingCoach::ItemOpened() {
     misses_ = 0;
     level_ = SupportLevel::Model;
     if (useStore) {
-        SupportStore store(engine().prefs());
+        SupportStore store = supportStoreOf(engine());
         level_ = store.levelFor(itemKey_);
         if (auto* touch = TouchMovementHandler::Instance.get();
             touch && store.tolerance() != Tolerance::Standard) {
@@ -462,7 +462,7 @@ void TracingCoach::ItemFinished() {
         log::info(std::string("Item finished ") + how);
         return;
     }
-    SupportStore store(engine().prefs());
+    SupportStore store = supportStoreOf(engine());
     ItemSupport next = store.record(itemKey_, c);
     double mean = 0;
     int traced = 0;

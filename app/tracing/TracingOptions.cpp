@@ -44,10 +44,12 @@ void TracingOptions::resolveChild() {
     auto* r = progress::recordOf(engine());
     if (!r) return;
     const record::Child* shown = r->findChild(ChildrenEditor::shownChild);
-    const record::Child* current = r->currentChild();
-    if (!shown) shown = current;
+    if (!shown) shown = r->currentChild();
     child_.reset();
-    if (shown && shown != current) child_ = shown->id;
+    if (shown) {
+        SupportStore::adoptUnchosen(engine().prefs(), r->children().front().id);
+        child_ = shown->id;
+    }
     shownName_.clear();
     int position = 0;
     for (const auto& c : r->children()) {
@@ -57,7 +59,7 @@ void TracingOptions::resolveChild() {
 }
 
 SupportStore TracingOptions::store() const {
-    return child_ ? SupportStore(engine().prefs(), *child_) : SupportStore(engine().prefs());
+    return child_ ? SupportStore(engine().prefs(), *child_) : supportStoreOf(engine());
 }
 
 void TracingOptions::show() {

@@ -42,8 +42,7 @@ class TracingOptions : public slate::Component {
     void mark(slate::GameObject* row, int chosen);
     void setStatus(const std::string& text);
 
-    // The record id of the child shown when that child is not the one playing (the playing one
-    // is kept under the key the game itself uses).
+    // The record id of the child shown, once the children are read.
     std::optional<std::int64_t> child_;
     std::string shownName_;
     int askStep_ = 0;

@@ -138,6 +138,15 @@ std::vector<std::string> Prefs::keysStartingWith(const std::string& prefix) cons
     return out;
 }
 
+void Prefs::renameKey(const std::string& from, const std::string& to) {
+    auto it = values_.find(from);
+    if (it == values_.end() || from == to) return;
+    auto value = std::move(it->second);
+    values_.erase(it);
+    values_[to] = std::move(value);
+    dirty_ = true;
+}
+
 void Prefs::deleteAll() {
     values_.clear();
     dirty_ = true;

@@ -26,6 +26,8 @@ class Prefs {
     void deleteKey(const std::string& key);
     // Every key that begins with `prefix`, in order (a group of keys kept under one name).
     std::vector<std::string> keysStartingWith(const std::string& prefix) const;
+    // The value moves to `to` (replacing what was there); nothing happens when `from` is absent.
+    void renameKey(const std::string& from, const std::string& to);
     void deleteAll();
     // Atomic: temp file, fsync, rename. Returns false (with an error line) if it failed.
     bool save();

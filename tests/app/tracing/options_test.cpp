@@ -47,6 +47,15 @@ int ticked(SceneFixture& f, const std::string& row) {
     return found;
 }
 
+// The game on capital A.
+bool openA(SceneFixture& f) {
+    MenuNavigationState::PreviousMenu("capital");
+    f.prefs().setInt("SelectedLetterIndex", 0);
+    if (!f.load("Alphabet Tracing MainGame")) return false;
+    f.seconds(0.8);
+    return TracingCoach::Instance && TracingCoach::Instance->itemKey() == kA;
+}
+
 bool openOptions(SceneFixture& f) {
     if (!f.load("TracingOptions") || !settle(f)) return false;
     return f.engine().activeSceneName() == "TracingOptions";
@@ -60,7 +69,7 @@ TEST(TracingOptionsScreen, TheGateGuardsItAndEachChoiceReachesTheGameAfterAResta
     {
         SceneFixture f(at(dir.path));
         ASSERT_TRUE(settle(f));
-        addChild(f, "Asha", 0, "LKG");
+        auto asha = addChild(f, "Asha", 0, "LKG");
         ASSERT_TRUE(f.load("Progress"));
         ASSERT_TRUE(settle(f));
         click(f, kPage + "Tracing/TracingOptions");
@@ -83,7 +92,7 @@ TEST(TracingOptionsScreen, TheGateGuardsItAndEachChoiceReachesTheGameAfterAResta
         EXPECT_EQ(ticked(f, "Hand"), 1);
         EXPECT_EQ(ticked(f, "Tolerance"), 0);
         // A reached level that "always the guide" must not use.
-        f.prefs().setInt("Tracing.0.Level." + kA, 3);
+        f.prefs().setInt("Tracing." + std::to_string(asha.id) + ".Level." + kA, 3);
         f.prefs().save();
     }
     {
@@ -94,12 +103,7 @@ TEST(TracingOptionsScreen, TheGateGuardsItAndEachChoiceReachesTheGameAfterAResta
         EXPECT_EQ(ticked(f, "Hand"), 1);
         EXPECT_EQ(ticked(f, "Tolerance"), 0);
 
-        MenuNavigationState::PreviousMenu("capital");
-        f.prefs().setInt("SelectedLetterIndex", 0);
-        ASSERT_TRUE(f.load("Alphabet Tracing MainGame"));
-        f.seconds(0.8);
-        ASSERT_TRUE(TracingCoach::Instance);
-        ASSERT_EQ(TracingCoach::Instance->itemKey(), kA);
+        ASSERT_TRUE(openA(f));
         EXPECT_EQ(TracingCoach::Instance->level(), SupportLevel::Model);
         EXPECT_LT(HandGuideHandler::Instance->handGuide->transform().localScale().x, 0)
             << "hand not mirrored";
@@ -113,9 +117,7 @@ TEST(TracingOptionsScreen, TheGateGuardsItAndEachChoiceReachesTheGameAfterAResta
         click(f, kPage + "Guide/Choice0");
         click(f, kPage + "Hand/Choice0");
         click(f, kPage + "Tolerance/Choice2");
-        ASSERT_TRUE(f.load("Alphabet Tracing MainGame"));
-        f.seconds(0.8);
-        ASSERT_TRUE(TracingCoach::Instance);
+        ASSERT_TRUE(openA(f));
         EXPECT_EQ(TracingCoach::Instance->level(), SupportLevel::StartDots);
         EXPECT_GT(HandGuideHandler::Instance->handGuide->transform().localScale().x, 0);
         EXPECT_FLOAT_EQ(TouchMovementHandler::Instance->maxPointsDistance,
@@ -173,4 +175,32 @@ TEST(TracingOptionsScreen, StartingAgainIsAskedTwiceAndTouchesOnlyTheShownChilds
     EXPECT_EQ(labelText(f, kPage + "ChildName"), "For Asha");
     click(f, kPage + "Hand/Choice1");
     EXPECT_TRUE(ashaStore.leftHanded());
+}
+
+// A family that had one child kept its choices before anyone chose who is playing; once a second
+// child comes and the first is chosen by name, the game still knows the first child's hand and
+// levels, and the second starts afresh.
+TEST(TracingOptionsScreen, ChoicesKeptBeforeAnyoneWasChosenStayWithTheFirstChild) {
+    ChildrenEditor::shownChild = 0;
+    TempDir dir("slate-tracing-first-");
+    SceneFixture f(at(dir.path));
+    ASSERT_TRUE(settle(f));
+    auto asha = addChild(f, "Asha", 0, "LKG");
+    f.prefs().setInt("Tracing.0.LeftHanded", 1);
+    f.prefs().setInt("Tracing.0.Level." + kA, 3);
+    auto ravi = addChild(f, "Ravi", 1, "UKG");
+
+    record(f).chooseChild(asha.id);
+    ASSERT_TRUE(openA(f));
+    EXPECT_EQ(TracingCoach::Instance->level(), SupportLevel::StartDots);
+    EXPECT_LT(HandGuideHandler::Instance->handGuide->transform().localScale().x, 0);
+    ASSERT_TRUE(openOptions(f));
+    EXPECT_EQ(labelText(f, kPage + "ChildName"), "For Asha");
+    EXPECT_EQ(ticked(f, "Hand"), 1);
+
+    record(f).chooseChild(ravi.id);
+    ASSERT_TRUE(openA(f));
+    EXPECT_EQ(TracingCoach::Instance->level(), SupportLevel::Model);
+    EXPECT_GT(HandGuideHandler::Instance->handGuide->transform().localScale().x, 0);
+    EXPECT_TRUE(f.prefs().keysStartingWith("Tracing.0.").empty()) << "adopted twice or not at all";
 }
