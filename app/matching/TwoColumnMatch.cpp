@@ -6,27 +6,11 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rich_label.h"
 #include "engine/ui/selectable.h"
+#include "matching/SpokenLabels.h"
 
 #include <algorithm>
 
 using namespace slate;
-
-namespace {
-// A button's text as the record names it: markup such as <b> left out.
-std::string plainText(const std::string& text) {
-    std::string out;
-    bool inTag = false;
-    for (char c : text) {
-        if (c == '<')
-            inTag = true;
-        else if (c == '>' && inTag)
-            inTag = false;
-        else if (!inTag)
-            out += c;
-    }
-    return out;
-}
-} // namespace
 
 void TwoColumnMatch::start() {
     pairStartedAt_ = engine().clock().time();
@@ -138,12 +122,13 @@ void TwoColumnMatch::CheckMatch() {
     bool correct = IsCorrect();
     // Wrong choices count against the pair the child was trying from column A; the pair is
     // written once it is found, with them and the time since the last one was found.
-    const std::string textA = plainText(LabelText(buttonsA[a].get()));
+    const std::string textA = SpokenLabels::PlainText(LabelText(buttonsA[a].get()));
     if (!correct) ++wrongChoices_[textA];
     if (correct) {
         const double now = engine().clock().time();
         record::write(engine(), record::pairMatched(engine().activeSceneName(),
-                                                    textA + " / " + plainText(LabelText(buttonsB[b].get())),
+                                                    textA + " / " +
+                                                        SpokenLabels::PlainText(LabelText(buttonsB[b].get())),
                                                     wrongChoices_[textA], now - pairStartedAt_));
         wrongChoices_.erase(textA);
         pairStartedAt_ = now;

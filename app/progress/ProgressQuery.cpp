@@ -9,20 +9,9 @@ namespace progress {
 using slate::storage::Value;
 
 namespace {
-std::int64_t integer(const Value& v) {
-    if (auto i = std::get_if<std::int64_t>(&v)) return *i;
-    if (auto d = std::get_if<double>(&v)) return static_cast<std::int64_t>(*d);
-    return 0;
-}
-double real(const Value& v) {
-    if (auto d = std::get_if<double>(&v)) return *d;
-    if (auto i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
-    return 0;
-}
-std::string text(const Value& v) {
-    if (auto s = std::get_if<std::string>(&v)) return *s;
-    return {};
-}
+using slate::storage::integer;
+using slate::storage::real;
+using slate::storage::text;
 // Days as a count since 1970, for "how long ago" (local calendar days).
 int dayNumber(int yyyymmdd) {
     std::tm tm{};

@@ -52,20 +52,9 @@ std::string number(double v) {
     return std::string(buf, r.ptr);
 }
 
-std::int64_t integer(const Value& v) {
-    if (auto i = std::get_if<std::int64_t>(&v)) return *i;
-    if (auto d = std::get_if<double>(&v)) return static_cast<std::int64_t>(*d);
-    return 0;
-}
-double real(const Value& v) {
-    if (auto d = std::get_if<double>(&v)) return *d;
-    if (auto i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
-    return 0;
-}
-std::string text(const Value& v) {
-    if (auto s = std::get_if<std::string>(&v)) return *s;
-    return {};
-}
+using slate::storage::integer;
+using slate::storage::real;
+using slate::storage::text;
 std::string cell(const Value& v) {
     if (auto i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
     if (auto d = std::get_if<double>(&v)) return number(*d);

@@ -112,16 +112,8 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& expectedCol
     return t;
 }
 
-std::int64_t integer(const Value& v) {
-    if (auto i = std::get_if<std::int64_t>(&v)) return *i;
-    if (auto d = std::get_if<double>(&v)) return static_cast<std::int64_t>(*d);
-    return 0;
-}
-
-std::string text(const Value& v) {
-    if (auto s = std::get_if<std::string>(&v)) return *s;
-    return {};
-}
+using slate::storage::integer;
+using slate::storage::text;
 
 std::int64_t pragma(Database& db, const char* name) {
     auto rows = db.select(std::string("PRAGMA ") + name);

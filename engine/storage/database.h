@@ -72,6 +72,23 @@ template <class R> struct TableFor {
 // One value crossing the boundary to SQLite.
 using Value = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
 
+// A cell read as the type its reader wants: SQLite may return a number column's value as an integer or
+// a real, and NULL or a wrong type reads as zero or empty rather than throwing.
+inline std::int64_t integer(const Value& v) {
+    if (auto i = std::get_if<std::int64_t>(&v)) return *i;
+    if (auto d = std::get_if<double>(&v)) return static_cast<std::int64_t>(*d);
+    return 0;
+}
+inline double real(const Value& v) {
+    if (auto d = std::get_if<double>(&v)) return *d;
+    if (auto i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
+    return 0;
+}
+inline std::string text(const Value& v) {
+    if (auto s = std::get_if<std::string>(&v)) return *s;
+    return {};
+}
+
 namespace detail {
 enum class Kind { Integer, Real, Text };
 struct ColumnSpec {
