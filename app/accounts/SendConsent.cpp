@@ -37,7 +37,7 @@ void SendConsent::ask(const std::string& url, std::vector<Item> items, std::func
     if (auto* l = message.get()) l->setText(text);
     onSend_ = std::move(onSend);
     onDecline_ = std::move(onDecline);
-    owner_ = std::move(owner);
+    owner_ = slate::OwnerGuard(std::move(owner));
     gameObject().setActive(true);
 }
 
@@ -53,9 +53,9 @@ void SendConsent::finish(bool send) {
     // What was typed leaves the screen with the panel.
     shown_.clear();
     if (auto* l = message.get()) l->setText("");
-    const bool ownerGone = owner_.expired();
-    owner_.reset();
-    if (action && !ownerGone) action();
+    const bool ownerLives = owner_.alive();
+    owner_ = {};
+    if (action && ownerLives) action();
 }
 
 void SendConsent::Send() {

@@ -7,6 +7,7 @@
 // Authored on the panel object itself (inactive until asked); its "Send" and "Do not send"
 // buttons are bound to Send() and DontSend().
 #include "engine/core/component.h"
+#include "engine/core/owner.h"
 #include "engine/core/registry.h"
 #include "engine/ui/graphic.h"
 
@@ -46,6 +47,6 @@ class SendConsent : public slate::Component {
 
     std::function<void()> onSend_;
     std::function<void()> onDecline_;
-    std::weak_ptr<void> owner_;
+    slate::OwnerGuard owner_;
     std::string shown_;
 };

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <numbers>
 #include <string_view>
 
 namespace progress {
@@ -260,7 +261,7 @@ class Writer {
         cairo_t* cr = cr_;
         if (state == ItemState::Practising) {
             fill(cr, kInk);
-            cairo_arc(cr, cx, cy, 1.6, 0, 2 * M_PI);
+            cairo_arc(cr, cx, cy, 1.6, 0, 2 * std::numbers::pi);
             cairo_fill(cr);
         } else if (state == ItemState::CanDo) {
             cairo_set_source_rgb(cr, 1, 1, 1);
@@ -314,10 +315,10 @@ class Writer {
             fill(cr, hex(0x4A90E2));
             cairo_new_sub_path(cr);
             const double r = 10;
-            cairo_arc(cr, x + w - r, top + r, r, -M_PI / 2, 0);
-            cairo_arc(cr, x + w - r, top + h - r, r, 0, M_PI / 2);
-            cairo_arc(cr, x + r, top + h - r, r, M_PI / 2, M_PI);
-            cairo_arc(cr, x + r, top + r, r, M_PI, 1.5 * M_PI);
+            cairo_arc(cr, x + w - r, top + r, r, -std::numbers::pi / 2, 0);
+            cairo_arc(cr, x + w - r, top + h - r, r, 0, std::numbers::pi / 2);
+            cairo_arc(cr, x + r, top + h - r, r, std::numbers::pi / 2, std::numbers::pi);
+            cairo_arc(cr, x + r, top + r, r, std::numbers::pi, 1.5 * std::numbers::pi);
             cairo_close_path(cr);
             cairo_fill(cr);
             cairo_set_source_rgb(cr, 1, 1, 1);
