@@ -71,39 +71,6 @@ def child_row() -> dict:
     ])
 
 
-def confirm_panel() -> dict:
-    ed = "Editor"
-    return obj("Confirm", [sl.stretch(), comp(sl.UI["Image"], color="#000000A0", raycastTarget=True)], [
-        obj("Card", [sl.anchored(0.5, 0.5, (0, 0), (900, 620)), sl.rounded(sl.WHITE, 48, outline=sl.PALETTE[0],
-                                                                          outline_width=8)], [
-            sl.label("Text", "", size=54, rect_c=sl.stretch(left=50, right=50, top=50, bottom=220)),
-            sl.text_button("Yes", M("common.yes"), binding(ed, "ChildrenEditor", "ConfirmYes"),
-                           sl.rect((0.5, 0), (0.5, 0), (-30, 60), (340, 120), (1, 0)),
-                           color=sl.BUTTON_COLORS["orange"], width=340),
-            sl.text_button("No", M("common.no"), binding(ed, "ChildrenEditor", "ConfirmNo"),
-                           sl.rect((0.5, 0), (0.5, 0), (30, 60), (340, 120), (0, 0)),
-                           color=sl.BUTTON_COLORS["blue"], width=340),
-        ]),
-    ], active=False)
-
-
-def delete_all_panel() -> dict:
-    """Asked twice before everything on the device goes (`DeleteAllData`)."""
-    target = "DataEraser"
-    return obj("DeleteAllConfirm", [sl.stretch(), comp(sl.UI["Image"], color="#000000A0", raycastTarget=True)], [
-        obj("Card", [sl.anchored(0.5, 0.5, (0, 0), (900, 620)), sl.rounded(sl.WHITE, 48, outline="#C0392B",
-                                                                          outline_width=8)], [
-            sl.label("Text", "", size=54, rect_c=sl.stretch(left=50, right=50, top=50, bottom=220)),
-            sl.text_button("Yes", M("common.yes"), binding(target, "DeleteAllData", "ConfirmYes"),
-                           sl.rect((0.5, 0), (0.5, 0), (-30, 60), (340, 120), (1, 0)),
-                           color=sl.BUTTON_COLORS["orange"], width=340),
-            sl.text_button("No", M("common.no"), binding(target, "DeleteAllData", "ConfirmNo"),
-                           sl.rect((0.5, 0), (0.5, 0), (30, 60), (340, 120), (0, 0)),
-                           color=sl.BUTTON_COLORS["blue"], width=340),
-        ]),
-    ], active=False)
-
-
 def children(screen) -> dict:
     editor = obj("Editor", [comp("ChildrenEditor", list="Canvas/List/Viewport/Content", childRow="ChildRow",
                                  confirmPanel="Canvas/Confirm", progressScene=PROGRESS)])
@@ -129,8 +96,9 @@ def children(screen) -> dict:
                  extra_roots=[editor, eraser])
     # Over everything but the transition squares.
     kids = doc["objects"][-1]["children"]
-    kids.insert(len(kids) - 2, confirm_panel())
-    kids.insert(len(kids) - 2, delete_all_panel())
+    kids.insert(len(kids) - 2, sl.yes_no_panel("Confirm", "Editor", "ChildrenEditor"))
+    # Asked twice before everything on the device goes.
+    kids.insert(len(kids) - 2, sl.yes_no_panel("DeleteAllConfirm", "DataEraser", "DeleteAllData", outline="#C0392B"))
     doc["templates"] = {"ChildRow": child_row()}
     return {"templates": doc.pop("templates"), "objects": doc["objects"]}
 

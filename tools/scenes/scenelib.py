@@ -668,6 +668,22 @@ LANGUAGE_W = 250
 LANGUAGE_H = GROWN_UP_TARGET
 
 
+
+def yes_no_panel(name: str, target: str, component: str, outline: str = PALETTE[0]) -> dict:
+    """A grown-up's "are you sure?" card over the dimmed screen, hidden until asked: its "Text" label
+    holds the question, and Yes / No call `component`'s ConfirmYes / ConfirmNo on the object `target`."""
+    return obj(name, [stretch(), comp(UI["Image"], color="#000000A0", raycastTarget=True)], [
+        obj("Card", [anchored(0.5, 0.5, (0, 0), (900, 620)), rounded(WHITE, 48, outline=outline, outline_width=8)], [
+            label("Text", "", size=54, rect_c=stretch(left=50, right=50, top=50, bottom=220)),
+            text_button("Yes", msg("common.yes"), binding(target, component, "ConfirmYes"),
+                        rect((0.5, 0), (0.5, 0), (-30, 60), (340, 120), (1, 0)), color=BUTTON_COLORS["orange"],
+                        width=340),
+            text_button("No", msg("common.no"), binding(target, component, "ConfirmNo"),
+                        rect((0.5, 0), (0.5, 0), (30, 60), (340, 120), (0, 0)), color=BUTTON_COLORS["blue"],
+                        width=340),
+        ]),
+    ], active=False)
+
 def language_switch(rect_c=None, name="Language") -> dict:
     """The "English / हिंदी" pair of the grown-ups' screens (`LanguageChoice`): two pills side by
     side, a tick on the one in use. Each name is written in its own script in every language."""

@@ -27,21 +27,6 @@ def choices(name: str, method: str, captions: list, color: str) -> dict:
     return obj(name, [], pills)
 
 
-def confirm_panel() -> dict:
-    return obj("Confirm", [sl.stretch(), comp(sl.UI["Image"], color="#000000A0", raycastTarget=True)], [
-        obj("Card", [sl.anchored(0.5, 0.5, (0, 0), (900, 620)), sl.rounded(sl.WHITE, 48, outline=sl.PALETTE[0],
-                                                                          outline_width=8)], [
-            sl.label("Text", "", size=54, rect_c=sl.stretch(left=50, right=50, top=50, bottom=220)),
-            sl.text_button("Yes", M("common.yes"), binding(TARGET, "TracingOptions", "ConfirmYes"),
-                           sl.rect((0.5, 0), (0.5, 0), (-30, 60), (340, 120), (1, 0)),
-                           color=sl.BUTTON_COLORS["orange"], width=340),
-            sl.text_button("No", M("common.no"), binding(TARGET, "TracingOptions", "ConfirmNo"),
-                           sl.rect((0.5, 0), (0.5, 0), (30, 60), (340, 120), (0, 0)),
-                           color=sl.BUTTON_COLORS["blue"], width=340),
-        ]),
-    ], active=False)
-
-
 def options(screen, back_to: str) -> dict:
     view = "Canvas/Page/Viewport/Content"
     y = [0]
@@ -89,5 +74,5 @@ def options(screen, back_to: str) -> dict:
     doc = screen(SCENE, M("tracing_options.title"), [page], bg="sky", fallback=back_to, extra_roots=[holder])
     # Over everything but the transition squares.
     kids = doc["objects"][-1]["children"]
-    kids.insert(len(kids) - 2, confirm_panel())
+    kids.insert(len(kids) - 2, sl.yes_no_panel("Confirm", TARGET, "TracingOptions"))
     return doc
