@@ -59,9 +59,14 @@ void PhoneAuth::sendSMS() {
     if (!auth) return;
     // Sent as typed: the service, not this screen, decides what a valid number is.
     PhoneAuthOptions options;
-    options.phoneNumber = "+91" + (phoneInp ? phoneInp->text() : std::string());
-    slate::log::addPersonal(options.phoneNumber);
-    slate::log::addPersonal(options.phoneNumber.substr(3));
+    const std::string typed = phoneInp ? phoneInp->text() : std::string();
+    options.phoneNumber = "+91" + typed;
+    // Only what the parent typed is personal: with an empty field the bare country code would be
+    // marked, and every later line with "+91" in it shredded.
+    if (!typed.empty()) {
+        slate::log::addPersonal(options.phoneNumber);
+        slate::log::addPersonal(typed);
+    }
     options.timeoutInMilliseconds = phoneAuthTimeoutMs;
     options.forceResendingToken.reset();
 
