@@ -257,7 +257,7 @@ def canvas():
     retry = ui_button("RetryButton", "pictures/icon_retry.png", "\u21bb", nav, "TouchMovementHandler",
                       "OnRetryButtonClick", corner, "#FF7A59")
     # Beside the home button, clear of the card on either screen shape: says again what to do.
-    listen = sl.listen_button(sl.anchored(0, 1, pos=(margin + size + 30, -margin), size=(size, size)))
+    listen = sl.listen_button(sl.anchored(0, 1, pos=(margin + size + 60, -margin), size=(size, size)))
     playing = sl.obj("WhilePlaying", [sl.stretch()], [restart])
     ended = sl.obj("WhenEnded", [sl.stretch()], [retry], active=False)
     return sl.obj("Canvas", [
