@@ -11,6 +11,7 @@
 
 #include "engine/ui/rect_transform.h"
 #include "support/shipped_content.h"
+#include "support/stroke_script.h"
 
 #include <cstdio>
 #include <fstream>
@@ -61,17 +62,7 @@ std::string traceScript(const nlohmann::json& strokes, bool wrongStart) {
                       end[1].get<double>(), end[0].get<double>(), end[1].get<double>());
         s << buf;
     }
-    for (const auto& stroke : strokes) {
-        for (std::size_t i = 0; i < stroke.size(); ++i) {
-            std::snprintf(buf, sizeof buf, "%s w %.4f %.4f\n", i == 0 ? "down" : "move",
-                          stroke[i][0].get<double>(), stroke[i][1].get<double>());
-            s << buf;
-        }
-        const auto& last = stroke.back();
-        std::snprintf(buf, sizeof buf, "up w %.4f %.4f\nwait 2\n", last[0].get<double>(),
-                      last[1].get<double>());
-        s << buf;
-    }
+    s << slate::testing::strokeSteps(strokes);
     s << "wait 30\n";
     return s.str();
 }

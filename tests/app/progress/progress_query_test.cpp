@@ -2,6 +2,7 @@
 // minutes per day, and that one child's page never shows another's play.
 #include "progress/ProgressQuery.h"
 #include "progress_support.h"
+#include "support/local_time.h"
 
 #include <ctime>
 
@@ -10,15 +11,8 @@ using namespace slate::record;
 using progress::ItemState;
 
 namespace {
-std::int64_t localMs(int y, int mo, int d, int h = 10) {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_isdst = -1;
-    return static_cast<std::int64_t>(std::mktime(&tm)) * 1000;
-}
+
+using slate::testing::localMs;
 const progress::ItemProgress& item(const progress::ProgressData& d, const std::string& name) {
     for (const auto& i : d.items)
         if (i.item == name) return i;

@@ -1,6 +1,7 @@
 // Letters written from memory judged by shape against the shipped strokes, and the measures of
 // a traced stroke.
 #include "tracing/StrokeShape.h"
+#include "tracing_rig.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -15,24 +16,6 @@ using Strokes = std::vector<StrokePoints>;
 using Reason = ShapeVerdict::Reason;
 
 namespace {
-
-Strokes shipped(const std::string& group, const std::string& name) {
-    std::ifstream in(std::string(SLATE_CONTENT_DIR) + "/tracing/strokes.json");
-    auto j = nlohmann::json::parse(in);
-    for (auto& it : j["items"][group])
-        if (it["name"] == name) {
-            Strokes out;
-            for (auto& s : it["strokes"]) {
-                StrokePoints st;
-                for (auto& p : s)
-                    st.push_back({p[0].get<float>(), p[1].get<float>()});
-                out.push_back(st);
-            }
-            return out;
-        }
-    ADD_FAILURE() << group << " " << name << " is not shipped";
-    return {};
-}
 
 Strokes transformed(Strokes s, float scale, Vec2 shift = {0, 0}, bool mirror = false) {
     for (auto& st : s)
@@ -66,7 +49,7 @@ Strokes scribble() {
 }
 
 TEST(ShapeJudge, ShapesOfBAgainstTheShippedB) {
-    Strokes b = shipped("capital", "B");
+    Strokes b = tracingtest::shippedStrokes("capital", "B");
     ASSERT_EQ(b.size(), 2u); // stem, then both bumps
     struct Case {
         const char* name;
@@ -84,8 +67,8 @@ TEST(ShapeJudge, ShapesOfBAgainstTheShippedB) {
         {"too small", transformed(b, 0.5f), Reason::TooSmall},
         {"too big", transformed(b, 1.7f), Reason::TooBig},
         {"stem only", {b[0]}, Reason::PartMissing},
-        {"an 8 (close to B everywhere, but round where B has corners)", shipped("numbers", "8"),
-         Reason::EndsAndCorners},
+        {"an 8 (close to B everywhere, but round where B has corners)",
+         tracingtest::shippedStrokes("numbers", "8"), Reason::EndsAndCorners},
         {"scribble", scribble(), Reason::StrayInk},
         {"nothing", {}, Reason::NoInk},
     };
@@ -98,7 +81,7 @@ TEST(ShapeJudge, ShapesOfBAgainstTheShippedB) {
 }
 
 TEST(ShapeJudge, BInThreeStrokesIsMatchedStrokeByStrokeWithDirections) {
-    Strokes b = shipped("capital", "B");
+    Strokes b = tracingtest::shippedStrokes("capital", "B");
     // The bumps apart (split where the second stroke comes back to the stem), then the stem upwards.
     const StrokePoints& bumps = b[1];
     size_t middle = 1;
@@ -125,7 +108,7 @@ TEST(ShapeJudge, EveryShippedLetterAndDigitWrittenBackwardsAndShakilyIsAccepted)
         for (auto& it : j["items"][group]) {
             std::string name = it["name"];
             if (name.size() > 1) continue; // 10-100 are single digits side by side
-            Strokes item = shipped(group, name), backwards;
+            Strokes item = tracingtest::shippedStrokes(group, name), backwards;
             for (auto s = item.rbegin(); s != item.rend(); ++s)
                 backwards.push_back(reversed(*s));
             ShapeVerdict v = judgeShape(item, wobbled(backwards, 0.25f));
@@ -134,7 +117,7 @@ TEST(ShapeJudge, EveryShippedLetterAndDigitWrittenBackwardsAndShakilyIsAccepted)
 }
 
 TEST(ShapeJudge, TheToleranceDecidesHowWobblyAHandMayBe) {
-    Strokes seven = shipped("numbers", "7");
+    Strokes seven = tracingtest::shippedStrokes("numbers", "7");
     Strokes shaky = wobbled(seven, 0.45f);
     ShapeJudgeSettings strict, gentle;
     strict.tolerance = 0.3f;
@@ -144,14 +127,14 @@ TEST(ShapeJudge, TheToleranceDecidesHowWobblyAHandMayBe) {
 }
 
 TEST(ShapeJudge, ADotIsAPartThatMustBeThere) {
-    Strokes i = shipped("small", "i");
+    Strokes i = tracingtest::shippedStrokes("small", "i");
     ASSERT_EQ(i.size(), 2u);
     EXPECT_TRUE(judgeShape(i, {i[0], {i[1][0]}}).accepted()); // a tap is enough for the dot
     EXPECT_FALSE(judgeShape(i, {i[0]}).accepted());
 }
 
 TEST(ShapeJudge, BrokenPointsAreDroppedNotJudged) {
-    Strokes seven = shipped("numbers", "7");
+    Strokes seven = tracingtest::shippedStrokes("numbers", "7");
     Strokes written = seven;
     written[0].insert(written[0].begin() + 3, Vec2{NAN, INFINITY});
     EXPECT_TRUE(judgeShape(seven, written).accepted());

@@ -4,6 +4,7 @@
 #include "support/scene_fixture.h"
 
 #include "engine/audio/audio.h"
+#include "support/stroke_script.h"
 #include "tracing/Game_Manager.h"
 #include "tracing/TouchMovementHandler.h"
 #include "tracing_menu/MenuNavigationState.h"
@@ -28,21 +29,7 @@ nlohmann::json strokeData() {
 
 // One mouse step per stroke point: down on point 0, a move onto each following point, up.
 std::string scriptFor(const nlohmann::json& strokes) {
-    std::ostringstream s;
-    char buf[96];
-    for (const auto& stroke : strokes) {
-        for (size_t i = 0; i < stroke.size(); ++i) {
-            std::snprintf(buf, sizeof buf, "%s w %.4f %.4f\n", i == 0 ? "down" : "move",
-                          stroke[i][0].get<double>(), stroke[i][1].get<double>());
-            s << buf;
-        }
-        const auto& last = stroke.back();
-        std::snprintf(buf, sizeof buf, "up w %.4f %.4f\nwait 2\n", last[0].get<double>(),
-                      last[1].get<double>());
-        s << buf;
-    }
-    s << "wait 5\n";
-    return s.str();
+    return slate::testing::strokeSteps(strokes) + "wait 5\n";
 }
 
 struct Group {

@@ -3,6 +3,7 @@
 // aside while the app goes on, and a child's removal takes only that child's record.
 #include "engine/record/learning_record.h"
 #include "engine/storage/storage_service.h"
+#include "support/local_time.h"
 #include "support/scene_fixture.h"
 
 #include <gtest/gtest.h>
@@ -22,16 +23,7 @@ using namespace slate::record;
 
 namespace {
 
-std::int64_t localMs(int y, int mo, int d, int h = 10, int mi = 0) {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_isdst = -1;
-    return static_cast<std::int64_t>(std::mktime(&tm)) * 1000;
-}
+using slate::testing::localMs;
 
 std::string bytesOf(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

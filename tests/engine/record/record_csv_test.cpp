@@ -3,6 +3,7 @@
 // import adds nothing, a child of the same name and picture is merged, and a file that is not an
 // export's is refused with its file and line while the device keeps exactly what it had.
 #include "engine/record/record_csv.h"
+#include "support/local_time.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,7 @@ using slate::storage::Value;
 
 namespace {
 
-std::int64_t localMs(int y, int mo, int d, int h = 10) {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_isdst = -1;
-    return static_cast<std::int64_t>(std::mktime(&tm)) * 1000;
-}
+using slate::testing::localMs;
 
 struct Folder {
     fs::path dir;
