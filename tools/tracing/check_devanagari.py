@@ -15,7 +15,6 @@ its ink box centred on the origin), and then:
   numbered dots do not sit on each other.
 """
 
-import json
 import math
 import os
 import sys
@@ -23,6 +22,7 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_strokes  # noqa: E402
 import devanagari  # noqa: E402
 
 OUTSIDE = 0.1
@@ -120,11 +120,8 @@ def main(argv):
     here = os.path.dirname(os.path.abspath(__file__))
     path = argv[0] if argv else os.path.normpath(os.path.join(here, "..", "..", "content", "tracing",
                                                               "strokes.json"))
-    try:
-        with open(path, encoding="utf-8") as f:
-            doc = json.load(f)
-    except (OSError, ValueError) as e:
-        print(f"{path}: cannot read stroke data: {e}")
+    doc = check_strokes.read_json(path, "stroke data")
+    if doc is None:
         return 1
     errors = check_document(doc)
     for e in errors:

@@ -179,6 +179,16 @@ def check_pictures(pictures, strokes_doc, content_dir):
     return errors
 
 
+def read_json(path, what):
+    """The JSON document at `path`, or None after a line that says why `what` cannot be read."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            return json.load(f)
+    except (OSError, ValueError) as e:
+        print(f"{path}: cannot read {what}: {e}")
+        return None
+
+
 def main(argv):
     here = os.path.dirname(os.path.abspath(__file__))
     content = os.path.normpath(os.path.join(here, "..", "..", "content"))
@@ -189,19 +199,13 @@ def main(argv):
         pictures_path = args[i + 1] if i + 1 < len(args) else os.path.join(content, "tracing", "pictures.json")
         del args[i:i + 2]
     path = args[0] if args else os.path.join(content, "tracing", "strokes.json")
-    try:
-        with open(path, encoding="utf-8") as f:
-            doc = json.load(f)
-    except (OSError, ValueError) as e:
-        print(f"{path}: cannot read stroke data: {e}")
+    doc = read_json(path, "stroke data")
+    if doc is None:
         return 1
     errors = check_document(doc)
     if pictures_path and not errors:
-        try:
-            with open(pictures_path, encoding="utf-8") as f:
-                pictures = json.load(f)
-        except (OSError, ValueError) as e:
-            print(f"{pictures_path}: cannot read picture manifest: {e}")
+        pictures = read_json(pictures_path, "picture manifest")
+        if pictures is None:
             return 1
         errors += check_pictures(pictures, doc, os.path.dirname(os.path.dirname(os.path.abspath(pictures_path))))
     for e in errors:
