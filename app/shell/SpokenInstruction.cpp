@@ -41,9 +41,14 @@ Routine SpokenInstruction::SayAtOpen() {
     Speak();
 }
 
-const AudioClip& SpokenInstruction::clip() {
-    const std::string& shown = language == "app" ? messages(engine()).language() : language;
+const AudioClip& clipInLanguage(Engine& engine, const std::string& language, const AudioClip& english,
+                                const AudioClip& hindi) {
+    const std::string& shown = language == "app" ? messages(engine).language() : language;
     return shown == "hi" && hindi ? hindi : english;
+}
+
+const AudioClip& SpokenInstruction::clip() {
+    return clipInLanguage(engine(), language, english, hindi);
 }
 
 void SpokenInstruction::Speak() {

@@ -10,6 +10,11 @@
 
 #include <string>
 
+// Of a voice shipped in English and Hindi, the clip for `language` ("en", "hi", or "app": the language
+// the grown-ups chose, looked up now); English where no Hindi clip is given.
+const slate::AudioClip& clipInLanguage(slate::Engine& engine, const std::string& language,
+                                       const slate::AudioClip& english, const slate::AudioClip& hindi);
+
 class SpokenInstruction : public slate::Component {
   public:
     // Settings

@@ -3,7 +3,6 @@
 #include "shell/SpokenInstruction.h"
 
 #include "engine/core/log.h"
-#include "engine/core/messages.h"
 
 using namespace slate;
 
@@ -35,8 +34,7 @@ Routine SpokenLine::SayWhenShown() {
 }
 
 const AudioClip& SpokenLine::clip() {
-    const std::string& shown = language == "app" ? messages(engine()).language() : language;
-    return shown == "hi" && hindi ? hindi : english;
+    return clipInLanguage(engine(), language, english, hindi);
 }
 
 void SpokenLine::Speak() {
