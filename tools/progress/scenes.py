@@ -130,8 +130,9 @@ def progress(screen) -> dict:
     def chart(name, height, columns=10):
         return block(name, height, [comp("Chart", columns=columns, fontSize=30)])
 
-    pills = [sl.text_button(f"Item{i}", "", None, sl.rect((i / 5, 0), ((i + 1) / 5, 1), (0, 0), (-20, 0)),
-                            color=sl.BUTTON_COLORS["blue"], size=56, width=180) for i in range(5)]
+    # 2 mm between the pills: each is a grown-up's target of its own.
+    pills = [sl.text_button(f"Item{i}", "", None, sl.rect((i / 5, 0), ((i + 1) / 5, 1), (0, 0), (-sl.TARGET_GAP, 0)),
+                            color=sl.BUTTON_COLORS["blue"], size=56, width=160) for i in range(5)]
     parts = [
         block("ChildName", 90, [comp(sl.UI["Label"], text="", fontSize=60, color=sl.INK, wrap=False)]),
         heading("GridHeading", M("progress.items")),
@@ -140,7 +141,7 @@ def progress(screen) -> dict:
         chart("Grid", 1600, columns=0),  # more columns on a wide screen
         text_block("History", 160),
         heading("PractiseHeading", M("progress.practise_next")),
-        block("Practise", 150, children=pills),
+        block("Practise", sl.GROWN_UP_TARGET + 8, children=pills),
         heading("MinutesHeading", M("progress.minutes")),
         chart("Minutes", 420),
         heading("LearntHeading", M("progress.learnt")),
@@ -156,10 +157,11 @@ def progress(screen) -> dict:
             width=620))]),
         gap(sl.TARGET_GAP - 30),  # 2 mm to the report button below
         # What a grown-up takes off the device: each behind the adult gate.
-        block("Report", 130, children=[sl.grown_ups(sl.text_button(
+        block("Report", sl.GROWN_UP_TARGET + 8, children=[sl.grown_ups(sl.text_button(
             "SaveReport", M("progress.save_report"), binding("Viewer", "ProgressView", "SaveReport"),
             sl.rect((0, 0), (0, 1), (0, 0), (620, 0), (0, 0.5)), color=sl.BUTTON_COLORS["green"], size=52, width=620))]),
-        block("Records", 130, children=[
+        gap(sl.TARGET_GAP - 30),
+        block("Records", sl.GROWN_UP_TARGET + 8, children=[
             sl.grown_ups(sl.text_button(
                 "ExportRecords", M("progress.export"), binding("Viewer", "ProgressView", "ExportRecords"),
                 sl.rect((0, 0), (0.5, 1), (0, 0), (-20, 0), (0, 0.5)), color=sl.BUTTON_COLORS["teal"], size=48,
