@@ -41,9 +41,22 @@ WRONG = "audio/sfx/wrong.ogg"
 FINISHED = "audio/sfx/level_won.ogg"
 PRAISE = "audio/voice/praise/well_done.ogg"
 
-TABS_H = 130
+# Every control here is a child's target: at least sl.CHILD_TARGET across and sl.TARGET_GAP
+# apart. Six pairs, two tabs and a start-again button do not fit a phone's height under a title,
+# so the tabs take the title's place between the round corner buttons (their touch squares reach
+# CORNER_BOTTOM from the top); the board starts 2 mm below.
+CORNER_SIDE = 200                    # right edge of the back button's touch square
+CORNER_BOTTOM = 206                  # lower edge of the corner buttons' touch squares
+TABS_TOP = CORNER_BOTTOM - sl.CHILD_TARGET
+BAR_SIDE = CORNER_SIDE + sl.TARGET_GAP
+TABS_H = sl.CHILD_TARGET
+PANEL_TOP = CORNER_BOTTOM + sl.TARGET_GAP
+PANEL_SIDE = 40
+PANEL_BOTTOM = 20
 SCORE_H = 96
-RESET_H = 130
+SCORE_W = 330
+RESET_H = sl.CHILD_TARGET
+RESET_W = 380
 
 # ------------------------------------------------------------------------------------ the pairs
 
@@ -92,11 +105,11 @@ def match_button(name, rich, font, size, accent):
     ], [label])
 
 
-LAND_GAP = 140  # between the two columns on a landscape screen
+LAND_GAP = 100  # between the two columns on a landscape screen
 
 
 def column(name, buttons, rect_c):
-    return obj(name, [rect_c, comp("AdaptiveGrid", spacing=24, cellAspect=2.0, maxCell=440)], buttons)
+    return obj(name, [rect_c, comp("AdaptiveGrid", spacing=sl.TARGET_GAP, cellAspect=1.9, maxCell=440)], buttons)
 
 
 def landscape(rect_c):
@@ -106,18 +119,22 @@ def landscape(rect_c):
 
 
 def board_panel(name, game, n, rich, font_a, font_b, size_a, size_b, accent, active, b_rows=None):
-    """A panel with the score at its top, the two columns and a start-again button. On a landscape
-    screen the score and the button move up beside the tabs, so the columns get the whole height."""
+    """A panel with the two columns, the start-again button and the score. Upright, the button
+    and the score share a row under the columns; on a landscape screen they move up into the top
+    bar beside the tabs, so the columns get the whole height."""
     a = [match_button("A%d" % i, rich, font_a, size_a, accent) for i in range(n)]
     b_buttons = [match_button("B%d" % i, rich, font_b, size_b, accent) for i in range(n)]
     if b_rows:
         b_buttons = [b_buttons[b_rows.index(row)] for row in range(n)]
-    beside_tabs = TABS_H + 24 - (TABS_H - SCORE_H) / 2
+    # Landscape places are measured from the panel's top corners up into the top bar.
+    up = PANEL_TOP - TABS_TOP
+    beside = BAR_SIDE - PANEL_SIDE
     # Three digits shrink the words to keep them clear of the star.
     score_text = sl.label("Text", "Score: 0", size=50, color=sl.INK, wrap=False, rect_c=sl.stretch(left=90, right=16))
     score_text["components"][1].update(bestFit=True, minFontSize=30)
-    score = obj("ScorePill", [sl.rect((1, 1), (1, 1), (-10, 0), (330, SCORE_H), (1, 1)),
-                              landscape(sl.rect((1, 1), (1, 1), (-10, beside_tabs), (330, SCORE_H), (1, 1))),
+    score = obj("ScorePill", [sl.rect((1, 0), (1, 0), (0, (RESET_H - SCORE_H) / 2), (SCORE_W, SCORE_H), (1, 0)),
+                              landscape(sl.rect((1, 1), (1, 1), (-beside, up - (TABS_H - SCORE_H) / 2),
+                                                (SCORE_W, SCORE_H), (1, 1))),
                               sl.rounded("#FFFFFFE8", SCORE_H / 2, outline=P[3], outline_width=6),
                               sl.shadow((0, -6), "#00000025")], [
         obj("Star", [sl.rect((0, 0.5), (0, 0.5), (16, 0), (70, 70), (0, 0.5)), sl.image("pictures/icon_star_gold.png")]),
@@ -125,28 +142,29 @@ def board_panel(name, game, n, rich, font_a, font_b, size_a, size_b, accent, act
     ])
     # On a landscape screen each column lays out in two, so the columns stand well apart there:
     # with a gap like the one between their own buttons, a number sat next to its own dots.
-    col_a, col_b = column("ColumnA", a, sl.rect((0, 0), (0.5, 1), (-12, 0), (-24, 0))), \
-        column("ColumnB", b_buttons, sl.rect((0.5, 0), (1, 1), (12, 0), (-24, 0)))
+    col_a, col_b = column("ColumnA", a, sl.rect((0, 0), (0.5, 1), (-sl.TARGET_GAP / 2, 0), (-sl.TARGET_GAP, 0))), \
+        column("ColumnB", b_buttons, sl.rect((0.5, 0), (1, 1), (sl.TARGET_GAP / 2, 0), (-sl.TARGET_GAP, 0)))
     col_a["components"].insert(1, landscape(sl.rect((0, 0), (0.5, 1), (-LAND_GAP / 2, 0), (-LAND_GAP, 0))))
     col_b["components"].insert(1, landscape(sl.rect((0.5, 0), (1, 1), (LAND_GAP / 2, 0), (-LAND_GAP, 0))))
-    board = obj("Board", [sl.stretch(top=SCORE_H + 20, bottom=RESET_H + 24), landscape(sl.stretch(top=0, bottom=0))],
+    board = obj("Board", [sl.stretch(top=0, bottom=RESET_H + sl.TARGET_GAP), landscape(sl.stretch(top=0, bottom=0))],
                 [col_a, col_b])
     reset = sl.text_button("ResetButton", "Start again", None,
-                           sl.rect((0.5, 0), (0.5, 0), (0, 4), (400, RESET_H), (0.5, 0)), color=B["purple"],
-                           icon="pictures/icon_retry.png", size=52, width=400)
-    reset["components"].insert(1, landscape(sl.rect((0, 1), (0, 1), (10, TABS_H + 24), (400, TABS_H), (0, 1))))
-    return obj(name, [sl.stretch(left=40, right=40, top=sl.CONTENT_TOP + TABS_H + 24, bottom=36)],
+                           sl.rect((0, 0), (0, 0), (0, 0), (RESET_W, RESET_H), (0, 0)), color=B["purple"],
+                           icon="pictures/icon_retry.png", size=52, width=RESET_W)
+    reset["components"].insert(1, landscape(sl.rect((0, 1), (0, 1), (beside, up), (RESET_W, RESET_H), (0, 1))))
+    return obj(name, [sl.stretch(left=PANEL_SIDE, right=PANEL_SIDE, top=PANEL_TOP, bottom=PANEL_BOTTOM)],
                [score, board, reset], active=active)
 
 
 def finished_panel(name, message, font=None):
-    again = sl.text_button("PlayAgainButton", "Play again", None, sl.rect((0.5, 0), (0.5, 0), (0, 50), (480, 140), (0.5, 0)),
+    again = sl.text_button("PlayAgainButton", "Play again", None,
+                           sl.rect((0.5, 0), (0.5, 0), (0, 50), (480, sl.CHILD_TARGET), (0.5, 0)),
                            color=B["green"], icon="pictures/icon_retry.png", size=58, width=480)
     card = obj("Card", [sl.rect(size=(860, 700)), sl.rounded(sl.WHITE, 64, outline=P[3], outline_width=12, raycast=True),
                         sl.shadow((0, -14), "#00000040")], [
         obj("Star", [sl.rect((0.5, 1), (0.5, 1), (0, -36), (230, 230), (0.5, 1)), sl.image("pictures/icon_star_gold.png")]),
         sl.label("Message", message, size=92, color=sl.INK, font=font, wrap=False,
-                 rect_c=sl.rect((0.05, 0.34), (0.95, 0.62), (0, 0), (0, 0))),
+                 rect_c=sl.rect((0.05, 0.38), (0.95, 0.62), (0, 0), (0, 0))),
         again,
     ])
     return obj(name, [sl.stretch(), comp(sl.UI["Image"], color="#3A2E5C88", raycastTarget=True)], [card], active=False)
@@ -175,22 +193,26 @@ def game_object(name, kind, items, panel, a_count, extra=None, feedback_panel=No
 
 
 def tabs(buttons):
-    # Landscape: narrow enough to leave room at its sides for the score and start-again button of
-    # the panels, down to a 4:3 tablet.
-    return obj("Tabs", [sl.rect((0, 1), (1, 1), (0, -sl.CONTENT_TOP), (-80, TABS_H), (0.5, 1)),
-                        landscape(sl.rect((0.5, 1), (0.5, 1), (0, -sl.CONTENT_TOP), (760, TABS_H), (0.5, 1))),
-                        comp("AdaptiveGrid", spacing=30, cellAspect=3.3, maxCell=430)], buttons)
+    # In the top bar between the round corner buttons; on a landscape screen also between the
+    # panels' start-again button and score, which move up there.
+    beside = BAR_SIDE + RESET_W + sl.TARGET_GAP
+    return obj("Tabs", [sl.rect((0, 1), (1, 1), (0, -TABS_TOP), (-2 * BAR_SIDE, TABS_H), (0.5, 1)),
+                        landscape(sl.rect((0, 1), (1, 1), (0, -TABS_TOP), (-2 * beside, TABS_H), (0.5, 1))),
+                        comp("AdaptiveGrid", spacing=sl.TARGET_GAP, cellAspect=1.25, maxCell=300)], buttons)
+
+
+TAB_W = 237
 
 
 def tab(name, caption, on_click, color, font=None):
-    return sl.text_button(name, caption, on_click, sl.stretch(), color=color, size=56, font=font, width=420)
+    return sl.text_button(name, caption, on_click, sl.stretch(), color=color, size=56, font=font, width=TAB_W)
 
 
-def screen(name, title, content, roots, bg="quiz"):
-    kids = [sl.background(bg), sl.title(title)]
+def screen(name, content, roots, bg="quiz"):
+    # No title: the tabs, which name the two games, stand in its place.
+    kids = [sl.background(bg)]
     kids.extend(content)
     kids.append(sl.back_button())
-    # Top right: the panels' score and start-again button move about with the screen's shape.
     kids.append(sl.listen_button(sl.corner_rect()))
     kids.extend(sl.transition_squares())
     return sl.scene([sl.camera(), sl.bg_music(), sl.navigation("ClassSelection"), *roots, sl.instruction("pairs"),
@@ -216,7 +238,7 @@ def nursery():
         finished_panel("LettersDone", "Well done!"),
         finished_panel("HindiDone", "बहुत बढ़िया!", font=sl.FONT_DEVANAGARI),
     ]
-    return screen("NurseryDilemma", "Find the pairs", content, [letters, hindi])
+    return screen("NurseryDilemma", content, [letters, hindi])
 
 
 def lkg():
@@ -240,7 +262,7 @@ def lkg():
         finished_panel("NumbersDone", "Well done!"),
         finished_panel("AnimalsDone", "Well done!"),
     ]
-    return screen("LKGRealDilemma", "Find the pairs", content, [numbers, animals])
+    return screen("LKGRealDilemma", content, [numbers, animals])
 
 
 # ------------------------------------------------------------------------------------ drag lines
