@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-sil-andika fonts-noto-core fonts-lohit-deva fonts-noto-color-emoji
   xvfb xauth nodejs npm curl
-  python3 python3-pil python3-cairo hershey-fonts-data
+  python3 python3-pil python3-cairo python3-fonttools hershey-fonts-data
   clang libclang-rt-14-dev clang-format
   libopencv-dev libopencv-contrib-dev libtinygltf-dev python3-opencv python3-numpy
   libcairo2-dev libharfbuzz-dev libfreetype-dev poppler-utils

@@ -21,6 +21,8 @@ from pathlib import Path
 
 from PIL import Image
 
+import fonts  # tools/web/fonts.py
+
 try:
     import brotli  # python3-brotli (tools/web/install.sh)
 except ImportError:  # the page still works; servers then send gzip or the plain bytes
@@ -140,8 +142,10 @@ def folders_named_all(folder, folders):
 
 def write_packages(content, page):
     """content-NAME.data (the files one after another) and packages.js, the index the page's
-    loader reads: where each file lies in its package and which packages each scene needs."""
+    loader reads: where each file lies in its package and which packages each scene needs.
+    Fonts go in cut to the letters written (fonts.py); every other file as it is."""
     packages, scenes, order = split_content(content)
+    letters = fonts.wanted(content)
     index = {}
     for name, files in packages.items():
         data = page / f"content-{name}.data"
@@ -149,6 +153,8 @@ def write_packages(content, page):
         with data.open("wb") as out:
             for f in files:
                 raw = f.read_bytes()
+                if f.suffix == ".ttf":  # under the name the code asks for, cut to what is written
+                    raw = fonts.subset_bytes(raw, letters)
                 out.write(raw)
                 entries.append(["/content/" + f.relative_to(content).as_posix(), at, at + len(raw)])
                 at += len(raw)
