@@ -66,7 +66,9 @@ def board():
     pictures = ["puzzle/%s.png" % name for name, _, _, _ in PICTURES]
     pieces = obj("Pieces", [
         sl.rect(size=(3 * CELL, 2 * CELL)),
-        comp("PieceGrid", columns=3, cellSize=CELL, maxScale=1.6),
+        # Pieces 2 mm apart while they are turned, so a finger turns the one it is on; they close
+        # up into the whole picture on a win.
+        comp("PieceGrid", columns=3, cellSize=CELL, maxScale=1.6, gap=sl.TARGET_GAP, closeTime=0.3),
         comp("ImageSlicer", panel=BOARD, nextLevelButton="Canvas/BottomBar/NextLevelButton",
              hintButton="Canvas/BottomBar/HintButton", hintWindow="Canvas/HintWindow",
              hintImage="Canvas/HintWindow/Card/Area/Picture", levelImages=pictures),
@@ -118,10 +120,16 @@ def bottom_bar():
 
 def listen_button():
     """Beside the hint button; on a landscape screen above it, clear of the board. The win banner
-    covers it until the next level starts."""
-    listen = sl.listen_button(sl.rect((0, 0), (0, 0), (270, 20 + BAR_H / 2), (sl.TITLE_H, sl.TITLE_H), (0, 0.5)))
-    listen["components"].insert(1, landscape(sl.rect((0, 0), (0, 0), (70, BAR_H + 30), (sl.TITLE_H, sl.TITLE_H),
-                                                     (0, 0))))
+    covers it until the next level starts. Its touch square (sl.CHILD_TARGET) stands 2 mm clear of
+    the hint button's either way."""
+    hint_right = 20 + 30 + sl.CHILD_TARGET    # bottom bar's margin, the button's, its width
+    grow = (sl.CHILD_TARGET - sl.TITLE_H) / 2  # the touch square reaches this far round the disc
+    listen = sl.listen_button(sl.rect((0, 0), (0, 0), (hint_right + sl.TARGET_GAP + grow, 20 + BAR_H / 2),
+                                      (sl.TITLE_H, sl.TITLE_H), (0, 0.5)))
+    hint_top = 20 + BAR_H / 2 + sl.CHILD_TARGET / 2
+    upright, _ = sl.touch_area(sl.rect((0, 0), (0, 0), (70, hint_top + sl.TARGET_GAP + grow), (sl.TITLE_H, sl.TITLE_H),
+                                       (0, 0)), sl.CHILD_TARGET)
+    listen["components"].insert(1, landscape(upright))
     return listen
 
 

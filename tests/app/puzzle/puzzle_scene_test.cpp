@@ -128,6 +128,13 @@ TEST_P(PuzzleScene, TappingEveryPieceUprightWinsAndTheArrowOpensLevelTwo) {
     EXPECT_TRUE(frame->activeSelf());
     f.seconds(0.5);
     shot("won");
+    // Turned, the pieces stood a finger's margin apart; won, they close up into the whole picture.
+    auto gapAfter = [&](int left) {
+        return gc->Piece(left + 1)->worldRect().x -
+               (gc->Piece(left)->worldRect().x + gc->Piece(left)->worldRect().w);
+    };
+    EXPECT_NEAR(gapAfter(0), 0, 1);
+    EXPECT_NEAR(gapAfter(4), 0, 1);
     EXPECT_EQ(Audio::of(f.engine()).requestCount("audio/sfx/level_won.ogg"), 1);
     f.seconds(0.8);
     EXPECT_EQ(Audio::of(f.engine()).requestCount("audio/voice/puzzle/" + name->text + ".ogg"), 1);
@@ -159,6 +166,7 @@ TEST_P(PuzzleScene, TappingEveryPieceUprightWinsAndTheArrowOpensLevelTwo) {
     EXPECT_FALSE(frame->activeSelf());
     EXPECT_EQ(name->text, "");
     EXPECT_EQ(score->text, " 1");
+    EXPECT_GE(gapAfter(0), 32) << "a new level's pieces stand 2 mm apart at once";
     for (int i = 0; i < 6; ++i) {
         ASSERT_NE(gc->Piece(i), nullptr);
         EXPECT_NE(tapsToUpright(gc->Piece(i)->transform().localRotation()), 0);
