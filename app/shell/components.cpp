@@ -11,6 +11,7 @@
 #include "shell/LanguageChoice.h"
 #include "shell/LinkOpener.h"
 #include "shell/NeedsSetting.h"
+#include "shell/OfflineUse.h"
 #include "shell/OldUser.h"
 #include "shell/PanelEventHandler.h"
 #include "shell/QuitGame.h"
@@ -45,6 +46,7 @@ void registerShellComponents(slate::Registry& registry) {
     registry.add<LanguageChoice>("LanguageChoice");
     registry.add<LinkOpener>("LinkOpener");
     registry.add<NeedsSetting>("NeedsSetting");
+    registry.add<OfflineUse>("OfflineUse");
     registry.add<OldUser>("OldUser");
     registry.add<PanelEventHandler>("PanelEventHandler");
     registry.add<QuitGame>("QuitGame");

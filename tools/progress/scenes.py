@@ -11,6 +11,7 @@ WHO = "WhoIsPlaying"
 CHILDREN = "Children"
 PROGRESS = "Progress"
 TRACING_OPTIONS = "TracingOptions"  # tools/tracing/options_scene.py
+OFFLINE_USE = "OfflineUse"  # tools/scenes/offline_scene.py
 
 
 def who_is_playing(screen) -> dict:
@@ -80,10 +81,16 @@ def children(screen) -> dict:
                          content_components=[comp("VerticalLayoutGroup", spacing=30, childControlWidth=True,
                                                   childForceExpandWidth=True),
                                              comp(sl.UI["Fitter"], verticalFit="PreferredSize")])
+    # Side by side, 2 mm apart: adding a child, and what the device keeps for use offline.
+    half = 420
     add = sl.text_button("AddChild", M("children.add"), binding("Editor", "ChildrenEditor", "AddChild"),
-                         sl.rect((0.5, 0), (0.5, 0), (0, 250), (560, sl.GROWN_UP_TARGET + 8), (0.5, 0)),
+                         sl.rect((0.5, 0), (0.5, 0), (-sl.TARGET_GAP / 2, 250), (half, sl.GROWN_UP_TARGET + 8), (1, 0)),
                          color=sl.BUTTON_COLORS["green"],
-                         width=560)
+                         width=half)
+    offline = sl.grown_ups(sl.text_button(
+        "OfflineUse", M("offline.open"), sl.go(OFFLINE_USE),
+        sl.rect((0.5, 0), (0.5, 0), (sl.TARGET_GAP / 2, 250), (half, sl.GROWN_UP_TARGET + 8), (0, 0)),
+        color=sl.BUTTON_COLORS["teal"], width=half))
     # Apart from the rest and last, so no one reaches it on the way to another button; the adult
     # gate and two questions come before anything is deleted.
     delete_all = sl.grown_ups(sl.text_button(
@@ -92,7 +99,7 @@ def children(screen) -> dict:
         width=820))
     status = sl.label("DeleteAllStatus", "", size=36, color="#B23A48",
                       rect_c=sl.rect((0, 0), (1, 0), (0, 204), (-80, 42), (0.5, 0)))
-    doc = screen(CHILDREN, M("children.title"), [lst, add, delete_all, status], bg="sky",
+    doc = screen(CHILDREN, M("children.title"), [lst, add, offline, delete_all, status], bg="sky",
                  extra_roots=[editor, eraser])
     # Over everything but the transition squares.
     kids = doc["objects"][-1]["children"]

@@ -19,6 +19,7 @@ import pathlib
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import scenelib as sl  # noqa: E402
 from scenelib import binding, comp, obj  # noqa: E402
+import offline_scene  # noqa: E402
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "progress"))
 import scenes as progress_scenes  # noqa: E402
@@ -46,6 +47,7 @@ SCENE_LIST = [
     "NurseryAR", "LKGAR", "UKGAR",
     "PhoneLogin", "LoginNew", STUDENT_FORM, BOOKS_FEEDBACK, QUIZ_FEEDBACK,
     progress_scenes.WHO, progress_scenes.CHILDREN, progress_scenes.PROGRESS, tracing_options.SCENE,
+    offline_scene.SCENE,
 ]
 
 # Scenes that bring their own sound: the background music stops there (SwapScenes).
@@ -452,6 +454,7 @@ def build() -> tuple[dict, dict]:
         progress_scenes.CHILDREN: progress_scenes.children(screen),
         progress_scenes.PROGRESS: progress_scenes.progress(screen),
         tracing_options.SCENE: tracing_options.options(screen, progress_scenes.PROGRESS),
+        offline_scene.SCENE: offline_scene.offline(screen, progress_scenes.CHILDREN),
     }
     others = {
         # The match-three screen: tools/match3/gen_scene.py.

@@ -179,6 +179,25 @@ def shown(browser, path):
     return bool(r and r.get("active"))
 
 
+# The grown-ups' offline screen and its texts (the English catalogue: the test's page speaks English).
+OFFLINE = "Canvas/Page/Viewport/Content/"
+MESSAGES = json.loads((Path(__file__).resolve().parents[2] / "content" / "messages" / "en.json").read_text())
+
+
+def offline_texts(browser):
+    return tuple((find(browser, OFFLINE + name) or {}).get("text") for name in ("Storage", "Content"))
+
+
+def offline_screen_says(browser, storage, content, timeout=30):
+    """Waits until the offline screen shows the two texts (`content` a start); what it shows."""
+    try:
+        browser.wait_for(lambda: (lambda s, c: s == storage and (c or "").startswith(content))(*offline_texts(browser)),
+                         timeout, "the offline screen's texts")
+    except cdp.BrowserError:
+        pass
+    return offline_texts(browser)
+
+
 GATE = "AdultGate/Card"
 DIGIT_WORDS = {w: i for i, w in enumerate(["zero", "one", "two", "three", "four", "five", "six", "seven", "eight",
                                            "nine"])}
@@ -328,6 +347,10 @@ def main():
         time.sleep(0.5)
         browser.send("Storage.clearDataForOrigin", {"origin": base.rstrip("/"),
                                                     "storageTypes": "indexeddb,cache_storage,service_workers"})
+        # As a browser does for a page a family uses (installed, bookmarked), this one grants to
+        # keep the data for good when asked.
+        browser.send("Browser.grantPermissions", {"origin": base.rstrip("/"), "permissions": ["durableStorage"]},
+                     session=False)
         started = time.monotonic()
         browser.navigate(base)
         check(bool(browser.wait_console("Scene loaded: Start", 60)), "the start scene loads (console: 'Scene loaded: Start')")
@@ -360,7 +383,7 @@ def main():
         asked = browser.wait_for(lambda: next((line for line in browser.console if "The browser keeps Slate" in line
                                                or "The browser may clear Slate" in line), None), 10,
                                  "the page to ask for lasting storage")
-        check(browser.evaluate("typeof Module.slateStoragePersisted") == "boolean",
+        check(browser.evaluate("Module.slateStoragePersisted") is True,
               f"after the class is chosen the page asks to keep its data for good ('{asked}')")
         tap_until(browser, "Canvas/Activities/CardAlphabetTracingMainMenu",
                   lambda: scene(browser) == "AlphabetTracingMainMenu", "the tracing menu")
@@ -442,6 +465,15 @@ def main():
             60, "the service worker to hold the page")
         browser.wait_for(lambda: browser.evaluate("Module.slateOfflineReady === true"), 60,
                          "the page ready offline (every content package fetched ahead and kept)")
+        # The grown-ups' offline screen: what the browser answered when asked to keep the data
+        # (at the class choice), and that every package is kept.
+        browser.navigate(base + "?scene=OfflineUse")
+        wait_scene(browser, "OfflineUse", 60)
+        granted = browser.evaluate("navigator.storage.persisted()")
+        want = (MESSAGES["offline.kept_for_good" if granted else "offline.may_clear"], MESSAGES["offline.ready"])
+        got = offline_screen_says(browser, *want)
+        check(got == want and shown(browser, OFFLINE + "KeepSetting"),
+              f"the offline screen says what the browser keeps and that the page is ready offline ({got})")
         server.shutdown()
         server.server_close()
         browser.reload()
@@ -600,6 +632,36 @@ def light_on_saved_data(page, work):
         time.sleep(1)
         check("not on this device yet" in status(browser) and not loading_hidden(browser),
               f"offline, a deep link to an activity not kept says so ('{said}')")
+        # Back online, still on saved data: the offline screen says what is left and why, and
+        # the grown-ups' "Keep everything for offline use" fetches everything ahead all the same.
+        Server.refused.clear()
+        browser.send("Network.emulateNetworkConditions", {"offline": False, "latency": 0, "downloadThroughput": -1,
+                                                          "uploadThroughput": -1})
+        browser.navigate(base + "?scene=OfflineUse")
+        wait_scene(browser, "OfflineUse", 60)
+        left = browser.evaluate("Module.slateOfflineState()")
+        mb = f"{max(left['bytesLeft'], 50000) / 1e6:.1f}"
+        want = MESSAGES["offline.left"].replace("{0}", str(left["packagesLeft"])).replace(
+            "{1}", str(left["packagesTotal"])).replace("{2}", mb)
+        got = offline_screen_says(browser, MESSAGES["offline.may_clear"], want + "\n" + MESSAGES["offline.metered"])
+        check(left["packagesLeft"] > 0 and got[1] == want + "\n" + MESSAGES["offline.metered"],
+              f"on saved data the offline screen says what is still to fetch and why ({got[1]!r})")
+        (work / "offline-screen.png").write_bytes(base64.b64decode(
+            browser.send("Page.captureScreenshot", {"format": "png"})["data"]))
+        tap_object(browser, OFFLINE + "KeepSetting/Choices/Choice1")
+        turned = browser.wait_for(lambda: next((line for line in browser.console if "Keeping everything" in line), None)
+                                  or False, 10, "the setting to reach the page")
+        try:
+            browser.wait_console("Ready offline", 120)
+        except cdp.BrowserError:
+            pass
+        content = browser.evaluate("Module.slateContentState()")
+        got = offline_screen_says(browser, MESSAGES["offline.may_clear"], MESSAGES["offline.ready"])
+        check(all(v == "mounted" for v in content.values()) and got[1] == MESSAGES["offline.ready"],
+              f"with the data saver on, 'Keep everything for offline use' fetches every package ahead and the "
+              f"screen then says it is ready offline ('{turned}'; {got[1]!r})")
+        prefs = json.loads(base64.b64decode(browser.evaluate("Module.slateReadFile('/data/prefs.json')")))
+        check(prefs.get("KeepEverythingOffline") == 1, "the setting is kept in the preferences")
     finally:
         Server.refused.clear()
         browser.close()

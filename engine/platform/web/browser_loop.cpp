@@ -3,6 +3,8 @@
 // or the next thing due (a timer) wakes it.
 #include "engine/platform/web/browser_loop.h"
 
+#include "engine/platform/web/offline_web.h"
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
@@ -134,6 +136,8 @@ int runInBrowser(std::unique_ptr<AppLoop> loop) {
     run->loop->engine().sceneLoadReady = [](const std::string& scene) {
         return slate_scene_ready(scene.c_str()) != 0;
     };
+    // What the page keeps offline, for the grown-ups' screen that shows it.
+    installOfflineKeeper(run->loop->engine());
     slate_listen_for_wake();
     // 0: the browser's own frame rate; 1: main() returns here and the page keeps running.
     emscripten_set_main_loop(frame, 0, 1);

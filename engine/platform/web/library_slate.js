@@ -194,6 +194,15 @@ mergeInto(LibraryManager.library, {
     return Module.slateSceneReady && !Module.slateSceneReady(UTF8ToString(scenePtr)) ? 0 : 1;
   },
 
+  // What is kept offline (pre.js), as JSON in memory the caller frees.
+  slate_offline_state__deps: ['malloc'],
+  slate_offline_state: function() {
+    return allocateUTF8(JSON.stringify(Module.slateOfflineState ? Module.slateOfflineState() : {}));
+  },
+  slate_offline_keep_everything: function(on) {
+    if (Module.slateKeepEverything) Module.slateKeepEverything(on);
+  },
+
   // Every save in the app ends in fsync (preferences, outbox, session, SQLite's commit):
   // that is the moment the data folder goes to IndexedDB, so a closed tab loses nothing.
   fd_sync__deps: ['$FS', '$SYSCALLS'],

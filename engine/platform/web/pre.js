@@ -81,10 +81,25 @@
     if (!chosen && !FS.analyzePath('/data/phone_session.json').exists) return;
     persistAsked = true;
     navigator.storage.persist().then(function(granted) {
-      Module.slateStoragePersisted = granted;
+      Module.slateStoragePersisted = storageKept = granted;
       console.log(granted ? 'The browser keeps Slate\'s data for good.'
                           : 'The browser may clear Slate\'s data when space runs short (not kept for good).');
+      offlineChanged();
     }, function() {});
+  };
+  // What the browser says before anything is asked (a later visit may have been granted it).
+  var storageKept = null;
+  if (typeof navigator !== 'undefined' && navigator.storage && navigator.storage.persisted) {
+    navigator.storage.persisted().then(function(on) {
+      if (storageKept === null) storageKept = on;
+      offlineChanged();
+    }, function() {});
+  }
+  // The grown-ups' offline screen reads the state again on its next frame.
+  var offlineChanged = function() {
+    if (typeof runtimeInitialized === 'undefined' || !runtimeInitialized || !Module['_slate_offline_changed']) return;
+    Module['_slate_offline_changed']();
+    if (Module.slateWake) Module.slateWake();
   };
 
   // Content comes in packages (tools/web/assemble.py writes them and packages.js, their
@@ -141,7 +156,12 @@
       return next();
     }).then(function(bytes) {
       if (bytes.length !== info.bytes) throw new Error(info.file + ': ' + bytes.length + ' of ' + info.bytes + ' bytes');
-      p.kept = keepOffline(info.file, bytes);
+      keepOffline(info.file, bytes).then(function(ok) {
+        if (!ok) return;
+        kept[name] = true;
+        offlineChanged();
+        checkOffline();
+      });
       return fsReady.then(function() { return bytes; });
     }).then(function(bytes) {
       mount(name, bytes);
@@ -158,6 +178,7 @@
   // not the service worker controlled the page when it was fetched (on a first visit the first
   // packages come before it does). Resolves to whether it is there.
   var cacheName = index.cache;
+  var kept = {}; // name -> true once in the offline cache
   var keepOffline = function(file, bytes) {
     if (!cacheName || typeof caches === 'undefined') return Promise.resolve(false);
     var url = new URL(file, location.href).href;
@@ -199,51 +220,102 @@
   // After the first frame: everything else, one package at a time (one that fails is left for
   // when a scene needs it).
   // Not on a metered line: a phone on mobile data (or with the browser's data saver on) fetches
-  // an activity when it is first opened, and fetches ahead once it is on Wi-Fi. Where the
-  // browser does not say what line it is on, the page fetches ahead as it always did.
+  // an activity when it is first opened, and fetches ahead once it is on Wi-Fi, unless the
+  // grown-ups turned on "Keep everything for offline use" (a preference of the app, in the data
+  // folder). Where the browser does not say what line it is on, the page fetches ahead as it
+  // always did.
   var metered = function() {
     var line = typeof navigator !== 'undefined' && navigator.connection;
     if (!line) return false;
     return !!line.saveData || ['cellular', 'bluetooth', 'wimax'].indexOf(line.type) >= 0;
   };
+  var keepEverything = null; // null: as the preferences say
+  var keepsEverything = function() {
+    if (keepEverything !== null) return keepEverything;
+    try {
+      return JSON.parse(FS.readFile('/data/prefs.json', {encoding: 'utf8'})).KeepEverythingOffline === 1;
+    } catch (e) {
+      return false;
+    }
+  };
+  // Told by the app when the grown-ups change the setting.
+  Module.slateKeepEverything = function(on) {
+    keepEverything = !!on;
+    if (on) console.log('Keeping everything for offline use: every part of Slate is fetched now, on any line.');
+    if (on && Module.slateStarted) Module.slateFetchAhead();
+    offlineChanged();
+  };
+  var fetchingAhead = false;
   Module.slateFetchAhead = function() {
-    if (metered()) {
+    if (metered() && !keepsEverything()) {
       if (!Module.slateFetchAhead.held) {
         Module.slateFetchAhead.held = true;
         console.log('On mobile data: activities are fetched when first opened, the rest once on Wi-Fi.');
         navigator.connection.addEventListener('change', function() {
+          offlineChanged();
           if (!metered()) Module.slateFetchAhead();
         });
       }
       return;
     }
+    if (fetchingAhead) return;
+    fetchingAhead = true;
     var rest = index.order.filter(function(n) { return index.packages[n] && !packages[n]; });
     var step = function(i) {
-      if (i >= rest.length) return checkOffline();
+      if (i >= rest.length) {
+        fetchingAhead = false;
+        return fetchedAhead();
+      }
       var next = function() { step(i + 1); };
       load(rest[i]).then(next, next);
     };
     step(0);
   };
-  // "Ready offline" only once the service worker is active (it holds the page and program) and
-  // every package is in the cache; one that failed is fetched again when the line comes back.
-  var checkOffline = function() {
-    if (typeof navigator === 'undefined' || !navigator.serviceWorker || !cacheName) return;
-    var names = Object.keys(index.packages);
-    var missing = names.filter(function(n) { return !packages[n]; });
-    if (missing.length) {
-      if (!checkOffline.waiting) {
-        checkOffline.waiting = true;
-        window.addEventListener('online', function() { checkOffline.waiting = false; Module.slateFetchAhead(); }, {once: true});
-      }
-      return;
+  // A package that failed is fetched again when the line comes back.
+  var fetchedAhead = function() {
+    var missing = Object.keys(index.packages).filter(function(n) { return !packages[n]; });
+    if (missing.length && !fetchedAhead.waiting && typeof window !== 'undefined') {
+      fetchedAhead.waiting = true;
+      window.addEventListener('online', function() { fetchedAhead.waiting = false; Module.slateFetchAhead(); }, {once: true});
     }
+  };
+  // "Ready offline" only once the service worker is active (it holds the page and program) and
+  // every package is in the cache.
+  var checkOffline = function() {
+    if (typeof navigator === 'undefined' || !navigator.serviceWorker || !cacheName || Module.slateOfflineReady) return;
+    if (!Object.keys(index.packages).every(function(n) { return kept[n]; })) return;
     navigator.serviceWorker.ready.then(function() {
-      return Promise.all(names.map(function(n) { return packages[n].promise.then(function() { return packages[n].kept; }); }));
-    }).then(function(kept) {
-      Module.slateOfflineReady = kept.every(Boolean);
-      if (Module.slateOfflineReady) console.log('Ready offline: every content package is kept on this device.');
+      if (Module.slateOfflineReady) return;
+      Module.slateOfflineReady = true;
+      console.log('Ready offline: every content package is kept on this device.');
+      offlineChanged();
     }, function() {});
+  };
+  // Packages an earlier visit kept count as kept before they are fetched again (on a metered
+  // line they may never be, this visit).
+  if (cacheName && typeof caches !== 'undefined') {
+    caches.open(cacheName).then(function(cache) {
+      return Promise.all(Object.keys(index.packages).map(function(n) {
+        return cache.match(new URL(index.packages[n].file, location.href).href).then(function(hit) {
+          if (hit) kept[n] = true;
+        });
+      }));
+    }).then(function() {
+      offlineChanged();
+      checkOffline();
+    }, function() {});
+  }
+  // For the grown-ups' offline screen (slate_offline_state in library_slate.js).
+  Module.slateOfflineState = function() {
+    var names = Object.keys(index.packages), left = names.filter(function(n) { return !kept[n]; });
+    return {
+      kept: storageKept === true ? 'for good' : storageKept === false ? 'may clear' : 'unknown',
+      ready: !!Module.slateOfflineReady,
+      packagesLeft: left.length,
+      packagesTotal: names.length,
+      bytesLeft: left.reduce(function(sum, n) { return sum + index.packages[n].bytes; }, 0),
+      metered: metered()
+    };
   };
   Module.slateContentState = function() {
     var out = {};

@@ -23,8 +23,9 @@ using slate::testing::sceneTestName;
 using slate::testing::shippedSceneList;
 
 // Reached only through the adult gate.
-const std::set<std::string> kGrownUpScenes = {"PhoneLogin",   "LoginNew", "StudentForm", "BooksFeedback",
-                                              "QuizFeedback", "Children", "Progress",    "TracingOptions"};
+const std::set<std::string> kGrownUpScenes = {"PhoneLogin",    "LoginNew",       "StudentForm",
+                                              "BooksFeedback", "QuizFeedback",   "Children",
+                                              "Progress",      "TracingOptions", "OfflineUse"};
 
 std::vector<std::string> childScenes() {
     std::vector<std::string> out;

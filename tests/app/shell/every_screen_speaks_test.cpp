@@ -23,9 +23,9 @@ using slate::testing::SceneFixture;
 using slate::testing::sceneTestName;
 using slate::testing::shippedSceneList;
 
-const std::set<std::string> kGrownUpsScreens = {"Start",       "PhoneLogin",    "LoginNew",
-                                                "StudentForm", "BooksFeedback", "QuizFeedback",
-                                                "Children",    "Progress",      "TracingOptions"};
+const std::set<std::string> kGrownUpsScreens = {"Start",          "PhoneLogin",   "LoginNew", "StudentForm",
+                                                "BooksFeedback",  "QuizFeedback", "Children", "Progress",
+                                                "TracingOptions", "OfflineUse"};
 
 std::vector<std::string> childScreens() {
     std::vector<std::string> out;

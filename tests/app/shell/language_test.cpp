@@ -83,7 +83,7 @@ TEST(LanguageSwitch, ATapOnHindiChangesTheScreenAtOnceAndARelaunchKeepsIt) {
 // Every screen a parent or teacher reads. A new one belongs here.
 const char* const kGrownUpScenes[] = {"Start",        "ClassSelection", "PhoneLogin",   "LoginNew",
                                       "StudentForm",  "BooksFeedback",  "QuizFeedback", "Children",
-                                      "WhoIsPlaying", "TracingOptions"};
+                                      "WhoIsPlaying", "TracingOptions", "OfflineUse"};
 
 bool hasLatinLetter(const std::string& text) {
     for (unsigned char c : text)

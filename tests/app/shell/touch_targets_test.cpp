@@ -36,9 +36,9 @@ constexpr double kDpi = 400;
 constexpr double kPixelsPerMm = kDpi / 25.4;
 constexpr double kChildMm = 12, kGrownUpMm = 9, kGapMm = 2;
 
-const std::set<std::string> kGrownUpScenes = {"Start",       "PhoneLogin",    "LoginNew",
-                                              "StudentForm", "BooksFeedback", "QuizFeedback",
-                                              "Children",    "Progress",      "TracingOptions"};
+const std::set<std::string> kGrownUpScenes = {"Start",          "PhoneLogin",   "LoginNew", "StudentForm",
+                                              "BooksFeedback",  "QuizFeedback", "Children", "Progress",
+                                              "TracingOptions", "OfflineUse"};
 
 struct Target {
     std::string path;

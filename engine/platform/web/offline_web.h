@@ -1,0 +1,8 @@
+#pragma once
+#include "engine/core/engine.h"
+
+namespace slate::platform {
+// Gives the engine the page's OfflineKeeper (engine/platform/offline.h), which asks the page's
+// script (pre.js) what is kept and hears from it when that changes.
+void installOfflineKeeper(Engine& engine);
+} // namespace slate::platform
