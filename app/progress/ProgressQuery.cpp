@@ -37,11 +37,6 @@ const std::vector<std::string>& tracingItems() {
     return items;
 }
 
-std::string itemText(const std::string& item) {
-    auto colon = item.find(':');
-    return colon == std::string::npos ? item : item.substr(colon + 1);
-}
-
 namespace {
 
 // Practise next: items failed in the last week (the latest first), then those being practised

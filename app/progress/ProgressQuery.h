@@ -51,7 +51,10 @@ struct ProgressData {
 // Every tracing item in the menu's order: 26 capitals, 26 small letters, numbers 0 to 100.
 const std::vector<std::string>& tracingItems();
 // The letter or number an item name shows ("capital:A" -> "A").
-std::string itemText(const std::string& item);
+inline std::string itemText(const std::string& item) {
+    auto colon = item.find(':');
+    return colon == std::string::npos ? item : item.substr(colon + 1);
+}
 
 ProgressData queryProgress(slate::record::RecordStore& store, std::int64_t child, std::int64_t nowMs);
 // The days an item was practised, oldest first (read when a grown-up asks for its history).

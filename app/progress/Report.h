@@ -1,8 +1,9 @@
 #pragma once
 // "Save a report": the progress of the device's children as a PDF, one A4 page per child (the
 // grid of tracing items by state, minutes played per day, practise next, what is difficult,
-// every activity's totals), and a PNG of the first page for a messaging app. Drawn with cairo;
-// texts are shaped with HarfBuzz in the app's own fonts, so Hindi reads as on screen.
+// every activity's totals), and a PNG of the first page for a messaging app. Drawn with cairo
+// in a module opened on the first report (report/report_module.cpp); texts are shaped with
+// HarfBuzz in the app's own fonts, so Hindi reads as on screen.
 //
 // Both files are born private (0600, replaced whole). Nothing is sent anywhere: a grown-up
 // hands the file on.
@@ -40,7 +41,8 @@ struct ReportFiles {
 };
 
 // Writes the PDF (every page) and the PNG (the first page, twice the PDF's resolution).
-// `fontsDir` holds the app's fonts. Returns an error text, "" when both were written.
+// `fontsDir` holds the app's fonts. Returns an error text, "" when both were written; without
+// the drawing module the text says so and nothing is written.
 std::string writeReport(const ReportFiles& files, const std::vector<ReportPage>& pages,
                         const ReportTexts& texts, const std::filesystem::path& fontsDir);
 

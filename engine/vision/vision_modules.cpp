@@ -6,48 +6,17 @@
 #include "engine/vision/marker_detector.h"
 
 #include "engine/core/log.h"
+#include "engine/core/module.h"
 
-#include <dlfcn.h>
 #include <filesystem>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace slate::vision {
 namespace fs = std::filesystem;
 
 namespace {
-
-// A module's entry point, from next to the program or from its build folder. Loaded once;
-// a module that cannot be loaded says why in `error` every time it is asked for.
-void* moduleEntry(const char* name, const char* buildPath, const char* symbol, std::string& error) {
-    struct Loaded {
-        void* entry = nullptr;
-        std::string error;
-    };
-    static std::mutex mutex;
-    static std::unordered_map<std::string, Loaded> loaded;
-    std::lock_guard lock(mutex);
-    auto [it, fresh] = loaded.try_emplace(symbol);
-    if (fresh) {
-        std::vector<std::string> tried;
-        std::error_code ec;
-        fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-        if (!ec) tried.push_back((exe.parent_path() / name).string());
-        tried.push_back(buildPath);
-        for (const std::string& file : tried) {
-            if (void* lib = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-                it->second.entry = ::dlsym(lib, symbol);
-                if (!it->second.entry) it->second.error = file + " has no " + symbol;
-                break;
-            }
-            if (const char* why = ::dlerror(); why && it->second.error.empty()) it->second.error = why;
-        }
-    }
-    if (!it->second.entry) error = it->second.error;
-    return it->second.entry;
-}
 
 // Reading cameras, videos and pictures needs OpenCV's videoio and imgcodecs, which bring some
 // 160 shared libraries (video codecs, GStreamer, GDAL...) that took 110 ms to load at every
@@ -58,7 +27,7 @@ using CreateCapture = FrameSource* (*)(const CameraSource*, double);
 CreateCapture captureModule(std::string& error) {
     std::string why;
     auto create = reinterpret_cast<CreateCapture>(
-        moduleEntry(SLATE_CAPTURE_MODULE_NAME, SLATE_CAPTURE_MODULE_PATH, "slate_capture_create", why));
+        modules::entry(SLATE_CAPTURE_MODULE_NAME, SLATE_CAPTURE_MODULE_PATH, "slate_capture_create", why));
     if (!create) error = "camera support could not be loaded (" + why + ")";
     return create;
 }
@@ -67,8 +36,8 @@ CreateCapture captureModule(std::string& error) {
 // which bring BLAS, LAPACK, gfortran and TBB: the module is loaded when a 3D scene first asks.
 template <typename Fn> Fn markersEntry(const char* symbol, std::string& error) {
     std::string why;
-    auto fn =
-        reinterpret_cast<Fn>(moduleEntry(SLATE_MARKERS_MODULE_NAME, SLATE_MARKERS_MODULE_PATH, symbol, why));
+    auto fn = reinterpret_cast<Fn>(
+        modules::entry(SLATE_MARKERS_MODULE_NAME, SLATE_MARKERS_MODULE_PATH, symbol, why));
     if (!fn) error = "marker support could not be loaded (" + why + ")";
     return fn;
 }

@@ -1,4 +1,5 @@
 // glTF models: reading, bad files, and drawing them in depth order with a perspective camera.
+#include "engine/core/module.h"
 #include "engine/render/camera.h"
 #include "engine/render/model.h"
 #include "engine/render/model_renderer.h"
@@ -62,6 +63,25 @@ TEST(Model, ReadsTrianglesWithTheirColourFacingTheCamera) {
     EXPECT_LT(t.normal.z, -0.99f);
     EXPECT_EQ(m->boundsMin, Vec3(0, 0, -2));
     EXPECT_EQ(m->boundsMax, Vec3(1, 1, -2));
+}
+
+TEST(Model, TheGltfReaderIsMappedOnlyOnceAModelIsAskedFor) {
+    // ctest runs each test in a process of its own, where no model was read yet. A 2D scene
+    // stepped and drawn in software maps neither the reader nor the libraries it brings.
+    if (modules::mapped("libslate_models")) GTEST_SKIP() << "an earlier test of this process read a model";
+    SceneFixture f;
+    f.emptyScene();
+    f.step();
+    ASSERT_GT(f.engine().get<Renderer>()->framesDrawn(), 0);
+    EXPECT_FALSE(modules::mapped("libtinygltf")) << "the engine maps TinyGLTF at its start";
+    EXPECT_FALSE(modules::mapped("libstb"));
+    EXPECT_FALSE(modules::mapped("libslate_models"));
+    std::string err;
+    auto m = loadModelFile(writeFile("first.gltf", oneTriangle()), err);
+    ASSERT_TRUE(m) << err;
+    EXPECT_EQ(m->triangles.size(), 1u);
+    EXPECT_TRUE(modules::mapped("libslate_models"));
+    EXPECT_TRUE(modules::mapped("libtinygltf"));
 }
 
 TEST(Model, TheShippedModelsAllLoad) {
