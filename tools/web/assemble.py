@@ -234,6 +234,9 @@ def main():
     cache = "slate-" + digest.hexdigest()[:16]
     with (page / "packages.js").open("a") as index:
         index.write(f"slatePackages.cache = {json.dumps(cache)};\n")
+        # The loading bar counts the program's bytes as they stream in: its size once decoded.
+        program = {"file": "slate.wasm", "bytes": (page / "slate.wasm").stat().st_size}
+        index.write(f"slatePackages.program = {json.dumps(program)};\n")
     worker = (WEB / "sw.js").read_text()
     worker = (worker.replace("'slate-@VERSION@'", json.dumps(cache))
               .replace("@FILES@", json.dumps(["./"] + [f for f in files if f not in later]))

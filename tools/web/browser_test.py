@@ -51,14 +51,31 @@ class Server(serve.Handler):
     """The page's server, which can be told to refuse files (a line that drops), with answers
     under /probe/ for the app's requests (see PROBES)."""
     refused = set()
+    trickled = set()  # sent slowly, a little at a time, as over a poor line
 
     def do_GET(self):
         if self.path.startswith("/probe/"):
             return self.probe()
-        if self.path.split("?")[0].rsplit("/", 1)[-1] in self.refused:
+        name = self.path.split("?")[0].rsplit("/", 1)[-1]
+        if name in self.refused:
             self.send_error(503, "refused by the test")
             return
+        if name in self.trickled:
+            return self.trickle(name)
         super().do_GET()
+
+    def trickle(self, name, chunk=32 * 1024, pause=0.05):
+        """The brotli copy, as a server would send it compressed, a chunk every `pause` seconds."""
+        body = (Path(self.directory) / (name + ".br")).read_bytes()
+        self.send_response(200)
+        self.send_header("Content-Type", serve.Handler.extensions_map.get(Path(name).suffix, "application/octet-stream"))
+        self.send_header("Content-Encoding", "br")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        for at in range(0, len(body), chunk):
+            self.wfile.write(body[at:at + chunk])
+            self.wfile.flush()
+            time.sleep(pause)
 
     def do_POST(self):
         self.probe()
@@ -503,6 +520,7 @@ def main():
         browser.close()
         server.server_close()
     crisp_on_a_phone(page, desktop, work)
+    loading_bar_counts_the_program(page, work)
     if "--every-scene" in sys.argv:
         every_scene(page, desktop, work)
     light_on_saved_data(page, work)
@@ -562,6 +580,65 @@ def crisp_on_a_phone(page, desktop, work, frames=90, dt="0.0166667"):
     bad = differing_regions(a, b, rects, TOLERANCE)
     check(ok and not bad, f"at {ratio}x the class screen and its texts match the desktop's at {size[0]}x{size[1]} ({how}"
           + (f"; texts that differ: {', '.join(bad)}" if bad else "; every text alike") + f"; pictures in {work})")
+
+
+# Every change of the loading bar and its text, with its time, from the page's very start.
+WATCH_LOADING = """
+window.slateBarLog = [];
+document.addEventListener('DOMContentLoaded', function() {
+  var fill = document.getElementById('fill'), text = document.getElementById('status'),
+      loading = document.getElementById('loading');
+  var note = function() {
+    window.slateBarLog.push([performance.now(), parseFloat(fill.style.width) || 0, text.textContent,
+                             loading.classList.contains('done')]);
+  };
+  new MutationObserver(note).observe(loading, {subtree: true, attributes: true, childList: true,
+                                               characterData: true});
+  note();
+});
+"""
+
+
+def loading_bar_counts_the_program(page, work):
+    """A first visit whose program comes slowly (compressed, a little at a time) while the first
+    package is quick: the loading bar counts the program's bytes as they stream, so it moves all
+    the while, never goes back, and is full ("Starting…") only when everything is in and as the
+    loading screen fades."""
+    server = serve.make_server(str(page), 0, quiet=True, handler=Server)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    base = f"http://127.0.0.1:{server.server_address[1]}/"
+    browser = cdp.Browser(str(work / "bar-profile"), W, H)
+    Server.trickled.add("slate.wasm")
+    try:
+        browser.open_page()
+        browser.send("Page.addScriptToEvaluateOnNewDocument", {"source": WATCH_LOADING})
+        browser.navigate(base)
+        browser.wait_for(lambda: browser.evaluate("window.slateFirstFrameMs"), 90, "the first frame")
+        time.sleep(0.5)
+        log = browser.evaluate("window.slateBarLog")
+        program_end = browser.evaluate(
+            "performance.getEntriesByType('resource').filter(e => e.name.endsWith('/slate.wasm'))"
+            ".map(e => e.responseEnd)[0]")
+    finally:
+        Server.trickled.clear()
+        browser.close()
+        server.shutdown()
+        server.server_close()
+    shares = [entry[1] for entry in log]
+    steps = [(t, v) for i, (t, v, _, _) in enumerate(log) if i == 0 or v != log[i - 1][1]]
+    # While the program arrives (about 3 s), the bar moves at least every second.
+    gaps = [b[0] - a[0] for a, b in zip(steps, steps[1:]) if a[1] < 100]
+    full = next((t for t, v, _, _ in log if v >= 100), None)
+    faded = next((text for _, _, text, done in log if done), None)
+    print(f"  loading bar: {len(steps)} values, {' '.join(f'{v:.0f}' for _, v in steps[:40])}"
+          f"; program in at {program_end or 0:.0f} ms, bar full at {full or 0:.0f} ms")
+    check(all(a <= b for a, b in zip(shares, shares[1:])), "the loading bar never goes back")
+    check(len(steps) >= 10 and gaps and max(gaps) < 1000,
+          f"the loading bar counts the program as it streams and never freezes ({len(steps)} values, "
+          f"longest still {max(gaps, default=0):.0f} ms)")
+    check(full is not None and program_end is not None and full >= program_end - 50,
+          f"the bar is full only once the program is in ({full} ms, program {program_end} ms)")
+    check(faded == "Starting…", f"the loading screen fades saying 'Starting…', not a percentage ({faded!r})")
 
 
 # Scenes the two renderers edge differently: the 3D models (see TOLERANCE_3D), and the puzzle's

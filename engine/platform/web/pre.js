@@ -112,7 +112,10 @@
   var waitingFor = null; // the scene whose load waits for packages, and which
   // The bar shows what the screen waits for: the opening packages before the first frame, then
   // a waiting scene's. Packages fetched ahead in the background do not move it.
+  // Before the first start the program itself is most of the wait: its bytes count as they
+  // stream in (and are compiled meanwhile).
   var opening = [];
+  var program = index.program, programLoaded = 0;
   var progress = function() {
     if (!Module.slateProgress) return;
     if (!waitingFor && Module.slateStarted) return;
@@ -122,8 +125,43 @@
       total += size;
       loaded += p ? (p.mounted ? size : p.loaded) : 0;
     });
+    if (!waitingFor && program) {
+      total += program.bytes;
+      loaded += Math.min(programLoaded, program.bytes);
+    }
     if (total) Module.slateProgress(loaded / total);
   };
+  if (program && typeof fetch === 'function' && typeof WebAssembly !== 'undefined') {
+    Module['instantiateWasm'] = function(imports, receive) {
+      var compile = function(answer) {
+        if (!answer.ok) throw new Error(program.file + ': ' + answer.status);
+        if (!answer.body || typeof ReadableStream === 'undefined' || !WebAssembly.instantiateStreaming) {
+          return answer.arrayBuffer().then(function(b) {
+            programLoaded = b.byteLength;
+            progress();
+            return WebAssembly.instantiate(b, imports);
+          });
+        }
+        var reader = answer.body.getReader();
+        var counted = new ReadableStream({pull: function(into) {
+          return reader.read().then(function(r) {
+            if (r.done) return into.close();
+            programLoaded += r.value.length;
+            progress();
+            into.enqueue(r.value);
+          });
+        }});
+        return WebAssembly.instantiateStreaming(new Response(counted, {headers: {'Content-Type': 'application/wasm'}}),
+                                                imports);
+      };
+      fetch(program.file, {credentials: 'same-origin'}).then(compile).then(function(made) {
+        receive(made.instance, made.module);
+      }, function(e) {
+        abort('The program could not be loaded: ' + e);
+      });
+      return {};
+    };
+  }
   // Files can be written once the program's memory exists (just before it starts).
   var fsOpen, fsReady = new Promise(function(resolve) { fsOpen = resolve; });
   var mount = function(name, bytes) {
