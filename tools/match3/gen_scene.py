@@ -3,9 +3,12 @@
 
     /usr/bin/python3 tools/match3/gen_scene.py [--check]   # --check: exit 1 if the file would change
 
-A square board of SIZE x SIZE tiles fills the play field (it follows the shorter side, so it suits
-a phone held upright and a tablet held sideways alike), with the score badge at the top right. Above
-the grid lies the overlay that swapped pictures travel in. The tile type catalogue (names,
+A square board of SIZE x SIZE tiles fills the screen's shorter side, so it suits a phone held
+upright and a tablet held sideways alike, with the score badge at the top right. Every tile is a
+child's target (sl.CHILD_TARGET across, sl.TARGET_GAP apart): five of them and their gaps are as
+wide as a 6-inch phone, so the board reaches from edge to edge there, between the title and the
+listen button upright and between the corner buttons sideways, where the title moves to the left
+under the back button. Above the grid lies the overlay that swapped pictures travel in. The tile type catalogue (names,
 pictures, sounds) comes from tools/match3/gen_content.py. When the score reaches THRESHOLD the
 continue panel offers a new board, or an end screen with "Play again" and the way back.
 
@@ -26,7 +29,9 @@ import scenelib as sl  # noqa: E402
 from scenelib import binding, comp, obj  # noqa: E402
 
 SCENE = "MatchJumble"
-SIZE = 7            # tiles per row and rows: cells of about 130 reference pixels on a phone
+SIZE = 5            # tiles per row and rows: as many 12 mm tiles 2 mm apart as a phone's width holds
+GAP = sl.TARGET_GAP
+BOARD = SIZE * sl.CHILD_TARGET + (SIZE - 1) * GAP  # the least board that gives every tile its 12 mm
 TWEEN = 0.3         # seconds per slide, shrink and grow: slow enough for small eyes to follow
 THRESHOLD = 30      # a board is won after a handful of lines
 GAME = "Game"
@@ -54,7 +59,7 @@ def tile(x: int) -> dict:
 
 
 def row(y: int) -> dict:
-    line = comp("HorizontalLayoutGroup", spacing=10, childControlWidth=True,
+    line = comp("HorizontalLayoutGroup", spacing=GAP, childControlWidth=True,
                 childControlHeight=True, childForceExpandWidth=True, childForceExpandHeight=True)
     return obj(f"Row{y}", [sl.rect(size=(100, 100)), line,
                            comp("MatchThreeEngine.Row", tiles=[f"./Tile{x}" for x in range(SIZE)])],
@@ -62,17 +67,30 @@ def row(y: int) -> dict:
 
 
 def board_frame() -> dict:
-    rows = obj("Rows", [sl.stretch(22),
-                        comp("VerticalLayoutGroup", spacing=10, childControlWidth=True, childControlHeight=True,
+    rows = obj("Rows", [sl.stretch(0),
+                        comp("VerticalLayoutGroup", spacing=GAP, childControlWidth=True, childControlHeight=True,
                              childForceExpandWidth=True, childForceExpandHeight=True)],
                [row(y) for y in range(SIZE)])
     # Swapped pictures are lifted here so they pass over the other tiles.
     overlay = obj("SwapOverlay", [sl.stretch()])
-    frame = obj("BoardFrame", [sl.rect(size=(900, 900)), sl.rounded("#FFFFFFB8", radius=48, outline=P[4],
-                                                                     outline_width=8, raycast=True),
-                               sl.shadow((0, -12), "#00000030")], [rows, overlay])
-    return obj("Field", [shell.content_box(40),
-                         comp("AdaptiveGrid", spacing=0, cellAspect=1, maxCell=1100)], [frame])
+    # The tray under the tiles reaches a little past them; on a phone that is past the screen's edge.
+    tray = obj("Tray", [sl.stretch(-24), sl.rounded("#FFFFFFB8", radius=48, outline=P[4], outline_width=8),
+                        sl.shadow((0, -12), "#00000030")])
+    frame = obj("BoardFrame", [sl.rect(size=(BOARD, BOARD)), comp(sl.UI["Image"], color="#00000000", raycastTarget=True)],
+                [tray, rows, overlay])
+    # The whole screen less a pixel: the board is as big as the shorter side allows.
+    return obj("Field", [sl.stretch(1), comp("AdaptiveGrid", spacing=0, cellAspect=1, maxCell=1100)], [frame])
+
+
+def title() -> dict:
+    """The screen's title: along the top upright; sideways the board takes the whole height, so
+    the title stands in two lines at the left, under the back button."""
+    t = sl.title(shell.ACT_TITLES[SCENE])
+    side = (1920 - BOARD) / 2 - 2 * 24  # beside the board on a landscape phone
+    t["components"].insert(1, shell.landscape(sl.rect((0, 1), (0, 1), (24, -240), (side, 280), (0, 1))))
+    text = t["children"][0]["components"][1]
+    text.update(wrap=True, bestFit=True, minFontSize=40)
+    return t
 
 
 def score_badge() -> dict:
@@ -161,7 +179,7 @@ def game() -> dict:
 
 
 def scene() -> dict:
-    return shell.screen(SCENE, shell.ACT_TITLES[SCENE], [board_frame(), score_badge(), continue_panel(), end_screen()],
+    return shell.screen(SCENE, None, [title(), board_frame(), score_badge(), continue_panel(), end_screen()],
                         bg="memory", extra_roots=[game()], instruction="match_three")
 
 

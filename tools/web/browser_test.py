@@ -307,10 +307,12 @@ def differing_regions(desktop_picture, web_picture, rects, tolerance):
     return bad
 
 
-# Match three with seed 5: two neighbour taps line up three stars, whose cells refill, and the
-# refill brings a line of moons that clears and refills in turn.
-MATCH_SCRIPT = "wait 60\ntap 88 305\nwait 5\ntap 134 305\nwait 120\n"
-BOARD_CELLS = [f"Canvas/Field/BoardFrame/Rows/Row{r}/Tile{c}" for r in range(7) for c in range(7)]
+# Match three with seed 4 (a board of 5 x 5): two neighbour taps in the middle row line up three
+# triangles, whose cells refill, and the refill brings a line of stars that clears and refills in turn.
+MATCH_SEED = 4
+MATCH_SCRIPT = "wait 60\ntap 32 320\nwait 5\ntap 106 320\nwait 120\n"
+BOARD_SIZE = 5
+BOARD_CELLS = [f"Canvas/Field/BoardFrame/Rows/Row{r}/Tile{c}" for r in range(BOARD_SIZE) for c in range(BOARD_SIZE)]
 # One cell: its icon's edges are a larger share of it than of the screen.
 CELL_TOLERANCE = {**TOLERANCE, "share": 0.95}
 
@@ -338,13 +340,13 @@ def main():
         # (a cleared cell that stays empty is a few percent of the screen, so each cell is compared).
         cells = object_rects(browser, base, "MatchJumble", BOARD_CELLS)
         ok, how, desktop_picture, web_picture = same_frames(browser, base, desktop, work, "MatchJumble", TOLERANCE,
-                                                            frames=200, seed=5, script=MATCH_SCRIPT)
+                                                            frames=200, seed=MATCH_SEED, script=MATCH_SCRIPT)
         bad = differing_regions(desktop_picture, web_picture, cells, CELL_TOLERANCE)
         check(ok and not bad, f"match three refills after two taps as on the desktop ({how}"
               + (f"; cells that differ: {', '.join(bad[:5])}" if bad else "; every cell alike") + f"; pictures in {work})")
-        check(any("Matched 3x Star." in line for line in browser.console)
-              and any("Matched 3x Moon." in line for line in browser.console),
-              "the taps line up three stars and the refill's moons clear in turn")
+        check(any("Matched 3x Triangle." in line for line in browser.console)
+              and any("Matched 3x Star." in line for line in browser.console),
+              "the taps line up three triangles and the refill's stars clear in turn")
         browser.navigate(base + "?scene=NurseryAR")
         browser.wait_console("Scene loaded: NurseryAR", 60)
         no_camera = "No camera: the 3D scenes show their models without one."
