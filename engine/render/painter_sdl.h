@@ -127,6 +127,8 @@ class SdlPainter : public Painter {
     // Two textured triangles over the quad's corners, src of a texW x texH texture.
     void drawQuadTriangles(SDL_Texture* tex, SDL_FRect src, int texW, int texH, const std::array<Vec2, 4>& c,
                            Color tint);
+    // The picture, or the sized copy of it, to draw `src` of `path` from onto `corners`.
+    Picture* pictureFor(const std::string& path, Rect src, const std::array<Vec2, 4>& corners);
     void drawPictureQuad(Picture& p, SDL_FRect src, const std::array<Vec2, 4>& corners, Color tint);
     void drawTextureQuad(SDL_Texture* tex, SDL_FRect src, int texW, int texH,
                          const std::array<Vec2, 4>& corners, Color tint);

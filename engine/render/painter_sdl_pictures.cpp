@@ -130,7 +130,11 @@ void SdlPainter::blitUpright(Picture& p, SDL_Rect src, SDL_Rect dst, bool flipX,
     if (sameSize && tk == kUntinted) {
         if (!pictures_.fullTexture(p)) return;
         setTint(p.texture.get(), tint);
+        // Opaque pixels laid down as they are: SDL copies rows instead of blending each pixel
+        // (the texture blends again for anyone drawing it tinted or turned).
+        if (p.opaque) SDL_SetTextureBlendMode(p.texture.get(), SDL_BLENDMODE_NONE);
         SDL_RenderCopy(state_.renderer, p.texture.get(), &src, &dst);
+        if (p.opaque) SDL_SetTextureBlendMode(p.texture.get(), SDL_BLENDMODE_BLEND);
         return;
     }
     // Resized and tinted copies are cached per size and tint; both are laid down one to one.
@@ -436,11 +440,11 @@ void SdlPainter::execute(const draw::ImageQuad& cmd) {
     const std::array<Vec2, 4>& corners = cmd.corners;
     const Color tint = cmd.tint;
     if (clippedOut_ || tint.a <= 0) return;
-    Picture* p = pictures_.picture(path);
+    Picture* p = pictureFor(path, src, corners);
     if (!p) return;
-    // Source rectangles are in the file's pixels; a reduced picture has fewer.
+    // Source rectangles are in the file's pixels; a reduced picture or a sized copy has fewer.
     SDL_FRect s = src.w > 0
-                      ? SDL_FRect{src.x * p->scale, src.y * p->scale, src.w * p->scale, src.h * p->scale}
+                      ? SDL_FRect{src.x * p->scaleX, src.y * p->scaleY, src.w * p->scaleX, src.h * p->scaleY}
                       : SDL_FRect{0, 0, static_cast<float>(p->w), static_cast<float>(p->h)};
     // Only what the picture has can be shown.
     const float x0 = std::clamp(s.x, 0.f, static_cast<float>(p->w)),
@@ -461,8 +465,8 @@ void SdlPainter::execute(const draw::ImageSliced& cmd) {
     if (!p) return;
     dst = far(dst);
     // Borders are in the file's pixels; a reduced picture has fewer.
-    const float k = p->scale;
-    border = {border.x * k, border.y * k, border.w * k, border.h * k};
+    const float k = p->scaleX;
+    border = {border.x * k, border.y * p->scaleY, border.w * k, border.h * p->scaleY};
     scale = std::isfinite(scale) ? std::clamp(scale / k, 0.f, kFar) : 1.f;
     const float W = static_cast<float>(p->w), H = static_cast<float>(p->h);
     float l = std::clamp(border.x, 0.f, W), t = std::clamp(border.y, 0.f, H);
@@ -500,11 +504,11 @@ void SdlPainter::execute(const draw::ImageMasked& cmd) {
         if (!visibleInside) drawImageQuad(path, src, corners, tint);
         return;
     }
-    Picture* p = pictures_.picture(path);
+    Picture* p = pictureFor(path, src, corners);
     if (!p) return;
-    const float k = p->scale;
+    const float kx = p->scaleX, ky = p->scaleY;
     SDL_Rect s =
-        src.w > 0 ? toRect({src.x * k, src.y * k, src.w * k, src.h * k}) : SDL_Rect{0, 0, p->w, p->h};
+        src.w > 0 ? toRect({src.x * kx, src.y * ky, src.w * kx, src.h * ky}) : SDL_Rect{0, 0, p->w, p->h};
     SDL_Rect whole{0, 0, p->w, p->h};
     if (!SDL_IntersectRect(&s, &whole, &s)) return;
     Placement pl = place(far(corners));
@@ -576,9 +580,40 @@ void SdlPainter::execute(const draw::ImageMasked& cmd) {
     }
 }
 
+SdlPainter::Picture* SdlPainter::pictureFor(const std::string& path, Rect src,
+                                            const std::array<Vec2, 4>& corners) {
+    std::optional<std::pair<int, int>> size = pictures_.listedSize(path);
+    if (!size) {
+        if (!pictures_.recording()) return pictures_.picture(path);
+        Picture* p = pictures_.picture(path);
+        if (!p) return nullptr;
+        size = std::pair{static_cast<int>(std::lround(p->w / p->scaleX)),
+                         static_cast<int>(std::lround(p->h / p->scaleY))};
+    }
+    // A sized copy serves a picture laid down upright, whole or trimmed along one side to fit its
+    // place (a background cut to the screen's shape), when the part drawn lands on whole pixels
+    // of the copy. Pieces of a picture, and pictures turned or skewed, are sampled from the
+    // file's own pixels as they always were: their edges would take in their neighbours.
+    const float W = static_cast<float>(size->first), H = static_cast<float>(size->second);
+    const Rect r = src.w > 0 ? src : Rect{0, 0, W, H};
+    const bool fullWidth = r.x == 0 && r.w == W, fullHeight = r.y == 0 && r.h == H;
+    const Placement pl = place(far(corners));
+    if (pl.kind != Placement::Upright || !(fullWidth || fullHeight) || !(r.w > 0 && r.h > 0))
+        return pictures_.picture(path);
+    const float wholeW = static_cast<float>(pl.dst.w) * W / r.w,
+                wholeH = static_cast<float>(pl.dst.h) * H / r.h;
+    auto onPixel = [](float v) { return std::fabs(v - std::round(v)) < 0.02f; };
+    if (!onPixel(wholeW) || !onPixel(wholeH) || !onPixel(r.x * wholeW / W) || !onPixel(r.y * wholeH / H))
+        return pictures_.picture(path);
+    pictures_.noteDrawn(path, static_cast<int>(std::lround(wholeW)), static_cast<int>(std::lround(wholeH)));
+    return pictures_.pictureDrawnAt(path, std::round(wholeW), std::round(wholeH));
+}
+
 Vec2 SdlPainter::imageSize(const std::string& path) {
+    if (auto size = pictures_.listedSize(path))
+        return Vec2{static_cast<float>(size->first), static_cast<float>(size->second)};
     Picture* p = pictures_.picture(path);
-    return p ? Vec2{std::round(p->w / p->scale), std::round(p->h / p->scale)} : Vec2{0, 0};
+    return p ? Vec2{std::round(p->w / p->scaleX), std::round(p->h / p->scaleY)} : Vec2{0, 0};
 }
 
 } // namespace slate::render

@@ -6,7 +6,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace slate::render::detail {
 namespace {
@@ -40,7 +45,100 @@ SurfaceHandle halve(SDL_Surface* s) {
     return out;
 }
 
+constexpr int kMaxSizedSide = PictureCache::kMaxPictureSide;
+
+// "cards/apple.png" drawn at 212 x 212 has its copy in "cards/@212x212/apple.png": beside its
+// file, so whatever ships a folder ships its copies.
+std::string sizedCopyPath(const std::string& source, int w, int h) {
+    const size_t slash = source.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : source.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? source : source.substr(slash + 1);
+    return dir + '@' + std::to_string(w) + 'x' + std::to_string(h) + '/' + name;
+}
+
+bool parseSize(const std::string& word, int& w, int& h) {
+    char x = 0;
+    std::istringstream in(word);
+    return static_cast<bool>(in >> w >> x >> h) && x == 'x' && in.peek() == EOF && w > 0 && h > 0 &&
+           w <= kMaxSizedSide && h <= kMaxSizedSide;
+}
+
 } // namespace
+
+// Per picture, per screen size, per drawn size: the frames it was drawn in.
+struct PictureCache::DrawnSizes {
+    std::string file;
+    struct Seen {
+        long long frames = 0, last = -1;
+    };
+    std::map<std::string, std::map<std::string, std::map<std::string, Seen>>> seen;
+};
+
+PictureCache::PictureCache(PainterState& state) : s_(state) {
+    if (const char* file = std::getenv("SLATE_DRAWN_PICTURES"); file && *file) {
+        drawn_ = std::make_unique<DrawnSizes>();
+        drawn_->file = file;
+    }
+}
+
+PictureCache::~PictureCache() {
+    if (!drawn_) return;
+    nlohmann::json out = nlohmann::json::object();
+    for (auto& [path, screens] : drawn_->seen)
+        for (auto& [screen, sizes] : screens)
+            for (auto& [size, seen] : sizes)
+                out[path][screen][size] = seen.frames;
+    std::ofstream f(drawn_->file);
+    f << out.dump(1) << '\n';
+    if (!f) log::error("The drawn pictures' sizes could not be written to " + drawn_->file);
+}
+
+void PictureCache::noteDrawn(const std::string& path, int w, int h) {
+    if (!drawn_ || w <= 0 || h <= 0) return;
+    auto& seen = drawn_->seen[path][std::to_string(s_.width) + 'x' + std::to_string(s_.height)]
+                             [std::to_string(w) + 'x' + std::to_string(h)];
+    if (seen.last == s_.frame) return;
+    seen.last = s_.frame;
+    ++seen.frames;
+}
+
+void PictureCache::readSizedList() {
+    sizedRead_ = true;
+    sizedFrom_ = s_.contentDir;
+    sized_.clear();
+    copyThere_.clear();
+    // One line a picture: its path, its own size, then the sizes of its copies
+    // ("cards/apple.png 512x512 212x212 318x318"); a copy may be larger than its picture (a
+    // background grown to a screen). Plain words, read in well under a millisecond.
+    std::ifstream in(s_.contentDir / kSizedList);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string path, size;
+        SizedSource src;
+        if (!(words >> path >> size) || path.starts_with('#') || !parseSize(size, src.w, src.h)) continue;
+        while (words >> size) {
+            int w = 0, h = 0;
+            if (parseSize(size, w, h)) src.copies.emplace_back(w, h);
+        }
+        std::sort(src.copies.begin(), src.copies.end(), [](auto& a, auto& b) {
+            return static_cast<long long>(a.first) * a.second < static_cast<long long>(b.first) * b.second;
+        });
+        sized_[path] = std::move(src);
+    }
+}
+
+const PictureCache::SizedSource* PictureCache::sizedSource(const std::string& path) {
+    if (!sizedRead_ || sizedFrom_ != s_.contentDir) readSizedList();
+    auto it = sized_.find(path);
+    return it == sized_.end() ? nullptr : &it->second;
+}
+
+std::optional<std::pair<int, int>> PictureCache::listedSize(const std::string& path) {
+    const SizedSource* src = sizedSource(path);
+    if (!src) return std::nullopt;
+    return std::pair{src->w, src->h};
+}
 
 SurfaceHandle PictureCache::loadSurface(const std::string& path) {
     std::filesystem::path full = s_.resolve(path);
@@ -102,37 +200,105 @@ SurfaceHandle PictureCache::loadPicture(const std::string& path, float& scale) {
 SDL_Surface* PictureCache::decoded(Picture& p) {
     p.pixelsUsed = s_.tick;
     if (!p.pixels && !p.missing) {
-        float scale = 1;
-        p.pixels = loadPicture(p.path, scale);
+        float reduced = 1;
+        p.pixels = loadPicture(p.path, reduced);
         // The file changed under the same name: what is drawn from it keeps the first size.
         if (p.pixels && (p.pixels->w != p.w || p.pixels->h != p.h)) p.pixels.reset();
     }
     return p.pixels.get();
 }
 
-PictureCache::Picture* PictureCache::picture(const std::string& path) {
-    if (path.empty()) return nullptr;
-    auto it = pictures_.find(path);
+PictureCache::Picture* PictureCache::load(const std::string& file, const std::string& source, int sourceW,
+                                          int sourceH) {
+    auto it = pictures_.find(file);
     if (it == pictures_.end()) {
         Picture p;
-        p.path = path;
-        if (SurfaceHandle s = loadPicture(path, p.scale)) {
+        p.path = file;
+        float reduced = 1;
+        if (SurfaceHandle s = loadPicture(file, reduced)) {
             p.w = s->w;
             p.h = s->h;
             p.pixels = std::move(s);
             p.pixelsUsed = s_.tick;
+            // A copy is scaled against its picture's own size: source rectangles, borders and
+            // the size a layout measures stay in the file's pixels whichever copy is drawn.
+            p.scaleX = sourceW > 0 ? static_cast<float>(p.w) / static_cast<float>(sourceW) : reduced;
+            p.scaleY = sourceH > 0 ? static_cast<float>(p.h) / static_cast<float>(sourceH) : reduced;
         }
         p.missing = !p.pixels;
-        it = pictures_.emplace(path, std::move(p)).first;
+        if (p.missing && file != source && s_.firstReport("copy:" + file))
+            log::warn("The sized copy " + file + " could not be read; " + source + " is drawn instead.");
+        it = pictures_.emplace(file, std::move(p)).first;
     }
     it->second.lastUsed = s_.frame;
     return it->second.missing ? nullptr : &it->second;
 }
 
+PictureCache::Picture* PictureCache::picture(const std::string& path) {
+    if (path.empty()) return nullptr;
+    return load(path, path, 0, 0);
+}
+
+PictureCache::Picture* PictureCache::pictureDrawnAt(const std::string& path, float drawnW, float drawnH) {
+    const SizedSource* src = path.empty() ? nullptr : sizedSource(path);
+    if (!src || src->copies.empty() || !(drawnW > 0 && drawnH > 0)) return picture(path);
+    const int needW = static_cast<int>(std::ceil(drawnW - 0.01f)),
+              needH = static_cast<int>(std::ceil(drawnH - 0.01f));
+    auto there = [&](const std::string& file) {
+        auto [it, added] = copyThere_.try_emplace(file, false);
+        if (added) {
+            std::error_code ec;
+            it->second = std::filesystem::is_regular_file(s_.resolve(file), ec);
+        }
+        return it->second;
+    };
+    // The file itself is one of the sizes to choose from.
+    const std::pair<int, int> own{src->w, src->h};
+    auto use = [&](std::pair<int, int> c) -> Picture* {
+        if (c == own) return picture(path);
+        const std::string file = sizedCopyPath(path, c.first, c.second);
+        if (!there(file)) return nullptr;
+        return load(file, path, src->w, src->h);
+    };
+    auto loaded = [&](std::pair<int, int> c) {
+        return pictures_.contains(c == own ? path : sizedCopyPath(path, c.first, c.second));
+    };
+    std::vector<std::pair<int, int>> sizes = src->copies;
+    sizes.insert(std::upper_bound(sizes.begin(), sizes.end(), own,
+                                  [](auto& a, auto& b) {
+                                      return static_cast<long long>(a.first) * a.second <
+                                             static_cast<long long>(b.first) * b.second;
+                                  }),
+                 own);
+    auto fits = [&](std::pair<int, int> c) { return c.first >= needW && c.second >= needH; };
+    // Its own size first: that copy is laid down pixel for pixel.
+    for (auto c : sizes)
+        if (c.first == needW && c.second == needH)
+            if (Picture* p = use(c)) return p;
+    // Otherwise a size that is changing (a picture growing in) keeps to what it has while that
+    // is large enough, instead of decoding the next copy every frame.
+    for (auto c : sizes)
+        if (fits(c) && loaded(c))
+            if (Picture* p = use(c)) return p;
+    for (auto c : sizes)
+        if (fits(c))
+            if (Picture* p = use(c)) return p;
+    return picture(path);
+}
+
 SDL_Texture* PictureCache::fullTexture(Picture& p) {
     // Made on first need only: a picture drawn at another size than its own is only ever
     // shown through its resized copy, so it is held once, at the size it is shown.
-    if (!p.texture && decoded(p)) p.texture = blendingTexture(s_.renderer, p.pixels.get());
+    if (!p.texture && decoded(p)) {
+        p.texture = blendingTexture(s_.renderer, p.pixels.get());
+        const SDL_Surface* d = p.pixels.get();
+        p.opaque = true;
+        for (int y = 0; y < d->h && p.opaque; ++y) {
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(d->pixels) + y * d->pitch);
+            p.opaque = std::all_of(row, row + d->w, [](uint32_t v) { return v >= 0xff000000u; });
+        }
+    }
     return p.texture.get();
 }
 

@@ -5,6 +5,9 @@
 // so a picture is held once, at the size it is shown.
 #include "engine/render/sdl_common_impl.h"
 
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,8 +34,11 @@ class PictureCache {
         // ARGB8888 pixels for making copies (resized, tinted, masked, halved).
         SurfaceHandle pixels;
         int w = 0, h = 0; // of the decoded pixels
-        float scale = 1;  // decoded pixels per picture pixel (below 1 for reduced pictures)
+        // Decoded pixels per pixel of the picture's own file, across and down (below 1 for a
+        // reduced picture or a sized copy).
+        float scaleX = 1, scaleY = 1;
         bool missing = false;
+        bool opaque = false; // every decoded pixel, known once its texture is made
         long long lastUsed = 0;
         long long pixelsUsed = 0; // tick when the decoded pixels were last needed
         // Halved copies for turned pictures drawn far below natural size (built on first need).
@@ -40,10 +46,28 @@ class PictureCache {
         bool smallerBuilt = false;
     };
 
-    explicit PictureCache(PainterState& state) : s_(state) {}
+    explicit PictureCache(PainterState& state);
+    ~PictureCache();
+    PictureCache(const PictureCache&) = delete;
+    PictureCache& operator=(const PictureCache&) = delete;
 
     // The picture of a content path, loaded on first use (null if it cannot be).
     Picture* picture(const std::string& path);
+    // The picture to draw `path` from when the whole of it spans drawnW x drawnH screen pixels:
+    // its sized copy of that size (laid down as it is, nothing resampled), else the smallest
+    // copy already loaded that is no smaller, else the smallest listed copy that is no smaller,
+    // else the file itself. The copies' files are listed in kSizedList; one that is not there
+    // (a build that ships fewer) is passed over.
+    Picture* pictureDrawnAt(const std::string& path, float drawnW, float drawnH);
+    // The size of a picture's own file, from the list of sized copies when it is there, so a
+    // layout that only measures decodes nothing.
+    std::optional<std::pair<int, int>> listedSize(const std::string& path);
+    static constexpr const char* kSizedList = "sized_pictures.txt";
+    // With SLATE_DRAWN_PICTURES naming a file, the sizes whole pictures are drawn at upright,
+    // per screen size, with the frames each was drawn in, are written there as JSON when the
+    // painter ends (the content tool makes its sized copies from them).
+    void noteDrawn(const std::string& path, int w, int h);
+    bool recording() const { return drawn_ != nullptr; }
     // The decoded pixels of a picture, decoded again if they were let go (null if the file is gone).
     SDL_Surface* decoded(Picture& p);
     // A picture file decoded, reduced when too large (scale: decoded per file pixel).
@@ -73,6 +97,14 @@ class PictureCache {
     size_t textureBytes() const;
 
   private:
+    struct SizedSource {
+        int w = 0, h = 0;
+        std::vector<std::pair<int, int>> copies; // smallest first
+    };
+    struct DrawnSizes;
+    const SizedSource* sizedSource(const std::string& path);
+    void readSizedList();
+    Picture* load(const std::string& file, const std::string& source, int sourceW, int sourceH);
     struct Copy {
         TextureHandle texture;
         size_t bytes = 0;
@@ -86,6 +118,11 @@ class PictureCache {
     std::unordered_map<std::string, Picture> pictures_;
     std::unordered_map<std::string, Copy> scaled_;
     size_t scaledBytes_ = 0;
+    std::unordered_map<std::string, SizedSource> sized_;
+    std::filesystem::path sizedFrom_; // the content folder sized_ was read from
+    bool sizedRead_ = false;
+    std::unordered_map<std::string, bool> copyThere_; // sized copies' files looked for
+    std::unique_ptr<DrawnSizes> drawn_;
 };
 
 } // namespace slate::render::detail

@@ -5,7 +5,9 @@
 
 #include "engine/render/painter_sdl.h"
 
+#include <cstring>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 namespace rendertest {
 namespace {
@@ -123,6 +125,76 @@ TEST_F(PictureCache, AnOverlargePictureIsReducedAndAnAbsurdOneRefused) {
         f.logs.count("Picture pictures/claims-huge.png is 100000 x 100000 pixels, too large to load (24 Mpx "
                      "at most); it is left out."),
         1);
+}
+
+// A picture listed with sized copies is drawn from the copy of its drawn size, else the smallest
+// one no smaller (the file itself among them), else the file; each copy a colour of its own
+// shows which file was read.
+TEST_F(PictureCache, APictureIsDrawnFromTheSizedCopyThatFitsItsDrawnSize) {
+    const fs::path pic = contentDir() / "pictures";
+    writePicture(pic / "sized.png", 100, 50, [](int, int) { return kRed; });
+    for (auto [size, colour] : {std::pair{"50x25", kGreen}, {"80x40", kBlue}, {"200x100", kYellow}}) {
+        fs::create_directories(pic / (std::string("@") + size));
+        const auto [w, h] = std::pair{std::stoi(size), std::stoi(std::strchr(size, 'x') + 1)};
+        writePicture(pic / (std::string("@") + size) / "sized.png", w, h,
+                     [c = colour](int, int) { return c; });
+    }
+    // 60x30 is listed but not shipped: passed over without a word.
+    std::ofstream(contentDir() / "sized_pictures.txt")
+        << "# test list\npictures/sized.png 100x50 50x25 60x30 80x40 200x100\n";
+    struct Case {
+        const char* what;
+        Rect src, dst;
+        Color seen;
+    };
+    const Case cases[] = {
+        {"its own copy", {}, {0, 0, 50, 25}, kGreen},
+        {"the smallest copy above it, past a missing one", {}, {0, 0, 56, 28}, kBlue},
+        {"the file itself at its own size", {}, {0, 0, 100, 50}, kRed},
+        {"a copy larger than the file", {}, {0, 0, 200, 100}, kYellow},
+        {"the file when it is larger than every copy", {}, {0, 0, 300, 150}, kRed},
+        // Trimmed along one side to fit its place, like a background: the whole would be 200 x 100.
+        {"a trimmed picture, from its whole size's copy", {25, 0, 50, 50}, {0, 0, 100, 100}, kYellow},
+        {"a piece of a picture, from the file", {25, 10, 50, 30}, {0, 0, 100, 60}, kRed},
+    };
+    for (const Case& c : cases) {
+        showScene(c.what, [&](Painter& p) { p.drawImage("pictures/sized.png", c.src, c.dst, kWhite); });
+        EXPECT_TRUE(pixelIs(renderer(), static_cast<int>(c.dst.w / 2), static_cast<int>(c.dst.h / 2), c.seen))
+            << c.what;
+    }
+    // A copy at the drawn size is laid down as it is: nothing resized.
+    showScene("Exact again", [](Painter& p) {
+        p.drawImage("pictures/sized.png", {}, {0, 0, 50, 25}, kWhite);
+    });
+    EXPECT_EQ(painter().cachedResized(), 0);
+    EXPECT_EQ(painter().imageSize("pictures/sized.png"), (Vec2{100, 50}));
+    EXPECT_EQ(f.logs.countLevel(log::Level::Error) + f.logs.countLevel(log::Level::Warning), 0);
+    fs::remove(contentDir() / "sized_pictures.txt");
+}
+
+// The sizes pictures are drawn at, written when the painter ends, count each frame once.
+TEST(DrawnPictureSizes, AreWrittenPerScreenWithTheFramesTheyWereDrawnIn) {
+    const fs::path out = fs::temp_directory_path() / ("slate-drawn-" + std::to_string(::getpid()) + ".json");
+    ::setenv("SLATE_DRAWN_PICTURES", out.c_str(), 1);
+    {
+        slate::render::detail::PainterState state;
+        slate::render::detail::PictureCache cache(state);
+        ::unsetenv("SLATE_DRAWN_PICTURES");
+        state.width = 1080, state.height = 1920;
+        for (int i = 0; i < 3; ++i) {
+            ++state.frame;
+            cache.noteDrawn("pictures/a.png", 50, 25);
+            cache.noteDrawn("pictures/a.png", 50, 25); // twice in one frame: one frame
+        }
+        state.width = 1920, state.height = 1080;
+        ++state.frame;
+        cache.noteDrawn("pictures/a.png", 90, 45);
+    }
+    std::ifstream in(out);
+    const auto j = nlohmann::json::parse(in, nullptr, false);
+    fs::remove(out);
+    EXPECT_EQ(j, nlohmann::json::parse(
+                     R"({"pictures/a.png": {"1080x1920": {"50x25": 3}, "1920x1080": {"90x45": 1}}})"));
 }
 
 } // namespace
