@@ -183,6 +183,12 @@ template <class Command> void FrameRecord::keep(const Command& c, Rect bounds, b
     // Not-a-number or endless bounds cannot be compared: such a call may touch anything.
     whole = whole || !std::isfinite(bounds.x) || !std::isfinite(bounds.y) || !std::isfinite(bounds.w) ||
             !std::isfinite(bounds.h);
+    // A call that cannot touch the screen (a transition square slid off it, a card scrolled far
+    // away) is left out: it paints nothing, so a frame with it is the frame without it, and a
+    // screen whose only motion happens off it stays idle instead of being drawn again.
+    if (!whole && (bounds.x >= static_cast<float>(width_) || bounds.y >= static_cast<float>(height_) ||
+                   bounds.x + bounds.w <= 0 || bounds.y + bounds.h <= 0))
+        return;
     if (used_ == commands_.size())
         commands_.emplace_back(c);
     else if (auto* slot = std::get_if<Command>(&commands_[used_]))
@@ -259,6 +265,15 @@ void FrameRecord::execute(const draw::Clear& c) {
 }
 
 void FrameRecord::execute(const draw::FillRect& c) {
+    // An opaque fill over the whole screen, outside any clip, hides everything drawn before it
+    // (a transition square covering a scene as it opens): those calls are left out, so the
+    // frame under a cover costs the cover alone.
+    const Rect r = spanOf(c.rect, -kMargin); // the rectangle itself, whatever the sign of its size
+    if (clipDepth_ == 0 && !unbalanced_ && c.color.a >= 1 && r.x <= 0 && r.y <= 0 &&
+        r.x + r.w >= static_cast<float>(width_) && r.y + r.h >= static_cast<float>(height_)) {
+        used_ = 0;
+        extents_.clear();
+    }
     keep(c, spanOf(c.rect));
 }
 

@@ -145,4 +145,43 @@ TEST(FrameRecord, FramesDifferingInOneArgumentAreToldApart) {
     })));
 }
 
+TEST(FrameRecord, CallsThatCannotTouchTheScreenAreLeftOutSoMotionOffItLeavesTheFrameAsItWas) {
+    NullPainter target(100, 100);
+    auto frame = [&](float squareX) {
+        auto r = std::make_unique<FrameRecord>(target);
+        r->begin(100, 200);
+        r->clear(Color::black());
+        r->fillRect({squareX, 0, 100, 200}, Color::white()); // a square sliding off to the left
+        r->drawImage("pictures/star.png", {}, {squareX + 20, 70, 60, 60}, Color::white());
+        return r;
+    };
+    // Still on screen by a pixel (and by the margin kept for soft edges): every step is drawn.
+    EXPECT_FALSE(frame(-98)->sameAs(*frame(-99)));
+    EXPECT_EQ(frame(-98)->size(), 2u);
+    // Wholly off, in any direction: only the clear is left, and the frames are the same.
+    EXPECT_EQ(frame(-110)->size(), 1u);
+    EXPECT_TRUE(frame(-110)->sameAs(*frame(-250)));
+    struct Off {
+        Rect r;
+    };
+    for (Off o :
+         {Off{{105, 0, 10, 10}}, Off{{0, 205, 10, 10}}, Off{{0, -20, 10, 10}}, Off{{-20, 50, 10, 10}}}) {
+        FrameRecord r(target);
+        r.begin(100, 200);
+        r.fillRect(o.r, Color::white());
+        EXPECT_EQ(r.size(), 0u) << o.r.x << "," << o.r.y;
+    }
+    // A rectangle given with a negative size is the same rectangle, and reaching in it is drawn.
+    FrameRecord flipped(target);
+    flipped.begin(100, 200);
+    flipped.fillRect({110, 10, -20, 10}, Color::white());
+    EXPECT_EQ(flipped.size(), 1u);
+    // Clips and clears reach the whole screen wherever they are.
+    FrameRecord clip(target);
+    clip.begin(100, 200);
+    clip.pushClip({500, 500, 10, 10});
+    clip.popClip();
+    EXPECT_EQ(clip.size(), 2u);
+}
+
 } // namespace
