@@ -3,6 +3,7 @@
 
     /usr/bin/python3 bench/measure.py [--slate build/release/app/slate] [--bench-dir build/release/bench]
         [--idle-seconds 20] [--runs 5] [--skip-tour] [--skip-frames] [--activity-seconds 300]
+        [--against OTHER_SLATE ...] [--startup-only]
 
 Needs a display; without one it runs itself under Xvfb (xvfb-run, 1280x800x24). Sound goes to
 SDL's dummy device (a real sound device where there is one: set SDL_AUDIODRIVER yourself).
@@ -10,7 +11,11 @@ SDL's dummy device (a real sound device where there is one: set SDL_AUDIODRIVER 
   * idle CPU: user+system time of the process over --idle-seconds on a still screen, after 3 s
     to settle (the Start screen, and the RhymesQuiz and tracing screens of an activity);
   * first frame: from exec to the first frame shown (the program writes the monotonic clock at
-    its first present to SLATE_FIRST_FRAME_STAMP), median of --runs;
+    its first present to SLATE_FIRST_FRAME_STAMP), median of --runs, the floor's and the app's
+    starts interleaved; settled: to the last frame drawn before the first that changed nothing
+    (SLATE_SETTLED_STAMP: the opening slide done);
+  * with --against: the start of each other build, interleaved with --slate's and the floor's
+    (first frame, settled, libraries mapped), a table of its own (--startup-only: that alone);
   * RSS / PSS after 10 s on the Start screen, and after a tour of every scene of the scene list
     twice (the space key moves to the next scene, with --dev-keys), from /proc/PID/smaps_rollup;
   * shared libraries mapped after 10 s on the Start screen (distinct files in /proc/PID/maps);
@@ -79,21 +84,42 @@ def stop(p: subprocess.Popen) -> None:
         p.wait()
 
 
-def first_frame_ms(prog: Program, runs: int) -> float | None:
-    times = []
+def start_once(prog: Program) -> tuple[float | None, float | None]:
+    """Milliseconds from exec to the first frame shown, and to the screen settled (the last frame
+    drawn before the first that changed nothing: the opening slide done). The program writes the
+    monotonic clock at those frames to SLATE_FIRST_FRAME_STAMP and SLATE_SETTLED_STAMP; the floor
+    writes only the first (its one colour is settled at once)."""
+    with tempfile.TemporaryDirectory() as d:
+        first, settled = pathlib.Path(d) / "first", pathlib.Path(d) / "settled"
+        t0 = time.monotonic()
+        p = prog.start({"SLATE_FIRST_FRAME_STAMP": str(first), "SLATE_SETTLED_STAMP": str(settled)})
+        got: dict[str, float] = {}
+        deadline = t0 + 15
+        while time.monotonic() < deadline and p.poll() is None:
+            for name, f in (("first", first), ("settled", settled)):
+                if name not in got and f.exists() and f.read_text().strip():
+                    got[name] = (float(f.read_text()) - t0) * 1000
+            # A screen that never stops moving has no settled time: give it 3 s after its first frame.
+            if "settled" in got or ("first" in got and time.monotonic() > t0 + got["first"] / 1000 + 3):
+                break
+            time.sleep(0.0005)
+        stop(p)
+    return got.get("first"), got.get("settled", got.get("first") if prog.name == "floor" else None)
+
+
+def first_frame_ms(progs: list[Program], runs: int) -> list[tuple[float | None, float | None]]:
+    """Median first frame and settled times of each program, the programs' starts interleaved
+    run by run (one program after the other, `runs` times), so a change in the machine's load
+    falls on all of them alike."""
+    times: list[tuple[list[float], list[float]]] = [([], []) for _ in progs]
     for _ in range(runs):
-        with tempfile.TemporaryDirectory() as d:
-            stamp = pathlib.Path(d) / "stamp"
-            t0 = time.monotonic()
-            p = prog.start({"SLATE_FIRST_FRAME_STAMP": str(stamp)})
-            deadline = t0 + 15
-            while time.monotonic() < deadline and p.poll() is None:
-                if stamp.exists() and stamp.read_text().strip():
-                    times.append((float(stamp.read_text()) - t0) * 1000)
-                    break
-                time.sleep(0.001)
-            stop(p)
-    return statistics.median(times) if times else None
+        for i, prog in enumerate(progs):
+            first, settled = start_once(prog)
+            if first is not None:
+                times[i][0].append(first)
+            if settled is not None:
+                times[i][1].append(settled)
+    return [(statistics.median(f) if f else None, statistics.median(s) if s else None) for f, s in times]
 
 
 def idle_cpu(prog: Program, seconds: float) -> tuple[float, float, float]:
@@ -237,6 +263,28 @@ def tracing_frames(bench_dir: pathlib.Path) -> dict[str, float]:
     return out
 
 
+def startup_table(floor: Program, slates: list[pathlib.Path], work: pathlib.Path, runs: int) -> None:
+    """First frame, settled and libraries mapped at start for the floor and each program, their
+    starts interleaved; each program on a data folder of its own (a newer build may change what
+    it finds there)."""
+    progs = [floor]
+    for i, exe in enumerate(slates):
+        d = work / f"start-data-{i}"
+        d.mkdir()
+        progs.append(Program("slate", [str(exe), "--data-dir", str(d), "--scene", "Start"]))
+    times = first_frame_ms(progs, runs)
+    ff_f = times[0][0]
+    print(f"start-up, {runs} interleaved starts each (medians)\n")
+    print("| program | exec -> first frame | exec -> settled | libraries mapped after 10 s |")
+    print("|---|---|---|---|")
+    for prog, (first, settled) in zip(progs, times):
+        ratio = f" ({first / ff_f:.1f} x floor)" if first and ff_f and prog is not floor else ""
+        libs = memory_after(prog, 10)[2]
+        shown = lambda v: f"{v:.0f} ms" if v is not None else "n/a"
+        print(f"| {prog.argv[0]} | {shown(first)}{ratio} | {shown(settled)} | {libs} |")
+    print(f"\nload average: {' / '.join(f'{x:.1f}' for x in os.getloadavg())}\n")
+
+
 def main() -> int:
     ap = argparse.ArgumentParser()
     default_build = ROOT / "build" / ("release" if (ROOT / "build/release/app/slate").exists() else "dev")
@@ -248,6 +296,11 @@ def main() -> int:
     ap.add_argument("--skip-frames", action="store_true")
     ap.add_argument("--activity-seconds", type=float, default=0,
                     help="also play each activity this long (its own time) and list its RSS")
+    ap.add_argument("--against", action="append", default=[], metavar="SLATE",
+                    help="another build's program (e.g. main's) whose start is measured in the same "
+                         "interleaved runs as --slate's and the floor's; repeatable")
+    ap.add_argument("--startup-only", action="store_true",
+                    help="only the start: first frame, settled and libraries mapped (with --against)")
     args = ap.parse_args()
 
     if not os.environ.get("DISPLAY"):
@@ -273,6 +326,11 @@ def main() -> int:
         return Program("slate", [str(slate), "--data-dir", data, "--scene", scene])
 
     floor = Program("floor", [str(floor_exe)])
+    if args.against or args.startup_only:
+        startup_table(floor, [slate, *map(pathlib.Path, args.against)], work, args.runs)
+        if args.startup_only:
+            shutil.rmtree(work, ignore_errors=True)
+            return 0
     rows: list[tuple[str, str, str, str, str]] = []  # figure, slate, floor, target, command note
 
     cpu_f, rss_f, pss_f = idle_cpu(floor, args.idle_seconds)
@@ -283,11 +341,12 @@ def main() -> int:
             c, _, _ = idle_cpu(slate_on(scene), args.idle_seconds)
             rows.append((f"idle CPU, {scene}", f"{c:.2f} %", "-", "<= 0.3 %", ""))
 
-    ff_f = first_frame_ms(floor, args.runs)
-    ff_s = first_frame_ms(slate_on("Start"), args.runs)
+    (ff_f, _), (ff_s, st_s) = first_frame_ms([floor, slate_on("Start")], args.runs)
     ratio = f" ({ff_s / ff_f:.1f} x floor)" if ff_s and ff_f else ""
     rows.append(("exec -> first frame shown", f"{ff_s:.0f} ms{ratio}" if ff_s else "n/a",
-                 f"{ff_f:.0f} ms" if ff_f else "n/a", "<= 2.5 x floor", ""))
+                 f"{ff_f:.0f} ms" if ff_f else "n/a", "<= 2 x floor", ""))
+    rows.append(("exec -> Start settled (opening slide done)", f"{st_s:.0f} ms" if st_s else "n/a",
+                 f"{ff_f:.0f} ms" if ff_f else "n/a", "<= 150 ms", ""))
 
     rss, pss, libs = memory_after(slate_on("Start"), 10)
     _, _, libs_f = memory_after(floor, 10)

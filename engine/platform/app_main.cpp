@@ -283,9 +283,32 @@ struct AppLoop::State {
     bool waited = false;
     bool done = false;
     bool stampWritten = false;
+    bool settledWritten = false;
+    double lastDrawnAt = 0; // the monotonic clock when the latest frame was shown
+    long long lastDrawnCount = 0;
 };
 
 AppLoop::AppLoop() : s_(std::make_unique<State>()) {}
+
+namespace {
+
+double monotonicSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// Writes `seconds` to the file the variable `name` gives, when it gives one.
+void writeStamp(const char* name, double seconds) {
+    const char* file = std::getenv(name);
+    if (!file || !*file) return;
+    if (FILE* f = std::fopen(file, "w")) {
+        std::fprintf(f, "%.6f\n", seconds);
+        std::fclose(f);
+    }
+}
+
+} // namespace
 AppLoop::~AppLoop() = default;
 
 namespace {
@@ -494,18 +517,21 @@ bool AppLoop::iterate() {
     st.waited = false;
     engine.step(dt);
     ++st.frame;
+    // For start-up measurements (bench/measure.py): the monotonic clock at the first frame shown,
+    // and when the screen settled (the last frame drawn before the first one that changed
+    // nothing: the opening slide and every fade done).
+    if (renderer.framesDrawn() > 0 && !st.settledWritten) {
+        if (renderer.framesKept() > 0) {
+            st.settledWritten = true;
+            writeStamp("SLATE_SETTLED_STAMP", st.lastDrawnAt);
+        } else if (renderer.framesDrawn() != st.lastDrawnCount) {
+            st.lastDrawnCount = renderer.framesDrawn();
+            st.lastDrawnAt = monotonicSeconds();
+        }
+    }
     if (!st.stampWritten && renderer.framesDrawn() > 0) {
         st.stampWritten = true;
-        // For start-up measurements (bench/measure.py): the monotonic clock at the first frame shown.
-        if (const char* file = std::getenv("SLATE_FIRST_FRAME_STAMP"); file && *file) {
-            timespec ts{};
-            clock_gettime(CLOCK_MONOTONIC, &ts);
-            if (FILE* f = std::fopen(file, "w")) {
-                std::fprintf(f, "%.6f\n",
-                             static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9);
-                std::fclose(f);
-            }
-        }
+        writeStamp("SLATE_FIRST_FRAME_STAMP", st.lastDrawnAt);
     }
     return true;
 }
