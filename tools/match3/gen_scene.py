@@ -76,7 +76,9 @@ def board_frame() -> dict:
     # The tray under the tiles reaches a little past them; on a phone that is past the screen's edge.
     tray = obj("Tray", [sl.stretch(-24), sl.rounded("#FFFFFFB8", radius=48, outline=P[4], outline_width=8),
                         sl.shadow((0, -12), "#00000030")])
-    frame = obj("BoardFrame", [sl.rect(size=(BOARD, BOARD)), comp(sl.UI["Image"], color="#00000000", raycastTarget=True)],
+    # The gaps keep their share of the board, so a taller phone's tiles keep their 12 mm too.
+    frame = obj("BoardFrame", [sl.rect(size=(BOARD, BOARD)), comp(sl.UI["Image"], color="#00000000", raycastTarget=True),
+                               comp("MatchThreeEngine.BoardGaps", share=round(GAP / BOARD, 5))],
                 [tray, rows, overlay])
     # The whole screen less a pixel: the board is as big as the shorter side allows.
     return obj("Field", [sl.stretch(1), comp("AdaptiveGrid", spacing=0, cellAspect=1, maxCell=1100)], [frame])

@@ -291,6 +291,35 @@ TEST(MatchJumbleScene, TurningTheScreenMidAnimationLeavesEveryPictureInItsCell) 
     }
 }
 
+// A tall phone (1080 x 2400) is as wide as the 6-inch one but shows fewer screen pixels to each
+// reference pixel: the tiles still take 12 mm and stand 2 mm apart (400 dpi), upright and sideways,
+// because the gaps shrink with the board instead of keeping their reference pixels.
+TEST(MatchJumbleScene, ATallPhonesTilesKeepTheirMillimetres) {
+    constexpr float kMm = 400 / 25.4f;
+    for (const Screen& s : {Screen{1080, 2400, "tall portrait"}, Screen{2400, 1080, "tall landscape"}}) {
+        SCOPED_TRACE(s.name);
+        Game g(s, 3);
+        ASSERT_NE(g.board, nullptr);
+        auto rect = [&](int x, int y) {
+            return g.tileObject(x, y)->getComponent<ui::RectTransform>()->worldRect();
+        };
+        for (int y = 0; y < g.board->Height(); ++y)
+            for (int x = 0; x < g.board->Width(); ++x) {
+                SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+                Rect r = rect(x, y);
+                EXPECT_GE(std::min(r.w, r.h), 12 * kMm - 0.5f);
+                if (x > 0) {
+                    Rect left = rect(x - 1, y);
+                    EXPECT_GE(r.x - (left.x + left.w), 2 * kMm - 0.5f);
+                }
+                if (y > 0) {
+                    Rect above = rect(x, y - 1); // rows run down the screen, y up
+                    EXPECT_GE(above.y - (r.y + r.h), 2 * kMm - 0.5f);
+                }
+            }
+    }
+}
+
 // The child's keyboard: Space plays the board's best move and stays; only the developers'
 // keys also take it on to the next scene of the list.
 TEST(MatchJumbleScene, SpacePlaysTheBestMoveAndLeavesOnlyWithTheDevelopersKeys) {
