@@ -4,12 +4,16 @@
 #include "engine/core/log.h"
 #include "engine/core/messages.h"
 #include "engine/input/input.h"
+#include "engine/platform/file_offer.h"
 #include "engine/record/record_csv.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/adult_gate.h"
 #include "engine/ui/selectable.h"
 #include "progress/ChildrenEditor.h"
 #include "progress/Profiles.h"
 #include "progress/Report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -127,6 +131,15 @@ void ProgressView::show() {
 }
 
 void ProgressView::update() {
+    // The page's report is the screen as a grown-up sees it: taken once the adult gate that
+    // let the tap through has gone and a frame or two without it are drawn.
+    if (pictureFrames_ > 0) {
+        if (!ui::AdultGate::of(engine()).isOpen() && --pictureFrames_ == 0) {
+            if (auto* offer = engine().get<platform::FileOffer>()) offerPicture(*offer);
+        } else {
+            engine().requestFrameAt(engine().clock().time());
+        }
+    }
     // A tap on the grid shows that item's history.
     auto* g = itemGrid.get();
     auto* input = engine().get<Input>();
@@ -193,6 +206,13 @@ void ProgressView::SaveReport() {
     auto* r = progress::recordOf(engine());
     auto* status = reportStatus.get();
     if (!r || r->children().empty()) return;
+    // Where files leave as downloads (the page, which draws no PDF), the report is a picture of
+    // this page; the CSV export carries every number.
+    if (engine().get<platform::FileOffer>()) {
+        pictureFrames_ = 3;
+        engine().requestFrameAt(engine().clock().time());
+        return;
+    }
 #if !SLATE_HAS_REPORT
     if (status)
         status->setText(tr(engine(), "progress.report_failed", tr(engine(), "progress.report_unavailable")));
@@ -232,6 +252,33 @@ void ProgressView::SaveReport() {
         },
         alive);
 #endif
+}
+
+void ProgressView::offerPicture(platform::FileOffer& offer) {
+    auto* status = reportStatus.get();
+    auto* r = progress::recordOf(engine());
+    auto* renderer = engine().get<render::Renderer>();
+    if (!r) return;
+    const std::string name =
+        "progress-" + std::to_string(record::RecordStore::dayOf(r->wallClock())) + ".png";
+    const std::filesystem::path dir = engine().dataDir() / "reports";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    ::chmod(dir.c_str(), 0700);
+    const std::filesystem::path file = dir / name;
+    if (!renderer || !renderer->saveScreenshot(file.string())) {
+        if (status)
+            status->setText(tr(engine(), "progress.report_failed", tr(engine(), "progress.picture_failed")));
+        return;
+    }
+    ::chmod(file.c_str(), 0600);
+    savedReport_ = file.string();
+    if (!offer.offer({file}, "slate-" + name, "image/png")) {
+        if (status)
+            status->setText(tr(engine(), "progress.report_failed", tr(engine(), "progress.download_failed")));
+        return;
+    }
+    if (status) status->setText(tr(engine(), "progress.report_downloaded", "slate-" + name));
 }
 
 void ProgressView::writeReport(const std::vector<std::pair<std::int64_t, std::string>>& kids,
@@ -324,16 +371,31 @@ void ProgressView::ExportRecords() {
             ::chmod(exports.c_str(), 0700);
             return record::csv::exportTo(s, exports / name);
         },
-        [this, alive, name](const storage::Outcome<record::csv::ExportReport>& o) {
+        [this, alive, name, exports](const storage::Outcome<record::csv::ExportReport>& o) {
             if (alive.expired()) return;
             auto* l = reportStatus.get();
             if (!l) return;
             const std::string error = !o.ok() ? (o.error ? o.error->what() : "") : o.value->error;
-            if (!error.empty())
+            auto* offer = engine().get<platform::FileOffer>();
+            if (!error.empty()) {
                 l->setText(tr(engine(), "progress.export_failed", error));
-            else
+            } else if (offer) {
+                // The page's folder is out of the parent's reach: the files leave as one download.
+                std::vector<std::filesystem::path> files;
+                std::error_code ec;
+                for (const auto& f : std::filesystem::directory_iterator(exports / name, ec))
+                    if (f.is_regular_file()) files.push_back(f.path());
+                std::sort(files.begin(), files.end());
+                if (offer->offer(files, "slate-" + name + ".zip", "application/zip"))
+                    l->setText(tr(engine(), "progress.exported_download", o.value->children, o.value->events,
+                                  "slate-" + name + ".zip"));
+                else
+                    l->setText(
+                        tr(engine(), "progress.export_failed", tr(engine(), "progress.download_failed")));
+            } else {
                 l->setText(
                     tr(engine(), "progress.exported", o.value->children, o.value->events, "exports/" + name));
+            }
         },
         alive);
 }

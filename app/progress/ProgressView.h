@@ -16,6 +16,10 @@
 #include <utility>
 #include <vector>
 
+namespace slate::platform {
+class FileOffer;
+}
+
 class ProgressView : public slate::Component {
   public:
     slate::Handle<slate::ui::Label> childName;
@@ -36,9 +40,11 @@ class ProgressView : public slate::Component {
     // Shows the item's history under the grid (index into tracingItems()).
     void ShowItem(int index);
     // Saves the report of every child on the device (the one shown first) as a PDF and a PNG of
-    // its first page in the data folder's reports/, and opens it with the system's viewer.
+    // its first page in the data folder's reports/, and opens it with the system's viewer. Where
+    // files leave as downloads (the page: no cairo there), a picture of this page as a download.
     void SaveReport();
-    // Writes the whole record as CSV files into the data folder's exports/record-<yyyymmdd>/.
+    // Writes the whole record as CSV files into the data folder's exports/record-<yyyymmdd>/;
+    // where files leave as downloads (the page), they go as one ZIP download too.
     void ExportRecords();
     // Imports an export put into the data folder's import/ (children merged by name and picture,
     // what is already here ignored), then shows the page again.
@@ -53,10 +59,13 @@ class ProgressView : public slate::Component {
   private:
     void load();
     void show();
+    // The page's report: a picture of this page, offered as a download.
+    void offerPicture(slate::platform::FileOffer& offer);
     void writeReport(const std::vector<std::pair<std::int64_t, std::string>>& kids,
                      const std::vector<progress::ProgressData>& data, std::int64_t now);
     std::optional<progress::ProgressData> data_;
     std::int64_t child_ = 0;
     bool pointerWasDown_ = false;
+    int pictureFrames_ = 0; // frames to draw before the page's report picture is taken
     std::string savedReport_;
 };

@@ -24,6 +24,7 @@ import tempfile
 import threading
 import time
 import urllib.parse
+import zipfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
@@ -284,6 +285,66 @@ def same_frames(browser, base, desktop, work, name, tolerance, frames=90, dt="0.
     return (*compare(desktop_picture, web_picture, tolerance), desktop_picture, web_picture)
 
 
+def drag(browser, x, y0, y1, steps=12):
+    """A finger drawn from (x, y0) to (x, y1), as a page is scrolled."""
+    def touch(kind, y):
+        points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 1, "radiusX": 4, "radiusY": 4, "force": 1}]
+        browser.send("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+    touch("touchStart", y0)
+    for i in range(1, steps + 1):
+        time.sleep(0.02)
+        touch("touchMove", y0 + (y1 - y0) * i / steps)
+    time.sleep(0.05)
+    touch("touchEnd", y1)
+
+
+def scroll_to(browser, path, tries=12):
+    """Scrolls the page's list up until the object lies inside the lower part of the screen."""
+    ratio = browser.evaluate("Module.canvas.width / Module.canvas.clientWidth")
+    for _ in range(tries):
+        r = find(browser, path) or {}
+        if "y" in r and 0 <= r["y"] / ratio and (r["y"] + r["h"]) / ratio <= H * 0.85:
+            return
+        drag(browser, W / 2, H * 0.75, H * 0.35)
+        time.sleep(0.6)
+
+
+def progress_downloads(browser, base, work):
+    """The progress page's report and export leave the browser's storage as downloads: the page
+    draws no PDF, so its report is a picture of the page; the CSV files come as one archive."""
+    folder = work / "downloads"
+    folder.mkdir(exist_ok=True)
+    browser.send("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": str(folder)}, session=False)
+    browser.navigate(base + "?scene=Progress")
+    wait_scene(browser, "Progress", 60)
+    page = "Canvas/Page/Viewport/Content/"
+    day = time.strftime("%Y%m%d")
+    got = {}
+    for button, name in (("Report/SaveReport", f"slate-progress-{day}.png"),
+                         ("Records/ExportRecords", f"slate-record-{day}.zip")):
+        scroll_to(browser, page + button)
+        try:
+            tap_until(browser, page + button, lambda: (folder / name).is_file(), f"the download {name}")
+            got[name] = (folder / name).read_bytes()
+        except cdp.BrowserError as e:
+            print(f"  {e}; the page says {(find(browser, page + 'ReportStatus') or {}).get('text')!r}")
+    picture = got.get(f"slate-progress-{day}.png")
+    size = Image.open(io.BytesIO(picture)).size if picture else None
+    check(size == (W, H), f"'Save a report' gives a picture of the progress page as a download ({size})")
+    archive = got.get(f"slate-record-{day}.zip")
+    names, rows = [], 0
+    if archive:
+        with zipfile.ZipFile(io.BytesIO(archive)) as z:
+            names = sorted(z.namelist())
+            bad = z.testzip()
+            rows = len(z.read("Child.csv").decode().strip().splitlines()) if "Child.csv" in names else 0
+        names = names if bad is None else [f"broken: {bad}"]
+    check(names == ["Child.csv", "DailySummary.csv", "LearningEvent.csv", "PlaySession.csv"] and rows >= 2,
+          f"'Export all records' gives the CSV files as one archive to download ({names}, Child.csv {rows} lines)")
+    said = (find(browser, page + "ReportStatus") or {}).get("text", "")
+    check(f"slate-record-{day}.zip" in said, f"the page says where the export went ({said!r})")
+
+
 def object_rects(browser, base, scene_name, paths):
     """Where the objects lie on the scene's screen at the test's size ({path: (x, y, w, h)})."""
     browser.navigate(base + f"?scene={urllib.parse.quote(scene_name)}&size={W}x{H}")
@@ -428,6 +489,8 @@ def main():
         failed = [line for line in browser.console if "Saving the data folder to the browser failed" in line]
         check(not failed and browser.evaluate("(Module.slateFlushes || 0) > 0"),
               "every save is copied to the browser's storage" + (f": {failed[0]}" if failed else ""))
+
+        progress_downloads(browser, base, work)
 
         print(f"first visit: first frame {first_frame:.0f} ms after navigation start, start scene in {loaded:.1f} s")
         if measure:

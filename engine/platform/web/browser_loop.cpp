@@ -138,6 +138,8 @@ int runInBrowser(std::unique_ptr<AppLoop> loop) {
     };
     // What the page keeps offline, for the grown-ups' screen that shows it.
     installOfflineKeeper(run->loop->engine());
+    // Reports and exports leave the browser's storage as downloads.
+    installFileOffer(run->loop->engine());
     slate_listen_for_wake();
     // 0: the browser's own frame rate; 1: main() returns here and the page keeps running.
     emscripten_set_main_loop(frame, 0, 1);

@@ -203,6 +203,83 @@ mergeInto(LibraryManager.library, {
     if (Module.slateKeepEverything) Module.slateKeepEverything(on);
   },
 
+  // Several files in one download: a ZIP archive that stores them as they are (CSV is small
+  // and a phone's own tools open such an archive).
+  $slateZip: function(entries) {
+    var table = [];
+    for (var n = 0; n < 256; n++) {
+      var c = n;
+      for (var k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+      table[n] = c >>> 0;
+    }
+    var crc = function(b) {
+      var c = ~0;
+      for (var i = 0; i < b.length; i++) c = table[(c ^ b[i]) & 0xff] ^ (c >>> 8);
+      return ~c >>> 0;
+    };
+    var now = new Date();
+    var day = ((now.getFullYear() - 1980) << 9) | ((now.getMonth() + 1) << 5) | now.getDate();
+    var parts = [], central = [], offset = 0, centralSize = 0;
+    entries.forEach(function(e) {
+      var name = new TextEncoder().encode(e.name), sum = crc(e.bytes), size = e.bytes.length;
+      var local = new DataView(new ArrayBuffer(30));
+      local.setUint32(0, 0x04034b50, true);
+      local.setUint16(4, 20, true);
+      local.setUint16(6, 0x0800, true); // names in UTF-8
+      local.setUint16(12, day, true);
+      local.setUint32(14, sum, true);
+      local.setUint32(18, size, true);
+      local.setUint32(22, size, true);
+      local.setUint16(26, name.length, true);
+      parts.push(local.buffer, name, e.bytes);
+      var entry = new DataView(new ArrayBuffer(46));
+      entry.setUint32(0, 0x02014b50, true);
+      entry.setUint16(4, 20, true);
+      entry.setUint16(6, 20, true);
+      entry.setUint16(8, 0x0800, true);
+      entry.setUint16(14, day, true);
+      entry.setUint32(16, sum, true);
+      entry.setUint32(20, size, true);
+      entry.setUint32(24, size, true);
+      entry.setUint16(28, name.length, true);
+      entry.setUint32(42, offset, true);
+      central.push(entry.buffer, name);
+      offset += 30 + name.length + size;
+      centralSize += 46 + name.length;
+    });
+    var end = new DataView(new ArrayBuffer(22));
+    end.setUint32(0, 0x06054b50, true);
+    end.setUint16(8, entries.length, true);
+    end.setUint16(10, entries.length, true);
+    end.setUint32(12, centralSize, true);
+    end.setUint32(16, offset, true);
+    return new Blob(parts.concat(central, [end.buffer]), {type: 'application/zip'});
+  },
+
+  // A file the app wrote, handed to the parent as a download (engine/platform/file_offer.h):
+  // {"files": [paths], "name", "type"}; several files go as one ZIP.
+  slate_offer_download__deps: ['$slateZip', '$FS'],
+  slate_offer_download: function(descriptionPtr) {
+    try {
+      var d = JSON.parse(UTF8ToString(descriptionPtr));
+      var blob = d.files.length === 1 ? new Blob([FS.readFile(d.files[0])], {type: d.type})
+        : slateZip(d.files.map(function(f) { return {name: f.substring(f.lastIndexOf('/') + 1), bytes: FS.readFile(f)}; }));
+      var url = URL.createObjectURL(blob), link = document.createElement('a');
+      link.href = url;
+      link.download = d.name;
+      link.style.display = 'none';
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      // The browser has read it by then; the page keeps no copy.
+      setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+      return 1;
+    } catch (e) {
+      console.log('The file could not be offered as a download: ' + e);
+      return 0;
+    }
+  },
+
   // Every save in the app ends in fsync (preferences, outbox, session, SQLite's commit):
   // that is the moment the data folder goes to IndexedDB, so a closed tab loses nothing.
   fd_sync__deps: ['$FS', '$SYSCALLS'],

@@ -5,6 +5,11 @@
 #include "progress/ProgressView.h"
 #include "progress_support.h"
 
+#include "engine/platform/file_offer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
 using namespace progress_test;
 using namespace slate::record;
 namespace fs = std::filesystem;
@@ -128,4 +133,86 @@ TEST(MovingTheRecord, AnExportImportedOnAFreshDataFolderShowsTheSameProgressPage
         expectSamePage(pageOf(f, ravi), raviThere);
     }
     fs::remove_all(root);
+}
+
+namespace {
+
+// Stands in for the page, whose files leave as downloads: notes each offer, takes it or not.
+struct Downloads : slate::platform::FileOffer {
+    struct Offer {
+        std::vector<fs::path> files;
+        std::string name, type;
+    };
+    std::vector<Offer> offers;
+    bool takes = true;
+    bool offer(const std::vector<fs::path>& files, const std::string& name,
+               const std::string& type) override {
+        offers.push_back({files, name, type});
+        return takes;
+    }
+};
+
+} // namespace
+
+TEST(MovingTheRecord, WhereFilesLeaveAsDownloadsTheReportIsAPictureOfThePageAndTheExportOneArchive) {
+    SceneFixture f;
+    auto* downloads = f.engine().add(std::make_unique<Downloads>());
+    ASSERT_TRUE(settle(f));
+    auto asha = addChild(f, "Asha", 0, "LKG");
+    ChildrenEditor::shownChild = asha.id;
+    ASSERT_TRUE(f.load("Progress"));
+    ASSERT_TRUE(settle(f));
+    auto* view = f.engine().findObjectOfType<ProgressView>();
+    ASSERT_NE(view, nullptr);
+    const std::string day = std::to_string(RecordStore::dayOf(record(f).wallClock()));
+    const std::string status = "Canvas/Page/Viewport/Content/ReportStatus";
+
+    // Through the adult gate, as a parent taps it: the picture is taken once the gate has gone.
+    click(f, "Canvas/Page/Viewport/Content/Report/SaveReport");
+    ASSERT_TRUE(f.answerAdultGate());
+    f.steps(5);
+    ASSERT_TRUE(settle(f));
+    ASSERT_EQ(downloads->offers.size(), 1u);
+    const auto& picture = downloads->offers[0];
+    EXPECT_EQ(picture.name, "slate-progress-" + day + ".png") << "no name of a child in a file name";
+    EXPECT_EQ(picture.type, "image/png");
+    ASSERT_EQ(picture.files.size(), 1u);
+    EXPECT_EQ(fs::status(picture.files[0]).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    {
+        // The title's pill as the screen shows it now, not dimmed under the gate.
+        SDL_Surface* shot = IMG_Load(picture.files[0].string().c_str());
+        ASSERT_NE(shot, nullptr);
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+        const int x = f.width() / 2, y = 60;
+        const auto* p = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch + 4 * x;
+        const slate::Color live = f.pixel(x, y);
+        EXPECT_EQ(shot->w, f.width());
+        EXPECT_NEAR(p[0], live.r * 255, 2) << "the picture is not of the page as shown";
+        EXPECT_NEAR(p[2], live.b * 255, 2);
+        SDL_FreeSurface(rgba);
+        SDL_FreeSurface(shot);
+    }
+    EXPECT_EQ(labelText(f, status),
+              "A picture of this page was saved as the download slate-progress-" + day + ".png");
+
+    view->ExportRecords();
+    ASSERT_TRUE(settle(f));
+    ASSERT_EQ(downloads->offers.size(), 2u);
+    const auto& archive = downloads->offers[1];
+    EXPECT_EQ(archive.name, "slate-record-" + day + ".zip");
+    std::vector<std::string> names;
+    for (const auto& file : archive.files)
+        names.push_back(file.filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"Child.csv", "DailySummary.csv", "LearningEvent.csv",
+                                               "PlaySession.csv"}));
+    EXPECT_EQ(labelText(f, status),
+              "1 children and 0 events saved as CSV files in the download slate-record-" + day + ".zip");
+
+    // A browser that refuses the download: the page says so instead of claiming it was saved.
+    downloads->takes = false;
+    view->ExportRecords();
+    ASSERT_TRUE(settle(f));
+    EXPECT_EQ(labelText(f, status),
+              "The records could not be exported: the browser did not take the download");
 }
