@@ -509,7 +509,9 @@ bool AppLoop::iterate() {
     }
 #endif
     auto now = std::chrono::steady_clock::now();
-    double dt = std::chrono::duration<double>(now - st.last).count();
+    // The first frame shows the first scene as it opens (its covering square still whole): the
+    // time spent opening the window and its first events is no time of the scene's.
+    double dt = st.frame == 0 ? 0.0 : std::chrono::duration<double>(now - st.last).count();
     st.last = now;
     st.frameStart = now;
     // A wait we chose is time that really passed, not a stall to be hidden.

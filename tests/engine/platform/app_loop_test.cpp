@@ -67,6 +67,19 @@ TEST_F(Loop, FixedStepRunsStepEveryFrameWithoutWaitingAndStopAtTheFrameCount) {
     EXPECT_EQ(loop->finish(), 0);
 }
 
+TEST_F(Loop, TheFirstFrameShowsTheSceneAtItsOpeningHoweverLongTheStartTook) {
+    // A scene's covering square must cover the whole first frame: the time before it (opening
+    // the window, its first events) is not time of the scene's, or the square has moved.
+    auto loop = open({"--headless"});
+    ASSERT_TRUE(loop);
+    ::usleep(60 * 1000);
+    ASSERT_TRUE(loop->iterate());
+    EXPECT_EQ(loop->engine().clock().time(), 0);
+    ::usleep(20 * 1000);
+    ASSERT_TRUE(loop->iterate());
+    EXPECT_GE(loop->engine().clock().time(), 0.015) << "later frames take the time that passed";
+}
+
 // Needs a display (for example under xvfb-run); skipped otherwise.
 TEST_F(Loop, AStillWindowWaitsForEventsAndAMovingOneKeepsTheFrameRate) {
     slate::testing::RealDisplay display;
