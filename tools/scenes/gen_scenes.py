@@ -89,7 +89,7 @@ ACT_TITLES = {
 
 def screen(name: str, title: str | None, content: list, *, bg="classroom", music=None, back=True,
            fallback="ClassSelection", back_key=None, corner=None, extra_roots=(), instruction=None,
-           listen_rect=None, language="en") -> dict:
+           listen_rect=None, language="en", transition_time=0.5) -> dict:
     """One screen: camera, music (unless the scene stops it), navigation, and a canvas with the
     background, the title, the content, the back arrow and the transition squares on top. With an
     instruction key the screen says what to do at open and has a listen-again button."""
@@ -110,7 +110,7 @@ def screen(name: str, title: str | None, content: list, *, bg="classroom", music
     if instruction:
         kids.append(sl.listen_button(listen_rect))
     kids.extend(sl.transition_squares())
-    roots = [sl.camera(), sl.bg_music() if music else None, sl.navigation(fallback, back_key=back_key),
+    roots = [sl.camera(), sl.bg_music() if music else None, sl.navigation(fallback, transition_time, back_key=back_key),
              *extra_roots, sl.instruction(instruction, language) if instruction else None, sl.canvas(kids)]
     return sl.scene(roots)
 
@@ -200,8 +200,10 @@ def start_screen() -> dict:
     ], active=False)
     layout = obj("Layout", [content_box(60), comp("AdaptiveGrid", spacing=40, cellAspect=1.05, maxCell=900)],
                  [welcome, obj("Cards", [sl.stretch()], [consent, registration])])
+    # The app opens on this screen: its square slides off in 0.25 s (the screen is uncovered 0.1 s
+    # after the first frame, not 0.2 s), so a child sees the start screen itself at once.
     doc = screen(START, None, [layout, sl.language_switch()], bg="sky", back=False, fallback="",
-                 extra_roots=[obj("Gate", [gate])])
+                 extra_roots=[obj("Gate", [gate])], transition_time=0.25)
     return doc
 
 
