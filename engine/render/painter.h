@@ -13,6 +13,7 @@
 #include "engine/render/display_list.h"
 
 #include <array>
+#include <span>
 #include <string>
 #include <utility>
 #include <variant>
@@ -101,6 +102,10 @@ class Painter {
     void run(const DrawCommand& command) {
         std::visit([this](const auto& c) { execute(c); }, command);
     }
+
+    // A whole frame's commands, just before they are run: a painter may get ready what they
+    // need all at once (the SDL painter decodes the pictures the frame opens side by side).
+    virtual void prepare(std::span<const DrawCommand> frame) { (void)frame; }
 
     // Natural size of a picture in pixels ({0,0} if it cannot be loaded).
     virtual Vec2 imageSize(const std::string& picture) = 0;

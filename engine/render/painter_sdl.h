@@ -14,6 +14,8 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -40,6 +42,7 @@ class SdlPainter : public Painter {
     int width() const override { return state_.width; }
     int height() const override { return state_.height; }
     Vec2 imageSize(const std::string& picture) override;
+    void prepare(std::span<const DrawCommand> frame) override;
     Vec2 measureText(const std::string& utf8, const TextStyle& style, float wrapWidth = 0) override {
         return texts_.measure(utf8, style, wrapWidth);
     }
@@ -97,6 +100,9 @@ class SdlPainter : public Painter {
     void releaseUnusedSince(long long frame);
     // Draws src of a picture into an upright destination through a cached resized copy.
     void blitUpright(Picture& p, SDL_Rect src, SDL_Rect dst, bool flipX, bool flipY, Color tint);
+    // The part `shown` of src resized to dst, kept as a copy (null while the size is changing).
+    SDL_Texture* bakedWindow(Picture& p, SDL_Rect src, SDL_Rect dst, SDL_Rect shown, bool flipX, bool flipY,
+                             uint32_t tk);
     // The same, stretched as it is drawn (no copy is kept).
     void stretchUpright(Picture& p, SDL_Rect src, SDL_Rect dst, bool flipX, bool flipY, Color tint);
     // Where a quarter-turned copy's rows and columns run: the screen directions (whole steps)
@@ -129,6 +135,10 @@ class SdlPainter : public Painter {
                            Color tint);
     // The picture, or the sized copy of it, to draw `src` of `path` from onto `corners`.
     Picture* pictureFor(const std::string& path, Rect src, const std::array<Vec2, 4>& corners);
+    // The size the whole of `path` is laid down at when `src` of it lands on `corners`, when a
+    // sized copy can serve the draw (noted for the content tool when `note`).
+    std::optional<std::pair<float, float>> wholeDrawnSize(const std::string& path, Rect src,
+                                                          const std::array<Vec2, 4>& corners, bool note);
     void drawPictureQuad(Picture& p, SDL_FRect src, const std::array<Vec2, 4>& corners, Color tint);
     void drawTextureQuad(SDL_Texture* tex, SDL_FRect src, int texW, int texH,
                          const std::array<Vec2, 4>& corners, Color tint);

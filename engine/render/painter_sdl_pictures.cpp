@@ -123,6 +123,24 @@ SDL_Texture* SdlPainter::bakedCopy(Picture& p, SDL_Rect src, int w, int h, bool 
     return pictures_.storeCopy(key, px, outW, outH);
 }
 
+SDL_Texture* SdlPainter::bakedWindow(Picture& p, SDL_Rect src, SDL_Rect dst, SDL_Rect shown, bool flipX,
+                                     bool flipY, uint32_t tk) {
+    const std::string region = regionKey(p, src);
+    const detail::OutputWindow window{shown.x - dst.x, shown.y - dst.y, shown.w, shown.h};
+    const std::string key = copyKey(region, dst.w, dst.h, flipX, flipY, tk, nullptr) + "|part" +
+                            std::to_string(window.x) + ',' + std::to_string(window.y) + ',' +
+                            std::to_string(window.w) + 'x' + std::to_string(window.h);
+    if (SDL_Texture* copy = pictures_.copy(key)) return copy;
+    if (!state_.settledSize(tk == kUntinted ? region + "|plain" : region, dst.w, dst.h, tk)) return nullptr;
+    SDL_Surface* d = pictures_.decoded(p);
+    if (!d) return nullptr;
+    std::vector<uint32_t> px =
+        detail::resampleWindow(static_cast<const uint32_t*>(d->pixels), d->pitch / 4, src.x, src.y, src.w,
+                               src.h, dst.w, dst.h, flipX, flipY, window);
+    bakeTint(px.data(), px.size(), tk);
+    return pictures_.storeCopy(key, px, window.w, window.h);
+}
+
 void SdlPainter::blitUpright(Picture& p, SDL_Rect src, SDL_Rect dst, bool flipX, bool flipY, Color tint) {
     if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return;
     const uint32_t tk = tintKey(tint);
@@ -136,6 +154,20 @@ void SdlPainter::blitUpright(Picture& p, SDL_Rect src, SDL_Rect dst, bool flipX,
         SDL_RenderCopy(state_.renderer, p.texture.get(), &src, &dst);
         if (p.opaque) SDL_SetTextureBlendMode(p.texture.get(), SDL_BLENDMODE_BLEND);
         return;
+    }
+    // Blown up to well past the screen (a landscape background behind a tall screen), only the
+    // part on screen is resized, into a copy of its own with the same pixels there.
+    const long long screenPixels =
+        static_cast<long long>(std::max(1, state_.width)) * std::max(1, state_.height);
+    const long long dstPixels = static_cast<long long>(dst.w) * dst.h;
+    if (dstPixels > 2 * screenPixels && dstPixels <= kMaxCopyPixels) {
+        const SDL_Rect screen{0, 0, std::max(1, state_.width), std::max(1, state_.height)};
+        SDL_Rect shown;
+        if (!SDL_IntersectRect(&dst, &screen, &shown)) return;
+        if (SDL_Texture* part = bakedWindow(p, src, dst, shown, flipX, flipY, tk)) {
+            SDL_RenderCopy(state_.renderer, part, nullptr, &shown);
+            return;
+        }
     }
     // Resized and tinted copies are cached per size and tint; both are laid down one to one.
     // Far larger than any screen (a picture blown up by its content): never copied whole. While
@@ -580,13 +612,13 @@ void SdlPainter::execute(const draw::ImageMasked& cmd) {
     }
 }
 
-SdlPainter::Picture* SdlPainter::pictureFor(const std::string& path, Rect src,
-                                            const std::array<Vec2, 4>& corners) {
+std::optional<std::pair<float, float>>
+SdlPainter::wholeDrawnSize(const std::string& path, Rect src, const std::array<Vec2, 4>& corners, bool note) {
     std::optional<std::pair<int, int>> size = pictures_.listedSize(path);
     if (!size) {
-        if (!pictures_.recording()) return pictures_.picture(path);
+        if (!note || !pictures_.recording()) return std::nullopt;
         Picture* p = pictures_.picture(path);
-        if (!p) return nullptr;
+        if (!p) return std::nullopt;
         size = std::pair{static_cast<int>(std::lround(p->w / p->scaleX)),
                          static_cast<int>(std::lround(p->h / p->scaleY))};
     }
@@ -599,14 +631,49 @@ SdlPainter::Picture* SdlPainter::pictureFor(const std::string& path, Rect src,
     const bool fullWidth = r.x == 0 && r.w == W, fullHeight = r.y == 0 && r.h == H;
     const Placement pl = place(far(corners));
     if (pl.kind != Placement::Upright || !(fullWidth || fullHeight) || !(r.w > 0 && r.h > 0))
-        return pictures_.picture(path);
+        return std::nullopt;
     const float wholeW = static_cast<float>(pl.dst.w) * W / r.w,
                 wholeH = static_cast<float>(pl.dst.h) * H / r.h;
     auto onPixel = [](float v) { return std::fabs(v - std::round(v)) < 0.02f; };
     if (!onPixel(wholeW) || !onPixel(wholeH) || !onPixel(r.x * wholeW / W) || !onPixel(r.y * wholeH / H))
-        return pictures_.picture(path);
-    pictures_.noteDrawn(path, static_cast<int>(std::lround(wholeW)), static_cast<int>(std::lround(wholeH)));
-    return pictures_.pictureDrawnAt(path, std::round(wholeW), std::round(wholeH));
+        return std::nullopt;
+    if (note)
+        pictures_.noteDrawn(path, static_cast<int>(std::lround(wholeW)),
+                            static_cast<int>(std::lround(wholeH)));
+    return std::pair{std::round(wholeW), std::round(wholeH)};
+}
+
+SdlPainter::Picture* SdlPainter::pictureFor(const std::string& path, Rect src,
+                                            const std::array<Vec2, 4>& corners) {
+    if (auto whole = wholeDrawnSize(path, src, corners, true))
+        return pictures_.pictureDrawnAt(path, whole->first, whole->second);
+    return pictures_.picture(path);
+}
+
+void SdlPainter::prepare(std::span<const DrawCommand> frame) {
+    // Each picture a frame opens is chosen as its command will choose it, and all are decoded
+    // together before the first is drawn; a frame that opens none costs this walk alone.
+    std::vector<PictureCache::Choice> wanted;
+    auto want = [&](const std::string& path, Rect src, const std::array<Vec2, 4>& corners) {
+        if (path.empty()) return;
+        auto whole = wholeDrawnSize(path, src, corners, false);
+        wanted.push_back(whole ? pictures_.choose(path, whole->first, whole->second)
+                               : PictureCache::Choice{path, path, 0, 0});
+    };
+    for (const DrawCommand& c : frame) {
+        if (const auto* q = std::get_if<draw::ImageQuad>(&c)) {
+            want(q->picture, q->src, q->corners);
+        } else if (const auto* i = std::get_if<draw::Image>(&c)) {
+            const Rect d = i->dst;
+            want(i->picture, i->src,
+                 {Vec2{d.x, d.y}, Vec2{d.x + d.w, d.y}, Vec2{d.x + d.w, d.y + d.h}, Vec2{d.x, d.y + d.h}});
+        } else if (const auto* m = std::get_if<draw::ImageMasked>(&c)) {
+            want(m->picture, m->src, m->corners);
+        } else if (const auto* n = std::get_if<draw::ImageSliced>(&c)) {
+            if (!n->picture.empty()) wanted.push_back({n->picture, n->picture, 0, 0});
+        }
+    }
+    pictures_.decodeAhead(wanted);
 }
 
 Vec2 SdlPainter::imageSize(const std::string& path) {

@@ -6,12 +6,15 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
+#include <unordered_set>
 
 namespace slate::render::detail {
 namespace {
@@ -239,9 +242,10 @@ PictureCache::Picture* PictureCache::picture(const std::string& path) {
     return load(path, path, 0, 0);
 }
 
-PictureCache::Picture* PictureCache::pictureDrawnAt(const std::string& path, float drawnW, float drawnH) {
+PictureCache::Choice PictureCache::choose(const std::string& path, float drawnW, float drawnH) {
+    Choice own{path, path, 0, 0};
     const SizedSource* src = path.empty() ? nullptr : sizedSource(path);
-    if (!src || src->copies.empty() || !(drawnW > 0 && drawnH > 0)) return picture(path);
+    if (!src || src->copies.empty() || !(drawnW > 0 && drawnH > 0)) return own;
     const int needW = static_cast<int>(std::ceil(drawnW - 0.01f)),
               needH = static_cast<int>(std::ceil(drawnH - 0.01f));
     auto there = [&](const std::string& file) {
@@ -252,38 +256,115 @@ PictureCache::Picture* PictureCache::pictureDrawnAt(const std::string& path, flo
         }
         return it->second;
     };
-    // The file itself is one of the sizes to choose from.
-    const std::pair<int, int> own{src->w, src->h};
-    auto use = [&](std::pair<int, int> c) -> Picture* {
-        if (c == own) return picture(path);
-        const std::string file = sizedCopyPath(path, c.first, c.second);
-        if (!there(file)) return nullptr;
-        return load(file, path, src->w, src->h);
+    // The file itself is one of the sizes to choose from; a listed copy that is not there (a
+    // build that ships fewer) is passed over.
+    const std::pair<int, int> ownSize{src->w, src->h};
+    auto fileOf = [&](std::pair<int, int> c) {
+        return c == ownSize ? path : sizedCopyPath(path, c.first, c.second);
     };
-    auto loaded = [&](std::pair<int, int> c) {
-        return pictures_.contains(c == own ? path : sizedCopyPath(path, c.first, c.second));
-    };
-    std::vector<std::pair<int, int>> sizes = src->copies;
-    sizes.insert(std::upper_bound(sizes.begin(), sizes.end(), own,
-                                  [](auto& a, auto& b) {
-                                      return static_cast<long long>(a.first) * a.second <
-                                             static_cast<long long>(b.first) * b.second;
-                                  }),
-                 own);
+    std::vector<std::pair<int, int>> sizes;
+    sizes.reserve(src->copies.size() + 1);
+    auto area = [](std::pair<int, int> c) { return static_cast<long long>(c.first) * c.second; };
+    for (auto c : src->copies)
+        if (there(fileOf(c))) sizes.push_back(c);
+    sizes.insert(std::upper_bound(sizes.begin(), sizes.end(), ownSize,
+                                  [&](auto& a, auto& b) { return area(a) < area(b); }),
+                 ownSize);
     auto fits = [&](std::pair<int, int> c) { return c.first >= needW && c.second >= needH; };
+    auto choice = [&](std::pair<int, int> c) {
+        return c == ownSize ? own : Choice{fileOf(c), path, src->w, src->h};
+    };
     // Its own size first: that copy is laid down pixel for pixel.
     for (auto c : sizes)
-        if (c.first == needW && c.second == needH)
-            if (Picture* p = use(c)) return p;
+        if (c.first == needW && c.second == needH) return choice(c);
     // Otherwise a size that is changing (a picture growing in) keeps to what it has while that
     // is large enough, instead of decoding the next copy every frame.
     for (auto c : sizes)
-        if (fits(c) && loaded(c))
-            if (Picture* p = use(c)) return p;
+        if (fits(c) && pictures_.contains(fileOf(c))) return choice(c);
     for (auto c : sizes)
-        if (fits(c))
-            if (Picture* p = use(c)) return p;
+        if (fits(c)) return choice(c);
+    return own;
+}
+
+PictureCache::Picture* PictureCache::pictureDrawnAt(const std::string& path, float drawnW, float drawnH) {
+    const Choice c = choose(path, drawnW, drawnH);
+    if (c.file == path) return picture(path);
+    // A copy that cannot be read is drawn from its picture instead (said once, in load).
+    if (Picture* p = load(c.file, path, c.sourceW, c.sourceH)) return p;
     return picture(path);
+}
+
+SurfaceHandle PictureCache::decodeFile(const std::filesystem::path& full, PictureFormat format) {
+    SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
+    SurfaceHandle raw(rw ? IMG_LoadTyped_RW(rw, 1,
+                                            format == PictureFormat::Png    ? "PNG"
+                                            : format == PictureFormat::Jpeg ? "JPG"
+                                                                            : "BMP")
+                         : nullptr);
+    if (!raw) return nullptr;
+    if (static_cast<long long>(raw->w) * raw->h > kRefusedPicturePixels) return nullptr; // the header lied
+    return SurfaceHandle(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+}
+
+void PictureCache::decodeAhead(const std::vector<Choice>& wanted) {
+#ifndef __EMSCRIPTEN__ // the page has no threads
+    struct Job {
+        const Choice* choice;
+        std::filesystem::path full;
+        PictureFormat format;
+        uintmax_t bytes = 0;
+        SurfaceHandle pixels;
+    };
+    std::vector<Job> jobs;
+    std::unordered_set<std::string> seen;
+    for (const Choice& c : wanted) {
+        if (pictures_.contains(c.file) || !seen.insert(c.file).second) continue;
+        std::filesystem::path full = s_.resolve(c.file);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(full, ec)) continue;
+        // Only what decodes as it is: a picture to be reduced or refused goes the drawing's way,
+        // which says so.
+        const PictureHeader header = readPictureHeader(full);
+        if (header.format == PictureFormat::Unknown || !header.sized() ||
+            header.pixels() > kMaxPicturePixels || std::max(header.width, header.height) > kMaxPictureSide)
+            continue;
+        const uintmax_t bytes = std::filesystem::file_size(full, ec);
+        jobs.push_back({&c, std::move(full), header.format, ec ? 0 : bytes, nullptr});
+    }
+    if (jobs.size() < 2) return; // one is decoded where it is drawn, as before
+    const unsigned helpers = std::min<unsigned>(
+        {static_cast<unsigned>(jobs.size()) - 1, 3u, std::max(1u, std::thread::hardware_concurrency()) - 1});
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < jobs.size();)
+            jobs[i].pixels = decodeFile(jobs[i].full, jobs[i].format);
+    };
+    // The largest first, so the last one started is never the one everything waits for.
+    std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.bytes > b.bytes; });
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < helpers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (auto& t : threads)
+        t.join();
+    for (Job& j : jobs) {
+        if (!j.pixels) continue; // drawn (and reported) the usual way
+        Picture p;
+        p.path = j.choice->file;
+        p.w = j.pixels->w;
+        p.h = j.pixels->h;
+        p.scaleX =
+            j.choice->sourceW > 0 ? static_cast<float>(p.w) / static_cast<float>(j.choice->sourceW) : 1.f;
+        p.scaleY =
+            j.choice->sourceH > 0 ? static_cast<float>(p.h) / static_cast<float>(j.choice->sourceH) : 1.f;
+        p.pixels = std::move(j.pixels);
+        p.pixelsUsed = s_.tick;
+        p.lastUsed = s_.frame;
+        pictures_.emplace(p.path, std::move(p));
+    }
+#else
+    (void)wanted;
+#endif
 }
 
 SDL_Texture* PictureCache::fullTexture(Picture& p) {

@@ -3,6 +3,7 @@
 // from them, halved copies for pictures shown far below their size, and resized or tinted
 // copies under one byte budget. Pixels are decoded when a copy is made and let go soon after,
 // so a picture is held once, at the size it is shown.
+#include "engine/render/picture_header.h"
 #include "engine/render/sdl_common_impl.h"
 
 #include <map>
@@ -59,6 +60,16 @@ class PictureCache {
     // else the file itself. The copies' files are listed in kSizedList; one that is not there
     // (a build that ships fewer) is passed over.
     Picture* pictureDrawnAt(const std::string& path, float drawnW, float drawnH);
+    // The file pictureDrawnAt would draw from, nothing loaded (source sizes 0: the file itself).
+    struct Choice {
+        std::string file, source;
+        int sourceW = 0, sourceH = 0;
+    };
+    Choice choose(const std::string& path, float drawnW, float drawnH);
+    // Decodes the chosen files not loaded yet side by side, so a frame that opens a scene waits
+    // for its largest picture rather than for all of them in turn. Whatever cannot be decoded
+    // here is left to the drawing, which reports it.
+    void decodeAhead(const std::vector<Choice>& wanted);
     // The size of a picture's own file, from the list of sized copies when it is there, so a
     // layout that only measures decodes nothing.
     std::optional<std::pair<int, int>> listedSize(const std::string& path);
@@ -111,6 +122,8 @@ class PictureCache {
         long long lastUsed = 0;
     };
     SurfaceHandle loadSurface(const std::string& path); // ARGB8888; null if missing
+    // A file decoded as ARGB8888 (null if it cannot be); safe on any thread.
+    static SurfaceHandle decodeFile(const std::filesystem::path& full, PictureFormat format);
     void buildSmaller(Picture& p);
     void dropCopy(std::unordered_map<std::string, Copy>::iterator it);
 

@@ -109,6 +109,7 @@ bool Renderer::drawFrame(Engine& engine) {
             const bool part = settled && partialRedraws && record_->changedRegion(*shown_, region);
             startDrawing();
             if (part) painter().pushClip(region);
+            painter().prepare(record_->commands());
             record_->replay(painter());
             if (part) painter().popClip();
             finishDrawing();

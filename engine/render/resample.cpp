@@ -40,17 +40,33 @@ std::vector<std::vector<Tap>> filter(int n, int d, bool flip) {
 
 std::vector<uint32_t> resample(const uint32_t* pixels, int pitch, int sx, int sy, int sw, int sh, int dw,
                                int dh, bool flipX, bool flipY) {
-    std::vector<uint32_t> out(static_cast<size_t>(std::max(dw, 0)) * std::max(dh, 0));
-    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return out;
+    return resampleWindow(pixels, pitch, sx, sy, sw, sh, dw, dh, flipX, flipY, {0, 0, dw, dh});
+}
+
+std::vector<uint32_t> resampleWindow(const uint32_t* pixels, int pitch, int sx, int sy, int sw, int sh,
+                                     int dw, int dh, bool flipX, bool flipY, OutputWindow win) {
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return {};
+    win.x = std::clamp(win.x, 0, dw), win.y = std::clamp(win.y, 0, dh);
+    win.w = std::clamp(win.w, 0, dw - win.x), win.h = std::clamp(win.h, 0, dh - win.y);
+    std::vector<uint32_t> out(static_cast<size_t>(win.w) * win.h);
+    if (out.empty()) return out;
+    // The taps of the whole output, of which the window takes its own: each pixel is worked out
+    // exactly as it is in the whole.
     auto hx = filter(sw, dw, flipX), vy = filter(sh, dh, flipY);
-    // Rows first, premultiplied: sh x dw x 4 floats.
-    std::vector<float> mid(static_cast<size_t>(sh) * dw * 4);
-    for (int y = 0; y < sh; ++y) {
+    int first = sh, last = -1; // the source rows the window's taps reach
+    for (int y = win.y; y < win.y + win.h; ++y)
+        for (const Tap& t : vy[static_cast<size_t>(y)])
+            first = std::min(first, t.index), last = std::max(last, t.index);
+    if (last < first) return out;
+    // Rows first, premultiplied: rows x window width x 4 floats.
+    const int ww = win.w;
+    std::vector<float> mid(static_cast<size_t>(last - first + 1) * ww * 4);
+    for (int y = first; y <= last; ++y) {
         const uint32_t* row = pixels + static_cast<size_t>(sy + y) * pitch + sx;
-        float* m = &mid[static_cast<size_t>(y) * dw * 4];
-        for (int x = 0; x < dw; ++x) {
+        float* m = &mid[static_cast<size_t>(y - first) * ww * 4];
+        for (int x = 0; x < ww; ++x) {
             float a = 0, r = 0, g = 0, b = 0;
-            for (const Tap& t : hx[static_cast<size_t>(x)]) {
+            for (const Tap& t : hx[static_cast<size_t>(win.x + x)]) {
                 uint32_t p = row[t.index];
                 float pa = (p >> 24) * t.weight;
                 a += pa;
@@ -61,13 +77,13 @@ std::vector<uint32_t> resample(const uint32_t* pixels, int pitch, int sx, int sy
             m[4 * x] = a, m[4 * x + 1] = r, m[4 * x + 2] = g, m[4 * x + 3] = b;
         }
     }
-    for (int y = 0; y < dh; ++y) {
-        uint32_t* o = &out[static_cast<size_t>(y) * dw];
-        const auto& taps = vy[static_cast<size_t>(y)];
-        for (int x = 0; x < dw; ++x) {
+    for (int y = 0; y < win.h; ++y) {
+        uint32_t* o = &out[static_cast<size_t>(y) * ww];
+        const auto& taps = vy[static_cast<size_t>(win.y + y)];
+        for (int x = 0; x < ww; ++x) {
             float a = 0, r = 0, g = 0, b = 0;
             for (const Tap& t : taps) {
-                const float* m = &mid[(static_cast<size_t>(t.index) * dw + x) * 4];
+                const float* m = &mid[(static_cast<size_t>(t.index - first) * ww + x) * 4];
                 a += m[0] * t.weight;
                 r += m[1] * t.weight;
                 g += m[2] * t.weight;

@@ -198,5 +198,40 @@ TEST(Resample, ShrinkingAveragesAndMirroringFlips) {
     EXPECT_EQ(grown[7], B);
 }
 
+// A window of a resize is that part of the whole resize, bit for bit, shrinking or growing,
+// mirrored or not, at the edges and in the middle.
+TEST(Resample, AWindowIsThatPartOfTheWholeResize) {
+    const int W = 37, H = 23;
+    std::vector<uint32_t> px(static_cast<size_t>(W) * H);
+    for (int i = 0; i < W * H; ++i) // varied colours and alphas
+        px[static_cast<size_t>(i)] = (static_cast<uint32_t>((i * 37) % 256) << 24) |
+                                     static_cast<uint32_t>((i * 2654435761u) & 0xffffffu);
+    struct Case {
+        int dw, dh;
+        bool flipX, flipY;
+        render::detail::OutputWindow window;
+    };
+    const Case cases[] = {
+        {90, 61, false, false, {0, 0, 90, 61}},   // grown, the whole of it
+        {90, 61, false, false, {13, 7, 40, 20}},  // grown, a middle part
+        {90, 61, true, true, {50, 41, 40, 20}},   // mirrored, up to the far corner
+        {17, 11, false, true, {0, 3, 17, 5}},     // shrunk, a band
+        {17, 11, true, false, {16, 10, 1, 1}},    // shrunk, the last pixel
+        {90, 61, false, false, {80, 55, 30, 30}}, // reaching past the edge: cut to it
+    };
+    for (const Case& c : cases) {
+        const auto whole = render::detail::resample(px.data(), W, 0, 0, W, H, c.dw, c.dh, c.flipX, c.flipY);
+        const auto part =
+            render::detail::resampleWindow(px.data(), W, 0, 0, W, H, c.dw, c.dh, c.flipX, c.flipY, c.window);
+        const int w = std::min(c.window.w, c.dw - c.window.x), h = std::min(c.window.h, c.dh - c.window.y);
+        ASSERT_EQ(part.size(), static_cast<size_t>(w) * h) << c.window.x << ',' << c.window.y;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(part[static_cast<size_t>(y) * w + x],
+                          whole[static_cast<size_t>(c.window.y + y) * c.dw + c.window.x + x])
+                    << "window " << c.window.x << ',' << c.window.y << " at " << x << ',' << y;
+    }
+}
+
 } // namespace
 } // namespace rendertest

@@ -172,6 +172,27 @@ TEST_F(PictureCache, APictureIsDrawnFromTheSizedCopyThatFitsItsDrawnSize) {
     fs::remove(contentDir() / "sized_pictures.txt");
 }
 
+// A frame that opens several pictures decodes them side by side before drawing; a picture
+// among them that cannot be read is told once, as it is when drawn alone, and the others
+// are drawn all the same.
+TEST_F(PictureCache, AFrameOpeningManyPicturesDrawsThemAllAndTellsABadOneOnce) {
+    const fs::path pic = contentDir() / "pictures";
+    const Color colours[] = {kRed, kGreen, kBlue, kYellow, kWhite};
+    for (int i = 0; i < 5; ++i)
+        writePicture(pic / ("many-" + std::to_string(i) + ".png"), 60, 60,
+                     [c = colours[i]](int, int) { return c; });
+    std::ofstream(pic / "many-bad.png") << "\x89PNG\r\n\x1a\n not really";
+    showScene("Many", [](Painter& p) {
+        for (int i = 0; i < 5; ++i)
+            p.drawImage("pictures/many-" + std::to_string(i) + ".png", {}, {i * 80.f, 0, 70, 70}, kWhite);
+        p.drawImage("pictures/many-bad.png", {}, {0, 100, 70, 70}, kWhite);
+    });
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(pixelIs(renderer(), i * 80 + 35, 35, colours[i])) << i;
+    EXPECT_EQ(f.logs.countLevel(log::Level::Error), 1);
+    EXPECT_TRUE(f.logs.containsSubstring("Picture could not be read: pictures/many-bad.png"));
+}
+
 // The sizes pictures are drawn at, written when the painter ends, count each frame once.
 TEST(DrawnPictureSizes, AreWrittenPerScreenWithTheFramesTheyWereDrawnIn) {
     const fs::path out = fs::temp_directory_path() / ("slate-drawn-" + std::to_string(::getpid()) + ".json");
