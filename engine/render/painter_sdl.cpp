@@ -23,6 +23,15 @@ constexpr long long kPictureSweepEvery = 300;
 constexpr long long kPixelsKeptTicks = 8;
 // Shapes with a corner or disc texture larger than this are drawn as lines, clipped to the screen.
 constexpr int kMaxShapeSide = 4096;
+// Copies let go in play are handed back to the system once this many bytes of them have gone:
+// the allocator keeps freed blocks amid the heap otherwise, and a long game's memory only grows.
+constexpr size_t kTrimAfterBytes = 4u << 20;
+
+void giveBackFreedPages() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 } // namespace
 
@@ -54,9 +63,8 @@ void SdlPainter::releaseUnusedSince(long long frame) {
     std::erase_if(turning_, [frame](auto& e) { return e.second.lastUsed < frame; });
     // Pictures are large blocks; hand the freed pages back rather than keeping them for the
     // next scene, which seldom needs the same sizes.
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
+    pictures_.takeLetGoBytes();
+    giveBackFreedPages();
 }
 
 void SdlPainter::keptFrame() {
@@ -76,6 +84,7 @@ void SdlPainter::beginFrame(int width, int height) {
 
 void SdlPainter::endFrame() {
     masked_.endFrame();
+    pictures_.keepToBudget();
     --state_.tick; // counted again just below
     keptFrame();
     // A picture that stopped turning is drawn from its textures again.
@@ -88,6 +97,11 @@ void SdlPainter::endFrame() {
         pictures_.sweep(kPictureSweepEvery, kPictureIdleFrames);
         state_.forgetSizesOlderThan(kPictureSweepEvery);
         shapes_.sweep(kPictureSweepEvery);
+        letGoSinceTrim_ += pictures_.takeLetGoBytes();
+        if (letGoSinceTrim_ >= kTrimAfterBytes) {
+            letGoSinceTrim_ = 0;
+            giveBackFreedPages();
+        }
     }
 }
 

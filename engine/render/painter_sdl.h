@@ -67,6 +67,9 @@ class SdlPainter : public Painter {
     size_t cachedTextBytes() const { return texts_.bytes(); }
     int cachedResized() const { return pictures_.copies(); }
     size_t cachedResizedBytes() const { return pictures_.copyBytes(); }
+    size_t resizedBytesInUse() const { return pictures_.copyBytesInUse(); }
+    // What the resized and tinted copies may hold at the present screen size.
+    size_t resizedBudget() const { return pictures_.copyBudget(); }
     int cachedPictures() const { return pictures_.count(); }
     // Decoded pixels held (pictures kept for making copies), in bytes.
     size_t decodedBytes() const { return pictures_.decodedBytes(); }
@@ -79,7 +82,7 @@ class SdlPainter : public Painter {
     static constexpr size_t kTextCacheBytes = detail::TextCache::kTextCacheBytes;
     static constexpr long long kMaxTextPixels = detail::TextCache::kMaxTextPixels;
     static constexpr size_t kEditingTexts = detail::TextCache::kEditingTexts;
-    static constexpr size_t kScaledBudget = detail::PictureCache::kScaledBudget;
+    static constexpr int kTintsPerCopy = detail::PictureCache::kTintsPerCopy;
     static constexpr long long kMaxPicturePixels = detail::PictureCache::kMaxPicturePixels;
     static constexpr int kMaxPictureSide = detail::PictureCache::kMaxPictureSide;
     static constexpr long long kRefusedPicturePixels = detail::PictureCache::kRefusedPicturePixels;
@@ -154,6 +157,7 @@ class SdlPainter : public Painter {
     detail::ShapeCache shapes_{state_};
     detail::MaskedCopies masked_{state_, pictures_};
     bool releaseAfterNextFrame_ = false;
+    size_t letGoSinceTrim_ = 0;
     std::vector<SDL_Rect> clips_;
     bool clippedOut_ = false;
     detail::Coverage coverage_;

@@ -115,12 +115,17 @@ SDL_Texture* SdlPainter::bakedCopy(Picture& p, SDL_Rect src, int w, int h, bool 
     // be had while a tint fades (see blitUpright).
     const std::string region = regionKey(p, src), key = copyKey(region, w, h, flipX, flipY, tk, turn);
     if (SDL_Texture* copy = pictures_.copy(key)) return copy;
+    std::string family;
+    if (tk != kUntinted) {
+        family = copyKey(region, w, h, flipX, flipY, kUntinted, turn);
+        if (pictures_.tints(family) >= PictureCache::kTintsPerCopy) return nullptr;
+    }
     std::vector<uint32_t> px;
     int outW = 0, outH = 0;
     if (!bakePixels(p, tk == kUntinted ? region + "|plain" : region, src, w, h, flipX, flipY, tk, turn, px,
                     outW, outH))
         return nullptr;
-    return pictures_.storeCopy(key, px, outW, outH);
+    return pictures_.storeCopy(key, px, outW, outH, family);
 }
 
 SDL_Texture* SdlPainter::bakedWindow(Picture& p, SDL_Rect src, SDL_Rect dst, SDL_Rect shown, bool flipX,

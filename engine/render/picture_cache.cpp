@@ -421,10 +421,16 @@ SDL_Texture* PictureCache::copy(const std::string& key) {
 
 void PictureCache::dropCopy(std::unordered_map<std::string, Copy>::iterator it) {
     scaledBytes_ -= it->second.bytes;
+    letGoBytes_ += it->second.bytes;
+    if (!it->second.family.empty()) {
+        auto t = tints_.find(it->second.family);
+        if (t != tints_.end() && --t->second <= 0) tints_.erase(t);
+    }
     scaled_.erase(it);
 }
 
-SDL_Texture* PictureCache::storeCopy(const std::string& key, const std::vector<uint32_t>& px, int w, int h) {
+SDL_Texture* PictureCache::storeCopy(const std::string& key, const std::vector<uint32_t>& px, int w, int h,
+                                     const std::string& family) {
     TextureHandle t(SDL_CreateTexture(s_.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h));
     if (!t) return nullptr;
     SDL_UpdateTexture(t.get(), nullptr, px.data(), w * 4);
@@ -434,16 +440,22 @@ SDL_Texture* PictureCache::storeCopy(const std::string& key, const std::vector<u
     SDL_SetTextureBlendMode(t.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);
     size_t bytes = static_cast<size_t>(w) * h * 4;
-    // Over budget: drop the copies that were drawn longest ago, but none this frame shows.
-    while (scaledBytes_ + bytes > kScaledBudget && !scaled_.empty()) {
+    keepToBudget(bytes);
+    if (auto same = scaled_.find(key); same != scaled_.end()) dropCopy(same);
+    scaledBytes_ += bytes;
+    if (!family.empty()) ++tints_[family];
+    return scaled_.emplace(key, Copy{std::move(t), bytes, s_.frame, family}).first->second.texture.get();
+}
+
+void PictureCache::keepToBudget(size_t incoming) {
+    // Drop the copies that were drawn longest ago, but none this frame shows.
+    while (scaledBytes_ + incoming > copyBudget() && !scaled_.empty()) {
         auto oldest = std::min_element(scaled_.begin(), scaled_.end(), [](auto& a, auto& b) {
             return a.second.lastUsed < b.second.lastUsed;
         });
         if (oldest->second.lastUsed >= s_.frame) break;
         dropCopy(oldest);
     }
-    scaledBytes_ += bytes;
-    return scaled_.emplace(key, Copy{std::move(t), bytes, s_.frame}).first->second.texture.get();
 }
 
 SDL_Texture* PictureCache::tintedPicture(Picture& p, Color tint) {
@@ -486,6 +498,13 @@ void PictureCache::releaseUnusedSince(long long frame) {
         if (it->second.lastUsed < frame) dropCopy(it);
         it = next;
     }
+}
+
+size_t PictureCache::copyBytesInUse() const {
+    size_t n = 0;
+    for (auto& [_, c] : scaled_)
+        if (c.lastUsed >= s_.frame) n += c.bytes;
+    return n;
 }
 
 size_t PictureCache::decodedBytes() const {

@@ -6,11 +6,13 @@
 #include "engine/render/picture_header.h"
 #include "engine/render/sdl_common_impl.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace slate::render::detail {
@@ -18,8 +20,15 @@ namespace slate::render::detail {
 class PictureCache {
   public:
     // Resized and tinted copies kept, least recently drawn out first (never one the frame
-    // being drawn uses: a screen needing more keeps what it shows).
-    static constexpr size_t kScaledBudget = 48u << 20;
+    // being drawn uses: a screen needing more keeps what it shows): as many bytes as this many
+    // whole screens, so a cheap phone's small screen keeps less than a tall one's; a screen's
+    // layers (a background, a panel, the pictures on it) take two or three of them.
+    static constexpr size_t kScreensOfCopies = 3;
+    static constexpr size_t kLeastCopyBudget = 8u << 20;
+    size_t copyBudget() const {
+        return std::max(kLeastCopyBudget, kScreensOfCopies * 4 * static_cast<size_t>(std::max(s_.width, 0)) *
+                                              static_cast<size_t>(std::max(s_.height, 0)));
+    }
     // A picture is decoded at most this large; a larger one is halved until it fits, and a
     // file whose header claims more than kRefusedPicturePixels is not decoded at all (decoding
     // one takes eight bytes a pixel at its peak: the file's pixels and their converted copy).
@@ -89,11 +98,24 @@ class PictureCache {
 
     // A resized or tinted copy kept under `key`, marked as drawn this frame (null if none).
     SDL_Texture* copy(const std::string& key);
-    // Keeps a copy (w x h ARGB8888 pixels) under the copies' byte budget.
-    SDL_Texture* storeCopy(const std::string& key, const std::vector<uint32_t>& px, int w, int h);
+    // Keeps a copy (w x h ARGB8888 pixels) under the copies' byte budget. A tinted copy names
+    // its plain copy's key as its family.
+    SDL_Texture* storeCopy(const std::string& key, const std::vector<uint32_t>& px, int w, int h,
+                           const std::string& family = {});
+    // Tinted copies of one plain copy kept at most: past these a tint is the plain copy
+    // modulated (the same pixels), so a button pressed and fading back, once for every tap,
+    // does not leave a copy for each colour it passed through.
+    static constexpr int kTintsPerCopy = 2;
+    int tints(const std::string& family) const {
+        auto it = tints_.find(family);
+        return it == tints_.end() ? 0 : it->second;
+    }
     // The whole picture with a tint baked in (null while the tint is still changing).
     SDL_Texture* tintedPicture(Picture& p, Color tint);
 
+    // Copies over the budget that this frame did not draw are let go (a frame's own copies
+    // are kept even past it; the next frame that needs fewer gives the rest back).
+    void keepToBudget(size_t incoming = 0);
     // Decoded pixels nobody needed lately are let go.
     void releasePixels(long long keptTicks);
     // Copies not drawn for `frames`, and pictures not drawn for `idleFrames`, are let go.
@@ -103,6 +125,10 @@ class PictureCache {
     int count() const { return static_cast<int>(pictures_.size()); }
     int copies() const { return static_cast<int>(scaled_.size()); }
     size_t copyBytes() const { return scaledBytes_; }
+    // Bytes of copies let go since the count was last taken.
+    size_t takeLetGoBytes() { return std::exchange(letGoBytes_, 0); }
+    // Bytes of the copies the latest frame drew: what the budget cannot take from it.
+    size_t copyBytesInUse() const;
     size_t decodedBytes() const;
     // Textures of the pictures themselves and their halved copies.
     size_t textureBytes() const;
@@ -120,6 +146,7 @@ class PictureCache {
         TextureHandle texture;
         size_t bytes = 0;
         long long lastUsed = 0;
+        std::string family; // of a tinted copy
     };
     SurfaceHandle loadSurface(const std::string& path); // ARGB8888; null if missing
     // A file decoded as ARGB8888 (null if it cannot be); safe on any thread.
@@ -130,7 +157,8 @@ class PictureCache {
     PainterState& s_;
     std::unordered_map<std::string, Picture> pictures_;
     std::unordered_map<std::string, Copy> scaled_;
-    size_t scaledBytes_ = 0;
+    size_t scaledBytes_ = 0, letGoBytes_ = 0;
+    std::unordered_map<std::string, int> tints_; // tinted copies kept, by family
     std::unordered_map<std::string, SizedSource> sized_;
     std::filesystem::path sizedFrom_; // the content folder sized_ was read from
     bool sizedRead_ = false;

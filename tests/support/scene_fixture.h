@@ -102,15 +102,17 @@ class SceneFixture {
     }
     void seconds(double s) { steps(static_cast<int>(s / options_.fixedDt + 0.5)); }
 
-    // Runs an input script (same format as --input-script); one frame per input step.
-    // Returns the parse error, or empty.
-    std::string play(const std::string& scriptText, int maxFrames = 100000) {
+    // Runs an input script (same format as --input-script); one frame per input step, each
+    // followed by afterFrame when given. Returns the parse error, or empty.
+    std::string play(const std::string& scriptText, int maxFrames = 100000,
+                     const std::function<void()>& afterFrame = {}) {
         auto parsed = platform::parseInputScript(scriptText);
         if (!parsed.ok()) return parsed.error;
         platform::ScriptPlayer player(parsed.steps, hooks());
         for (int i = 0; i < maxFrames && !player.finished() && !engine_->quitRequested(); ++i) {
             if (!player.beforeFrame(input())) break;
             step();
+            if (afterFrame) afterFrame();
         }
         return {};
     }

@@ -135,6 +135,51 @@ TEST_F(PainterDraw, AnimatedSizesAreDrawnWithoutFillingTheCache) {
     EXPECT_TRUE(pixelIs(renderer(), 200 - 75, 150, kRed));
 }
 
+// Every tap greys a picture and fades it back; each step of the fade holds for two frames.
+TEST_F(PainterDraw, TintsFadingAfterEveryTapKeepFewCopiesAndTheSamePixels) {
+    auto* painter = dynamic_cast<SdlPainter*>(&renderer().painter());
+    ASSERT_NE(painter, nullptr);
+    Color tint = kWhite;
+    sketch([&tint](DrawContext& ctx) {
+        ctx.painter.drawImage("pictures/white.png", {}, {50, 50, 150, 150}, tint);
+    });
+    frame();
+    frame();
+    for (int tap = 0; tap < 6; ++tap) {
+        for (int k = 0; k < 8; ++k) {
+            const float v = 0.6f + 0.05f * static_cast<float>(k + tap % 2);
+            tint = Color{v, v, v, 1};
+            frame();
+            frame();
+            ASSERT_TRUE(pixelIs(renderer(), 120, 120, tint, 1)) << tap << " " << k;
+        }
+        tint = kWhite;
+        frame();
+        frame();
+    }
+    EXPECT_LE(painter->cachedResized(), 1 + SdlPainter::kTintsPerCopy);
+}
+
+// More sizes held than the budget takes: the oldest copies go, the one shown stays right.
+TEST_F(PainterDraw, ResizedCopiesStayUnderTheirBudget) {
+    auto* painter = dynamic_cast<SdlPainter*>(&renderer().painter());
+    ASSERT_NE(painter, nullptr);
+    int w = 300;
+    sketch([&w](DrawContext& ctx) {
+        ctx.painter.drawImage("pictures/big-stripes.png", {}, {0, 0, float(w), 299}, kWhite);
+    });
+    const size_t copy = 400 * 300 * 4;
+    const int sizes = static_cast<int>(painter->resizedBudget() / copy) + 10;
+    for (int i = 0; i < sizes; ++i) {
+        w = 300 + i % 100;
+        frame();
+        frame();
+        ASSERT_LE(painter->cachedResizedBytes(), painter->resizedBudget()) << i;
+    }
+    EXPECT_LT(painter->cachedResized(), sizes);
+    EXPECT_TRUE(pixelIs(renderer(), 1, 150, kBlue));
+}
+
 TEST_F(PainterDraw, AbsurdSizesNeitherCrashNorHang) {
     // Sizes a content file can produce: far larger than any screen, infinite, not a number.
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
