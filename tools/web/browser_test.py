@@ -6,7 +6,9 @@ onboarding reach the class screen; the preferences survive a reload; the class s
 into a tracing letter (whose content package first fails to come: the loading screen says so,
 a tap tries again); a phone keyboard types, deletes, moves the caret and closes a text field;
 the app's requests through the browser's fetch answer and fail as they should; the page and an
-activity open offline once visited. Prints the page's load figures (more with --measure).
+activity open offline once visited; the grown-ups' offline screen and its setting; the progress
+page's downloads; the loading bar while the program streams; a full play-through by touch with no
+error in the console. Prints the page's load figures (more with --measure).
 
 usage: browser_test.py PAGE_DIR DESKTOP_SLATE [--measure] [--profiles=N] [--every-scene]
        (exit 0 pass, 1 fail; N fresh profiles visit once, then open every activity offline: 2
@@ -474,6 +476,10 @@ def main():
         tap_until(browser, letter, lambda: "could not be loaded" in status(browser), "the loading screen's failure")
         check(scene(browser) == "AlphabetTracingMainMenu" and not loading_hidden(browser),
               "a scene whose content cannot be had waits on the loading screen, which says so")
+        # The console shows the refused download as an error: what the play-through below
+        # counts as one is what a person with the console open would see.
+        check(any("503" in line for line in browser.errors),
+              f"a failed load is an error line in the console ({browser.errors[-1:] or 'none seen'})")
         Server.refused.clear()
         browser.tap(W / 2, H / 2)
         wait_scene(browser, "Alphabet Tracing MainGame")
@@ -586,6 +592,7 @@ def main():
         server.server_close()
     crisp_on_a_phone(page, desktop, work)
     loading_bar_counts_the_program(page, work)
+    full_play_through(page, work)
     if "--every-scene" in sys.argv:
         every_scene(page, desktop, work)
     light_on_saved_data(page, work)
@@ -645,6 +652,89 @@ def crisp_on_a_phone(page, desktop, work, frames=90, dt="0.0166667"):
     bad = differing_regions(a, b, rects, TOLERANCE)
     check(ok and not bad, f"at {ratio}x the class screen and its texts match the desktop's at {size[0]}x{size[1]} ({how}"
           + (f"; texts that differ: {', '.join(bad)}" if bad else "; every text alike") + f"; pictures in {work})")
+
+
+# The screens a child plays, each opened once in the play-through (the class and menu screens
+# lead to them; the grown-ups' screens are visited on the way in).
+ACTIVITIES = ["NurseryRealD", "NurseryRealD2", "LKGRealD1Demo", "UKGRealD", "UKGRealD2", "AlphabetTracingMainMenu",
+              "Alphabet Tracing MainGame", "EnglishQuiz", "HindiQuiz", "NumberQuiz", "RhymesQuiz", "CrackThePuzzle",
+              "Solvetheunsolved", "MatchJumble", "NurseryDilemma", "LKGRealDilemma", "ClassDilemma", "NurseryAR",
+              "LKGAR", "UKGAR"]
+# Where a child's finger lands on each activity: across the middle of the screen.
+PLAY_TAPS = [(x * W / 4, y * H / 6) for y in (2, 3, 4) for x in (1, 2, 3)]
+
+
+def type_into(browser, path, text):
+    """Taps a text field and types `text` on the phone keyboard; what the field then holds."""
+    tap_until(browser, path, lambda: browser.evaluate("document.activeElement && document.activeElement.id")
+              == "text-entry", f"{path} to take the keyboard")
+    browser.send("Input.insertText", {"text": text})
+    try:
+        browser.wait_for(lambda: (find(browser, path) or {}).get("text") == text, 10, f"{text!r} in {path}")
+    except cdp.BrowserError:
+        pass
+    return (find(browser, path) or {}).get("text")
+
+
+def full_play_through(page, work):
+    """A family's first visit played by touch: the consent, signing in with a name, class and
+    mobile number, the class, then every activity once (opened, tapped about, left to run), with
+    no error in the console from the first line to the last: no console.error, no uncaught
+    exception, no failed load, no "[error]" line of the app."""
+    server = serve.make_server(str(page), 0, quiet=True, handler=Server)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    base = f"http://127.0.0.1:{server.server_address[1]}/"
+    browser = cdp.Browser(str(work / "play-profile"), W, H)
+    said, reached = [], []
+
+    def keep_lines():  # a navigation clears the console: its error lines are kept first
+        said.extend(f"{scene(browser) or '?'}: {line}" for line in browser.console if "[error]" in line)
+
+    try:
+        browser.open_page()
+        browser.navigate(base)
+        browser.wait_console("Scene loaded: Start", 60)
+        choices = "Canvas/Layout/Cards/Registration/Choices/"
+        tap_until(browser, "Canvas/Layout/Cards/Consent/AgreeButton", lambda: shown(browser, choices + "NameButton"),
+                  "the sign-in choices")
+        tap_until(browser, choices + "NameButton", lambda: scene(browser) == "LoginNew", "the sign-in screen")
+        card = "Canvas/Card/EntryPanel/"
+        typed = [type_into(browser, card + field, text) for field, text in
+                 (("NameRow/NameInput", "Asha"), ("ClassRow/ClassInput", "LKG"), ("MobileRow/MobileInput", "9876543210"))]
+        press(browser, "Enter", 13)
+        tap_until(browser, card + "SaveButton", lambda: shown(browser, "Canvas/Card/SignedInPanel"), "signed in")
+        reached.append("signed in")
+        tap_until(browser, "Canvas/Card/SignedInPanel/ContinueButton", lambda: scene(browser) != "LoginNew",
+                  "the way on from signing in")
+        browser.wait_for(lambda: scene(browser) not in ("", "Start"), 20, "the class or its screen")
+        if scene(browser) == "ClassSelection":
+            tap_until(browser, "Canvas/ClassCards/LKG", lambda: scene(browser) == "LKGRealD1Demo", "the LKG screen")
+        reached.append(f"class screen {scene(browser)} (typed {typed})")
+        for name in ACTIVITIES:
+            keep_lines()
+            browser.navigate(base + f"?scene={urllib.parse.quote(name)}")
+            try:
+                browser.wait_console(f"Scene loaded: {name}", 60)
+                browser.wait_for(lambda: loading_hidden(browser), 30, "the loading screen to go")
+            except cdp.BrowserError as e:
+                said.append(f"{name}: {e}")
+                continue
+            time.sleep(1.0)
+            for x, y in PLAY_TAPS:
+                browser.tap(x, y)
+                time.sleep(0.15)
+            time.sleep(1.0)
+            reached.append(name)
+        keep_lines()
+        errors = browser.errors + said
+    finally:
+        browser.close()
+        server.shutdown()
+        server.server_close()
+    check(len(reached) == len(ACTIVITIES) + 2 and not errors,
+          f"a play-through (consent, sign-in, class, {len(ACTIVITIES)} activities) says no error in the console"
+          + (f": {'; '.join(errors[:6])}" if errors else "")
+          + ("" if len(reached) == len(ACTIVITIES) + 2 else f"; got only to {reached[-1] if reached else 'the start'}"))
 
 
 # Every change of the loading bar and its text, with its time, from the page's very start.

@@ -50,6 +50,9 @@ class Browser:
         self._cond = threading.Condition()
         self.events = queue.Queue()
         self.console = []
+        # Every error the page's console would show, from the browser's start (kept across
+        # navigations): console.error, uncaught exceptions, failed loads and the browser's own.
+        self.errors = []
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
         self.session = None
@@ -76,9 +79,19 @@ class Browser:
                         self._answers[msg["id"]] = msg
                         self._cond.notify_all()
                 else:
-                    if msg.get("method") == "Runtime.consoleAPICalled":
-                        args = msg["params"].get("args", [])
-                        self.console.append(" ".join(str(a.get("value", a.get("description", ""))) for a in args))
+                    method, params = msg.get("method"), msg.get("params", {})
+                    if method == "Runtime.consoleAPICalled":
+                        args = params.get("args", [])
+                        line = " ".join(str(a.get("value", a.get("description", ""))) for a in args)
+                        self.console.append(line)
+                        if params.get("type") in ("error", "assert"):
+                            self.errors.append(line)
+                    elif method == "Runtime.exceptionThrown":
+                        d = params.get("exceptionDetails", {})
+                        self.errors.append("uncaught: " + (d.get("exception", {}).get("description") or d.get("text", "")))
+                    elif method == "Log.entryAdded" and params.get("entry", {}).get("level") == "error":
+                        e = params["entry"]
+                        self.errors.append(f"{e.get('text', '')} {e.get('url', '')}".strip())
                     self.events.put(msg)
 
     def send(self, method, params=None, session=True, timeout=30):
@@ -107,7 +120,7 @@ class Browser:
         target = self.send("Target.createTarget", {"url": "about:blank"}, session=False)["targetId"]
         self.session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True},
                                  session=False)["sessionId"]
-        for m in ("Runtime.enable", "Page.enable", "Performance.enable"):
+        for m in ("Runtime.enable", "Page.enable", "Performance.enable", "Log.enable"):
             self.send(m)
         self.send("Emulation.setDeviceMetricsOverride", {"width": self.width, "height": self.height,
                                                          "deviceScaleFactor": self.scale, "mobile": True})
