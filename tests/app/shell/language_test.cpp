@@ -5,6 +5,7 @@
 #include "support/shipped_content.h"
 
 #include "engine/core/messages.h"
+#include "engine/platform/offline.h"
 #include "engine/render/painter.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/graphic.h"
@@ -192,6 +193,41 @@ TEST(HindiScreens, NoGrownUpsScreenShowsAnEnglishWordOrACutOffText) {
                 EXPECT_EQ(lines(englishLeft(f)), "");
                 EXPECT_EQ(lines(cutOff(f)), "");
             });
+        }
+    }
+}
+
+// The offline screen as the page shows it, with its longest texts (the desktop says less and
+// has no setting): nothing cut off in either language, and no English in Hindi.
+TEST(HindiScreens, TheOfflineScreenInThePageFitsInBothLanguages) {
+    struct Page : slate::platform::OfflineKeeper {
+        slate::platform::OfflineState state() const override {
+            slate::platform::OfflineState s;
+            s.kept = slate::platform::OfflineState::Kept::MayBeCleared;
+            s.packagesLeft = 18;
+            s.packagesTotal = 20;
+            s.bytesLeft = 31'400'000;
+            s.metered = true;
+            return s;
+        }
+        void keepEverythingChanged(bool) override {}
+    };
+    for (auto [w, h] : {std::pair{1080, 1920}, std::pair{1920, 1080}, std::pair{1080, 2400}}) {
+        for (const char* language : {"en", "hi"}) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(w) + "x" + std::to_string(h));
+            FixtureOptions o;
+            o.width = w;
+            o.height = h;
+            SceneFixture f(o);
+            f.prefs().setString(slate::Messages::kPreferenceKey, language);
+            f.engine().add(std::make_unique<Page>());
+            ASSERT_TRUE(f.load("OfflineUse"));
+            f.steps(20);
+            ASSERT_TRUE(f.scene().find("Canvas/Page/Viewport/Content/KeepSetting")->activeInHierarchy());
+            EXPECT_EQ(lines(cutOff(f)), "");
+            if (std::string(language) == "hi") {
+                EXPECT_EQ(lines(englishLeft(f)), "");
+            }
         }
     }
 }
