@@ -32,6 +32,8 @@ SCENE = "MatchJumble"
 SIZE = 5            # tiles per row and rows: as many 12 mm tiles 2 mm apart as a phone's width holds
 GAP = sl.TARGET_GAP
 BOARD = SIZE * sl.CHILD_TARGET + (SIZE - 1) * GAP  # the least board that gives every tile its 12 mm
+MAX_BOARD = 1100    # on a tablet: larger tiles, but no larger than a grown-up's hand needs
+TRAY = 24           # how far the tray under the tiles reaches past them
 TWEEN = 0.3         # seconds per slide, shrink and grow: slow enough for small eyes to follow
 THRESHOLD = 30      # a board is won after a handful of lines
 GAME = "Game"
@@ -74,22 +76,24 @@ def board_frame() -> dict:
     # Swapped pictures are lifted here so they pass over the other tiles.
     overlay = obj("SwapOverlay", [sl.stretch()])
     # The tray under the tiles reaches a little past them; on a phone that is past the screen's edge.
-    tray = obj("Tray", [sl.stretch(-24), sl.rounded("#FFFFFFB8", radius=48, outline=P[4], outline_width=8),
+    tray = obj("Tray", [sl.stretch(-TRAY), sl.rounded("#FFFFFFB8", radius=48, outline=P[4], outline_width=8),
                         sl.shadow((0, -12), "#00000030")])
     # The gaps keep their share of the board, so a taller phone's tiles keep their 12 mm too.
     frame = obj("BoardFrame", [sl.rect(size=(BOARD, BOARD)), comp(sl.UI["Image"], color="#00000000", raycastTarget=True),
                                comp("MatchThreeEngine.BoardGaps", share=round(GAP / BOARD, 5))],
                 [tray, rows, overlay])
     # The whole screen less a pixel: the board is as big as the shorter side allows.
-    return obj("Field", [sl.stretch(1), comp("AdaptiveGrid", spacing=0, cellAspect=1, maxCell=1100)], [frame])
+    return obj("Field", [sl.stretch(1), comp("AdaptiveGrid", spacing=0, cellAspect=1, maxCell=MAX_BOARD)], [frame])
 
 
 def title() -> dict:
     """The screen's title: along the top upright; sideways the board takes the whole height, so
     the title stands in two lines at the left, under the back button."""
     t = sl.title(shell.ACT_TITLES[SCENE])
-    side = (1920 - BOARD) / 2 - 2 * 24  # beside the board on a landscape phone
-    t["components"].insert(1, shell.landscape(sl.rect((0, 1), (0, 1), (24, -240), (side, 280), (0, 1))))
+    # From the left edge to 24 px short of the board's tray, however large the board grows; two
+    # lines high, so where "Match" does not fit a line the text shrinks instead of breaking it.
+    t["components"].insert(1, shell.landscape(sl.rect((0, 1), (0.5, 1), (24, -240),
+                                                      (-(MAX_BOARD / 2 + TRAY + 2 * 24), 200), (0, 1))))
     text = t["children"][0]["components"][1]
     text.update(wrap=True, bestFit=True, minFontSize=40)
     return t
