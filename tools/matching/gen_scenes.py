@@ -205,7 +205,12 @@ TAB_W = 237
 
 
 def tab(name, caption, on_click, color, font=None):
-    return sl.text_button(name, caption, on_click, sl.stretch(), color=color, size=56, font=font, width=TAB_W)
+    button = sl.text_button(name, caption, on_click, sl.stretch(), color=color, size=56, font=font, width=TAB_W)
+    # A landscape tablet leaves the tabs less room between the start-again button and the score.
+    for kid in button["children"]:
+        if kid["name"] == "Caption":
+            kid["components"][1].update(bestFit=True, minFontSize=30)
+    return button
 
 
 def screen(name, content, roots, bg="quiz"):
