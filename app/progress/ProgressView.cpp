@@ -404,6 +404,26 @@ void ProgressView::ImportRecords() {
     auto* r = progress::recordOf(engine());
     if (!r) return;
     const std::filesystem::path folder = engine().dataDir() / "import";
+    // The page's folder is out of the parent's reach: the files are chosen with the browser's
+    // chooser and put there first.
+    if (auto* offer = engine().get<platform::FileOffer>()) {
+        std::weak_ptr<void> alive = lifetime();
+        offer->pick(folder, [this, alive](int count) {
+            if (alive.expired()) return;
+            if (count > 0)
+                importFromFolder();
+            else if (auto* l = reportStatus.get())
+                l->setText(tr(engine(), "progress.import_none"));
+        });
+        return;
+    }
+    importFromFolder();
+}
+
+void ProgressView::importFromFolder() {
+    auto* r = progress::recordOf(engine());
+    if (!r) return;
+    const std::filesystem::path folder = engine().dataDir() / "import";
     std::error_code ec;
     if (!std::filesystem::is_regular_file(folder / "Child.csv", ec)) {
         if (auto* l = reportStatus.get()) l->setText(tr(engine(), "progress.import_missing", "import/"));

@@ -47,7 +47,8 @@ class ProgressView : public slate::Component {
     // where files leave as downloads (the page), they go as one ZIP download too.
     void ExportRecords();
     // Imports an export put into the data folder's import/ (children merged by name and picture,
-    // what is already here ignored), then shows the page again.
+    // what is already here ignored), then shows the page again. Where files come through the
+    // platform (the page), they are chosen first and put there.
     void ImportRecords();
     // Where the last report went ("" until one was saved).
     const std::string& savedReport() const { return savedReport_; }
@@ -61,6 +62,7 @@ class ProgressView : public slate::Component {
     void show();
     // The page's report: a picture of this page, offered as a download.
     void offerPicture(slate::platform::FileOffer& offer);
+    void importFromFolder();
     void writeReport(const std::vector<std::pair<std::int64_t, std::string>>& kids,
                      const std::vector<progress::ProgressData>& data, std::int64_t now);
     std::optional<progress::ProgressData> data_;

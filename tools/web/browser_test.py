@@ -676,6 +676,43 @@ def type_into(browser, path, text):
     return (find(browser, path) or {}).get("text")
 
 
+def import_records(browser, base, work):
+    """Taps "Import records" (through the gate) and gives the browser's file chooser the export
+    downloaded by progress_downloads; what the page then says."""
+    archive = next(iter(sorted((work / "downloads").glob("slate-record-*.zip"))), None)
+    if not archive:
+        return "no export to import"
+    browser.navigate(base + "?scene=Progress")
+    wait_scene(browser, "Progress", 60)
+    browser.send("Page.setInterceptFileChooserDialog", {"enabled": True})
+    page = "Canvas/Page/Viewport/Content/"
+    scroll_to(browser, page + "Records/ImportRecords")
+    while not browser.events.empty():
+        browser.events.get_nowait()
+    tap_object(browser, page + "Records/ImportRecords")
+    try:
+        browser.wait_for(lambda: shown(browser, GATE), 6, "the gate")
+        answer_gate(browser)
+    except cdp.BrowserError:
+        pass
+    end, chooser = time.monotonic() + 15, None
+    while chooser is None and time.monotonic() < end:
+        try:
+            event = browser.events.get(timeout=0.5)
+        except Exception:  # noqa: BLE001 (queue.Empty)
+            continue
+        if event.get("method") == "Page.fileChooserOpened":
+            chooser = event["params"]
+    if chooser is None:
+        return "no file chooser opened"
+    browser.send("DOM.setFileInputFiles", {"files": [str(archive)], "backendNodeId": chooser["backendNodeId"]})
+    try:
+        return browser.wait_for(lambda: (lambda t: t if t.startswith(("Imported", "Nothing")) else None)(
+            (find(browser, page + "ReportStatus") or {}).get("text") or ""), 20, "the import's answer")
+    except cdp.BrowserError:
+        return (find(browser, page + "ReportStatus") or {}).get("text") or "no answer"
+
+
 def full_play_through(page, work):
     """A family's first visit played by touch: the consent, signing in with a name, class and
     mobile number, the class, then every activity once (opened, tapped about, left to run), with
@@ -726,15 +763,22 @@ def full_play_through(page, work):
             time.sleep(1.0)
             reached.append(name)
         keep_lines()
+        # Another phone's records come in: the export downloaded earlier, chosen in the
+        # browser's file chooser from the progress page's "Import records".
+        imported = import_records(browser, base, work)
+        reached.append(f"import ({imported})")
+        keep_lines()
         errors = browser.errors + said
     finally:
         browser.close()
         server.shutdown()
         server.server_close()
-    check(len(reached) == len(ACTIVITIES) + 2 and not errors,
+    check(reached and reached[-1].startswith("import (Imported:"),
+          f"'Import records' takes an export's ZIP from the browser's file chooser ({reached[-1] if reached else ''})")
+    check(len(reached) == len(ACTIVITIES) + 3 and not errors,
           f"a play-through (consent, sign-in, class, {len(ACTIVITIES)} activities) says no error in the console"
           + (f": {'; '.join(errors[:6])}" if errors else "")
-          + ("" if len(reached) == len(ACTIVITIES) + 2 else f"; got only to {reached[-1] if reached else 'the start'}"))
+          + ("" if len(reached) == len(ACTIVITIES) + 3 else f"; got only to {reached[-1] if reached else 'the start'}"))
 
 
 # Every change of the loading bar and its text, with its time, from the page's very start.

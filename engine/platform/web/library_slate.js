@@ -256,6 +256,75 @@ mergeInto(LibraryManager.library, {
     return new Blob(parts.concat(central, [end.buffer]), {type: 'application/zip'});
   },
 
+  // The files of a ZIP archive ({name, bytes}), stored or deflated (a phone's own tools may
+  // pack it again); folders inside it are left out of the names.
+  $slateUnzip: function(bytes) {
+    var view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength), end = -1;
+    for (var i = bytes.length - 22; i >= Math.max(0, bytes.length - 65557); i--) {
+      if (view.getUint32(i, true) === 0x06054b50) { end = i; break; }
+    }
+    if (end < 0) return Promise.reject(new Error('not a ZIP archive'));
+    var count = view.getUint16(end + 10, true), at = view.getUint32(end + 16, true), out = [];
+    for (var n = 0; n < count; n++) {
+      if (view.getUint32(at, true) !== 0x02014b50) return Promise.reject(new Error('a broken ZIP archive'));
+      var method = view.getUint16(at + 10, true), size = view.getUint32(at + 20, true);
+      var nameLength = view.getUint16(at + 28, true), extra = view.getUint16(at + 30, true);
+      var comment = view.getUint16(at + 32, true), local = view.getUint32(at + 42, true);
+      var name = new TextDecoder().decode(bytes.subarray(at + 46, at + 46 + nameLength));
+      var start = local + 30 + view.getUint16(local + 26, true) + view.getUint16(local + 28, true);
+      var packed = bytes.subarray(start, start + size);
+      name = name.substring(name.lastIndexOf('/') + 1);
+      if (name && method === 0) out.push(Promise.resolve({name: name, bytes: packed}));
+      else if (name && method === 8 && typeof DecompressionStream !== 'undefined') {
+        out.push(new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('deflate-raw')))
+          .arrayBuffer().then(function(name) { return function(b) { return {name: name, bytes: new Uint8Array(b)}; }; }(name)));
+      }
+      at += 46 + nameLength + extra + comment;
+    }
+    return Promise.all(out);
+  },
+
+  // Files to import, chosen with the browser's file chooser: CSV files or a ZIP of them go,
+  // alone, into `folder` (what an earlier import left there goes first); then
+  // _slate_files_picked(id, how many).
+  slate_pick_files__deps: ['$slateUnzip', '$FS'],
+  slate_pick_files: function(folderPtr, id) {
+    var folder = UTF8ToString(folderPtr), input = document.createElement('input'), finished = false;
+    input.type = 'file';
+    input.multiple = true;
+    input.accept = '.csv,.zip,text/csv,application/zip';
+    input.style.display = 'none';
+    var finish = function(count) {
+      if (finished) return;
+      finished = true;
+      input.remove();
+      Module['_slate_files_picked'](id, count);
+      if (Module.slateWake) Module.slateWake();
+    };
+    input.addEventListener('cancel', function() { finish(0); });
+    input.addEventListener('change', function() {
+      Promise.all(Array.from(input.files || []).map(function(f) {
+        return f.arrayBuffer().then(function(b) {
+          var bytes = new Uint8Array(b);
+          return /\.zip$/i.test(f.name) ? slateUnzip(bytes) : [{name: f.name, bytes: bytes}];
+        });
+      })).then(function(lists) {
+        var csv = [].concat.apply([], lists).filter(function(e) { return /^[^/\\]+\.csv$/i.test(e.name); });
+        FS.mkdirTree(folder);
+        FS.readdir(folder).forEach(function(n) {
+          if (n !== '.' && n !== '..' && FS.isFile(FS.stat(folder + '/' + n).mode)) FS.unlink(folder + '/' + n);
+        });
+        csv.forEach(function(e) { FS.writeFile(folder + '/' + e.name, e.bytes); });
+        finish(csv.length);
+      }).catch(function(e) {
+        console.log('The chosen files could not be read: ' + e.message);
+        finish(0);
+      });
+    });
+    document.body.appendChild(input);
+    input.click();
+  },
+
   // A file the app wrote, handed to the parent as a download (engine/platform/file_offer.h):
   // {"files": [paths], "name", "type"}; several files go as one ZIP.
   slate_offer_download__deps: ['$slateZip', '$FS'],

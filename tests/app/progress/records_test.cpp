@@ -5,6 +5,7 @@
 #include "progress/ProgressView.h"
 #include "progress_support.h"
 
+#include "engine/core/messages.h"
 #include "engine/platform/file_offer.h"
 
 #include <SDL.h>
@@ -137,7 +138,8 @@ TEST(MovingTheRecord, AnExportImportedOnAFreshDataFolderShowsTheSameProgressPage
 
 namespace {
 
-// Stands in for the page, whose files leave as downloads: notes each offer, takes it or not.
+// Stands in for the page, whose files leave as downloads (each offer noted, taken or not) and
+// come in through the browser's chooser.
 struct Downloads : slate::platform::FileOffer {
     struct Offer {
         std::vector<fs::path> files;
@@ -149,6 +151,14 @@ struct Downloads : slate::platform::FileOffer {
                const std::string& type) override {
         offers.push_back({files, name, type});
         return takes;
+    }
+    // What the parent chooses to import: these files, put into the folder asked for.
+    std::vector<fs::path> chosen;
+    void pick(const fs::path& folder, std::function<void(int)> done) override {
+        fs::create_directories(folder);
+        for (const auto& f : chosen)
+            fs::copy_file(f, folder / f.filename(), fs::copy_options::overwrite_existing);
+        done(static_cast<int>(chosen.size()));
     }
 };
 
@@ -173,7 +183,7 @@ TEST(MovingTheRecord, WhereFilesLeaveAsDownloadsTheReportIsAPictureOfThePageAndT
     f.steps(5);
     ASSERT_TRUE(settle(f));
     ASSERT_EQ(downloads->offers.size(), 1u);
-    const auto& picture = downloads->offers[0];
+    const auto picture = downloads->offers[0];
     EXPECT_EQ(picture.name, "slate-progress-" + day + ".png") << "no name of a child in a file name";
     EXPECT_EQ(picture.type, "image/png");
     ASSERT_EQ(picture.files.size(), 1u);
@@ -199,7 +209,7 @@ TEST(MovingTheRecord, WhereFilesLeaveAsDownloadsTheReportIsAPictureOfThePageAndT
     view->ExportRecords();
     ASSERT_TRUE(settle(f));
     ASSERT_EQ(downloads->offers.size(), 2u);
-    const auto& archive = downloads->offers[1];
+    const auto archive = downloads->offers[1];
     EXPECT_EQ(archive.name, "slate-record-" + day + ".zip");
     std::vector<std::string> names;
     for (const auto& file : archive.files)
@@ -215,4 +225,15 @@ TEST(MovingTheRecord, WhereFilesLeaveAsDownloadsTheReportIsAPictureOfThePageAndT
     ASSERT_TRUE(settle(f));
     EXPECT_EQ(labelText(f, status),
               "The records could not be exported: the browser did not take the download");
+
+    // Importing: nothing chosen says what to choose; the export's files chosen come in.
+    view->ImportRecords();
+    ASSERT_TRUE(settle(f));
+    EXPECT_EQ(labelText(f, status), slate::tr(f.engine(), "progress.import_none"));
+    downloads->chosen = downloads->offers[1].files; // the export above
+    view->ImportRecords();
+    ASSERT_TRUE(settle(f));
+    ASSERT_TRUE(settle(f));
+    EXPECT_EQ(labelText(f, status).rfind("Imported: 0 children added, 1 found here already", 0), 0u)
+        << labelText(f, status);
 }
