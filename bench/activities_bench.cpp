@@ -3,7 +3,8 @@
 // falls after it, and a puzzle piece's quarter turn. Each iteration is one frame of the shipped
 // scene; the tap or move that starts the next motion runs outside the timing, so the figure is
 // what a frame costs while the screen moves (the budget is 16.7 ms at 60 frames a second; the
-// app is held to 8 ms). The 3D scene's frames are in ar_bench.
+// app is held to 8 ms). The 3D world's models turning are measured against the same screen
+// with its models hidden (ar_bench has the models alone in an empty scene).
 #include "match3/Board.h"
 #include "match3/TileDataMatrixUtility.h"
 #include "puzzle/GameControl.h"
@@ -13,6 +14,7 @@
 #include "support/scene_fixture.h"
 
 #include "engine/input/input.h"
+#include "engine/render/model_renderer.h"
 #include "engine/ui/rect_transform.h"
 
 #include <benchmark/benchmark.h>
@@ -142,9 +144,40 @@ void BM_Match3SwapFrame(benchmark::State& state) {
     state.counters["framesPerMove"] = moves ? static_cast<double>(state.iterations()) / moves : 0;
 }
 
+// The 3D world without a camera picture, its models (four on the Nursery screen) standing in
+// rows, against the same screen with them hidden. Every frame is drawn whole, as while a camera
+// picture arrives.
+void arShowcaseFrame(benchmark::State& state, bool models) {
+    auto f = open("NurseryAR");
+    if (!f) {
+        state.SkipWithError("the 3D scene did not load");
+        return;
+    }
+    f->seconds(1);
+    int shown = 0;
+    for (auto* m : f->scene().findObjectsOfType<render::ModelRenderer>()) {
+        m->setEnabled(models);
+        shown += m->isActiveAndEnabled();
+    }
+    f->steps(2);
+    for (auto _ : state) {
+        f->renderer()->invalidate();
+        f->step();
+    }
+    state.counters["models"] = shown;
+}
+void BM_ARShowcaseFrameModelsHidden(benchmark::State& state) {
+    arShowcaseFrame(state, false);
+}
+void BM_ARShowcaseFrameModels(benchmark::State& state) {
+    arShowcaseFrame(state, true);
+}
+
 BENCHMARK(BM_HandGuideFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PuzzleTurnFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Match3SwapFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ARShowcaseFrameModelsHidden)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ARShowcaseFrameModels)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 

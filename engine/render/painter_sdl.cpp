@@ -343,6 +343,7 @@ void SdlPainter::execute(const draw::Triangles& cmd) {
     int n = static_cast<int>(vertices.size() / 3) * 3;
     if (n == 0 || clippedOut_) return;
     triangleBuffer_.clear();
+    bool opaque = true;
     for (int i = 0; i + 2 < n; i += 3) {
         // A triangle reaching far past the screen would overflow SDL's filler: left out.
         if (!withinReach(vertices[i].position) || !withinReach(vertices[i + 1].position) ||
@@ -350,12 +351,17 @@ void SdlPainter::execute(const draw::Triangles& cmd) {
             continue;
         for (int k = i; k < i + 3; ++k) {
             const ColorVertex& v = vertices[k];
+            opaque = opaque && v.a == 255;
             triangleBuffer_.push_back(SDL_Vertex{{v.position.x, v.position.y}, {v.r, v.g, v.b, v.a}, {0, 0}});
         }
     }
-    if (!triangleBuffer_.empty())
-        SDL_RenderGeometry(state_.renderer, nullptr, triangleBuffer_.data(),
-                           static_cast<int>(triangleBuffer_.size()), nullptr, 0);
+    if (triangleBuffer_.empty()) return;
+    // SDL's software renderer blends each triangle through a scratch surface of its size; an
+    // opaque one blended gives its own colour, so opaque ones (a model's faces) are filled.
+    if (opaque) SDL_SetRenderDrawBlendMode(state_.renderer, SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(state_.renderer, nullptr, triangleBuffer_.data(),
+                       static_cast<int>(triangleBuffer_.size()), nullptr, 0);
+    if (opaque) SDL_SetRenderDrawBlendMode(state_.renderer, SDL_BLENDMODE_BLEND);
 }
 
 void SdlPainter::execute(const draw::Pixels& cmd) {
