@@ -28,6 +28,11 @@ void SpokenInstruction::awake() {
         language = "en";
     }
     SceneExits::of(engine()); // from the first screen with an instruction on, exits are seen
+    live_.join(engine().live<SpokenInstruction>(), this);
+}
+
+void SpokenInstruction::onDestroy() {
+    live_.leave();
 }
 
 void SpokenInstruction::start() {
@@ -64,6 +69,9 @@ bool SpokenInstruction::busy() const {
 }
 
 bool SpokenInstruction::busyIn(Engine& engine) {
-    auto* s = engine.findObjectOfType<SpokenInstruction>();
-    return s && s->busy();
+    // Asked every frame while another voice waits its turn: the awake instructions are kept in
+    // a list, where finding one walked the whole scene (a tenth of a still tracing screen's CPU).
+    for (SpokenInstruction* s : engine.live<SpokenInstruction>())
+        if (s->gameObject().activeInHierarchy()) return s->busy();
+    return false;
 }

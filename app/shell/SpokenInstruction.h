@@ -6,6 +6,7 @@
 // repeat it at open: the child has just heard it.
 #include "engine/audio/audio.h"
 #include "engine/core/component.h"
+#include "engine/core/live_list.h"
 #include "engine/core/registry.h"
 
 #include <string>
@@ -46,8 +47,10 @@ class SpokenInstruction : public slate::Component {
 
     void awake() override;
     void start() override;
+    void onDestroy() override;
 
   private:
+    slate::LiveEntry<SpokenInstruction> live_;
     slate::Routine SayAtOpen();
     slate::RoutineHandle opening_;
 };
