@@ -3,13 +3,14 @@
 
     /usr/bin/python3 bench/measure.py [--slate build/release/app/slate] [--bench-dir build/release/bench]
         [--idle-seconds 20] [--runs 5] [--skip-tour] [--skip-frames] [--activity-seconds 300]
-        [--against OTHER_SLATE ...] [--startup-only]
+        [--against OTHER_SLATE ...] [--startup-only] [--idle-activities] [--idle-only]
 
 Needs a display; without one it runs itself under Xvfb (xvfb-run, 1280x800x24). Sound goes to
 SDL's dummy device (a real sound device where there is one: set SDL_AUDIODRIVER yourself).
 
   * idle CPU: user+system time of the process over --idle-seconds on a still screen, after 3 s
-    to settle (the Start screen, and the RhymesQuiz and tracing screens of an activity);
+    to settle (the Start screen, and the RhymesQuiz and tracing screens of an activity; with
+    --idle-activities every activity's screen; SDL_AUDIODRIVER=disk is a real-timed sound device);
   * first frame: from exec to the first frame shown (the program writes the monotonic clock at
     its first present to SLATE_FIRST_FRAME_STAMP), median of --runs, the floor's and the app's
     starts interleaved; settled: to the last frame drawn before the first that changed nothing
@@ -301,6 +302,9 @@ def main() -> int:
                          "interleaved runs as --slate's and the floor's; repeatable")
     ap.add_argument("--startup-only", action="store_true",
                     help="only the start: first frame, settled and libraries mapped (with --against)")
+    ap.add_argument("--idle-activities", action="store_true",
+                    help="idle CPU on the screen of every activity, not only RhymesQuiz and tracing")
+    ap.add_argument("--idle-only", action="store_true", help="only the idle CPU rows")
     args = ap.parse_args()
 
     if not os.environ.get("DISPLAY"):
@@ -336,10 +340,16 @@ def main() -> int:
     cpu_f, rss_f, pss_f = idle_cpu(floor, args.idle_seconds)
     cpu_s, _, _ = idle_cpu(slate_on("Start"), args.idle_seconds)
     rows.append(("idle CPU, still Start screen", f"{cpu_s:.2f} %", f"{cpu_f:.2f} % (draws every 16 ms)", "<= 0.3 %", ""))
-    for scene in ("RhymesQuiz", "Alphabet Tracing MainGame"):
+    for scene in ACTIVITIES if args.idle_activities else ("RhymesQuiz", "Alphabet Tracing MainGame"):
         if scene in scenes:
             c, _, _ = idle_cpu(slate_on(scene), args.idle_seconds)
-            rows.append((f"idle CPU, {scene}", f"{c:.2f} %", "-", "<= 0.3 %", ""))
+            # The tracing screen's hand guide keeps moving until a finger comes down.
+            target = "as low as it goes" if scene == "Alphabet Tracing MainGame" else "<= 0.3 %"
+            rows.append((f"idle CPU, {scene}", f"{c:.2f} %", "-", target, ""))
+    if args.idle_only:
+        print_rows(rows, slate)
+        shutil.rmtree(work, ignore_errors=True)
+        return 0
 
     (ff_f, _), (ff_s, st_s) = first_frame_ms([floor, slate_on("Start")], args.runs)
     ratio = f" ({ff_s / ff_f:.1f} x floor)" if ff_s and ff_f else ""
@@ -376,9 +386,12 @@ def main() -> int:
 
     if not args.skip_frames:
         labels = {"BM_HandGuideFrame": "hand guide moving, no finger down", "BM_PuzzleTurnFrame": "puzzle piece turning",
-                  "BM_Match3SwapFrame": "match-three swap and clears"}
+                  "BM_Match3SwapFrame": "match-three swap and clears",
+                  "BM_ARShowcaseFrameModelsHidden": "3D world drawn whole, models hidden",
+                  "BM_ARShowcaseFrameModels": "3D world drawn whole, its models"}
         for name, ms in activity_frames(pathlib.Path(args.bench_dir)).items():
-            target = "<= 4 ms" if name == "BM_PuzzleTurnFrame" else "<= 8 ms"
+            target = {"BM_PuzzleTurnFrame": "<= 4 ms", "BM_ARShowcaseFrameModelsHidden": "-",
+                      "BM_ARShowcaseFrameModels": "<= 3 ms over hidden"}.get(name, "<= 8 ms")
             rows.append((f"frame CPU, {labels.get(name, name)}, 1080x2400 software", f"{ms:.2f} ms", "-", target, ""))
 
     if args.activity_seconds > 0:
@@ -389,6 +402,12 @@ def main() -> int:
             rows.append((f"RSS playing {scene} for {args.activity_seconds:.0f} s (last / highest)",
                          f"{got[0]:.1f} / {got[1]:.1f} MiB" if got else "n/a", "-", "-", ""))
 
+    print_rows(rows, slate)
+    shutil.rmtree(work, ignore_errors=True)
+    return 0
+
+
+def print_rows(rows: list[tuple[str, str, str, str, str]], slate: pathlib.Path) -> None:
     w = [max(len(r[i]) for r in rows + [("figure", "slate", "floor", "target", "")]) for i in range(4)]
     head = ("figure", "slate", "floor", "target")
     print("| " + " | ".join(h.ljust(w[i]) for i, h in enumerate(head)) + " |")
@@ -397,8 +416,6 @@ def main() -> int:
         print("| " + " | ".join(r[i].ljust(w[i]) for i in range(4)) + " |")
     print(f"\nslate: {slate}\naudio: SDL_AUDIODRIVER={os.environ.get('SDL_AUDIODRIVER', 'dummy')}, "
           f"display: {os.environ.get('DISPLAY')}, load average: {os.getloadavg()[0]:.1f}")
-    shutil.rmtree(work, ignore_errors=True)
-    return 0
 
 
 if __name__ == "__main__":
