@@ -7,6 +7,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -19,12 +22,101 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
 #include <unordered_map>
 
 namespace slate {
 
 namespace fs = std::filesystem;
+
+#ifndef __EMSCRIPTEN__
+namespace {
+
+// SDL2_mixer is opened at run time, not linked: with its MIDI synthesiser, tracker and codec
+// libraries it is some 14 of the program's shared libraries, about 4 ms to load and bind
+// before the first frame. Only a device needs it (opened after a window's first frame);
+// headless runs never load it.
+#define SLATE_MIX_FUNCTIONS(X)                                                                               \
+    X(Mix_Init)                                                                                              \
+    X(Mix_Quit)                                                                                              \
+    X(Mix_OpenAudio)                                                                                         \
+    X(Mix_CloseAudio)                                                                                        \
+    X(Mix_QuerySpec)                                                                                         \
+    X(Mix_AllocateChannels)                                                                                  \
+    X(Mix_LoadWAV)                                                                                           \
+    X(Mix_LoadMUS)                                                                                           \
+    X(Mix_QuickLoad_RAW)                                                                                     \
+    X(Mix_FreeChunk)                                                                                         \
+    X(Mix_FreeMusic)                                                                                         \
+    X(Mix_PlayChannel)                                                                                       \
+    X(Mix_PlayMusic)                                                                                         \
+    X(Mix_Playing)                                                                                           \
+    X(Mix_PlayingMusic)                                                                                      \
+    X(Mix_HaltChannel)                                                                                       \
+    X(Mix_HaltMusic)                                                                                         \
+    X(Mix_Volume)                                                                                            \
+    X(Mix_VolumeMusic)                                                                                       \
+    X(Mix_GetChunk)                                                                                          \
+    X(Mix_RegisterEffect)                                                                                    \
+    X(Mix_UnregisterAllEffects)
+
+struct MixerLibrary {
+#define SLATE_MIX_POINTER(name) decltype(&::name) name = nullptr;
+    SLATE_MIX_FUNCTIONS(SLATE_MIX_POINTER)
+#undef SLATE_MIX_POINTER
+    bool loaded = false;
+    std::string error; // why not, when not loaded
+};
+
+// Loaded once, when a device is first opened.
+const MixerLibrary& mixerLibrary() {
+    static const MixerLibrary lib = [] {
+        MixerLibrary m;
+        void* handle = ::dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = ::dlerror();
+            m.error = why ? why : "libSDL2_mixer-2.0.so.0 is missing";
+            return m;
+        }
+        m.loaded = true;
+#define SLATE_MIX_RESOLVE(name)                                                                              \
+    m.name = reinterpret_cast<decltype(m.name)>(::dlsym(handle, #name));                                     \
+    m.loaded = m.loaded && m.name;
+        SLATE_MIX_FUNCTIONS(SLATE_MIX_RESOLVE)
+#undef SLATE_MIX_RESOLVE
+        if (!m.loaded) m.error = "the SDL2_mixer found lacks a function the app uses";
+        return m;
+    }();
+    return lib;
+}
+
+} // namespace
+
+// From here on a mixer call is a call through the table.
+#define Mix_Init mixerLibrary().Mix_Init
+#define Mix_Quit mixerLibrary().Mix_Quit
+#define Mix_OpenAudio mixerLibrary().Mix_OpenAudio
+#define Mix_CloseAudio mixerLibrary().Mix_CloseAudio
+#define Mix_QuerySpec mixerLibrary().Mix_QuerySpec
+#define Mix_AllocateChannels mixerLibrary().Mix_AllocateChannels
+#define Mix_LoadWAV mixerLibrary().Mix_LoadWAV
+#define Mix_LoadMUS mixerLibrary().Mix_LoadMUS
+#define Mix_QuickLoad_RAW mixerLibrary().Mix_QuickLoad_RAW
+#define Mix_FreeChunk mixerLibrary().Mix_FreeChunk
+#define Mix_FreeMusic mixerLibrary().Mix_FreeMusic
+#define Mix_PlayChannel mixerLibrary().Mix_PlayChannel
+#define Mix_PlayMusic mixerLibrary().Mix_PlayMusic
+#define Mix_Playing mixerLibrary().Mix_Playing
+#define Mix_PlayingMusic mixerLibrary().Mix_PlayingMusic
+#define Mix_HaltChannel mixerLibrary().Mix_HaltChannel
+#define Mix_HaltMusic mixerLibrary().Mix_HaltMusic
+#define Mix_Volume mixerLibrary().Mix_Volume
+#define Mix_VolumeMusic mixerLibrary().Mix_VolumeMusic
+#define Mix_GetChunk mixerLibrary().Mix_GetChunk
+#define Mix_RegisterEffect mixerLibrary().Mix_RegisterEffect
+#define Mix_UnregisterAllEffects mixerLibrary().Mix_UnregisterAllEffects
+#endif
 
 namespace {
 
@@ -164,9 +256,26 @@ struct Audio::Impl {
     // Null backend: when each voice ends (infinity while looping).
     std::unordered_map<VoiceId, double> nullEnds;
 
+    // A window's device, opened after its first frame (openDeferredDevice); the voices started
+    // before then, to be started on it.
+    bool openLater = false;
+    struct EarlyVoice {
+        VoiceId id;
+        std::string path;
+        float volume;
+        bool loop;
+    };
+    std::vector<EarlyVoice> early;
+
     explicit Impl(Engine& e) : engine(e) {}
 
     bool openDevice() {
+#ifndef __EMSCRIPTEN__
+        if (const MixerLibrary& mixer = mixerLibrary(); !mixer.loaded) {
+            log::info("No sound device (" + mixer.error + "); sounds play silently.");
+            return false;
+        }
+#endif
         audio::routeAlsaMessagesToLog();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             log::info(std::string("No sound device (") + SDL_GetError() + "); sounds play silently.");
@@ -444,6 +553,54 @@ struct Audio::Impl {
         return true;
     }
 
+    // Starts voice `id` of a clip that loaded (`awaiting`: a tune still being decoded waits).
+    bool startVoice(VoiceId id, const std::string& path, ClipEntry& e, bool awaiting, float volume,
+                    bool loop) {
+        if (awaiting) {
+            pending.push_back({id, path, volume, loop});
+            return true;
+        }
+        if (device && e.music && !e.heldLoop && (!Mix_PlayingMusic() || musicPlaying == e.music)) {
+            if (Mix_PlayingMusic()) haltMusic(); // the same tune again starts over
+            Mix_VolumeMusic(static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+            if (Mix_PlayMusic(e.music, loop ? -1 : 0) < 0) {
+                log::warn("Could not play " + path + ": " + Mix_GetError());
+                return false;
+            }
+            musicVoice = id;
+            musicPlaying = e.music;
+            return true;
+        }
+        if (device && e.music && !e.chunk) {
+            // Another tune is streaming: this one is decoded to play next to it.
+            if (!load(path, true).chunk) return false;
+        }
+        if (device) return startOnChannel(id, path, e, volume, loop);
+        double now = engine.clock().time();
+        nullEnds[id] = loop ? std::numeric_limits<double>::infinity() : now + e.length.value_or(0.0);
+        return true;
+    }
+
+    // The device of a window opens once its first frame is drawn: loading the mixer and opening
+    // the sound device took a few milliseconds of every start before anything was shown. What
+    // was played before then plays from then on, from its start (a tune, a screen's first words).
+    void openDeferredDevice() {
+        openLater = false;
+        std::vector<EarlyVoice> voices;
+        voices.swap(early);
+        if (!(device = openDevice())) return;
+        // What was loaded for the null backend holds no samples.
+        clips.clear();
+        clipBytes = 0;
+        for (const EarlyVoice& v : voices) {
+            if (!nullEnds.erase(v.id)) continue; // stopped or over already
+            const bool awaiting = v.loop ? awaitLoopDecode(v.path) : decoding(v.path);
+            ClipEntry& e = awaiting ? clips[v.path] : load(v.path);
+            if (e.ok) startVoice(v.id, v.path, e, awaiting, v.volume, v.loop);
+        }
+        nullEnds.clear();
+    }
+
     PendingLoop* pendingOf(VoiceId v) {
         auto it =
             std::find_if(pending.begin(), pending.end(), [v](const PendingLoop& p) { return p.voice == v; });
@@ -460,7 +617,12 @@ struct Audio::Impl {
 
 Audio::Audio(Engine& engine, Mode mode) : impl_(std::make_unique<Impl>(engine)) {
     bool want = mode == Mode::Device || (mode == Mode::Auto && !engine.config().headless);
-    impl_->device = want && impl_->openDevice();
+    // A window's sound waits for its first frame (openDeferredDevice); a device asked for by
+    // name (the mixer's tests) opens at once.
+    if (want && mode == Mode::Auto)
+        impl_->openLater = true;
+    else
+        impl_->device = want && impl_->openDevice();
 }
 
 Audio::~Audio() {
@@ -486,31 +648,8 @@ VoiceId Audio::play(const AudioClip& clip, float volume, bool loop, PlayKind kin
     impl_->record({clip.path, kind, impl_->engine.clock().frameCount(), volume, loop, position, e.ok});
     if (!e.ok) return 0;
     VoiceId id = impl_->nextVoice++;
-    if (awaiting) {
-        impl_->pending.push_back({id, clip.path, volume, loop});
-        return id;
-    }
-    if (impl_->device && e.music && !e.heldLoop && (!Mix_PlayingMusic() || impl_->musicPlaying == e.music)) {
-        if (Mix_PlayingMusic()) impl_->haltMusic(); // the same tune again starts over
-        Mix_VolumeMusic(static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
-        if (Mix_PlayMusic(e.music, loop ? -1 : 0) < 0) {
-            log::warn("Could not play " + clip.path + ": " + Mix_GetError());
-            return 0;
-        }
-        impl_->musicVoice = id;
-        impl_->musicPlaying = e.music;
-        return id;
-    }
-    if (impl_->device && e.music && !e.chunk) {
-        // Another tune is streaming: this one is decoded to play next to it.
-        if (!impl_->load(clip.path, true).chunk) return 0;
-    }
-    if (impl_->device) {
-        if (!impl_->startOnChannel(id, clip.path, e, volume, loop)) return 0;
-    } else {
-        double now = impl_->engine.clock().time();
-        impl_->nullEnds[id] = loop ? std::numeric_limits<double>::infinity() : now + e.length.value_or(0.0);
-    }
+    if (!impl_->startVoice(id, clip.path, e, awaiting, volume, loop)) return 0;
+    if (impl_->openLater) impl_->early.push_back({id, clip.path, volume, loop});
     return id;
 }
 
@@ -548,6 +687,8 @@ bool Audio::isPlaying(VoiceId voice) const {
 }
 
 void Audio::setVolume(VoiceId voice, float volume) {
+    for (auto& v : impl_->early)
+        if (v.id == voice) v.volume = clampVolume(volume);
     if (!impl_->device) return;
     if (voice && voice == impl_->musicVoice) {
         Mix_VolumeMusic(static_cast<int>(std::lround(clampVolume(volume) * MIX_MAX_VOLUME)));
@@ -632,6 +773,7 @@ int Audio::requestCount(std::string_view clip) const {
 }
 
 void Audio::endFrame(Engine&) {
+    if (impl_->openLater) impl_->openDeferredDevice();
     // Forget voices that have ended, so the books stay small over a long session.
     if (impl_->device) {
         impl_->collectDecodes();

@@ -82,7 +82,9 @@ class Audio : public Service {
     // The engine's Audio, added on first use.
     static Audio& of(Engine& engine);
 
-    // True when sound goes to a device (SDL2_mixer), false for the null backend.
+    // True when sound goes to a device (SDL2_mixer), false for the null backend. A window's
+    // device opens at the end of its first frame (until then its sounds are the null backend's
+    // and move to the device then, from their start).
     bool hasDevice() const;
 
     // Starts a voice. Volume is clamped to [0, 1]. Returns 0 when nothing plays (empty or

@@ -3,6 +3,7 @@
 #include "engine/audio/components.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/module.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -239,6 +240,32 @@ TEST(SoundDevice, MixerPlaysStopsAndReportsBrokenClips) {
     EXPECT_EQ(audio->playingCount(), 41);
     audio->stopAll();
     EXPECT_EQ(audio->playingCount(), 0);
+}
+
+// A window's sound: nothing of the mixer is loaded before its first frame is drawn; what played
+// before then carries on, on the device, under the same voice.
+TEST(SoundDevice, AWindowOpensItsDeviceAfterTheFirstFrameAndKeepsWhatPlayedBefore) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (modules::mapped("libSDL2_mixer")) GTEST_SKIP() << "an earlier test of this process opened a device";
+    Engine engine{config(false)}; // not headless, as a window's
+    engine.loadEmptyScene();
+    Audio* audio = engine.add(std::make_unique<Audio>(engine, Audio::Mode::Auto));
+    EXPECT_FALSE(audio->hasDevice());
+    VoiceId tune = audio->play("audio/beep.ogg", 0.4f, true, PlayKind::Play);
+    VoiceId stopped = audio->play("audio/beep.ogg", 1, false, PlayKind::OneShot);
+    audio->stop(stopped);
+    EXPECT_TRUE(audio->isPlaying(tune));
+    EXPECT_FALSE(modules::mapped("libSDL2_mixer")) << "the mixer is loaded before the first frame";
+
+    engine.step(1.0 / 60);
+    if (!audio->hasDevice()) GTEST_SKIP() << "no audio driver available";
+    EXPECT_TRUE(modules::mapped("libSDL2_mixer"));
+    EXPECT_TRUE(audio->isPlaying(tune)) << "the tune moved to the device";
+    EXPECT_FALSE(audio->isPlaying(stopped));
+    EXPECT_EQ(audio->playingCount(), 1);
+    EXPECT_EQ(audio->requests().size(), 2u) << "moving a voice is not a new request";
+    audio->stop(tune);
+    EXPECT_FALSE(audio->isPlaying(tune));
 }
 
 // Silent 16-bit mono WAV files of a given length, in a folder of their own.
