@@ -22,6 +22,7 @@ from pathlib import Path
 from PIL import Image
 
 import fonts  # tools/web/fonts.py
+import png  # tools/web/png.py
 
 try:
     import brotli  # python3-brotli (tools/web/install.sh)
@@ -143,16 +144,18 @@ def folders_named_all(folder, folders):
 def write_packages(content, page):
     """content-NAME.data (the files one after another) and packages.js, the index the page's
     loader reads: where each file lies in its package and which packages each scene needs.
-    Fonts go in cut to the letters written (fonts.py); every other file as it is."""
+    Pictures go in with the same pixels in fewer bytes (png.py), fonts cut to the letters
+    written (fonts.py); every other file as it is."""
     packages, scenes, order = split_content(content)
     letters = fonts.wanted(content)
+    pictures = png.optimise_all([f for files in packages.values() for f in files], page.parent / "png-cache")
     index = {}
     for name, files in packages.items():
         data = page / f"content-{name}.data"
         entries, at = [], 0
         with data.open("wb") as out:
             for f in files:
-                raw = f.read_bytes()
+                raw = pictures[f] if f in pictures else f.read_bytes()
                 if f.suffix == ".ttf":  # under the name the code asks for, cut to what is written
                     raw = fonts.subset_bytes(raw, letters)
                 out.write(raw)

@@ -2,7 +2,7 @@
 # Debian packages the browser build and its test need. Kept apart from tools/install-deps.sh
 # so the desktop set-up (and CI) does not pull a compiler toolchain and a browser.
 set -euo pipefail
-packages=(emscripten chromium dpkg-dev tcl python3 nodejs python3-brotli)
+packages=(emscripten chromium dpkg-dev tcl python3 nodejs python3-brotli optipng)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
