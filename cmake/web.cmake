@@ -93,4 +93,8 @@ endfunction()
 # its own frame wrote there (tween::scaleTo(icon, {1, 1, 1}, ...) grew match-three's new tiles
 # to a scale of 0). -fno-optimize-sibling-calls leaves the coroutines' own hand-overs alone.
 add_compile_options(-fexceptions -mtail-call -fno-optimize-sibling-calls -Wno-deprecated-experimental-coroutine)
+# The page's program is downloaded before its first screen, on a phone's line: it is built for
+# size. Emscripten also hands -Oz to wasm-opt at the link (the flags are on the link line).
+set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
 add_link_options(-mtail-call)
