@@ -75,10 +75,10 @@ def split_content(content):
                 todo.extend(needs[n])
         if want:
             scenes[scene] = sorted(want)
-    rest = [p for p in sorted(content.rglob("*")) if p.is_file() and p.relative_to(content).parts[0] not in own]
+    rest = [p for p in sorted(content.rglob("*")) if shipped(p, content) and p.relative_to(content).parts[0] not in own]
     packages = {}
     for name in own:
-        packages[name] = sorted(p for p in (content / name).rglob("*") if p.is_file())
+        packages[name] = sorted(p for p in (content / name).rglob("*") if shipped(p, content))
     # The pictures and sounds of the other screens leave the first package too: each goes with
     # the first screen (in the scene list's order) that names it, and every screen naming it
     # waits for that screen's package. What only code names, what the first screen, a content
@@ -99,6 +99,18 @@ def split_content(content):
     for scene in listed + sorted(scenes):
         order += [n for n in scenes.get(scene, []) if n not in order]
     return packages, scenes, order
+
+
+SIZED_COPY = re.compile(r"^@\d+x\d+$")
+
+
+def shipped(path, content):
+    """Whether a content file goes into the page. The pictures' sized copies (<dir>/@WxH/<name>)
+    stay out: our pictures are small and drawn larger on a phone, so a copy at the drawn size is
+    several times its picture's bytes (the 1080-wide phones' copies alone 9.5 MB against their
+    pictures' 2.6 MB, and the few smaller copies 2.3 MB more), while the painter makes the same
+    pixels from the picture. The copies' list stays, and a copy not there is passed over."""
+    return path.is_file() and not any(SIZED_COPY.match(part) for part in path.relative_to(content).parts[:-1])
 
 
 def names_in(path, candidates):

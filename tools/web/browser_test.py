@@ -276,7 +276,7 @@ def same_frames(browser, base, desktop, work, name, tolerance, frames=90, dt="0.
         query = "&input-script=" + urllib.parse.quote(script)
     subprocess.run([str(desktop), "--headless", "--scene", name, "--size", f"{W}x{H}", "--frames", str(frames),
                     "--fixed-dt", dt, "--seed", str(seed), "--data-dir", str(work / "desktop-data"), "--screenshot",
-                    str(shot), *extra], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+                    str(shot), *DESKTOP_CONTENT, *extra], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
     browser.navigate(base + f"?scene={urllib.parse.quote(name)}&size={W}x{H}&frames={frames}&fixed-dt={dt}&seed={seed}"
                      f"&screenshot=/tmp/web.png{query}")
     browser.wait_for(lambda: browser.evaluate("window.slateEndedCode !== undefined"), 90, f"the fixed run of {name}")
@@ -389,6 +389,7 @@ def main():
     base = f"http://127.0.0.1:{server.server_address[1]}/"
     work = Path(tempfile.mkdtemp(prefix="slate-browser-test-"))
     atexit.register(drop_profiles, work)
+    DESKTOP_CONTENT[:] = ["--content-dir", str(unpack_page_content(page, work))]
     browser = cdp.Browser(str(work / "profile"), W, H)
     try:
         browser.open_page()
@@ -602,10 +603,30 @@ def main():
 
 
 def drop_profiles(work):
-    """The browser profiles (a few hundred MB for a run) go when the test ends; the pictures stay
-    for whoever reads a failure."""
-    for d in work.glob("*profile*"):
+    """The browser profiles (a few hundred MB for a run) and the page's content unpacked for the
+    desktop go when the test ends; the pictures stay for whoever reads a failure."""
+    for d in [*work.glob("*profile*"), work / "page-content"]:
         shutil.rmtree(d, ignore_errors=True)
+
+
+# The desktop runs it compares with read the content the page carries, unpacked from its
+# packages: the page's fonts are cut down, its pictures recompressed and it has no sized copies
+# of them (the page grows a picture on the GPU where the desktop lays down a copy made by its own
+# filter), so the same frames are compared from the same files.
+DESKTOP_CONTENT = []
+
+
+def unpack_page_content(page, work):
+    text = (page / "packages.js").read_text()
+    index = json.loads(text[text.index("{"):text.index(";\n")])
+    out = work / "page-content"
+    for package in index["packages"].values():
+        data = (page / package["file"]).read_bytes()
+        for path, start, end in package["files"]:
+            target = out / path.removeprefix("/content/")
+            target.parent.mkdir(parents=True, exist_ok=True)
+            target.write_bytes(data[start:end])
+    return out
 
 
 PHONE = (412, 915, 2.625)  # a common phone: its CSS size and pixel ratio
@@ -644,7 +665,7 @@ def crisp_on_a_phone(page, desktop, work, frames=90, dt="0.0166667"):
     shot = work / "desktop-phone.png"
     subprocess.run([str(desktop), "--headless", "--scene", "ClassSelection", "--size", f"{size[0]}x{size[1]}",
                     "--frames", str(frames), "--fixed-dt", dt, "--seed", "7", "--data-dir", str(work / "phone-data"),
-                    "--screenshot", str(shot)], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                    "--screenshot", str(shot), *DESKTOP_CONTENT], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                    timeout=120)
     (work / "web-phone.png").write_bytes(web_png)
     a, b = Image.open(shot).convert("RGB"), Image.open(io.BytesIO(web_png)).convert("RGB")
@@ -844,6 +865,8 @@ def loading_bar_counts_the_program(page, work):
 # quarter-turned pieces, whose edges SDL's software renderer and the page's WebGL place up to a
 # pixel apart (97.1% and 98.3% of the pixels agree, the pieces' insides alike).
 EDGED_SCENES = {"NurseryAR", "LKGAR", "UKGAR", "CrackThePuzzle", "Solvetheunsolved"}
+# Screens that say what the platform keeps: the page and the desktop are meant to differ there.
+PLATFORM_SCENES = {"OfflineUse"}
 
 
 def every_scene(page, desktop, work):
@@ -857,7 +880,7 @@ def every_scene(page, desktop, work):
     try:
         browser.open_page()
         names = sorted(p.stem for p in (Path(__file__).resolve().parents[2] / "content" / "scenes").glob("*.json")
-                       if p.name != "scenes.json")
+                       if p.name != "scenes.json" and p.stem not in PLATFORM_SCENES)
         for name in names:
             ok, how, _, _ = same_frames(browser, base, desktop, work, name,
                                         TOLERANCE_3D if name in EDGED_SCENES else TOLERANCE)
