@@ -42,8 +42,9 @@ CONTENT = ROOT / "content"
 DRAWN = ROOT / "tools/pictures/drawn_sizes.json"
 LIST = CONTENT / "sized_pictures.txt"
 LOCK = ROOT / "tools/pictures/sized_copies.lock"
-# Phones upright and on their side (16:9 and 20:9) and the small-phone class.
-SCREENS = ["1080x1920", "1920x1080", "720x1280", "1280x720", "1080x2400", "2400x1080"]
+# Phones upright and on their side (16:9 and 20:9), the small-phone class and the common 16:10
+# tablet (800x1280).
+SCREENS = ["1080x1920", "1920x1080", "720x1280", "1280x720", "1080x2400", "2400x1080", "800x1280", "1280x800"]
 # A size drawn in fewer frames than this is an animation passing through, not worth a file.
 SETTLED_FRAMES = 10
 FRAMES = 90
