@@ -86,11 +86,19 @@ PictureCache::PictureCache(PainterState& state) : s_(state) {
 
 PictureCache::~PictureCache() {
     if (!drawn_) return;
+    // The last frame drawn on each screen size is the screen as it rests (frames after it were
+    // kept, not drawn): what it shows counts however briefly it was drawn.
+    std::map<std::string, long long> lastDrawn;
+    for (auto& [path, screens] : drawn_->seen)
+        for (auto& [screen, sizes] : screens)
+            for (auto& [size, seen] : sizes)
+                lastDrawn[screen] = std::max(lastDrawn[screen], seen.last);
     nlohmann::json out = nlohmann::json::object();
     for (auto& [path, screens] : drawn_->seen)
         for (auto& [screen, sizes] : screens)
             for (auto& [size, seen] : sizes)
-                out[path][screen][size] = seen.frames;
+                out[path][screen][size] = {{"frames", seen.frames},
+                                           {"resting", seen.last == lastDrawn[screen]}};
     std::ofstream f(drawn_->file);
     f << out.dump(1) << '\n';
     if (!f) log::error("The drawn pictures' sizes could not be written to " + drawn_->file);
@@ -274,15 +282,18 @@ PictureCache::Choice PictureCache::choose(const std::string& path, float drawnW,
     auto choice = [&](std::pair<int, int> c) {
         return c == ownSize ? own : Choice{fileOf(c), path, src->w, src->h};
     };
-    // Its own size first: that copy is laid down pixel for pixel.
+    // Its own size: that copy is laid down pixel for pixel.
     for (auto c : sizes)
         if (c.first == needW && c.second == needH) return choice(c);
-    // Otherwise a size that is changing (a picture growing in) keeps to what it has while that
-    // is large enough, instead of decoding the next copy every frame.
+    // Any other size is resized from the file itself, so a screen nobody measured (or a layout
+    // changed since) shows the very pixels it always did; a copy resized again would not.
+    if (pictures_.contains(path) || there(path)) return own;
+    // A build that ships copies without their picture: the smallest copy no smaller, else the
+    // largest there is.
     for (auto c : sizes)
-        if (fits(c) && pictures_.contains(fileOf(c))) return choice(c);
-    for (auto c : sizes)
-        if (fits(c)) return choice(c);
+        if (c != ownSize && fits(c)) return choice(c);
+    for (auto it = sizes.rbegin(); it != sizes.rend(); ++it)
+        if (*it != ownSize) return choice(*it);
     return own;
 }
 

@@ -64,10 +64,9 @@ class PictureCache {
     // The picture of a content path, loaded on first use (null if it cannot be).
     Picture* picture(const std::string& path);
     // The picture to draw `path` from when the whole of it spans drawnW x drawnH screen pixels:
-    // its sized copy of that size (laid down as it is, nothing resampled), else the smallest
-    // copy already loaded that is no smaller, else the smallest listed copy that is no smaller,
-    // else the file itself. The copies' files are listed in kSizedList; one that is not there
-    // (a build that ships fewer) is passed over.
+    // its sized copy of that size (laid down as it is, nothing resampled), else the file itself;
+    // without the file (a build that ships only copies) the smallest copy no smaller, else the
+    // largest. The copies are listed in kSizedList; one whose file is not there is passed over.
     Picture* pictureDrawnAt(const std::string& path, float drawnW, float drawnH);
     // The file pictureDrawnAt would draw from, nothing loaded (source sizes 0: the file itself).
     struct Choice {
@@ -84,8 +83,9 @@ class PictureCache {
     std::optional<std::pair<int, int>> listedSize(const std::string& path);
     static constexpr const char* kSizedList = "sized_pictures.txt";
     // With SLATE_DRAWN_PICTURES naming a file, the sizes whole pictures are drawn at upright,
-    // per screen size, with the frames each was drawn in, are written there as JSON when the
-    // painter ends (the content tool makes its sized copies from them).
+    // per screen size, with the frames each was drawn in and whether the last frame drawn shows
+    // it ("resting"), are written there as JSON when the painter ends (the content tool makes
+    // its sized copies from them).
     void noteDrawn(const std::string& path, int w, int h);
     bool recording() const { return drawn_ != nullptr; }
     // The decoded pixels of a picture, decoded again if they were let go (null if the file is gone).

@@ -45,7 +45,9 @@ LOCK = ROOT / "tools/pictures/sized_copies.lock"
 # Phones upright and on their side (16:9 and 20:9), the small-phone class and the common 16:10
 # tablet (800x1280).
 SCREENS = ["1080x1920", "1920x1080", "720x1280", "1280x720", "1080x2400", "2400x1080", "800x1280", "1280x800"]
-# A size drawn in fewer frames than this is an animation passing through, not worth a file.
+# A size drawn in fewer frames than this is an animation passing through, not worth a file,
+# unless the screen as it rests shows it (a still screen's frames are kept, not drawn, so a
+# picture that comes in late may be drawn only a few times).
 SETTLED_FRAMES = 10
 FRAMES = 90
 COPY_DIR = re.compile(r"^@(\d+)x(\d+)$")
@@ -95,8 +97,8 @@ def measure(args) -> int:
                 for shown, sizes in screens.items():
                     if shown != screen:
                         continue
-                    for size, frames in sizes.items():
-                        if frames >= SETTLED_FRAMES:
+                    for size, seen in sizes.items():
+                        if seen["frames"] >= SETTLED_FRAMES or seen["resting"]:
                             drawn[screen].setdefault(picture, set()).add(size)
     out = {s: {p: sorted(v, key=lambda t: tuple(map(int, t.split("x")))) for p, v in sorted(d.items())}
            for s, d in drawn.items()}

@@ -127,38 +127,62 @@ TEST_F(PictureCache, AnOverlargePictureIsReducedAndAnAbsurdOneRefused) {
         1);
 }
 
-// A picture listed with sized copies is drawn from the copy of its drawn size, else the smallest
-// one no smaller (the file itself among them), else the file; each copy a colour of its own
-// shows which file was read.
-TEST_F(PictureCache, APictureIsDrawnFromTheSizedCopyThatFitsItsDrawnSize) {
+// A picture listed with sized copies is drawn from the copy of its drawn size and from its own
+// file at any other size (so a screen nobody measured shows what it always did); a build that
+// ships only the copies draws from the smallest one no smaller, else the largest. Each file has
+// a colour of its own, which shows which one was read.
+TEST_F(PictureCache, APictureIsDrawnFromTheSizedCopyOfItsDrawnSize) {
     const fs::path pic = contentDir() / "pictures";
+    auto copies = [&](const std::string& name) {
+        for (auto [size, colour] : {std::pair{"50x25", kGreen}, {"80x40", kBlue}, {"200x100", kYellow}}) {
+            fs::create_directories(pic / (std::string("@") + size));
+            const int w = std::stoi(size), h = std::stoi(std::strchr(size, 'x') + 1);
+            writePicture(pic / (std::string("@") + size) / name, w, h, [c = colour](int, int) { return c; });
+        }
+    };
     writePicture(pic / "sized.png", 100, 50, [](int, int) { return kRed; });
-    for (auto [size, colour] : {std::pair{"50x25", kGreen}, {"80x40", kBlue}, {"200x100", kYellow}}) {
-        fs::create_directories(pic / (std::string("@") + size));
-        const auto [w, h] = std::pair{std::stoi(size), std::stoi(std::strchr(size, 'x') + 1)};
-        writePicture(pic / (std::string("@") + size) / "sized.png", w, h,
-                     [c = colour](int, int) { return c; });
-    }
+    copies("sized.png");
+    copies("copies-only.png"); // its own file is not shipped
     // 60x30 is listed but not shipped: passed over without a word.
     std::ofstream(contentDir() / "sized_pictures.txt")
-        << "# test list\npictures/sized.png 100x50 50x25 60x30 80x40 200x100\n";
+        << "# test list\n"
+        << "pictures/sized.png 100x50 50x25 60x30 80x40 200x100\n"
+        << "pictures/copies-only.png 100x50 50x25 60x30 80x40 200x100\n";
     struct Case {
         const char* what;
+        const char* picture;
         Rect src, dst;
         Color seen;
     };
     const Case cases[] = {
-        {"its own copy", {}, {0, 0, 50, 25}, kGreen},
-        {"the smallest copy above it, past a missing one", {}, {0, 0, 56, 28}, kBlue},
-        {"the file itself at its own size", {}, {0, 0, 100, 50}, kRed},
-        {"a copy larger than the file", {}, {0, 0, 200, 100}, kYellow},
-        {"the file when it is larger than every copy", {}, {0, 0, 300, 150}, kRed},
+        {"its own copy", "pictures/sized.png", {}, {0, 0, 50, 25}, kGreen},
+        {"a copy larger than the file", "pictures/sized.png", {}, {0, 0, 200, 100}, kYellow},
+        {"between copies: the file", "pictures/sized.png", {}, {0, 0, 56, 28}, kRed},
+        {"larger than every copy: the file", "pictures/sized.png", {}, {0, 0, 300, 150}, kRed},
         // Trimmed along one side to fit its place, like a background: the whole would be 200 x 100.
-        {"a trimmed picture, from its whole size's copy", {25, 0, 50, 50}, {0, 0, 100, 100}, kYellow},
-        {"a piece of a picture, from the file", {25, 10, 50, 30}, {0, 0, 100, 60}, kRed},
+        {"a trimmed picture, from its whole size's copy",
+         "pictures/sized.png",
+         {25, 0, 50, 50},
+         {0, 0, 100, 100},
+         kYellow},
+        {"a piece of a picture, from the file",
+         "pictures/sized.png",
+         {25, 10, 50, 30},
+         {0, 0, 100, 60},
+         kRed},
+        {"copies only: the next larger, past a missing one",
+         "pictures/copies-only.png",
+         {},
+         {0, 0, 56, 28},
+         kBlue},
+        {"copies only, larger than all: the largest",
+         "pictures/copies-only.png",
+         {},
+         {0, 0, 300, 150},
+         kYellow},
     };
     for (const Case& c : cases) {
-        showScene(c.what, [&](Painter& p) { p.drawImage("pictures/sized.png", c.src, c.dst, kWhite); });
+        showScene(c.what, [&](Painter& p) { p.drawImage(c.picture, c.src, c.dst, kWhite); });
         EXPECT_TRUE(pixelIs(renderer(), static_cast<int>(c.dst.w / 2), static_cast<int>(c.dst.h / 2), c.seen))
             << c.what;
     }
@@ -168,6 +192,7 @@ TEST_F(PictureCache, APictureIsDrawnFromTheSizedCopyThatFitsItsDrawnSize) {
     });
     EXPECT_EQ(painter().cachedResized(), 0);
     EXPECT_EQ(painter().imageSize("pictures/sized.png"), (Vec2{100, 50}));
+    EXPECT_EQ(painter().imageSize("pictures/copies-only.png"), (Vec2{100, 50}));
     EXPECT_EQ(f.logs.countLevel(log::Level::Error) + f.logs.countLevel(log::Level::Warning), 0);
     fs::remove(contentDir() / "sized_pictures.txt");
 }
@@ -193,7 +218,8 @@ TEST_F(PictureCache, AFrameOpeningManyPicturesDrawsThemAllAndTellsABadOneOnce) {
     EXPECT_TRUE(f.logs.containsSubstring("Picture could not be read: pictures/many-bad.png"));
 }
 
-// The sizes pictures are drawn at, written when the painter ends, count each frame once.
+// The sizes pictures are drawn at, written when the painter ends, count each frame once and
+// say whether the screen as it rests shows them.
 TEST(DrawnPictureSizes, AreWrittenPerScreenWithTheFramesTheyWereDrawnIn) {
     const fs::path out = fs::temp_directory_path() / ("slate-drawn-" + std::to_string(::getpid()) + ".json");
     ::setenv("SLATE_DRAWN_PICTURES", out.c_str(), 1);
@@ -202,6 +228,8 @@ TEST(DrawnPictureSizes, AreWrittenPerScreenWithTheFramesTheyWereDrawnIn) {
         slate::render::detail::PictureCache cache(state);
         ::unsetenv("SLATE_DRAWN_PICTURES");
         state.width = 1080, state.height = 1920;
+        ++state.frame;
+        cache.noteDrawn("pictures/b.png", 20, 20); // gone before the screen came to rest
         for (int i = 0; i < 3; ++i) {
             ++state.frame;
             cache.noteDrawn("pictures/a.png", 50, 25);
@@ -215,7 +243,9 @@ TEST(DrawnPictureSizes, AreWrittenPerScreenWithTheFramesTheyWereDrawnIn) {
     const auto j = nlohmann::json::parse(in, nullptr, false);
     fs::remove(out);
     EXPECT_EQ(j, nlohmann::json::parse(
-                     R"({"pictures/a.png": {"1080x1920": {"50x25": 3}, "1920x1080": {"90x45": 1}}})"));
+                     R"({"pictures/a.png": {"1080x1920": {"50x25": {"frames": 3, "resting": true}},
+                                  "1920x1080": {"90x45": {"frames": 1, "resting": true}}},
+              "pictures/b.png": {"1080x1920": {"20x20": {"frames": 1, "resting": false}}}})"));
 }
 
 } // namespace
