@@ -18,6 +18,8 @@
 #include <mutex>
 #include <numbers>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace progress {
 
@@ -55,14 +57,15 @@ struct Face {
 class Fonts {
   public:
     static Fonts* get(const std::filesystem::path& dir, std::string& error) {
-        static std::unique_ptr<Fonts> fonts;
-        static std::filesystem::path loadedFrom;
-        if (fonts && loadedFrom == dir) return fonts.get();
+        // Every set ever loaded stays in a list that is never destroyed: a static owner would
+        // free the faces at exit while HarfBuzz's and cairo's objects still hang off them.
+        static auto* loaded = new std::vector<std::pair<std::filesystem::path, Fonts*>>();
+        for (const auto& [from, fonts] : *loaded)
+            if (from == dir) return fonts;
         auto f = std::make_unique<Fonts>();
         if (!f->load(dir, error)) return nullptr;
-        fonts = std::move(f); // an earlier set stays referenced by cairo's cache: never freed
-        loadedFrom = dir;
-        return fonts.get();
+        loaded->emplace_back(dir, f.get());
+        return f.release();
     }
 
     bool load(const std::filesystem::path& dir, std::string& error) {

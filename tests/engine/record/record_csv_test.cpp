@@ -202,6 +202,9 @@ TEST_P(BadCsv, IsRefusedWithWhereAndTheDeviceKeepsWhatItHad) {
     EXPECT_EQ(eventCount(to), before.events.size() + 1);
 }
 
+// Its length comes from the array: the NUL inside stops strlen, and a hand count read past the end.
+constexpr char kNulRow[] = "1,1773050000000,20260309,quiz,answer,Q\0,wrong,2,0,\r\n";
+
 std::string manyRows() {
     std::string s;
     for (int i = 0; i < 60; ++i)
@@ -239,8 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Activity is empty"},
         BadCase{"NotUtf8", "LearningEvent", "1,1773050000000,20260309,quiz,answer,\xC3\x28,wrong,2,0,\r\n",
                 "not UTF-8"},
-        BadCase{"NulByte", "LearningEvent",
-                std::string("1,1773050000000,20260309,quiz,answer,Q\0,wrong,2,0,\r\n", 54), "a NUL byte"},
+        BadCase{"NulByte", "LearningEvent", std::string(kNulRow, sizeof kNulRow - 1), "a NUL byte"},
         BadCase{"FieldOverTheLimit", "LearningEvent",
                 "1,1773050000000,20260309,quiz,answer," + std::string(400, 'x') + ",wrong,2,0,\r\n",
                 "longer than the limit"},
