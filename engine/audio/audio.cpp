@@ -259,6 +259,7 @@ struct Audio::Impl {
     // A window's device, opened after its first frame (openDeferredDevice); the voices started
     // before then, to be started on it.
     bool openLater = false;
+    int framesEnded = 0; // while openLater
     struct EarlyVoice {
         VoiceId id;
         std::string path;
@@ -581,7 +582,7 @@ struct Audio::Impl {
         return true;
     }
 
-    // The device of a window opens once its first frame is drawn: loading the mixer and opening
+    // The device of a window opens once its first frame is shown: loading the mixer and opening
     // the sound device took a few milliseconds of every start before anything was shown. What
     // was played before then plays from then on, from its start (a tune, a screen's first words).
     void openDeferredDevice() {
@@ -772,8 +773,13 @@ int Audio::requestCount(std::string_view clip) const {
                                           [&](const PlayRequest& r) { return r.clip == clip; }));
 }
 
+void Audio::beginFrame(Engine&) {
+    // After the first frame is shown, not in its last moments: the picture is on the screen first.
+    if (impl_->openLater && impl_->framesEnded > 0) impl_->openDeferredDevice();
+}
+
 void Audio::endFrame(Engine&) {
-    if (impl_->openLater) impl_->openDeferredDevice();
+    if (impl_->openLater) ++impl_->framesEnded;
     // Forget voices that have ended, so the books stay small over a long session.
     if (impl_->device) {
         impl_->collectDecodes();

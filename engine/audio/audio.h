@@ -83,8 +83,8 @@ class Audio : public Service {
     static Audio& of(Engine& engine);
 
     // True when sound goes to a device (SDL2_mixer), false for the null backend. A window's
-    // device opens at the end of its first frame (until then its sounds are the null backend's
-    // and move to the device then, from their start).
+    // device opens as its second frame begins (until then its sounds are the null backend's and
+    // move to the device then, from their start).
     bool hasDevice() const;
 
     // Starts a voice. Volume is clamped to [0, 1]. Returns 0 when nothing plays (empty or
@@ -115,6 +115,7 @@ class Audio : public Service {
     bool wasRequested(std::string_view clip, PlayKind kind) const;
     int requestCount(std::string_view clip) const;
 
+    void beginFrame(Engine&) override;
     void endFrame(Engine&) override;
 
     struct Impl;

@@ -242,7 +242,7 @@ TEST(SoundDevice, MixerPlaysStopsAndReportsBrokenClips) {
     EXPECT_EQ(audio->playingCount(), 0);
 }
 
-// A window's sound: nothing of the mixer is loaded before its first frame is drawn; what played
+// A window's sound: nothing of the mixer is loaded until its first frame is over; what played
 // before then carries on, on the device, under the same voice.
 TEST(SoundDevice, AWindowOpensItsDeviceAfterTheFirstFrameAndKeepsWhatPlayedBefore) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -257,6 +257,8 @@ TEST(SoundDevice, AWindowOpensItsDeviceAfterTheFirstFrameAndKeepsWhatPlayedBefor
     EXPECT_TRUE(audio->isPlaying(tune));
     EXPECT_FALSE(modules::mapped("libSDL2_mixer")) << "the mixer is loaded before the first frame";
 
+    engine.step(1.0 / 60);
+    EXPECT_FALSE(modules::mapped("libSDL2_mixer")) << "the mixer is loaded in the first frame";
     engine.step(1.0 / 60);
     if (!audio->hasDevice()) GTEST_SKIP() << "no audio driver available";
     EXPECT_TRUE(modules::mapped("libSDL2_mixer"));
