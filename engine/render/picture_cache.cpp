@@ -13,6 +13,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <system_error>
 #include <thread>
 #include <unordered_set>
 
@@ -353,8 +354,12 @@ void PictureCache::decodeAhead(const std::vector<Choice>& wanted) {
     // The largest first, so the last one started is never the one everything waits for.
     std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.bytes > b.bytes; });
     std::vector<std::thread> threads;
-    for (unsigned i = 0; i < helpers; ++i)
-        threads.emplace_back(work);
+    try {
+        for (unsigned i = 0; i < helpers; ++i)
+            threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No thread to be had (a process at its limit): this one decodes what is left.
+    }
     work();
     for (auto& t : threads)
         t.join();
