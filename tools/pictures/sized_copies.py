@@ -175,7 +175,34 @@ def save_copy(raw: bytes, w: int, h: int, source: pathlib.Path, out: pathlib.Pat
             if pal.convert(im.mode).tobytes() == im.tobytes():
                 im = pal
     out.parent.mkdir(parents=True, exist_ok=True)
+    # Rows without a PNG filter decode about three times faster than the adaptive filters an
+    # optimiser picks (a 1350x2400 background: 11 ms instead of 31), for a few per cent more
+    # bytes on these drawn pictures; a copy where that costs much more keeps the smaller file.
+    plain = unfiltered_png(im) if im.mode in ("L", "RGB", "LA", "RGBA") else None
     im.save(out, optimize=True)
+    if plain is not None and len(plain) <= PLAIN_ROWS_AT_MOST * out.stat().st_size:
+        out.write_bytes(plain)
+
+
+# How much larger than the optimised file an unfiltered one may be.
+PLAIN_ROWS_AT_MOST = 1.25
+
+
+def unfiltered_png(im) -> bytes:
+    """The picture as a PNG whose rows carry filter type 0, deflated at level 9."""
+    import struct
+    import zlib
+    colour = {"L": 0, "RGB": 2, "LA": 4, "RGBA": 6}[im.mode]
+    w, h = im.size
+    row = w * len(im.mode)
+    data = im.tobytes()
+    raw = b"".join(b"\0" + data[y * row:(y + 1) * row] for y in range(h))
+
+    def chunk(kind: bytes, body: bytes) -> bytes:
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, colour, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 def write(args) -> int:
