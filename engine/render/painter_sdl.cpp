@@ -97,6 +97,10 @@ void SdlPainter::endFrame() {
         pictures_.sweep(kPictureSweepEvery, kPictureIdleFrames);
         state_.forgetSizesOlderThan(kPictureSweepEvery);
         shapes_.sweep(kPictureSweepEvery);
+        // Texts go the same way: a label that hops is drawn at a new size every frame.
+        const size_t textBytes = texts_.bytes();
+        texts_.releaseUnusedSince(state_.frame - kPictureSweepEvery);
+        letGoSinceTrim_ += textBytes - texts_.bytes();
         letGoSinceTrim_ += pictures_.takeLetGoBytes();
         if (letGoSinceTrim_ >= kTrimAfterBytes) {
             letGoSinceTrim_ = 0;
