@@ -51,8 +51,9 @@ void OfflineUse::show() {
     }
     seen_ = keeper->changes();
     const OfflineState s = keeper->state();
-    setLabel(storageText.get(),
-             tr(e, s.kept == OfflineState::Kept::ForGood ? "offline.kept_for_good" : "offline.may_clear"));
+    setLabel(storageText.get(), tr(e, s.kept == OfflineState::Kept::ForGood        ? "offline.kept_for_good"
+                                      : s.kept == OfflineState::Kept::MayBeCleared ? "offline.may_clear"
+                                                                                   : "offline.kept_unknown"));
     const bool keep = e.prefs().getInt(platform::kKeepEverythingPref) == 1;
     std::string content;
     if (s.ready) {

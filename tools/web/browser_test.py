@@ -68,11 +68,13 @@ class Server(serve.Handler):
         super().do_GET()
 
     def trickle(self, name, chunk=32 * 1024, pause=0.05):
-        """The brotli copy, as a server would send it compressed, a chunk every `pause` seconds."""
-        body = (Path(self.directory) / (name + ".br")).read_bytes()
+        """The brotli copy where there is one (as a server would send it), a chunk every `pause` seconds."""
+        compressed = Path(self.directory) / (name + ".br")
+        body = (compressed if compressed.is_file() else Path(self.directory) / name).read_bytes()
         self.send_response(200)
         self.send_header("Content-Type", serve.Handler.extensions_map.get(Path(name).suffix, "application/octet-stream"))
-        self.send_header("Content-Encoding", "br")
+        if compressed.is_file():
+            self.send_header("Content-Encoding", "br")
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         for at in range(0, len(body), chunk):
@@ -947,6 +949,23 @@ def light_on_saved_data(page, work):
               f"on saved data the offline screen says what is still to fetch and why ({got[1]!r})")
         (work / "offline-screen.png").write_bytes(base64.b64decode(
             browser.send("Page.captureScreenshot", {"format": "png"})["data"]))
+        # Turned on and straight off again while the first package still comes (slowly): the
+        # automatic rule is back from the next package on.
+        Server.trickled.update(p.name for p in page.glob("content-*.data"))
+        tap_object(browser, OFFLINE + "KeepSetting/Choices/Choice1")
+        browser.wait_console("Keeping everything", 10)
+        tap_object(browser, OFFLINE + "KeepSetting/Choices/Choice0")
+        try:
+            stopped = browser.wait_console("Fetching ahead stopped", 60)
+        except cdp.BrowserError:
+            stopped = None
+        time.sleep(1)
+        content = browser.evaluate("Module.slateContentState()")
+        left = sum(v == "not asked" for v in content.values())
+        check(bool(stopped) and left > 0, f"turned off again on saved data, fetching ahead stops ({left} packages "
+              f"left unasked; '{stopped}')")
+        Server.trickled.clear()
+        browser.console.clear()
         tap_object(browser, OFFLINE + "KeepSetting/Choices/Choice1")
         turned = browser.wait_for(lambda: next((line for line in browser.console if "Keeping everything" in line), None)
                                   or False, 10, "the setting to reach the page")

@@ -304,6 +304,13 @@
         fetchingAhead = false;
         return fetchedAhead();
       }
+      // The grown-ups turned the setting off on a metered line: the automatic rule again, from
+      // the next package on.
+      if (metered() && !keepsEverything()) {
+        fetchingAhead = false;
+        console.log('Fetching ahead stopped: on mobile data the rest comes when first opened or on Wi-Fi.');
+        return Module.slateFetchAhead();
+      }
       var next = function() { step(i + 1); };
       load(rest[i]).then(next, next);
     };

@@ -110,6 +110,12 @@ TEST(OfflineUseScreen, InThePageItFollowsWhatIsKeptAndTheSettingHoldsAfterAResta
                       slate::tr(f.engine(), "offline.metered"));
         EXPECT_EQ(ticked(f), 0) << "off until the grown-ups turn it on";
 
+        // A browser that cannot say is not taken for one that keeps the data.
+        page->now.kept = OfflineState::Kept::Unknown;
+        page->changed();
+        f.steps(1);
+        EXPECT_EQ(shown(f, kPage + "Storage"), slate::tr(f.engine(), "offline.kept_unknown"));
+
         // The page says what changed; the screen reads it on its next frame.
         page->now.kept = OfflineState::Kept::ForGood;
         page->now.packagesLeft = 1;
