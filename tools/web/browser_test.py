@@ -947,6 +947,8 @@ def light_on_saved_data(page, work):
         got = offline_screen_says(browser, MESSAGES["offline.may_clear"], want + "\n" + MESSAGES["offline.metered"])
         check(left["packagesLeft"] > 0 and got[1] == want + "\n" + MESSAGES["offline.metered"],
               f"on saved data the offline screen says what is still to fetch and why ({got[1]!r})")
+        browser.wait_for(lambda: loading_hidden(browser), 10, "the loading screen to go")
+        time.sleep(0.5)  # its fade
         (work / "offline-screen.png").write_bytes(base64.b64decode(
             browser.send("Page.captureScreenshot", {"format": "png"})["data"]))
         # Turned on and straight off again while the first package still comes (slowly): the
