@@ -356,7 +356,12 @@ void PictureCache::decodeAhead(const std::vector<Choice>& wanted) {
     std::vector<std::thread> threads;
     try {
         for (unsigned i = 0; i < helpers; ++i)
-            threads.emplace_back(work);
+            threads.emplace_back([&] {
+                work();
+                // SDL keeps a thread's error text in storage it frees only for its own threads: a
+                // picture that failed here would leave it behind when this thread ends.
+                SDL_TLSCleanup();
+            });
     } catch (const std::system_error&) {
         // No thread to be had (a process at its limit): this one decodes what is left.
     }
