@@ -12,6 +12,7 @@ line); everything else is the first package.
 usage: assemble.py LINK_DIR PAGE_DIR   (LINK_DIR holds slate.html/.js/.wasm)"""
 import gzip
 import hashlib
+import io
 import os
 import json
 import re
@@ -43,7 +44,9 @@ def icon(size, out, padding=0.0):
     inner = round(size * (1 - 2 * padding))
     pic = src.resize((inner, inner), Image.LANCZOS)
     canvas.alpha_composite(pic, ((size - inner) // 2, (size - inner) // 2))
-    canvas.convert("RGB").save(out, optimize=True)
+    made = io.BytesIO()
+    canvas.convert("RGB").save(made, "PNG", optimize=True)
+    out.write_bytes(png.optimised(made.getvalue(), out.parent.parent / "png-cache"))
 
 
 def folders_named(path, folders):
@@ -90,7 +93,7 @@ def split_content(content):
     for f in scene_files:
         if f.name == "scenes.json":
             continue
-        mine = {moved[p][1] for p in names_in(f, moved)}
+        mine = {moved[p][1] for p in named_by(f, moved, content)}
         if mine:
             scenes[f.stem] = sorted(set(scenes.get(f.stem, [])) | mine)
     packages = {"core": [p for p in rest if p.relative_to(content).as_posix() not in moved], **packages}
@@ -122,6 +125,19 @@ def names_in(path, candidates):
     return {s for s in re.findall(r'"((?:[^"\\]|\\.)*)"', text)} & set(candidates)
 
 
+def named_by(path, candidates, content):
+    """The content paths among `candidates` a JSON file names: exactly, or as a folder of pictures
+    or sounds whose files the code picks at run time ("nameVoiceFolder": "audio/voice/puzzle")."""
+    exact = names_in(path, candidates)
+    try:
+        text = path.read_text(encoding="utf-8", errors="replace")
+    except OSError:
+        return exact
+    folders = [s.rstrip("/") + "/" for s in re.findall(r'"((?:[^"\\]|\\.)*)"', text)
+               if s.count("/") >= 1 and s.split("/")[0] in ("pictures", "audio") and (content / s).is_dir()]
+    return exact | {c for c in candidates if any(c.startswith(f) for f in folders)}
+
+
 def scene_packages(content, listed, first, shared):
     """{content path: (scene, package)} for the first package's pictures and sounds that go with
     one of the other screens (see split_content)."""
@@ -130,15 +146,26 @@ def scene_packages(content, listed, first, shared):
     for f in content.rglob("*.json"):
         if f.relative_to(content).parts[0] != "scenes":
             kept |= names_in(f, shared)
+    code = ""
     for f in [*(ROOT / "engine").rglob("*.[ch]*"), *(ROOT / "app").rglob("*.[ch]*")]:
         kept |= names_in(f, shared)  # a path the code itself names may be wanted on any screen
+        code += f.read_text(encoding="utf-8", errors="replace")
     users = {}
     for scene in listed + sorted(set(scene_files) - set(listed)):
         if scene not in scene_files:
             continue
-        for path in sorted(names_in(scene_files[scene], shared)):
+        exact = names_in(scene_files[scene], shared)
+        for path in sorted(named_by(scene_files[scene], shared, content)):
             top = path.split("/")[0]
-            if top not in ("pictures", "audio") or path.startswith("audio/sfx/") or path in kept:
+            if path in kept or (path not in exact and path.rpartition("/")[0] in code):
+                continue  # wanted elsewhere, or its folder is one the code also picks files from
+            # A font only some screens name (Devanagari's bold face) waits for them too; the
+            # faces the code falls back to are named there and stay.
+            if top == "fonts" and path.endswith(".ttf"):
+                if path not in code:  # a plain search: a quote in a character literal misleads names_in
+                    users.setdefault(path, []).append(scene)
+                continue
+            if top not in ("pictures", "audio") or path.startswith("audio/sfx/"):
                 continue
             users.setdefault(path, []).append(scene)
     # One screen's own go with it; those several screens name, in one package they all wait for.
@@ -195,8 +222,13 @@ def precompress(page):
         raw = p.read_bytes()
         sizes = {}
         variants = [("gzip", ".gz", lambda b: gzip.compress(b, 9, mtime=0))]
+        # Brotli's best quality costs time here (about 25 s for the program) and nothing in the
+        # browser, and the first screen waits for the program, the page and the first package:
+        # 11 makes the program a ninth smaller than 9. The other packages are mostly pictures and
+        # sounds compressed already, where 11 gains little for its time.
+        quality = 9 if p.suffix == ".data" and p.name != "content-core.data" else 11
         if brotli is not None:
-            variants.append(("br", ".br", lambda b: brotli.compress(b, quality=9)))
+            variants.append(("br", ".br", lambda b, q=quality: brotli.compress(b, quality=q)))
         for coding, ext, make in variants:
             packed = make(raw)
             if len(packed) < min([len(raw), *sizes.values()]):  # a br copy only where it beats gzip
