@@ -202,10 +202,10 @@ def main():
         got = int(A.run(["soxi", "-s", loop]).strip())
         if got != PASS_SAMPLES:
             raise SystemExit("loop came out %d samples, expected %d" % (got, PASS_SAMPLES))
-        # -6 dBFS peak keeps the music well under speech and effects. Vorbis quality 0
-        # (about 60 kbit/s stereo) is plenty for a tune played quietly under speech on a
-        # phone's speaker, and the first screen waits for it: quality 3 was 112 kbit/s.
-        A.to_ogg(loop, dst, quality="0", effects=["norm", "-6"])
+        # -6 dBFS peak keeps the music well under speech and effects. Vorbis quality -1
+        # (about 38 kbit/s stereo) is enough for a soft tune played quietly under speech on a
+        # phone's speaker, and the page's first screen waits for it: quality 3 was 112 kbit/s.
+        A.to_ogg(loop, dst, quality="-1", effects=["norm", "-6"])
     print("music: %s %.2f s (%d bars at %d BPM) %d bytes" % (
         os.path.relpath(dst, A.REPO), A.duration(dst), BARS, BPM, os.path.getsize(dst)))
 
