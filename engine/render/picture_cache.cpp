@@ -499,7 +499,10 @@ SDL_Texture* PictureCache::tintedPicture(Picture& p, Color tint) {
 
 void PictureCache::releasePixels(long long keptTicks) {
     for (auto& [_, p] : pictures_)
-        if (p.pixels && s_.tick - p.pixelsUsed > keptTicks) p.pixels.reset();
+        if (p.pixels && s_.tick - p.pixelsUsed > keptTicks) {
+            letGoBytes_ += static_cast<size_t>(p.pixels->pitch) * p.pixels->h;
+            p.pixels.reset();
+        }
 }
 
 void PictureCache::sweep(long long frames, long long idleFrames) {
@@ -508,8 +511,14 @@ void PictureCache::sweep(long long frames, long long idleFrames) {
         if (s_.frame - it->second.lastUsed > frames) dropCopy(it);
         it = next;
     }
-    std::erase_if(pictures_,
-                  [&](auto& e) { return !e.second.missing && s_.frame - e.second.lastUsed > idleFrames; });
+    std::erase_if(pictures_, [&](auto& e) {
+        const Picture& p = e.second;
+        if (p.missing || s_.frame - p.lastUsed <= idleFrames) return false;
+        letGoBytes_ += bytesOf(p.texture.get());
+        for (auto& t : p.smaller)
+            letGoBytes_ += bytesOf(t.get());
+        return true;
+    });
 }
 
 void PictureCache::releaseUnusedSince(long long frame) {

@@ -125,7 +125,7 @@ class PictureCache {
     int count() const { return static_cast<int>(pictures_.size()); }
     int copies() const { return static_cast<int>(scaled_.size()); }
     size_t copyBytes() const { return scaledBytes_; }
-    // Bytes of copies let go since the count was last taken.
+    // Bytes of copies, decoded pixels and pictures let go since the count was last taken.
     size_t takeLetGoBytes() { return std::exchange(letGoBytes_, 0); }
     // Bytes of the copies the latest frame drew: what the budget cannot take from it.
     size_t copyBytesInUse() const;
