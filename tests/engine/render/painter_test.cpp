@@ -180,6 +180,26 @@ TEST_F(PainterDraw, ResizedCopiesStayUnderTheirBudget) {
     EXPECT_TRUE(pixelIs(renderer(), 1, 150, kBlue));
 }
 
+// Opaque triangles are filled rather than blended: the same colour, and what is drawn after them
+// (a translucent box, a translucent triangle) still blends.
+TEST_F(PainterDraw, OpaqueTrianglesFillAndLaterDrawingStillBlends) {
+    draw([](Painter& p) {
+        auto tri = [](float x, float y, uint8_t alpha) {
+            return std::vector<ColorVertex>{ColorVertex{{x, y}, 200, 40, 30, alpha},
+                                            ColorVertex{{x + 120, y}, 200, 40, 30, alpha},
+                                            ColorVertex{{x, y + 120}, 200, 40, 30, alpha}};
+        };
+        p.fillRect({0, 0, 400, 300}, kBlue);
+        p.drawTriangles(tri(10, 10, 255));
+        p.drawTriangles(tri(200, 10, 128));
+        p.fillRect({20, 20, 30, 30}, Color{1, 1, 1, 0.5f});
+    });
+    EXPECT_TRUE(pixelIs(renderer(), 60, 15, Color::rgb255(200, 40, 30), 0));
+    EXPECT_TRUE(pixelIs(renderer(), 30, 30, Color::rgb255(228, 148, 143), 2)) << "the box blends over it";
+    EXPECT_TRUE(pixelIs(renderer(), 210, 20, Color::rgb255(100, 20, 142), 2)) << "the translucent one blends";
+    EXPECT_TRUE(pixelIs(renderer(), 150, 150, kBlue, 0));
+}
+
 TEST_F(PainterDraw, AbsurdSizesNeitherCrashNorHang) {
     // Sizes a content file can produce: far larger than any screen, infinite, not a number.
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
