@@ -10,9 +10,10 @@ activity open offline once visited; the grown-ups' offline screen and its settin
 page's downloads; the loading bar while the program streams; a full play-through by touch with no
 error in the console. Prints the page's load figures (more with --measure).
 
-usage: browser_test.py PAGE_DIR DESKTOP_SLATE [--measure] [--profiles=N] [--every-scene]
+usage: browser_test.py PAGE_DIR DESKTOP_SLATE [--measure] [--profiles=N] [--every-scene] [--first-frame=N]
        (exit 0 pass, 1 fail; N fresh profiles visit once, then open every activity offline: 2
-       unless told; --every-scene compares every shipped scene with the desktop's picture)"""
+       unless told; --every-scene compares every shipped scene with the desktop's picture;
+       --first-frame=N only times N first visits over one shared 10 Mbit/s line)"""
 import atexit
 import base64
 import io
@@ -391,6 +392,10 @@ def main():
     base = f"http://127.0.0.1:{server.server_address[1]}/"
     work = Path(tempfile.mkdtemp(prefix="slate-browser-test-"))
     atexit.register(drop_profiles, work)
+    line_runs = next((int(a.split("=", 1)[1]) for a in sys.argv if a.startswith("--first-frame=")), 0)
+    if line_runs:
+        first_frame_on_one_line(page, work, line_runs)
+        return 0
     DESKTOP_CONTENT[:] = ["--content-dir", str(unpack_page_content(page, work))]
     browser = cdp.Browser(str(work / "profile"), W, H)
     try:
@@ -1051,6 +1056,69 @@ def measure_slow_line(browser, base, megabits=10):
         browser.send("Network.setCacheDisabled", {"cacheDisabled": False})
         browser.send("Network.emulateNetworkConditions", {"offline": False, "latency": 0, "downloadThroughput": -1,
                                                           "uploadThroughput": -1})
+
+
+class OneLine(Server):
+    """Every answer through one shared line, as a phone's: 40 ms before each answer starts and
+    10 Mbit/s for all of them together, whichever tab or service worker asked (the browser's own
+    throttling is per target and leaves the worker's fetches out)."""
+    rate = 10e6 / 8
+    latency = 0.04
+    lock = threading.Lock()
+    free_at = 0.0
+    sent = 0
+
+    class Paced:
+        def __init__(self, out):
+            self.out = out
+
+        def write(self, data, chunk=16 * 1024):
+            view = memoryview(data)
+            for at in range(0, len(view), chunk):
+                piece = view[at:at + chunk]
+                with OneLine.lock:
+                    OneLine.free_at = max(OneLine.free_at, time.monotonic()) + len(piece) / OneLine.rate
+                    OneLine.sent += len(piece)
+                    due = OneLine.free_at
+                time.sleep(max(0.0, due - time.monotonic()))
+                self.out.write(piece)
+            return len(data)
+
+        def __getattr__(self, name):  # closed, close, ... as the socket's writer has them
+            return getattr(self.out, name)
+
+    def setup(self):
+        super().setup()
+        self.wfile = OneLine.Paced(self.wfile)
+
+    def do_GET(self):
+        time.sleep(self.latency)
+        super().do_GET()
+
+
+def first_frame_on_one_line(page, work, runs):
+    """First visits with a new profile each, over one 10 Mbit/s line with 40 ms latency: when the
+    first frame comes and how many bytes crossed the line by then."""
+    server = serve.make_server(str(page), 0, quiet=True, handler=OneLine)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    base = f"http://127.0.0.1:{server.server_address[1]}/"
+    try:
+        for i in range(runs):
+            browser = cdp.Browser(str(work / f"line-profile-{i}"), W, H)
+            try:
+                browser.open_page()
+                with OneLine.lock:
+                    OneLine.sent, OneLine.free_at = 0, 0.0
+                browser.navigate(base)
+                first = browser.wait_for(lambda: browser.evaluate("window.slateFirstFrameMs"), 120, "the first frame")
+                print(f"one 10 Mbit/s line, 40 ms latency, first visit {i + 1}: first frame {first / 1000:.2f} s "
+                      f"after navigation start, {OneLine.sent / 1e6:.2f} MB sent by then", flush=True)
+                time.sleep(1)
+            finally:
+                browser.close()
+    finally:
+        server.shutdown()
+        server.server_close()
 
 
 def measure_idle(browser, where):
