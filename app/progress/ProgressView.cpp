@@ -411,7 +411,7 @@ void ProgressView::ImportRecords() {
         offer->pick(folder, [this, alive](int count) {
             if (alive.expired()) return;
             if (count > 0)
-                importFromFolder();
+                importFromFolder(true);
             else if (auto* l = reportStatus.get())
                 l->setText(tr(engine(), "progress.import_none"));
         });
@@ -420,13 +420,15 @@ void ProgressView::ImportRecords() {
     importFromFolder();
 }
 
-void ProgressView::importFromFolder() {
+void ProgressView::importFromFolder(bool chosen) {
     auto* r = progress::recordOf(engine());
     if (!r) return;
     const std::filesystem::path folder = engine().dataDir() / "import";
     std::error_code ec;
     if (!std::filesystem::is_regular_file(folder / "Child.csv", ec)) {
-        if (auto* l = reportStatus.get()) l->setText(tr(engine(), "progress.import_missing", "import/"));
+        if (auto* l = reportStatus.get())
+            l->setText(chosen ? tr(engine(), "progress.import_chosen_missing")
+                              : tr(engine(), "progress.import_missing", "import/"));
         return;
     }
     std::weak_ptr<void> alive = lifetime();

@@ -62,7 +62,8 @@ class ProgressView : public slate::Component {
     void show();
     // The page's report: a picture of this page, offered as a download.
     void offerPicture(slate::platform::FileOffer& offer);
-    void importFromFolder();
+    // chosen: the files came through the browser's chooser, so there is no folder to point at.
+    void importFromFolder(bool chosen = false);
     void writeReport(const std::vector<std::pair<std::int64_t, std::string>>& kids,
                      const std::vector<progress::ProgressData>& data, std::int64_t now);
     std::optional<progress::ProgressData> data_;

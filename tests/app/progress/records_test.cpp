@@ -230,6 +230,12 @@ TEST(MovingTheRecord, WhereFilesLeaveAsDownloadsTheReportIsAPictureOfThePageAndT
     view->ImportRecords();
     ASSERT_TRUE(settle(f));
     EXPECT_EQ(labelText(f, status), slate::tr(f.engine(), "progress.import_none"));
+    // Part of an export: the page has no folder to point the parent at, so it says what to choose.
+    downloads->chosen = {downloads->offers[1].files[2]}; // LearningEvent.csv alone
+    view->ImportRecords();
+    ASSERT_TRUE(settle(f));
+    EXPECT_EQ(labelText(f, status), slate::tr(f.engine(), "progress.import_chosen_missing"));
+    EXPECT_EQ(labelText(f, status).find("import/"), std::string::npos);
     downloads->chosen = downloads->offers[1].files; // the export above
     view->ImportRecords();
     ASSERT_TRUE(settle(f));
