@@ -142,11 +142,16 @@ void SdlPainter::execute(const draw::FillRect& cmd) {
     Rect r = cmd.rect;
     const Color c = cmd.color;
     if (clippedOut_ || c.a <= 0 || !(r.w > 0 && r.h > 0)) return;
-    r = far(r);
+    // Laid down on whole pixels, its edges rounded: SDL's software renderer truncates a
+    // rectangle's corner and its size apart, a GPU covers the pixels whose centres it holds, so
+    // a thin bar that starts and ends between pixels (a card's frame) came out a pixel apart on
+    // the two, and up to two pixels short on the first.
+    const int x0 = pixel(r.x), y0 = pixel(r.y), x1 = pixel(r.x + r.w), y1 = pixel(r.y + r.h);
+    if (x1 <= x0 || y1 <= y0) return;
     SDL_SetRenderDrawBlendMode(state_.renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(state_.renderer, c.r8(), c.g8(), c.b8(), c.a8());
-    SDL_FRect f{r.x, r.y, r.w, r.h};
-    SDL_RenderFillRectF(state_.renderer, &f);
+    const SDL_Rect whole{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderFillRect(state_.renderer, &whole);
 }
 
 void SdlPainter::fillRectI(int x, int y, int w, int h) {

@@ -878,12 +878,10 @@ def loading_bar_counts_the_program(page, work):
     check(faded == "Starting…", f"the loading screen fades saying 'Starting…', not a percentage ({faded!r})")
 
 
-# Scenes the two renderers edge differently, held to 97%: the 3D models (see TOLERANCE_3D); the
-# picture puzzle's quarter-turned pieces, whose edges SDL's software renderer and the page's WebGL
-# place up to a pixel apart (98.4% at 1x, 99.0% at 2.625x, the pieces' insides alike); and the
-# memory cards' frames, thin see-through bars that start and end between pixels, which the two
-# round to different pixels (98.3% at 1x, 99.6% at 2.625x: a one-pixel line along every bar).
-EDGED_SCENES = {"NurseryAR", "LKGAR", "UKGAR", "CrackThePuzzle", "Solvetheunsolved"}
+# Scenes the two renderers edge differently, held to 97%: the 3D models (see TOLERANCE_3D), and
+# the picture puzzle's quarter-turned pieces, whose edges SDL's software renderer and the page's
+# WebGL place up to a pixel apart (98.4% at 1x, 99.0% at 2.625x, the pieces' insides alike).
+EDGED_SCENES = {"NurseryAR", "LKGAR", "UKGAR", "Solvetheunsolved"}
 # Screens that say what the platform keeps: the page and the desktop are meant to differ there.
 PLATFORM_SCENES = {"OfflineUse"}
 

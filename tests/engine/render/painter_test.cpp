@@ -63,6 +63,26 @@ TEST_F(PainterDraw, ClipsNestAndIntersect) {
     EXPECT_TRUE(pixelIs(renderer(), 360, 260, kYellow));
 }
 
+// A rectangle that starts and ends between pixels covers the pixels between its rounded edges,
+// as the page's GPU covers them; the software renderer alone truncates its corner and its size
+// apart (the first bar was drawn a pixel to the left, the second one pixel wide).
+TEST_F(PainterDraw, RectanglesBetweenPixelsCoverThePixelsOfTheirRoundedEdges) {
+    draw([](Painter& p) {
+        p.fillRect({10.6f, 20, 2.3f, 10}, kRed);
+        p.fillRect({30.4f, 20, 1.8f, 10}, kBlue);
+        p.fillRect({50.2f, 20, 0.2f, 10}, kGreen); // holds no pixel's middle
+    });
+    struct Case {
+        int x;
+        Color want;
+    };
+    for (const Case& c :
+         {Case{10, kBackground}, Case{11, kRed}, Case{12, kRed}, Case{13, kBackground}, Case{29, kBackground},
+          Case{30, kBlue}, Case{31, kBlue}, Case{32, kBackground}, Case{50, kBackground}})
+        EXPECT_TRUE(pixelIs(renderer(), c.x, 25, c.want))
+            << "x " << c.x << ": " << describe(renderer().readPixel(c.x, 25));
+}
+
 TEST_F(PainterDraw, NineSliceKeepsBordersAndStretchesTheMiddle) {
     draw([](Painter& p) {
         p.drawImageSliced("pictures/frame.png", {10, 10, 10, 10}, {50, 50, 200, 100}, kWhite, 1);
