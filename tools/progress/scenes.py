@@ -115,12 +115,8 @@ def progress(screen) -> dict:
     tapped cell's history, practise next, minutes per day, items learnt per week, quiz misses,
     every activity's totals."""
     view = "Canvas/Page/Viewport/Content"
-    y = [0]
-
-    def block(name, height, components=(), children=()):
-        o = obj(name, [sl.rect((0, 1), (1, 1), (0, -y[0]), (-40, height), (0.5, 1)), *components], children)
-        y[0] += height + 30
-        return o
+    rows = sl.PageRows()
+    block = rows.block
 
     def heading(name, text):
         return block(name, 80, [comp(sl.UI["Label"], **sl.text_fields(text), fontSize=52, color=sl.INK,
@@ -131,7 +127,7 @@ def progress(screen) -> dict:
                                          wrap=True)])
 
     def gap(extra):
-        y[0] += extra
+        rows.skip(extra)
         return None
 
     def chart(name, height, columns=10):
@@ -181,7 +177,7 @@ def progress(screen) -> dict:
     ]
     page = sl.scroll_view("Page", parts, sl.stretch(left=40, right=40, top=sl.CONTENT_TOP, bottom=40),
                           color="#FFFFFFD8")
-    page["children"][0]["children"][0]["components"][0] = sl.rect((0, 1), (1, 1), (0, 0), (0, y[0] + 40), (0.5, 1))
+    rows.fit(page)
     viewer = obj("Viewer", [comp("ProgressView", childName=f"{view}/ChildName", itemGrid=f"{view}/Grid",
                                  itemHistory=f"{view}/History", minutesChart=f"{view}/Minutes",
                                  learntChart=f"{view}/Learnt", quizMisses=f"{view}/QuizMisses",

@@ -16,12 +16,8 @@ TICK = "pictures/icon_check.png"
 
 def offline(screen, back_to: str) -> dict:
     view = "Canvas/Page/Viewport/Content"
-    y = [0]
-
-    def place(height):
-        r = sl.rect((0, 1), (1, 1), (0, -y[0]), (-40, height), (0.5, 1))
-        y[0] += height + 30
-        return r
+    rows = sl.PageRows()
+    place = rows.place
 
     def text(name, height, message=None, size=46, align="MiddleLeft"):
         fields = sl.text_fields(message) if message else {"text": ""}
@@ -30,16 +26,9 @@ def offline(screen, back_to: str) -> dict:
 
     B = sl.BUTTON_COLORS
     # The setting only where the platform fetches content (the page); the component hides it elsewhere.
-    setting_top = [None]
-
     def setting() -> dict:
-        setting_top[0] = y[0]
-        inner = [0]
-
-        def at(height):
-            r = sl.rect((0, 1), (1, 1), (0, -inner[0]), (0, height), (0.5, 1))
-            inner[0] += height + 30
-            return r
+        inner = sl.PageRows(inset=0)
+        at = inner.place
 
         heading = obj("Heading", [at(80), comp(sl.UI["Label"], **sl.text_fields(M("offline.keep")), fontSize=52,
                                                color=sl.INK, alignment="MiddleLeft", wrap=True, bestFit=True)])
@@ -49,13 +38,10 @@ def offline(screen, back_to: str) -> dict:
                                 color=B["green"] if i else B["blue"], size=44, icon=TICK, width=width)
                  for i, caption in enumerate([M("offline.keep_off"), M("offline.keep_on")])]
         choices = obj("Choices", [at(CONTROL_H)], pills)
-        inner[0] += 20
+        inner.skip(20)
         note = obj("Note", [at(150), comp(sl.UI["Label"], **sl.text_fields(M("offline.keep_note")), fontSize=36,
                                           color=sl.INK, alignment="UpperLeft", wrap=True, bestFit=True)])
-        block = obj("KeepSetting", [sl.rect((0, 1), (1, 1), (0, -y[0]), (-40, inner[0]), (0.5, 1))],
-                    [heading, choices, note])
-        y[0] += inner[0] + 30
-        return block
+        return obj("KeepSetting", [place(inner.y)], [heading, choices, note])
 
     parts = [
         text("StorageHeading", 80, M("offline.storage"), size=52),
@@ -66,7 +52,7 @@ def offline(screen, back_to: str) -> dict:
     parts.append(setting())
     page = sl.scroll_view("Page", parts, sl.stretch(left=40, right=40, top=sl.CONTENT_TOP, bottom=40),
                           color="#FFFFFFD8")
-    page["children"][0]["children"][0]["components"][0] = sl.rect((0, 1), (1, 1), (0, 0), (0, y[0] + 40), (0.5, 1))
+    rows.fit(page)
     holder = obj(TARGET, [comp("OfflineUse", storageText=f"{view}/Storage", contentText=f"{view}/Content",
                                keepSetting=f"{view}/KeepSetting", keepChoices=f"{view}/KeepSetting/Choices")])
     return screen(SCENE, M("offline.title"), [page], bg="sky", fallback=back_to, extra_roots=[holder])

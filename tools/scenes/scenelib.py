@@ -795,3 +795,27 @@ def scroll_view(name, content, rect_c=None, content_components=(), movement="Cla
     return obj(name, [rect_c or stretch(),
                       comp(UI["ScrollRect"], content="./Viewport/Content", viewport="./Viewport",
                            horizontal=False, vertical=True, movementType=movement)], [viewport])
+
+
+class PageRows:
+    """Rows laid down a scrolling page's content, top to bottom, each `gap` below the one before;
+    `fit` makes the page's content as tall as the rows, so it scrolls to the last one."""
+
+    def __init__(self, inset: float = -40):
+        self.y = 0
+        self.inset = inset  # the rows' width against the content's
+
+    def place(self, height: float, gap: float = 30) -> dict:
+        r = rect((0, 1), (1, 1), (0, -self.y), (self.inset, height), (0.5, 1))
+        self.y += height + gap
+        return r
+
+    def block(self, name: str, height: float, components=(), children=()) -> dict:
+        return obj(name, [self.place(height), *components], children)
+
+    def skip(self, extra: float) -> None:
+        self.y += extra
+
+    def fit(self, page: dict) -> dict:
+        page["children"][0]["children"][0]["components"][0] = rect((0, 1), (1, 1), (0, 0), (0, self.y + 40), (0.5, 1))
+        return page

@@ -29,12 +29,8 @@ def choices(name: str, method: str, captions: list, color: str) -> dict:
 
 def options(screen, back_to: str) -> dict:
     view = "Canvas/Page/Viewport/Content"
-    y = [0]
-
-    def block(name, height, components=(), children=()):
-        o = obj(name, [sl.rect((0, 1), (1, 1), (0, -y[0]), (-40, height), (0.5, 1)), *components], children)
-        y[0] += height + 30
-        return o
+    rows = sl.PageRows()
+    block = rows.block
 
     def text(name, height, message=None, size=46, align="MiddleLeft"):
         fields = sl.text_fields(message) if message else {"text": ""}
@@ -43,8 +39,7 @@ def options(screen, back_to: str) -> dict:
 
     def row(name, method, captions, color):
         r = choices(name, method, captions, color)
-        r["components"] = [sl.rect((0, 1), (1, 1), (0, -y[0]), (-40, CONTROL_H), (0.5, 1))]
-        y[0] += CONTROL_H + 50
+        r["components"] = [rows.place(CONTROL_H, gap=50)]
         return r
 
     B = sl.BUTTON_COLORS
@@ -60,14 +55,14 @@ def options(screen, back_to: str) -> dict:
             [M("tracing_options.wide"), M("tracing_options.normal"), M("tracing_options.narrow")], B["teal"]),
     ]
     # Apart from the choices, so no one reaches it on the way to another; two questions come first.
-    y[0] += 40
+    rows.skip(40)
     parts.append(block("StartAgainRow", CONTROL_H, children=[sl.text_button(
         "StartAgain", M("tracing_options.start_again"), binding(TARGET, "TracingOptions", "AskStartAgain"),
         sl.rect((0.5, 0), (0.5, 1), (0, 0), (760, 0), (0.5, 0.5)), color=B["orange"], size=46, width=760)]))
     parts.append(text("Status", 110, size=38, align="MiddleCenter"))
     page = sl.scroll_view("Page", parts, sl.stretch(left=40, right=40, top=sl.CONTENT_TOP, bottom=40),
                           color="#FFFFFFD8")
-    page["children"][0]["children"][0]["components"][0] = sl.rect((0, 1), (1, 1), (0, 0), (0, y[0] + 40), (0.5, 1))
+    rows.fit(page)
     holder = obj(TARGET, [comp("TracingOptions", childName=f"{view}/ChildName", guideChoices=f"{view}/Guide",
                                handChoices=f"{view}/Hand", toleranceChoices=f"{view}/Tolerance",
                                confirmPanel="Canvas/Confirm", status=f"{view}/Status")])
