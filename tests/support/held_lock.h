@@ -13,6 +13,9 @@ class HeldLock {
     enum class Kind { Write, Exclusive };
     HeldLock(const std::string& path, Kind kind) {
         if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return;
+        // A reader of the file that is just finishing (the app's storage worker) keeps another
+        // program's lock waiting a moment, not refused: without this the lock failed at random.
+        sqlite3_busy_timeout(db_, 5000);
         held_ = exec(kind == Kind::Write ? "BEGIN IMMEDIATE" : "BEGIN EXCLUSIVE");
     }
     ~HeldLock() {
